@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "chart/chart_data_source.h"
-#include "chart/chart_view.h"
 #include "history/managers/item_recorder.h"
 #include "history/series/price_series.h"
 #include "platform/format.h"
@@ -100,18 +99,17 @@ IChartIntradayHost& CChartIntraday::Host() const {
 }
 
 void CChartIntraday::OnIntradayData() {
-  IChartHost& host = m_view.Host();
   if (!m_view.DataSource().IsLoggedIn()) {
-    host.SetStatusText(kCmdIntradayData, "Intraday Data: not connected to the quote server");
+    m_view.SetStatusText(kCmdIntradayData, "Intraday Data: not connected to the quote server");
     return;
   }
   CChartIntraSheet* sheet = Sheet();
   if (!sheet) {
-    host.SetStatusText(kCmdIntradayData, "Intraday Data: the intraday sheet is not available in this version");
+    m_view.SetStatusText(kCmdIntradayData, "Intraday Data: the intraday sheet is not available in this version");
     return;
   }
   m_requestStart = CTimeKey();
-  const std::string symbol = TrimUpper(m_view.GetSeriesSymbol(0));
+  const std::string symbol = TrimUpper(m_view.MainSymbol());
   int market = -1;
   std::string code;
   if (Host().FindSymbol(symbol, market, code)) {
@@ -144,7 +142,7 @@ bool CChartIntraday::ReloadData(const CTimeKey& day) {
   m_blocks.Reset();
   m_dayList.reset();
 
-  const std::string symbol = TrimUpper(m_view.GetSeriesSymbol(0));
+  const std::string symbol = TrimUpper(m_view.MainSymbol());
   int market = -1;
   std::string code;
   if (!Host().FindSymbol(symbol, market, code)) return true;
@@ -174,7 +172,7 @@ bool CChartIntraday::ReloadData(const CTimeKey& day) {
     }
     m_requestStart = start;
     m_requestEnd = end;
-    m_view.m_rangeStart = start;
+    m_view.SetRangeStart(start);
     ++m_requests;
     Host().RequestTickHistory(code, start, end, 0, m_today != 0);
   }
@@ -326,7 +324,7 @@ void CChartIntraday::LoadTickSeries(CPriceSeries* reply) {
     if (sheet && sheet->GetActivePage() == CChartIntraSheet::kTransactionPage) SetTradeFilter(nullptr);
     Host().BeginReceiving();
     ++m_requests;
-    Host().RequestTickHistory(m_code, m_view.GetStartTime(), CTickBlockReader::BarKey(*reply->PeekBar(0)),
+    Host().RequestTickHistory(m_code, m_view.RangeStart(), CTickBlockReader::BarKey(*reply->PeekBar(0)),
                               firstMore ? -11 : -12, false);
     return;
   }
@@ -525,15 +523,3 @@ void ApplyVolDistFilter(CChartIntraSheet* sheet, const CTickList* list, CChartVo
     page.BuildFromTicks(*list);
   }
 }
-
-// ---- the view's face ----
-
-CChartIntraday& CCorvantiViewChart::Intraday() {
-  if (!m_intra) m_intra = std::make_unique<CChartIntraday>(*this);
-  return *m_intra;
-}
-
-void CCorvantiViewChart::OnIntradayData() { Intraday().OnIntradayData(); }
-void CCorvantiViewChart::LoadTickSeries(CPriceSeries* reply) { Intraday().LoadTickSeries(reply); }
-int CCorvantiViewChart::AppendRecordedTicks() { return Intraday().AppendRecordedTicks(); }
-int32_t* CCorvantiViewChart::GetIntradayWindowFlag() { return Intraday().GetWindowFlag(); }

@@ -20,7 +20,7 @@
 #include "history/series/price_series.h"
 #include "history/ticks/tick_list.h"
 
-class CCorvantiViewChart;
+class CChartDataSource;
 class CItemSampleArray;
 class CPriceSeries;
 
@@ -93,6 +93,20 @@ void ReloadTransactionPage(CChartTickPage& page, const CTickList& list);
 void ApplyTransactionFilter(CChartIntraSheet* sheet, const CTickList* list, CChartVolumeFilter& filter);
 void ApplyVolDistFilter(CChartIntraSheet* sheet, const CTickList* list, CChartVolumeFilter& filter);
 
+// The chart view as its intraday side sees it: the main symbol, the start
+// of the range it shows, the server's clock, its data source and its
+// status line.
+class IChartIntradayView {
+ public:
+  virtual ~IChartIntradayView() = default;
+  virtual std::string MainSymbol() const = 0;
+  virtual CTimeKey ServerTime() const = 0;
+  virtual CChartDataSource& DataSource() const = 0;
+  virtual void SetStatusText(int id, const std::string& text) = 0;
+  virtual CTimeKey RangeStart() const = 0;
+  virtual void SetRangeStart(const CTimeKey& start) = 0;
+};
+
 class CChartIntraday {
  public:
   // Further per-tick requests for one day stop here, so a server that
@@ -103,7 +117,8 @@ class CChartIntraday {
   // Going back from a day to the previous trading weekday looks this far.
   static constexpr int kMaxDaysBack = 64;
 
-  explicit CChartIntraday(CCorvantiViewChart& view) : m_view(view) {}
+  explicit CChartIntraday(std::unique_ptr<IChartIntradayView> view)
+      : m_viewSide(std::move(view)), m_view(*m_viewSide) {}
 
   // What the intraday side asks of the program (owned); none: the null
   // answers, and the view has no sheet.
@@ -151,7 +166,8 @@ class CChartIntraday {
   // The previous trading weekday at 23:59:00, up to kMaxDaysBack back.
   CTimeKey PreviousTradingDay(const CTimeKey& day) const;
 
-  CCorvantiViewChart& m_view;
+  std::unique_ptr<IChartIntradayView> m_viewSide;
+  IChartIntradayView& m_view;
   std::unique_ptr<IChartIntradayHost> m_host;
   std::string m_code;
   int m_market = -1;

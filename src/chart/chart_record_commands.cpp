@@ -2,7 +2,6 @@
 
 #include <ctime>
 
-#include "chart/chart_view.h"
 #include "history/series/price_bar.h"
 #include "history/series/price_series.h"
 #include "platform/format.h"
@@ -10,10 +9,10 @@
 
 bool CChartRecordCommands::HasDataEditRight() const { return ::HasDataEditRight(m_host.AccessFlags()); }
 
-bool CChartRecordCommands::IsFilterEnabled() const { return m_view.GetSeries(0) != nullptr; }
+bool CChartRecordCommands::IsFilterEnabled() const { return m_bars.GetSeries(0) != nullptr; }
 
 bool CChartRecordCommands::IsFilterChecked() const {
-  const CPriceSeries* series = m_view.GetSeries(0);
+  const CPriceSeries* series = m_bars.GetSeries(0);
   return series && series->AreFlatBarsHidden() != 0;
 }
 
@@ -21,7 +20,7 @@ bool CChartRecordCommands::IsServerCommandEnabled() const { return IsFilterEnabl
 
 CPriceSeries* CChartRecordCommands::HighlightSeries(const CChartBarHighlightRef& highlight) const {
   if (!highlight.valid || highlight.series < 0) return nullptr;
-  return m_view.GetSeries(highlight.series);
+  return m_bars.GetSeries(highlight.series);
 }
 
 CPriceBar* CChartRecordCommands::HighlightBar(const CChartBarHighlightRef& highlight) const {
@@ -82,9 +81,9 @@ void CChartRecordCommands::OnChangeRecord(const CChartBarHighlightRef& highlight
     m_host.ShowMessage("The record holds a value that is not a number.");
     return ClearHighlight();
   }
-  m_view.RecalcAllStudies(true);
+  m_bars.RecalcStudies();
   ClearHighlight();
-  m_view.Redraw(1);
+  m_bars.Redraw();
   if (page.values.alsoChangeServer && IsLoggedIn() && HasDataEditRight())
     Report(m_requests.SendChange(series->GetPeriodCode(), series->GetSymbol(), page.calendarTime, page.values,
                                  shown.close, shown.totalVolume, shown.totalTurnover));
@@ -110,8 +109,8 @@ void CChartRecordCommands::OnRemoveRecord(const CChartBarHighlightRef& highlight
   }
   if (removeLocally) {
     series->RemoveBarAt(highlight.bar);
-    m_view.RecalcAllStudies(true);
-    m_view.RebuildTimeAxis();
+    m_bars.RecalcStudies();
+    m_bars.RebuildTimeAxis();
     m_host.RenewBarHighlight();
     if (sendToServer)
       Report(m_requests.SendAddOrRemove('D', series->GetPeriodCode(), series->GetSymbol(), page.calendarTime,
@@ -146,15 +145,15 @@ void CChartRecordCommands::OnClearServerCache(const CChartBarHighlightRef& highl
 }
 
 void CChartRecordCommands::OnFilterRecords() {
-  CPriceSeries* series = m_view.GetSeries(0);
+  CPriceSeries* series = m_bars.GetSeries(0);
   if (series) {
     const bool hide = series->AreFlatBarsHidden() == 0;
     series->HideFlatBars(hide ? 1 : 0);
-    m_view.RebuildTimeAxis();
+    m_bars.RebuildTimeAxis();
     m_host.ReanchorObjects();
     m_host.SetFilterRecord(hide);
-    m_view.RecalcAllStudies(true);
-    m_view.Redraw(1);
+    m_bars.RecalcStudies();
+    m_bars.Redraw();
   }
   ClearHighlight();
 }

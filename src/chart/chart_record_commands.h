@@ -12,6 +12,31 @@
 class CCorvantiViewChart;
 class CPriceSeries;
 
+// The chart as its record commands see it: its series, and what follows a
+// change of their bars (studies computed again, the time axis made again,
+// the window redrawn).
+class IChartRecordBars {
+ public:
+  virtual ~IChartRecordBars() = default;
+  virtual CPriceSeries* GetSeries(int n) const = 0;
+  virtual void RecalcStudies() = 0;
+  virtual void RebuildTimeAxis() = 0;
+  virtual void Redraw() = 0;
+};
+
+// A chart view's series and repaints (chart_record_face.cpp).
+class CViewRecordBars final : public IChartRecordBars {
+ public:
+  explicit CViewRecordBars(CCorvantiViewChart& view) : m_view(view) {}
+  CPriceSeries* GetSeries(int n) const override;
+  void RecalcStudies() override;
+  void RebuildTimeAxis() override;
+  void Redraw() override;
+
+ private:
+  CCorvantiViewChart& m_view;
+};
+
 // The bar the user right-clicked last: a series slot and a bar position.
 struct CChartBarHighlightRef {
   bool valid = false;
@@ -31,9 +56,10 @@ class CChartRecordCommands {
   };
   static bool IsRecordCommand(int id) { return id >= kCmdChange && id <= kCmdRemove; }
 
-  // The session and the host are borrowed; a null session sends nothing.
-  CChartRecordCommands(CCorvantiViewChart& view, CQuoteSession* session, IChartRecordHost& host)
-      : m_view(view), m_requests(session), m_host(host) {}
+  // The bars, the session and the host are borrowed; a null session sends
+  // nothing.
+  CChartRecordCommands(IChartRecordBars& bars, CQuoteSession* session, IChartRecordHost& host)
+      : m_bars(bars), m_requests(session), m_host(host) {}
 
   bool HasDataEditRight() const;
   bool IsLoggedIn() const { return m_host.IsLoggedIn(); }
@@ -67,7 +93,7 @@ class CChartRecordCommands {
   void Report(const CRecordSendResult& result);
   void ClearHighlight();
 
-  CCorvantiViewChart& m_view;
+  IChartRecordBars& m_bars;
   CChartRecordRequests m_requests;
   IChartRecordHost& m_host;
 };

@@ -19,6 +19,7 @@
 #include "chart/chart_export.h"
 #include "chart/chart_host.h"
 #include "chart/chart_print.h"
+#include "chart/chart_slots.h"
 #include "chart/chart_study.h"
 #include "history/core/timekey.h"
 #include "history/series/bar_period.h"
@@ -73,7 +74,6 @@ constexpr size_t kChartSymbolWidth = 20;
 // or byte above 0x7E (callers trim first).
 bool IsUsableChartSymbol(std::string_view text);
 
-constexpr int kChartSeriesSlots = 3;
 constexpr int kChartPanes = 6;
 inline bool IsChartPane(int pane) { return pane >= 0 && pane < kChartPanes; }
 constexpr int kChartMaxSessions = 5;

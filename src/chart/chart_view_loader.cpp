@@ -1,5 +1,7 @@
 #include "chart/chart_view_loader.h"
 
+#include "chart/chart_view.h"
+
 // The view's accessors of its loading state.
 
 const std::vector<uint16_t>& CCorvantiViewChart::GetLoadQueue() const { return m_loader->loadQueue; }

@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "chart/chart_load_host.h"
-#include "chart/chart_view.h"
+#include "chart/chart_slots.h"
 #include "history/core/timekey.h"
+
+class CPriceSeries;
 
 class CChartViewLoader {
  public:

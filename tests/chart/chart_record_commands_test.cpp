@@ -50,7 +50,8 @@ struct ChartRecordCommands : ::testing::Test {
   CCorvantiViewChart view;
   testsupport::ChartHostFake hosts;
   testsupport::ChartRecordHostFake recordHost;
-  CChartRecordCommands commands{view, &session, recordHost};
+  CViewRecordBars bars{view};
+  CChartRecordCommands commands{bars, &session, recordHost};
   bool loggedIn = true;
   std::string flags = "00001000";
   std::vector<CChartRecordPageRequest> pages;

@@ -41,16 +41,19 @@ void CChartViewWnd::SetRecordHost(std::unique_ptr<IChartRecordHost> host) { m_re
 
 bool CChartViewWnd::OnRecordCommand(int commandId) {
   // Made per command: the quote client may have been replaced since.
-  CChartRecordCommands commands(*m_chart, GetQuoteClient(), *m_recordHost);
+  CViewRecordBars bars(*m_chart);
+  CChartRecordCommands commands(bars, GetQuoteClient(), *m_recordHost);
   return commands.OnCommand(commandId, m_highlight);
 }
 
 bool CChartViewWnd::IsRecordCommandEnabled(int commandId) const {
-  CChartRecordCommands commands(*m_chart, nullptr, *m_recordHost);
+  CViewRecordBars bars(*m_chart);
+  CChartRecordCommands commands(bars, nullptr, *m_recordHost);
   return commands.IsCommandEnabled(commandId, m_highlight);
 }
 
 bool CChartViewWnd::IsRecordCommandChecked(int commandId) const {
-  CChartRecordCommands commands(*m_chart, nullptr, *m_recordHost);
+  CViewRecordBars bars(*m_chart);
+  CChartRecordCommands commands(bars, nullptr, *m_recordHost);
   return commands.IsCommandChecked(commandId);
 }
