@@ -5,6 +5,7 @@
 // manager, the link going online and offline, and symbols linked from
 // other views.
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <string>
 
@@ -26,8 +27,7 @@ void ForgetChartLiveSeries(CPriceSeries& series, int32_t clientId, uint16_t tag1
 
 namespace {
 
-constexpr int kFirstBlock = 50;
-constexpr int kBlock = 500;
+constexpr int kFirstBlock = CChartViewLoader::kFirstBlock;
 constexpr int kServerMaxReply = 10000;
 constexpr int kRangeCount = -12;
 constexpr uint16_t kFirstTradeTag = 0xCAFE;
@@ -122,49 +122,12 @@ void CCorvantiViewChart::CalcRequestSize(int count, bool store) {
   if (count <= 0) count = 300;
   if (count < kFirstBlock) count = kFirstBlock;
   if (store) m_itemCount = count;
-  int64_t bars = count;
-  switch (m_period.GetType()) {
-    case kPeriodYearly: bars *= 12; break;
-    case kPeriodQuarterly:
-    case kPeriod3Hours: bars *= 3; break;
-    case kPeriod8Hours:
-    case kPeriodFully120Minutes: bars *= 8; break;
-    case kPeriod6Hours:
-    case kPeriod90Minutes: bars *= 6; break;
-    case kPeriod4Hours:
-    case kPeriodFully60Minutes: bars *= 4; break;
-    case kPeriod2Hours:
-    case kPeriodFully30Minutes: bars *= 2; break;
-    case kPeriodXMinutes:
-      bars *= std::max(1, m_period.GetCount());
-      if (m_period.IsMultipleOf5()) bars /= 5;
-      break;
-    case kPeriodTickPeriod: bars *= std::max(1, m_period.GetCount()); break;
-    default: break;
-  }
-  // Never fewer than the first block: a smaller plan would give a negative
-  // remainder and a block count that never runs out. Bounded to what one
-  // int holds.
-  bars = std::clamp<int64_t>(bars, kFirstBlock, 100000000);
-  m_loader->requestBarCount = static_cast<int32_t>(bars);
-  for (int n = 0; n < kChartSeriesSlots; ++n) {
-    if (m_symbols[n].empty()) {
-      m_loader->blocksLeft[n] = 0;
-      continue;
-    }
-    const int rest = m_loader->requestBarCount - kFirstBlock;
-    m_loader->blocksLeft[n] = rest / kBlock + 1 + (rest % kBlock != 0 ? 1 : 0);
-    m_loader->lastBlockSize[n] = rest % kBlock;
-    if (m_loader->lastBlockSize[n] == 0 && rest != 0) m_loader->lastBlockSize[n] = kBlock;
-  }
+  std::array<bool, kChartSeriesSlots> hasSymbol{};
+  for (int n = 0; n < kChartSeriesSlots; ++n) hasSymbol[n] = !m_symbols[n].empty();
+  m_loader->PlanBlocks(CChartViewLoader::PlanBarCount(m_period, count), hasSymbol);
 }
 
-int CCorvantiViewChart::GetBlockSize(int n) const {
-  if (!ValidSlot(n)) return 0;
-  if (m_loader->firstRequest[n]) return kFirstBlock;
-  if (m_loader->blocksLeft[n] == 1) return m_loader->lastBlockSize[n];
-  return kBlock;
-}
+int CCorvantiViewChart::GetBlockSize(int n) const { return ValidSlot(n) ? m_loader->BlockSize(n) : 0; }
 
 bool CCorvantiViewChart::SendHistoryRequest(int n, const std::string& symbol, const CTimeKey& end, int count,
                                             const char* fields) {

@@ -12,10 +12,26 @@
 #include "chart/chart_slots.h"
 #include "history/core/timekey.h"
 
+class CBarPeriod;
 class CPriceSeries;
 
 class CChartViewLoader {
  public:
+  // A load asks for a first block of bars, then whole blocks back from the
+  // oldest bar, the last block the rest.
+  static constexpr int kFirstBlock = 50;
+  static constexpr int kBlock = 500;
+  // The bars a load of `count` bars of the period asks for in all: periods
+  // built from finer bars ask for that many more, never fewer than the
+  // first block (a smaller plan would never run out of blocks) and within
+  // what an int holds.
+  static int32_t PlanBarCount(const CBarPeriod& period, int count);
+  // Plans `bars` bars for every slot that has a symbol; a slot without one
+  // has no blocks left.
+  void PlanBlocks(int32_t bars, const std::array<bool, kChartSeriesSlots>& hasSymbol);
+  // The size of slot n's next request.
+  int BlockSize(int n) const;
+
   // Not owned; null: a view alone.
   IChartLoadHost* host = nullptr;
   std::array<int32_t, kChartSeriesSlots> blocksLeft{};
