@@ -7,6 +7,8 @@
 
 #include <ctime>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "chart/chart_intraday.h"
@@ -81,6 +83,24 @@ struct Sheet : CChartIntraSheet {
   void ResetQueue() override {}
 };
 
+// A page that is online on the first day with every symbol a stock of the
+// tick-list market.
+class Page final : public CNullMonitorDetailHost {
+ public:
+  explicit Page(::Sheet& sheet) : m_sheet(sheet) {}
+  CChartIntraSheet* Sheet() override { return &m_sheet; }
+  bool IsOnline() const override { return true; }
+  std::optional<CTimeKey> ServerTime() const override { return CTimeKey::FromTime(DayStart(0)); }
+  bool FindSymbol(const std::string&, int& market, std::string& code) const override {
+    market = CMonitorDetailTicks::kTickListMarket;
+    code = "00005";
+    return true;
+  }
+
+ private:
+  ::Sheet& m_sheet;
+};
+
 void BM_DetailTicks(benchmark::State& state) {
   std::vector<std::unique_ptr<CTickList>> days;
   for (int d = 0; d < kDays; ++d) days.push_back(Day(d));
@@ -88,15 +108,7 @@ void BM_DetailTicks(benchmark::State& state) {
   for (auto _ : state) {
     Sheet sheet;
     CMonitorDetailTicks detail;
-    CMonitorDetailHooks& h = detail.Hooks();
-    h.sheet = [&sheet] { return &sheet; };
-    h.isOnline = [] { return true; };
-    h.serverTime = [] { return CTimeKey::FromTime(DayStart(0)); };
-    h.findSymbol = [](const std::string&, int& market, std::string& code) {
-      market = CMonitorDetailTicks::kTickListMarket;
-      code = "00005";
-      return true;
-    };
+    detail.SetHost(std::make_unique<Page>(sheet));
     detail.OnIntradayData("00005");
     for (const auto& day : days) detail.OnTicksReceived(day.get());
     CChartVolumeFilter large{1, 20000, 0};

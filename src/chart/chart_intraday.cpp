@@ -2,9 +2,9 @@
 
 #include <cctype>
 #include <cmath>
+#include <utility>
 
 #include "chart/chart_data_source.h"
-#include "chart/chart_view.h"
 #include "history/managers/item_recorder.h"
 #include "history/series/price_series.h"
 #include "platform/format.h"
@@ -55,6 +55,32 @@ int32_t CTickBlockReader::NewCount(const CPriceSeries& block) const {
   return count;
 }
 
+int32_t CTickBlockReader::Read(const CPriceSeries& block, std::time_t rangeStart, const IChartIntradayHost& sessions,
+                               int market, std::vector<CTickRecord>& out) {
+  const auto volume = [&](const CPriceBar& bar, const CPriceBar& older) {
+    const bool same = sessions.IsSameSession(market, BarTime(older), BarTime(bar));
+    return same ? bar.GetCumVolume() - older.GetCumVolume() : bar.GetCumVolume();
+  };
+  const int32_t count = NewCount(block);
+  // The oldest bar of the previous (later) block waited for its older
+  // neighbour: this block's newest bar.
+  if (m_pendingSet && count > 0) {
+    out.push_back(Record(m_pending, volume(m_pending, BarOf(block, count - 1))));
+    m_pendingSet = false;
+  }
+  for (int32_t i = count - 1; i >= 0; --i) {
+    const CPriceBar& bar = BarOf(block, i);
+    if (rangeStart != 0 && BarTime(bar) < rangeStart) break;
+    if (i > 0) {
+      out.push_back(Record(bar, volume(bar, BarOf(block, i - 1))));
+    } else {
+      m_pending = bar;
+      m_pendingSet = true;
+    }
+  }
+  return count;
+}
+
 bool CTickBlockReader::Finish(bool fromTheStart, CTickRecord& out) {
   if (!m_pendingSet) return false;
   m_pendingSet = false;
@@ -65,22 +91,28 @@ bool CTickBlockReader::Finish(bool fromTheStart, CTickRecord& out) {
 
 // ---- requesting ----
 
+void CChartIntraday::SetHost(std::unique_ptr<IChartIntradayHost> host) { m_host = std::move(host); }
+
+IChartIntradayHost& CChartIntraday::Host() const {
+  static CNullChartIntradayHost nobody;
+  return m_host ? *m_host : nobody;
+}
+
 void CChartIntraday::OnIntradayData() {
-  IChartHost& host = m_view.Host();
   if (!m_view.DataSource().IsLoggedIn()) {
-    host.SetStatusText(kCmdIntradayData, "Intraday Data: not connected to the quote server");
+    m_view.SetStatusText(kCmdIntradayData, "Intraday Data: not connected to the quote server");
     return;
   }
   CChartIntraSheet* sheet = Sheet();
   if (!sheet) {
-    host.SetStatusText(kCmdIntradayData, "Intraday Data: the intraday sheet is not available in this version");
+    m_view.SetStatusText(kCmdIntradayData, "Intraday Data: the intraday sheet is not available in this version");
     return;
   }
   m_requestStart = CTimeKey();
-  const std::string symbol = TrimUpper(m_view.GetSeriesSymbol(0));
+  const std::string symbol = TrimUpper(m_view.MainSymbol());
   int market = -1;
   std::string code;
-  if (m_hooks.findSymbol && m_hooks.findSymbol(symbol, market, code)) {
+  if (Host().FindSymbol(symbol, market, code)) {
     bool longHistory = false;
     for (int m : kLongHistoryMarkets) longHistory = longHistory || m == market;
     sheet->SetDayRange(longHistory ? 20 : 5);
@@ -101,7 +133,7 @@ bool CChartIntraday::ReloadData(const CTimeKey& day) {
     ClearPages();
     m_collected.reset();
   }
-  if (!m_code.empty() && m_hooks.subscribeSheetFields) m_hooks.subscribeSheetFields(m_code, false);
+  if (!m_code.empty()) Host().SubscribeSheetFields(m_code, false);
   sheet->SetDate(day);
   m_requestDay = day;
   m_requests = 0;
@@ -110,16 +142,16 @@ bool CChartIntraday::ReloadData(const CTimeKey& day) {
   m_blocks.Reset();
   m_dayList.reset();
 
-  const std::string symbol = TrimUpper(m_view.GetSeriesSymbol(0));
+  const std::string symbol = TrimUpper(m_view.MainSymbol());
   int market = -1;
   std::string code;
-  if (!m_hooks.findSymbol || !m_hooks.findSymbol(symbol, market, code)) return true;
+  if (!Host().FindSymbol(symbol, market, code)) return true;
   ClearPages();
   const int days = std::max(1, sheet->GetDayCount());
   m_code = code;
   m_market = market;
   sheet->SetSymbol(code);
-  if (m_hooks.subscribeSheetFields) m_hooks.subscribeSheetFields(code, true);
+  Host().SubscribeSheetFields(code, true);
   m_today = SameDate(day, m_view.ServerTime()) ? 1 : 0;
 
   const bool indexCode = code.rfind("HS", 0) == 0 || code.rfind("MH", 0) == 0;
@@ -127,24 +159,24 @@ bool CChartIntraday::ReloadData(const CTimeKey& day) {
     m_collected = std::make_unique<CTickList>();
     m_road = 0;
     m_daysLeft = days;
-    if (m_hooks.requestTicks) m_hooks.requestTicks(code, day);
+    Host().RequestTicks(code, day);
   } else {
     m_road = 1;
     CTimeKey start, end;
-    if (!m_hooks.sessionBounds || !m_hooks.sessionBounds(market, day, start, end)) return true;
+    if (!Host().SessionBounds(market, day, start, end)) return true;
     // Back over the market's open days until the day count is covered.
     int counted = 0;
     for (int step = 0; counted < days - 1 && step < 366; ++step) {
       start.AddSeconds(-86400);
-      if (!m_hooks.isClosedDay || !m_hooks.isClosedDay(market, start)) ++counted;
+      if (!Host().IsClosedDay(market, start)) ++counted;
     }
     m_requestStart = start;
     m_requestEnd = end;
-    m_view.m_rangeStart = start;
+    m_view.SetRangeStart(start);
     ++m_requests;
-    if (m_hooks.requestTickHistory) m_hooks.requestTickHistory(code, start, end, 0, m_today != 0);
+    Host().RequestTickHistory(code, start, end, 0, m_today != 0);
   }
-  if (m_hooks.beginReceiving) m_hooks.beginReceiving();
+  Host().BeginReceiving();
   return true;
 }
 
@@ -152,7 +184,7 @@ CTimeKey CChartIntraday::PreviousTradingDay(const CTimeKey& day) const {
   CTimeKey key = DayAt2359(day);
   for (int i = 0; i < kMaxDaysBack; ++i) {
     key.AddSeconds(-86400);
-    if (!m_hooks.isTradingWeekday || m_hooks.isTradingWeekday(m_market, key)) break;
+    if (Host().IsTradingWeekday(m_market, key)) break;
   }
   return key;
 }
@@ -193,7 +225,7 @@ void CChartIntraday::OnSymbolNotice(CTickList* list) {
     --m_daysLeft;
     if (m_daysLeft > 0) {
       m_requestDay = PreviousTradingDay(m_requestDay);
-      if (m_hooks.requestTicks) m_hooks.requestTicks(m_code, m_requestDay);
+      Host().RequestTicks(m_code, m_requestDay);
     } else {
       m_receivedAll = 1;
       if (m_collected->GetCount() > 0) {
@@ -215,7 +247,7 @@ void CChartIntraday::OnSymbolNotice(CTickList* list) {
       sheet->VolDistPage().BuildFromTicks(*m_collected);
     }
   }
-  if (list && m_hooks.stepProgress) m_hooks.stepProgress();
+  if (list) Host().StepProgress();
   if (sheet) {
     if (sheet->GetActivePage() == CChartIntraSheet::kTransactionPage) SetTradeFilter(nullptr);
     if (sheet->GetActivePage() == CChartIntraSheet::kVolDistPage) SetTradeFilter2(nullptr);
@@ -266,7 +298,7 @@ void CChartIntraday::LoadTickSeries(CPriceSeries* reply) {
   if (copyBars) m_series->SetPeriod(CBarPeriod(kPeriodPerTick));
   // The server answers within the range: no bar is older than its start.
   std::vector<CTickRecord> ticks;
-  const int32_t count = m_blocks.Read(*reply, 0, m_hooks.isSameSession, m_market, ticks);
+  const int32_t count = m_blocks.Read(*reply, 0, Host(), m_market, ticks);
   if (copyBars) {
     for (int32_t i = count - 1; i >= 0; --i) m_series->AddBarAtHead(std::make_unique<CPriceBar>(*reply->PeekBar(i)));
     if (m_series->GetBarCount() > 0) {
@@ -290,11 +322,10 @@ void CChartIntraday::LoadTickSeries(CPriceSeries* reply) {
   if (!ticks.empty() || withOldest) ShowTransactions();
   if (more) {
     if (sheet && sheet->GetActivePage() == CChartIntraSheet::kTransactionPage) SetTradeFilter(nullptr);
-    if (m_hooks.beginReceiving) m_hooks.beginReceiving();
+    Host().BeginReceiving();
     ++m_requests;
-    if (m_hooks.requestTickHistory)
-      m_hooks.requestTickHistory(m_code, m_view.GetStartTime(), CTickBlockReader::BarKey(*reply->PeekBar(0)),
-                                 firstMore ? -11 : -12, false);
+    Host().RequestTickHistory(m_code, m_view.RangeStart(), CTickBlockReader::BarKey(*reply->PeekBar(0)),
+                              firstMore ? -11 : -12, false);
     return;
   }
   AppendRecordedTicks();
@@ -440,9 +471,7 @@ void CChartIntraday::AddBlock(const std::vector<CTickRecord>& newestFirst, const
   if (oldest) m_collected->AddCopy(oldest, 0);
 }
 
-void CChartIntraday::EndReceiving() {
-  if (m_hooks.endReceiving) m_hooks.endReceiving();
-}
+void CChartIntraday::EndReceiving() { Host().EndReceiving(); }
 
 // ---- what the sheet's hosts share ----
 
@@ -494,15 +523,3 @@ void ApplyVolDistFilter(CChartIntraSheet* sheet, const CTickList* list, CChartVo
     page.BuildFromTicks(*list);
   }
 }
-
-// ---- the view's face ----
-
-CChartIntraday& CCorvantiViewChart::Intraday() {
-  if (!m_intra) m_intra = std::make_unique<CChartIntraday>(*this);
-  return *m_intra;
-}
-
-void CCorvantiViewChart::OnIntradayData() { Intraday().OnIntradayData(); }
-void CCorvantiViewChart::LoadTickSeries(CPriceSeries* reply) { Intraday().LoadTickSeries(reply); }
-int CCorvantiViewChart::AppendRecordedTicks() { return Intraday().AppendRecordedTicks(); }
-int32_t* CCorvantiViewChart::GetIntradayWindowFlag() { return Intraday().GetWindowFlag(); }

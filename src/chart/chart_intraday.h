@@ -10,15 +10,17 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "chart/chart_intraday_host.h"
 #include "chart/chart_live.h"
 #include "history/core/timekey.h"
 #include "history/series/price_bar.h"
 #include "history/series/price_series.h"
 #include "history/ticks/tick_list.h"
 
-class CCorvantiViewChart;
+class CChartDataSource;
 class CItemSampleArray;
 class CPriceSeries;
 
@@ -37,12 +39,10 @@ class CTickBlockReader {
 
   void Reset() { m_pendingSet = false; }
   // Appends to `out` the new transactions of `block` (a series, oldest
-  // first), newest first, back to `rangeStart` (0: no limit);
-  // `isSameSession(market, older, newer)` (a hook, possibly unset) says
-  // whether two times lie in one session of the market. Returns how many of
-  // the block's bars are new (the oldest ones).
-  template <class SessionTest>
-  int32_t Read(const CPriceSeries& block, std::time_t rangeStart, const SessionTest& isSameSession, int market,
+  // first), newest first, back to `rangeStart` (0: no limit); the host's
+  // timetable says whether two times lie in one session of the market.
+  // Returns how many of the block's bars are new (the oldest ones).
+  int32_t Read(const CPriceSeries& block, std::time_t rangeStart, const IChartIntradayHost& sessions, int market,
                std::vector<CTickRecord>& out);
   // No more blocks: the bar held back, with its own running total when the
   // blocks reached back to the start of the day's trading (`fromTheStart`);
@@ -58,33 +58,6 @@ class CTickBlockReader {
   CPriceBar m_pending;
   bool m_pendingSet = false;
 };
-
-template <class SessionTest>
-int32_t CTickBlockReader::Read(const CPriceSeries& block, std::time_t rangeStart, const SessionTest& isSameSession,
-                               int market, std::vector<CTickRecord>& out) {
-  const auto volume = [&](const CPriceBar& bar, const CPriceBar& older) {
-    const bool same = isSameSession && isSameSession(market, BarTime(older), BarTime(bar));
-    return same ? bar.GetCumVolume() - older.GetCumVolume() : bar.GetCumVolume();
-  };
-  const int32_t count = NewCount(block);
-  // The oldest bar of the previous (later) block waited for its older
-  // neighbour: this block's newest bar.
-  if (m_pendingSet && count > 0) {
-    out.push_back(Record(m_pending, volume(m_pending, BarOf(block, count - 1))));
-    m_pendingSet = false;
-  }
-  for (int32_t i = count - 1; i >= 0; --i) {
-    const CPriceBar& bar = BarOf(block, i);
-    if (rangeStart != 0 && BarTime(bar) < rangeStart) break;
-    if (i > 0) {
-      out.push_back(Record(bar, volume(bar, BarOf(block, i - 1))));
-    } else {
-      m_pending = bar;
-      m_pendingSet = true;
-    }
-  }
-  return count;
-}
 
 // Intraday Data: the sheet of the chart's main symbol.
 constexpr int kCmdIntradayData = 33423;
@@ -111,31 +84,6 @@ class CChartIntraSheet {
   virtual void ResetQueue() = 0;
 };
 
-// What the intraday side asks of the program; unset hooks answer "no".
-struct CChartIntradayHooks {
-  // The sheet of the view, made on first use; null when there is none.
-  std::function<CChartIntraSheet*()> sheet;
-  // The symbol directory: the market and the code of a symbol.
-  std::function<bool(const std::string& symbol, int& market, std::string& code)> findSymbol;
-  // The market's timetable.
-  std::function<bool(int market, const CTimeKey& day)> isTradingWeekday;
-  std::function<bool(int market, const CTimeKey& day, CTimeKey& start, CTimeKey& end)> sessionBounds;
-  std::function<bool(int market, const CTimeKey& day)> isClosedDay;
-  std::function<bool(int market, std::time_t a, std::time_t b)> isSameSession;
-  // Requests: the ticks of one day; the per-tick history of a range (bar
-  // count 0 for the first request, -11 and -12 for further ones), with an
-  // item recorder when the day is today.
-  std::function<void(const std::string& code, const CTimeKey& day)> requestTicks;
-  std::function<void(const std::string& code, const CTimeKey& start, const CTimeKey& end, int count, bool record)>
-      requestTickHistory;
-  // The sheet's quote fields, subscribed (on) or dropped for a code.
-  std::function<void(const std::string& code, bool on)> subscribeSheetFields;
-  // The main frame's receiving display.
-  std::function<void()> beginReceiving;
-  std::function<void()> endReceiving;
-  std::function<void()> stepProgress;
-};
-
 // What the sheet's hosts share: the pages emptied, the transaction page
 // reloaded from a whole list, and a size filter applied to the transaction
 // page or the distribution page from the host's list (a filter switched off
@@ -144,6 +92,20 @@ void ClearSheetPages(CChartIntraSheet* sheet);
 void ReloadTransactionPage(CChartTickPage& page, const CTickList& list);
 void ApplyTransactionFilter(CChartIntraSheet* sheet, const CTickList* list, CChartVolumeFilter& filter);
 void ApplyVolDistFilter(CChartIntraSheet* sheet, const CTickList* list, CChartVolumeFilter& filter);
+
+// The chart view as its intraday side sees it: the main symbol, the start
+// of the range it shows, the server's clock, its data source and its
+// status line.
+class IChartIntradayView {
+ public:
+  virtual ~IChartIntradayView() = default;
+  virtual std::string MainSymbol() const = 0;
+  virtual CTimeKey ServerTime() const = 0;
+  virtual CChartDataSource& DataSource() const = 0;
+  virtual void SetStatusText(int id, const std::string& text) = 0;
+  virtual CTimeKey RangeStart() const = 0;
+  virtual void SetRangeStart(const CTimeKey& start) = 0;
+};
 
 class CChartIntraday {
  public:
@@ -155,9 +117,14 @@ class CChartIntraday {
   // Going back from a day to the previous trading weekday looks this far.
   static constexpr int kMaxDaysBack = 64;
 
-  explicit CChartIntraday(CCorvantiViewChart& view) : m_view(view) {}
+  explicit CChartIntraday(std::unique_ptr<IChartIntradayView> view)
+      : m_viewSide(std::move(view)), m_view(*m_viewSide) {}
 
-  CChartIntradayHooks& Hooks() { return m_hooks; }
+  // What the intraday side asks of the program (owned); none: the null
+  // answers, and the view has no sheet.
+  void SetHost(std::unique_ptr<IChartIntradayHost> host);
+  bool HasHost() const { return m_host != nullptr; }
+  IChartIntradayHost& Host() const;
   void OnIntradayData();
   bool ReloadData(const CTimeKey& day);
   void OnSymbolNotice(CTickList* list);
@@ -186,7 +153,7 @@ class CChartIntraday {
                          const std::function<void(const CTickRecord&)>& add);
 
  private:
-  CChartIntraSheet* Sheet() const { return m_hooks.sheet ? m_hooks.sheet() : nullptr; }
+  CChartIntraSheet* Sheet() const { return Host().Sheet(); }
   void ClearPages();
   void ReloadTransactions(const CTickList& list);
   // Sorts the transaction page and brings its list and summary in line.
@@ -199,8 +166,9 @@ class CChartIntraday {
   // The previous trading weekday at 23:59:00, up to kMaxDaysBack back.
   CTimeKey PreviousTradingDay(const CTimeKey& day) const;
 
-  CCorvantiViewChart& m_view;
-  CChartIntradayHooks m_hooks;
+  std::unique_ptr<IChartIntradayView> m_viewSide;
+  IChartIntradayView& m_view;
+  std::unique_ptr<IChartIntradayHost> m_host;
   std::string m_code;
   int m_market = -1;
   int32_t m_today = 0;

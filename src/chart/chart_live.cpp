@@ -80,9 +80,8 @@ void CCorvantiViewChart::OnItemUpdate(uint16_t tag1, uint16_t tag2, const std::s
     return;
   }
   if (tag1 == kChartQueuePageTag && tag2 == kChartQueuePageTag) {
-    const CChartLiveHooks& h = m_live->hooks;
-    if (!value.empty() && IsQueuePageField(fieldId) && h.isQueuePageOpen && h.isQueuePageOpen() && h.queueFieldUpdate)
-      h.queueFieldUpdate(value, fieldId);
+    IChartLiveHost& h = LiveHost();
+    if (!value.empty() && IsQueuePageField(fieldId) && h.IsQueuePageOpen()) h.QueueFieldUpdate(value, fieldId);
     return;
   }
   if (fieldId == kChartFieldBid || fieldId == kChartFieldAsk) {
@@ -227,7 +226,7 @@ void CCorvantiViewChart::AppendAlignedBar(int n, std::unique_ptr<CPriceBar> bar)
   pad->SetKey(key);
   if (IsTickRoadType(m_period.GetType())) pad->SetLiveState(1);
   other->AddBar(std::move(pad));
-  if (m_live->hooks.isInActiveTab && !m_live->hooks.isInActiveTab()) return;
+  if (!LiveHost().IsInActiveTab()) return;
   m_layout->liveHighlight = 1;
   Redraw(1);
   m_layout->liveHighlight = 0;
@@ -264,10 +263,8 @@ void CCorvantiViewChart::OnHistoryBars(uint16_t n, uint16_t tag2, const CPriceBa
     // The builder updated the newest bar just before (OnCacheDone).
     r = *NewestOf(series);
   }
-  const CChartLiveHooks& h = m_live->hooks;
-  auto tickSound = [&] {
-    if (h.playTickSound) h.playTickSound();
-  };
+  IChartLiveHost& h = LiveHost();
+  auto tickSound = [&] { h.PlayTickSound(); };
   auto restartIncremental = [&] { Surface().StartTimer(kTimerIncremental, kIncrementalTimerMs); };
 
   CChartSpreadFormula* spread = HasSpreadFormula() ? m_live->spread : nullptr;
@@ -320,7 +317,7 @@ void CCorvantiViewChart::OnHistoryBars(uint16_t n, uint16_t tag2, const CPriceBa
     if (GetPaneKind(0) == kPaneRenko) BuildRenkoPositions(0);
     return;
   }
-  if (m_live->newBarAlarm && h.playNewBarAlarm) h.playNewBarAlarm();
+  if (m_live->newBarAlarm) h.PlayNewBarAlarm();
   auto c = std::make_unique<CPriceBar>(b);
   CPriceBar* newest = NewestOf(series);
   if (newest) SnapNewBarKey(n, *c, *newest);
@@ -342,7 +339,7 @@ void CCorvantiViewChart::OnHistoryBars(uint16_t n, uint16_t tag2, const CPriceBa
     return;
   }
 
-  const bool inActiveTab = !h.isInActiveTab || h.isInActiveTab();
+  const bool inActiveTab = h.IsInActiveTab();
   const bool follow = P >= 0 && P == m_lastVisible && inActiveTab;
   // The spread result as a new bar of series 0, when a leg opened one.
   auto spreadLegs = [&](bool followed) {
@@ -565,7 +562,12 @@ CChartLiveState& CCorvantiViewChart::Live() { return *m_live; }
 
 const CChartLiveState& CCorvantiViewChart::Live() const { return *m_live; }
 
-CChartLiveHooks& CCorvantiViewChart::LiveHooks() { return m_live->hooks; }
+void CCorvantiViewChart::SetLiveHost(IChartLiveHost* host) { m_live->host = host; }
+
+IChartLiveHost& CCorvantiViewChart::LiveHost() const {
+  static CNullChartLiveHost alone;
+  return m_live->host ? *m_live->host : alone;
+}
 
 bool CCorvantiViewChart::IsNewBarAlarmOn() const { return m_live->newBarAlarm != 0; }
 

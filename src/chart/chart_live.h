@@ -6,12 +6,12 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 
+#include "chart/chart_live_host.h"
 #include "history/series/price_bar.h"
 #include "history/series/price_series.h"
 #include "history/ticks/tick_list.h"
@@ -160,19 +160,6 @@ std::unique_ptr<CPriceSeries> CopyChartSeries(const CPriceSeries& source);
 // made stay. Returns how many bars were taken.
 int32_t TakeComputedBars(CPriceSeries& target, const CPriceSeries& computed);
 
-// What the live side asks of the window and the rest of the program; each
-// default does nothing (the view is then in the active tab).
-struct CChartLiveHooks {
-  // The tick sound (played only when the sound setting is on).
-  std::function<void()> playTickSound;
-  // The new-bar alarm sound.
-  std::function<void()> playNewBarAlarm;
-  std::function<bool()> isInActiveTab;
-  // The queue page, while it is open and its window alive.
-  std::function<bool()> isQueuePageOpen;
-  std::function<void(const std::string& value, uint16_t fieldId)> queueFieldUpdate;
-};
-
 // The live side's state of one view.
 struct CChartLiveState {
   CChartLiveRepaint repaint;
@@ -181,7 +168,8 @@ struct CChartLiveState {
   // Transaction lines that came while the panel was not live.
   CTickList ownTicks;
   std::array<std::string, 3> quoteNames;
-  CChartLiveHooks hooks;
+  // Not owned; null: a view alone.
+  IChartLiveHost* host = nullptr;
   CChartSpreadFormula* spread = nullptr;
   CChartSpreadWorker spreadWorker;
 };

@@ -5,12 +5,14 @@
 // manager, the link going online and offline, and symbols linked from
 // other views.
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <string>
 
 #include "chart/chart_view.h"
 #include "chart/chart_view_layout.h"
 #include "chart/chart_view_loader.h"
+#include "chart/chart_view_tools.h"
 #include "history/cache/history_cache.h"
 #include "history/managers/history_manager.h"
 #include "history/managers/manager_common.h"
@@ -25,8 +27,7 @@ void ForgetChartLiveSeries(CPriceSeries& series, int32_t clientId, uint16_t tag1
 
 namespace {
 
-constexpr int kFirstBlock = 50;
-constexpr int kBlock = 500;
+constexpr int kFirstBlock = CChartViewLoader::kFirstBlock;
 constexpr int kServerMaxReply = 10000;
 constexpr int kRangeCount = -12;
 constexpr uint16_t kFirstTradeTag = 0xCAFE;
@@ -68,6 +69,11 @@ CTimeKey NewestKey(const CPriceSeries& s) {
 }
 
 }  // namespace
+
+// New bars move the anchors of what the user drew on the chart.
+void CCorvantiViewChart::ReanchorObjectsIfAny() {
+  if (!m_tools->comments.empty() || !m_tools->marks.empty() || HasDrawingTools()) ReanchorObjects();
+}
 
 // ---- guard ----
 
@@ -116,49 +122,12 @@ void CCorvantiViewChart::CalcRequestSize(int count, bool store) {
   if (count <= 0) count = 300;
   if (count < kFirstBlock) count = kFirstBlock;
   if (store) m_itemCount = count;
-  int64_t bars = count;
-  switch (m_period.GetType()) {
-    case kPeriodYearly: bars *= 12; break;
-    case kPeriodQuarterly:
-    case kPeriod3Hours: bars *= 3; break;
-    case kPeriod8Hours:
-    case kPeriodFully120Minutes: bars *= 8; break;
-    case kPeriod6Hours:
-    case kPeriod90Minutes: bars *= 6; break;
-    case kPeriod4Hours:
-    case kPeriodFully60Minutes: bars *= 4; break;
-    case kPeriod2Hours:
-    case kPeriodFully30Minutes: bars *= 2; break;
-    case kPeriodXMinutes:
-      bars *= std::max(1, m_period.GetCount());
-      if (m_period.IsMultipleOf5()) bars /= 5;
-      break;
-    case kPeriodTickPeriod: bars *= std::max(1, m_period.GetCount()); break;
-    default: break;
-  }
-  // Never fewer than the first block: a smaller plan would give a negative
-  // remainder and a block count that never runs out. Bounded to what one
-  // int holds.
-  bars = std::clamp<int64_t>(bars, kFirstBlock, 100000000);
-  m_loader->requestBarCount = static_cast<int32_t>(bars);
-  for (int n = 0; n < kChartSeriesSlots; ++n) {
-    if (m_symbols[n].empty()) {
-      m_loader->blocksLeft[n] = 0;
-      continue;
-    }
-    const int rest = m_loader->requestBarCount - kFirstBlock;
-    m_loader->blocksLeft[n] = rest / kBlock + 1 + (rest % kBlock != 0 ? 1 : 0);
-    m_loader->lastBlockSize[n] = rest % kBlock;
-    if (m_loader->lastBlockSize[n] == 0 && rest != 0) m_loader->lastBlockSize[n] = kBlock;
-  }
+  std::array<bool, kChartSeriesSlots> hasSymbol{};
+  for (int n = 0; n < kChartSeriesSlots; ++n) hasSymbol[n] = !m_symbols[n].empty();
+  m_loader->PlanBlocks(CChartViewLoader::PlanBarCount(m_period, count), hasSymbol);
 }
 
-int CCorvantiViewChart::GetBlockSize(int n) const {
-  if (!ValidSlot(n)) return 0;
-  if (m_loader->firstRequest[n]) return kFirstBlock;
-  if (m_loader->blocksLeft[n] == 1) return m_loader->lastBlockSize[n];
-  return kBlock;
-}
+int CCorvantiViewChart::GetBlockSize(int n) const { return ValidSlot(n) ? m_loader->BlockSize(n) : 0; }
 
 bool CCorvantiViewChart::SendHistoryRequest(int n, const std::string& symbol, const CTimeKey& end, int count,
                                             const char* fields) {
@@ -194,15 +163,15 @@ void CCorvantiViewChart::RequestSeriesData(int n) {
   // missing item gets.
   if (!IsUsableChartSymbol(m_symbols[n])) {
     const std::string text = LoadText(IDS_ITEM_NOT_AVAILABLE, m_symbols[n]);
-    if (m_loader->hooks.setStatusText) m_loader->hooks.setStatusText(text);
-    if (m_loader->hooks.addMarqueeNews) m_loader->hooks.addMarqueeNews(text, 69, 0);
+    LoadHost().SetStatusText(text);
+    LoadHost().AddMarqueeNews(text, 69, 0);
     return;
   }
   m_loader->loadQueue.assign(1, static_cast<uint16_t>(n));
-  if (m_loader->hooks.addProgressRange) m_loader->hooks.addProgressRange(10 * std::max(0, m_loader->blocksLeft[n]));
+  LoadHost().AddProgressRange(10 * std::max(0, m_loader->blocksLeft[n]));
   if (!m_pDataClient) return;
   if (m_loader->blocksLeft[n] > 0) CancelSlotRequests(n);
-  if (IsCacheEnabled() && m_loader->hooks.beginReceiving) m_loader->hooks.beginReceiving();
+  if (IsCacheEnabled()) LoadHost().BeginReceiving();
   if (n == 0) CalcRequestSize(m_itemCount, false);
   // Armed first: a record the directory holds is answered at once.
   ArmLoadTimer(n);
@@ -234,13 +203,13 @@ int CCorvantiViewChart::FinishSeriesLoad(int n) {
     ReleaseSeries(0);
     ClearTimeAxis();
     // A title of the user's own stays.
-    if (!m_loader->hooks.getTabTitle || m_loader->hooks.getTabTitle() == m_symbols[0]) SetTabTitle(m_pendingSymbol);
+    if (const auto tab = LoadHost().TabTitle(); !tab || *tab == m_symbols[0]) SetTabTitle(m_pendingSymbol);
     m_symbols[0] = m_pendingSymbol;
     m_pendingSymbol.clear();
     RequestSeriesData(0);
     return 1;
   }
-  if (m_loader->hooks.removeLoadingChart) m_loader->hooks.removeLoadingChart();
+  LoadHost().RemoveLoadingChart();
   return 0;
 }
 
@@ -348,19 +317,19 @@ void CCorvantiViewChart::OnItemRecord(uint16_t n, uint16_t tag2, CSymbolRecord* 
   const std::string symbol = m_symbols[n];
   const bool complete = record && m_pDataClient && m_pDataClient->HasCompleteSymbol(symbol);
   if (!complete) {
-    if (m_loader->hooks.endReceiving) m_loader->hooks.endReceiving();
+    LoadHost().EndReceiving();
     m_loader->receiving = false;
     std::string text;
     if (record && record->IsComplete() == 0 && record->GetErrorReason() == 1) {
       text = LoadText(IDS_ITEM_NOT_AVAILABLE_TO_YOU, symbol);
-      if (m_loader->hooks.addMarqueeNews) m_loader->hooks.addMarqueeNews(text, 69, 2);
+      LoadHost().AddMarqueeNews(text, 69, 2);
     } else {
       text = LoadText(IDS_ITEM_NOT_AVAILABLE, symbol);
       FinishSeriesLoad(n);
-      if (m_loader->hooks.addMarqueeNews) m_loader->hooks.addMarqueeNews(text, 69, 0);
-      if (!m_quiet && m_loader->hooks.showNotice) m_loader->hooks.showNotice(text);
+      LoadHost().AddMarqueeNews(text, 69, 0);
+      if (!m_quiet) LoadHost().ShowNotice(text);
     }
-    if (m_loader->hooks.setStatusText) m_loader->hooks.setStatusText(text);
+    LoadHost().SetStatusText(text);
     return;
   }
   LoadSessions(*record, false);
@@ -395,18 +364,17 @@ void CCorvantiViewChart::OnHistoryData(uint16_t n, uint16_t tag2, CPriceSeries* 
   CPriceSeries* s0 = GetSeries(0);
   if (n == 0 && s0 && m_loader->blocksLeft[0] == 0) {
     if (m_flatBarMode > 0) s0->HideFlatBars(1);
-    if (m_loader->hooks.reanchorObjects) m_loader->hooks.reanchorObjects();
-    if (m_loader->hooks.recomputeStudies) m_loader->hooks.recomputeStudies();
+    ReanchorObjectsIfAny();
+    LoadHost().RecomputeStudies();
     AddSeriesToTimeAxis(0);
     ResetVisibleToEnd(false);
     Redraw(1);
-    if (s0->GetBarCount() == 0 && s0->GetHiddenCount() > 0 && m_loader->hooks.messageBox)
-      m_loader->hooks.messageBox(LoadText(IDS_NO_VALID_DATA, {}));
+    if (s0->GetBarCount() == 0 && s0->GetHiddenCount() > 0) LoadHost().ShowWarning(LoadText(IDS_NO_VALID_DATA, {}));
   }
 }
 
 void CCorvantiViewChart::HandleHistoryReply(int n, CPriceSeries* reply) {
-  if (m_loader->hooks.stepProgress) m_loader->hooks.stepProgress();
+  LoadHost().StepProgress();
   ProcessHistoryReply(n, reply);
   m_stale[n] = 0;
 }
@@ -484,11 +452,11 @@ void CCorvantiViewChart::ProcessHistoryReply(int n, CPriceSeries* reply) {
     ResetVisibleToEnd(true);
     if (m_loader->blocksLeft[n] > 0) --m_loader->blocksLeft[n];
     if (m_applyTemplate) {
-      if (m_loader->hooks.applyTemplate) m_loader->hooks.applyTemplate();
+      LoadHost().ApplyTemplate();
       m_applyTemplate = 0;
     }
     if (GetBlockSize(n) == 0) SetPaneBoxSize(0, CalcDefaultBoxSize(n));
-    if (!m_loader->rebuildWaits && m_loader->hooks.rebuildPanes) m_loader->hooks.rebuildPanes();
+    if (!m_loader->rebuildWaits) LoadHost().RebuildPanes();
     s->SetRequestFlag(m_requestFlagValue);
     if (d == kServerMaxReply) {
       // The server's largest answer: the rest comes as one range request.
@@ -531,7 +499,7 @@ void CCorvantiViewChart::ProcessHistoryReply(int n, CPriceSeries* reply) {
   s->SetSymbol(reply->GetSymbol());
   s->SetDecimals(reply->GetDecimals());
   if (!reply->GetTickSizeText().empty()) s->SetTickSize(reply->GetTickSizeText());
-  if (m_loader->hooks.rebuildPanes) m_loader->hooks.rebuildPanes();
+  LoadHost().RebuildPanes();
   if (m_loader->blocksLeft[n] > 0) --m_loader->blocksLeft[n];
   if (m_loader->blocksLeft[n] > 0) {
     // The reply's oldest key in the wire form (parts moved without carry).
@@ -565,7 +533,7 @@ void CCorvantiViewChart::ContinueSeriesLoad(int n) {
 void CCorvantiViewChart::CompleteSeriesLoad(int n, bool complete, bool replyPath, bool registerSeries) {
   MergeStagedSeries(n);
   if (m_pDataClient) m_pDataClient->SubscribeItem(m_symbols[n], 142, static_cast<uint16_t>(n), 0);
-  if (m_loader->hooks.setStatusText) m_loader->hooks.setStatusText(LoadText(IDS_LOADING_SUCCESSFUL, {}));
+  LoadHost().SetStatusText(LoadText(IDS_LOADING_SUCCESSFUL, {}));
   if (replyPath) {
     ResetPositionMap(m_timeAxis);
     BuildPeriodBars(n, complete ? 1 : 0);
@@ -589,14 +557,14 @@ void CCorvantiViewChart::FinishCompletion(int n, bool registerSeries, bool failu
   ResetVisibleToEnd(false);
   if (m_layout->userBoxSize > 0) SetPaneBoxSize(0, m_layout->userBoxSize);
   if (m_layout->userBrickSize > 0) SetBrickSize(m_layout->userBrickSize);
-  if (m_loader->hooks.rebuildPanes) m_loader->hooks.rebuildPanes();
+  LoadHost().RebuildPanes();
   if (m_loader->blocksLeft[n] >= 0) m_loader->blocksLeft[n] = 0;
   if (FinishSeriesLoad(n) != 0) return;
   s = GetSeries(n);
   if (!s) return;
   s->SetCode(m_symbols[n]);
   AlignSpreadSeries(n);
-  if (m_loader->hooks.reanchorObjects) m_loader->hooks.reanchorObjects();
+  ReanchorObjectsIfAny();
   if (m_autoUpdate && !(failurePath && m_stale[n]) && m_pDataClient && !m_loader->liveStarted[n]) {
     if (m_pDataClient->StartLiveBars(s, static_cast<uint16_t>(n), 0, m_symbols[n])) m_loader->liveStarted[n] = s;
   }
@@ -610,31 +578,31 @@ void CCorvantiViewChart::FailSeriesLoad(int n) {
     m_loader->receiving = false;
     Redraw(1);
     if (m_loader->blocksLeft[n] >= 0) m_loader->blocksLeft[n] = 0;
-    if (m_loader->hooks.stepProgress) m_loader->hooks.stepProgress();
+    LoadHost().StepProgress();
     FinishSeriesLoad(n);
     if (m_pDataClient) m_pDataClient->SubscribeItem(symbol, 133, kFirstTradeTag, kFirstTradeTag);
-    if (m_loader->hooks.setStatusText) m_loader->hooks.setStatusText(LoadText(IDS_NO_INTRADAY_DATA, {}));
+    LoadHost().SetStatusText(LoadText(IDS_NO_INTRADAY_DATA, {}));
     return;
   }
   if (s) {
     // A later block failed: keep what arrived.
     MergeStagedSeries(n);
     if (m_pDataClient) m_pDataClient->SubscribeItem(symbol, 142, static_cast<uint16_t>(n), 0);
-    if (m_loader->hooks.setStatusText) m_loader->hooks.setStatusText(LoadText(IDS_LOADING_SUCCESSFUL, {}));
+    LoadHost().SetStatusText(LoadText(IDS_LOADING_SUCCESSFUL, {}));
     ResetPositionMap(m_timeAxis);
     BuildPeriodBars(n, 1);
     FinishCompletion(n, true, true);
     return;
   }
   const std::string text = LoadText(IDS_NOT_ENOUGH_DATA, symbol);
-  if (m_loader->hooks.setStatusText) m_loader->hooks.setStatusText(text);
-  if (m_loader->hooks.addMarqueeNews) m_loader->hooks.addMarqueeNews(text, 69, 0);
+  LoadHost().SetStatusText(text);
+  LoadHost().AddMarqueeNews(text, 69, 0);
   DataSource().StopItemRecorder(n, 0, symbol);
-  if (!m_quiet && m_loader->hooks.showNotice) m_loader->hooks.showNotice(text);
+  if (!m_quiet) LoadHost().ShowNotice(text);
   m_loader->receiving = false;
   Redraw(1);
   if (m_loader->blocksLeft[n] >= 0) m_loader->blocksLeft[n] = 0;
-  if (m_loader->hooks.stepProgress) m_loader->hooks.stepProgress();
+  LoadHost().StepProgress();
   FinishSeriesLoad(n);
 }
 
@@ -644,12 +612,12 @@ void CCorvantiViewChart::OnItemRecordCached(uint16_t n, uint16_t /*tag2*/, CSymb
   const std::string symbol = m_symbols[n];
   const bool complete = record && m_pDataClient && m_pDataClient->HasCompleteSymbol(symbol);
   if (!complete) {
-    if (m_loader->hooks.endReceiving) m_loader->hooks.endReceiving();
+    LoadHost().EndReceiving();
     m_loader->receiving = false;
     const std::string text = LoadText(IDS_ITEM_NOT_AVAILABLE, symbol);
     FinishSeriesLoad(n);
-    if (m_loader->hooks.addMarqueeNews) m_loader->hooks.addMarqueeNews(text, 69, 0);
-    if (m_loader->hooks.setStatusText) m_loader->hooks.setStatusText(text);
+    LoadHost().AddMarqueeNews(text, 69, 0);
+    LoadHost().SetStatusText(text);
     return;
   }
   LoadSessions(*record, true);
@@ -713,13 +681,13 @@ void CCorvantiViewChart::OnHistoryDataCached(uint16_t n, uint16_t tag2, CPriceSe
   if (m_loader->loadQueue.empty() || m_loader->loadQueue.front() != n) return;  // already completed
   MergeStagedSeries(n);
   if (m_pDataClient) m_pDataClient->SubscribeItem(m_symbols[n], 142, static_cast<uint16_t>(n), 0);
-  if (m_loader->hooks.setStatusText) m_loader->hooks.setStatusText(LoadText(IDS_LOADING_SUCCESSFUL, {}));
+  LoadHost().SetStatusText(LoadText(IDS_LOADING_SUCCESSFUL, {}));
   ResetPositionMap(m_timeAxis);
   BuildPeriodBars(n, m_itemCount - s->GetBarCount() < 1 ? 1 : 0);
   FinishCompletion(n, false, true);
   if (n == 0 && m_loader->blocksLeft[0] == 0 && GetSeries(0)) {
-    if (m_loader->hooks.reanchorObjects) m_loader->hooks.reanchorObjects();
-    if (m_loader->hooks.recomputeStudies) m_loader->hooks.recomputeStudies();
+    ReanchorObjectsIfAny();
+    LoadHost().RecomputeStudies();
     AddSeriesToTimeAxis(0);
     ResetVisibleToEnd(false);
     Redraw(1);
@@ -735,8 +703,8 @@ void CCorvantiViewChart::ProcessCachedReply(int n, CPriceSeries* reply) {
   if (s) {
     // A further chunk, older than what the series holds.
     PrependOlderBars(n, *s, *reply, reply->GetBarCount() - 1, [](const CTimeKey& key) { return key; });
-    if (m_loader->hooks.rebuildPanes) m_loader->hooks.rebuildPanes();
-    if (m_itemCount - s->GetBarCount() <= 1 && m_loader->hooks.endReceiving) m_loader->hooks.endReceiving();
+    LoadHost().RebuildPanes();
+    if (m_itemCount - s->GetBarCount() <= 1) LoadHost().EndReceiving();
     if (!m_pendingSymbol.empty() && m_pendingSymbol != m_symbols[n]) {
       CancelSlotRequests(n);
       FinishSeriesLoad(n);
@@ -764,12 +732,12 @@ void CCorvantiViewChart::ProcessCachedReply(int n, CPriceSeries* reply) {
   ResetVisibleToEnd(true);
   if (m_loader->blocksLeft[n] > 0) --m_loader->blocksLeft[n];
   if (m_applyTemplate) {
-    if (m_loader->hooks.applyTemplate) m_loader->hooks.applyTemplate();
+    LoadHost().ApplyTemplate();
     m_applyTemplate = 0;
   }
   SetPaneBoxSize(0, CalcDefaultBoxSize(n));
   FinishCachedSeries(n);
-  if (m_loader->hooks.rebuildPanes) m_loader->hooks.rebuildPanes();
+  LoadHost().RebuildPanes();
 }
 
 void CCorvantiViewChart::FinishCachedSeries(int n) {
@@ -821,7 +789,7 @@ void CCorvantiViewChart::OnCacheData(uint16_t n, uint16_t /*tag2*/, CPriceSeries
   SetSeries(n, std::move(slot));
   CPriceSeries* s = GetSeries(n);
   if (m_applyTemplate) {
-    if (m_loader->hooks.applyTemplate) m_loader->hooks.applyTemplate();
+    LoadHost().ApplyTemplate();
     m_applyTemplate = 0;
   }
   if (CSymbolDirectory* directory = GetSymbolDirectory())
@@ -842,15 +810,15 @@ void CCorvantiViewChart::OnCacheData(uint16_t n, uint16_t /*tag2*/, CPriceSeries
     if (m_layout->userBrickSize > 0) SetBrickSize(m_layout->userBrickSize);
     if (n == 0) {
       if (m_flatBarMode > 0) s->HideFlatBars(1);
-      if (m_loader->hooks.recomputeStudies) m_loader->hooks.recomputeStudies();
+      LoadHost().RecomputeStudies();
       AddSeriesToTimeAxis(0);
       ResetVisibleToEnd(true);
     }
-    if (m_loader->hooks.rebuildPanes) m_loader->hooks.rebuildPanes();
+    LoadHost().RebuildPanes();
     m_loader->blocksLeft[n] = 0;
     if (FinishSeriesLoad(n) == 0) {
       AlignSpreadSeries(n);
-      if (m_loader->hooks.reanchorObjects) m_loader->hooks.reanchorObjects();
+      ReanchorObjectsIfAny();
       s = GetSeries(n);
       if (s && m_autoUpdate && !m_stale[n] && m_pDataClient && !m_loader->liveStarted[n])
         if (m_pDataClient->StartLiveBars(s, static_cast<uint16_t>(n), 0, m_symbols[n])) m_loader->liveStarted[n] = s;
@@ -861,7 +829,7 @@ void CCorvantiViewChart::OnCacheData(uint16_t n, uint16_t /*tag2*/, CPriceSeries
   } else {
     // Too few bars: the rest comes as history replies ending at the oldest.
     if (n == 0) {
-      if (m_loader->hooks.rebuildPanes) m_loader->hooks.rebuildPanes();
+      LoadHost().RebuildPanes();
       CalcRequestSize(m_itemCount - s->GetBarCount(), false);
       if (s->GetBarCount() > 0) m_rangeEnd = OldestKey(*s);
     }
@@ -887,12 +855,8 @@ void CCorvantiViewChart::OnOnline() {
   for (int n = 0; n < kChartSeriesSlots; ++n) {
     m_directRequest[n] = 0;
     if (m_symbols[n].empty()) continue;
-    if (m_loader->hooks.addLoadingChart) {
-      m_loader->hooks.addLoadingChart();
-    } else {
-      // Without a main frame the view restarts its own load.
-      RestartLoad();
-    }
+    // Without a main frame the view restarts its own load.
+    if (!LoadHost().AddLoadingChart()) RestartLoad();
     break;
   }
 }
@@ -920,7 +884,7 @@ void CCorvantiViewChart::AbandonLoad() {
   const bool wasLoading = !m_loader->loadQueue.empty();
   m_loader->loadQueue.clear();
   KillLoadTimer();
-  if (wasLoading && m_loader->hooks.removeLoadingChart) m_loader->hooks.removeLoadingChart();
+  if (wasLoading) LoadHost().RemoveLoadingChart();
 }
 
 void CCorvantiViewChart::OnAfterOnline() {
@@ -958,10 +922,10 @@ void CCorvantiViewChart::OnOffline() {
   }
   m_loader->loadQueue.clear();
   KillLoadTimer();
-  if (m_loader->hooks.cancelLoadingChart) m_loader->hooks.cancelLoadingChart();
+  LoadHost().CancelLoadingChart();
   if (m_loader->receiving) {
     m_loader->receiving = false;
-    if (m_loader->hooks.endReceiving) m_loader->hooks.endReceiving();
+    LoadHost().EndReceiving();
     Redraw(1);
   }
 }
@@ -986,8 +950,8 @@ void CCorvantiViewChart::OnLoadTimeout() {
   FinishSeriesLoad(n);
   if (!GetSeries(n)) {
     const std::string text = LoadText(IDS_ITEM_NOT_AVAILABLE, m_symbols[n]);
-    if (m_loader->hooks.addMarqueeNews) m_loader->hooks.addMarqueeNews(text, 69, 0);
-    if (m_loader->hooks.setStatusText) m_loader->hooks.setStatusText(text);
+    LoadHost().AddMarqueeNews(text, 69, 0);
+    LoadHost().SetStatusText(text);
   }
 }
 
@@ -1004,7 +968,7 @@ bool CCorvantiViewChart::LinkSymbol(int n, const std::string& symbol, bool quiet
   }
   m_layout->userBoxSize = -1.0;
   m_layout->userBrickSize = -1.0;
-  if (m_loader->hooks.deleteAllObjects) m_loader->hooks.deleteAllObjects();
+  DeleteAllObjects();
   m_pendingSymbol = code;
   if (!m_enteredEnd.IsEmpty()) m_rangeEnd = m_enteredEnd;
   if (m_symbols[n].empty()) {
@@ -1015,7 +979,7 @@ bool CCorvantiViewChart::LinkSymbol(int n, const std::string& symbol, bool quiet
   // A running load takes the pending symbol over when it ends.
   if (!m_loader->loadQueue.empty()) return true;
   std::array<int16_t, kChartPanes> kinds = m_layout->paneKinds;
-  if (!m_loader->hooks.getTabTitle || m_loader->hooks.getTabTitle() == m_symbols[0]) SetTabTitle(code);
+  if (const auto tab = LoadHost().TabTitle(); !tab || *tab == m_symbols[0]) SetTabTitle(code);
   m_symbols[n] = code;
   m_pendingSymbol.clear();
   CancelSlotRequests(n);

@@ -6,7 +6,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -34,12 +33,6 @@ struct CChartRecordPageRequest {
   std::string caption;
   std::string symbol;
   CChartRecordValues values;
-};
-
-// The record page dialog lives in the window layer; true when closed with
-// OK (the values then hold what the user entered).
-struct CChartRecordHooks {
-  std::function<bool(CChartRecordPageRequest& page)> runRecordPage;
 };
 
 // The data-editing right of the login's access-flag text: a '1' at

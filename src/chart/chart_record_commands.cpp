@@ -2,20 +2,17 @@
 
 #include <ctime>
 
-#include "chart/chart_view.h"
 #include "history/series/price_bar.h"
 #include "history/series/price_series.h"
 #include "platform/format.h"
 #include "shell/text_helpers.h"
 
-bool CChartRecordCommands::HasDataEditRight() const {
-  return m_hooks.accessFlags && ::HasDataEditRight(m_hooks.accessFlags());
-}
+bool CChartRecordCommands::HasDataEditRight() const { return ::HasDataEditRight(m_host.AccessFlags()); }
 
-bool CChartRecordCommands::IsFilterEnabled() const { return m_view.GetSeries(0) != nullptr; }
+bool CChartRecordCommands::IsFilterEnabled() const { return m_bars.GetSeries(0) != nullptr; }
 
 bool CChartRecordCommands::IsFilterChecked() const {
-  const CPriceSeries* series = m_view.GetSeries(0);
+  const CPriceSeries* series = m_bars.GetSeries(0);
   return series && series->AreFlatBarsHidden() != 0;
 }
 
@@ -23,7 +20,7 @@ bool CChartRecordCommands::IsServerCommandEnabled() const { return IsFilterEnabl
 
 CPriceSeries* CChartRecordCommands::HighlightSeries(const CChartBarHighlightRef& highlight) const {
   if (!highlight.valid || highlight.series < 0) return nullptr;
-  return m_view.GetSeries(highlight.series);
+  return m_bars.GetSeries(highlight.series);
 }
 
 CPriceBar* CChartRecordCommands::HighlightBar(const CChartBarHighlightRef& highlight) const {
@@ -32,13 +29,10 @@ CPriceBar* CChartRecordCommands::HighlightBar(const CChartBarHighlightRef& highl
   return series->GetBarAt(highlight.bar);
 }
 
-void CChartRecordCommands::ClearHighlight() {
-  if (m_hooks.clearBarHighlight) m_hooks.clearBarHighlight();
-}
+void CChartRecordCommands::ClearHighlight() { m_host.ClearBarHighlight(); }
 
 void CChartRecordCommands::Report(const CRecordSendResult& result) {
-  if (result.status != ERecordSend::kSent && !result.message.empty() && m_hooks.showMessage)
-    m_hooks.showMessage(result.message);
+  if (result.status != ERecordSend::kSent && !result.message.empty()) m_host.ShowMessage(result.message);
 }
 
 int64_t CChartRecordCommands::BarCalendarTime(const CPriceBar& bar) {
@@ -81,15 +75,15 @@ void CChartRecordCommands::OnChangeRecord(const CChartBarHighlightRef& highlight
   page.calendarTime = BarCalendarTime(*bar);
   page.values = FillRecordValues(*bar, series->GetDecimals());
   const CChartRecordValues shown = page.values;
-  if (!m_hooks.runRecordPage || !m_hooks.runRecordPage(page)) return ClearHighlight();
+  if (!m_host.RunRecordPage(page)) return ClearHighlight();
   if (!ApplyRecordValues(*bar, page.values)) {
     // A bar half changed from a mistyped field would be worse than none.
-    if (m_hooks.showMessage) m_hooks.showMessage("The record holds a value that is not a number.");
+    m_host.ShowMessage("The record holds a value that is not a number.");
     return ClearHighlight();
   }
-  m_view.RecalcAllStudies(true);
+  m_bars.RecalcStudies();
   ClearHighlight();
-  m_view.Redraw(1);
+  m_bars.Redraw();
   if (page.values.alsoChangeServer && IsLoggedIn() && HasDataEditRight())
     Report(m_requests.SendChange(series->GetPeriodCode(), series->GetSymbol(), page.calendarTime, page.values,
                                  shown.close, shown.totalVolume, shown.totalTurnover));
@@ -108,16 +102,16 @@ void CChartRecordCommands::OnRemoveRecord(const CChartBarHighlightRef& highlight
     page.symbol = series->GetSymbol();
     page.calendarTime = BarCalendarTime(*bar);
     page.values = FillRecordValues(*bar, series->GetDecimals());
-    removeLocally = m_hooks.runRecordPage && m_hooks.runRecordPage(page);
+    removeLocally = m_host.RunRecordPage(page);
     sendToServer = removeLocally && page.values.alsoChangeServer && IsLoggedIn();
   } else {
-    removeLocally = m_hooks.askYesNo && m_hooks.askYesNo(RemoveConfirmText(*bar, series->GetSymbol()));
+    removeLocally = m_host.AskYesNo(RemoveConfirmText(*bar, series->GetSymbol()));
   }
   if (removeLocally) {
     series->RemoveBarAt(highlight.bar);
-    m_view.RecalcAllStudies(true);
-    m_view.RebuildTimeAxis();
-    if (m_hooks.renewBarHighlight) m_hooks.renewBarHighlight();
+    m_bars.RecalcStudies();
+    m_bars.RebuildTimeAxis();
+    m_host.RenewBarHighlight();
     if (sendToServer)
       Report(m_requests.SendAddOrRemove('D', series->GetPeriodCode(), series->GetSymbol(), page.calendarTime,
                                         page.values));
@@ -135,7 +129,7 @@ void CChartRecordCommands::OnAddRecord(const CChartBarHighlightRef& highlight) {
   page.symbol = series->GetSymbol();
   page.calendarTime = BarCalendarTime(*bar);
   page.values = FillRecordValues(*bar, series->GetDecimals());
-  if (m_hooks.runRecordPage && m_hooks.runRecordPage(page) && IsLoggedIn())
+  if (m_host.RunRecordPage(page) && IsLoggedIn())
     Report(
         m_requests.SendAddOrRemove('A', series->GetPeriodCode(), series->GetSymbol(), page.calendarTime, page.values));
   ClearHighlight();
@@ -146,21 +140,20 @@ void CChartRecordCommands::OnClearServerCache(const CChartBarHighlightRef& highl
   if (!series) return ClearHighlight();
   const std::string symbol = PadSymbol(series->GetSymbol());
   const std::string question = "Are you sure to Clear System Historical Cache of " + symbol + "?";
-  if (m_hooks.askYesNo && m_hooks.askYesNo(question) && IsLoggedIn() && HasDataEditRight())
-    Report(m_requests.SendClearCache(symbol));
+  if (m_host.AskYesNo(question) && IsLoggedIn() && HasDataEditRight()) Report(m_requests.SendClearCache(symbol));
   ClearHighlight();
 }
 
 void CChartRecordCommands::OnFilterRecords() {
-  CPriceSeries* series = m_view.GetSeries(0);
+  CPriceSeries* series = m_bars.GetSeries(0);
   if (series) {
     const bool hide = series->AreFlatBarsHidden() == 0;
     series->HideFlatBars(hide ? 1 : 0);
-    m_view.RebuildTimeAxis();
-    if (m_hooks.reanchorObjects) m_hooks.reanchorObjects();
-    if (m_hooks.setFilterRecord) m_hooks.setFilterRecord(hide);
-    m_view.RecalcAllStudies(true);
-    m_view.Redraw(1);
+    m_bars.RebuildTimeAxis();
+    m_host.ReanchorObjects();
+    m_host.SetFilterRecord(hide);
+    m_bars.RecalcStudies();
+    m_bars.Redraw();
   }
   ClearHighlight();
 }

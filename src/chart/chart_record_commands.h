@@ -4,36 +4,44 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "chart/chart_record.h"
+#include "chart/chart_record_host.h"
 
 class CCorvantiViewChart;
 class CPriceSeries;
+
+// The chart as its record commands see it: its series, and what follows a
+// change of their bars (studies computed again, the time axis made again,
+// the window redrawn).
+class IChartRecordBars {
+ public:
+  virtual ~IChartRecordBars() = default;
+  virtual CPriceSeries* GetSeries(int n) const = 0;
+  virtual void RecalcStudies() = 0;
+  virtual void RebuildTimeAxis() = 0;
+  virtual void Redraw() = 0;
+};
+
+// A chart view's series and repaints (chart_record_face.cpp).
+class CViewRecordBars final : public IChartRecordBars {
+ public:
+  explicit CViewRecordBars(CCorvantiViewChart& view) : m_view(view) {}
+  CPriceSeries* GetSeries(int n) const override;
+  void RecalcStudies() override;
+  void RebuildTimeAxis() override;
+  void Redraw() override;
+
+ private:
+  CCorvantiViewChart& m_view;
+};
 
 // The bar the user right-clicked last: a series slot and a bar position.
 struct CChartBarHighlightRef {
   bool valid = false;
   int series = -1;
   int32_t bar = -1;
-};
-
-// What the commands ask of the window and the rest of the program; each
-// default does nothing (dialogs answer Cancel / No).
-struct CChartRecordCommandHooks {
-  // The record page dialog in its sheet; true when closed with OK.
-  std::function<bool(CChartRecordPageRequest& page)> runRecordPage;
-  std::function<bool(const std::string& text)> askYesNo;
-  std::function<void(const std::string& text)> showMessage;
-  std::function<bool()> isLoggedIn;
-  std::function<std::string()> accessFlags;
-  std::function<void()> clearBarHighlight;
-  // Marks the highlight as needed again after a bar went.
-  std::function<void()> renewBarHighlight;
-  std::function<void()> reanchorObjects;
-  // The general "Filter Record" setting and the view's own.
-  std::function<void(bool hide)> setFilterRecord;
 };
 
 class CChartRecordCommands {
@@ -48,12 +56,13 @@ class CChartRecordCommands {
   };
   static bool IsRecordCommand(int id) { return id >= kCmdChange && id <= kCmdRemove; }
 
-  // The session is borrowed; null sends nothing.
-  CChartRecordCommands(CCorvantiViewChart& view, CQuoteSession* session) : m_view(view), m_requests(session) {}
-  CChartRecordCommandHooks& Hooks() { return m_hooks; }
+  // The bars, the session and the host are borrowed; a null session sends
+  // nothing.
+  CChartRecordCommands(IChartRecordBars& bars, CQuoteSession* session, IChartRecordHost& host)
+      : m_bars(bars), m_requests(session), m_host(host) {}
 
   bool HasDataEditRight() const;
-  bool IsLoggedIn() const { return m_hooks.isLoggedIn && m_hooks.isLoggedIn(); }
+  bool IsLoggedIn() const { return m_host.IsLoggedIn(); }
 
   // Menu states: Change and Remove need a valid highlight; Filter, Add and
   // Clear Cache need series 0 (Add and Clear Cache also the right).
@@ -84,7 +93,7 @@ class CChartRecordCommands {
   void Report(const CRecordSendResult& result);
   void ClearHighlight();
 
-  CCorvantiViewChart& m_view;
+  IChartRecordBars& m_bars;
   CChartRecordRequests m_requests;
-  CChartRecordCommandHooks m_hooks;
+  IChartRecordHost& m_host;
 };

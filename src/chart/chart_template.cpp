@@ -7,6 +7,7 @@
 #include <array>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -145,9 +146,9 @@ void ReadTemplate(CArchive& ar, CChartTemplateRecord& r) {
 
 }  // namespace
 
-CChartTemplateHooks& CCorvantiViewChart::TemplateHooks() {
-  if (!m_templateHooks) m_templateHooks = std::make_unique<CChartTemplateHooks>();
-  return *m_templateHooks;
+IChartTemplateHost& CCorvantiViewChart::TemplateHost() const {
+  static CNullChartTemplateHost nobody;
+  return m_templateHost ? *m_templateHost : nobody;
 }
 
 std::string CCorvantiViewChart::BuildTemplate() {
@@ -278,13 +279,12 @@ void CCorvantiViewChart::ApplyTemplateRecord(CChartTemplateRecord& r, bool chose
   m_vertGrid = r.showY;
   if (r.hasC && r.barCount > 0) m_requestCount = r.barCount;
 
-  const CChartTemplateHooks& hooks = TemplateHooks();
-  const bool online = hooks.isOnline && hooks.isOnline();
+  const bool online = TemplateHost().IsOnline();
   if (chosen && !period.IsEqual(m_period) && online) {
     SetBarPeriod(period);
     ReleaseSeries(0);
     ClearTimeAxis();
-    if (LoadHooks().addLoadingChart) LoadHooks().addLoadingChart();
+    LoadHost().AddLoadingChart();
   } else {
     if (chosen && !period.IsEqual(m_period)) m_period = period;
     RebuildPanes();
@@ -292,14 +292,14 @@ void CCorvantiViewChart::ApplyTemplateRecord(CChartTemplateRecord& r, bool chose
 }
 
 void CCorvantiViewChart::ApplyTemplate(const std::string& path) {
-  const CChartTemplateHooks& hooks = TemplateHooks();
+  IChartTemplateHost& host = TemplateHost();
   const bool chosen = !path.empty();
   const std::filesystem::path file = chosen ? std::filesystem::path(path) : GetProgramFolder() / kDefaultTemplate;
   ReadStatus status = ReadStatus::kOk;
   std::string error;
   const std::optional<std::string> bytes = ReadFileBounded(file, kTemplateMaxBytes, &status, &error);
   if (!bytes) {
-    if (chosen && hooks.tell) hooks.tell("The template " + file.string() + " could not be read: " + error);
+    if (chosen) host.Tell("The template " + file.string() + " could not be read: " + error);
     return;
   }
   const auto* head = reinterpret_cast<const unsigned char*>(bytes->data());
@@ -312,7 +312,7 @@ void CCorvantiViewChart::ApplyTemplate(const std::string& path) {
       CheckChartTemplate(GetProgramFolder());
       return;
     }
-    if (hooks.askYesNo && hooks.askYesNo("Bad template file , do you want delete it?")) {
+    if (host.AskYesNo("Bad template file , do you want delete it?")) {
       std::error_code ec;
       std::filesystem::remove(file, ec);
     }
@@ -321,33 +321,33 @@ void CCorvantiViewChart::ApplyTemplate(const std::string& path) {
   try {
     ApplyTemplateBytes(*bytes, chosen);
   } catch (const CArchiveException& e) {
-    if (hooks.tell) hooks.tell("The template " + file.string() + " was not applied: " + e.what());
+    host.Tell("The template " + file.string() + " was not applied: " + e.what());
   }
 }
 
 void CCorvantiViewChart::OnSaveTemplate() {
-  const CChartTemplateHooks& hooks = TemplateHooks();
   if (!m_layout->paneCharts[0]) {
     SayCommand(16606, "the chart has no price pane");
     return;
   }
-  if (!hooks.askSavePath) {
+  const std::optional<std::string> asked = TemplateHost().AskSavePath();
+  if (!asked) {
     SayCommand(16606, "not available in this version");
     return;
   }
-  const std::string path = hooks.askSavePath();
+  const std::string& path = *asked;
   if (path.empty()) return;
   std::string error;
-  if (!AtomicWriteFile(path, BuildTemplate(), &error) && hooks.tell)
-    hooks.tell("The template " + path + " could not be saved: " + error + ". The file on disk was left as it was.");
+  if (!AtomicWriteFile(path, BuildTemplate(), &error))
+    TemplateHost().Tell("The template " + path + " could not be saved: " + error +
+                        ". The file on disk was left as it was.");
 }
 
 void CCorvantiViewChart::OnApplyTemplate() {
-  const CChartTemplateHooks& hooks = TemplateHooks();
-  if (!hooks.askApplyPath) {
+  const std::optional<std::string> path = TemplateHost().AskApplyPath();
+  if (!path) {
     SayCommand(16607, "not available in this version");
     return;
   }
-  const std::string path = hooks.askApplyPath();
-  if (!path.empty()) ApplyTemplate(path);
+  if (!path->empty()) ApplyTemplate(*path);
 }

@@ -135,10 +135,6 @@ CCorvantiViewChart::CCorvantiViewChart()
   m_studyMaker = DefaultStudyMaker();
   m_ownOps = std::make_unique<CChartViewOwnOps>(*this);
   m_ops = m_ownOps.get();
-  m_loader->hooks.deleteAllObjects = [this] { DeleteAllObjects(); };
-  m_loader->hooks.reanchorObjects = [this] {
-    if (!m_tools->comments.empty() || !m_tools->marks.empty() || HasDrawingTools()) ReanchorObjects();
-  };
   m_layout->drawHooks.drawComments = [this](CChartDC& dc) { DrawComments(dc); };
   m_layout->brickSize = -1.0;
   m_rangeEnd = m_enteredEnd = ServerTime();
@@ -157,6 +153,9 @@ CCorvantiViewChart::~CCorvantiViewChart() {
   m_studyMaker = nullptr;
   m_spreadSource = nullptr;
   m_ops = nullptr;
+  SetLoadHost(nullptr);
+  SetLiveHost(nullptr);
+  m_templateHost = nullptr;
   m_input->selected = nullptr;
   CChartDataSource& source = DataSource();
   // A closed view must leave nothing behind that a late reply could reach.

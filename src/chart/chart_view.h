@@ -19,6 +19,7 @@
 #include "chart/chart_export.h"
 #include "chart/chart_host.h"
 #include "chart/chart_print.h"
+#include "chart/chart_slots.h"
 #include "chart/chart_study.h"
 #include "history/core/timekey.h"
 #include "history/series/bar_period.h"
@@ -31,7 +32,7 @@ struct CChartLiveState;
 class CArchive;
 class CChartObjectArchive;
 struct CChartFileRecord;
-struct CChartTemplateHooks;
+class IChartTemplateHost;
 struct CChartTemplateRecord;
 class CChartSpreadFormula;
 // The change flags of a live bar (as chart_live.h has them).
@@ -51,8 +52,8 @@ struct CChartComment;
 class CChartCommentEditor;
 struct CChartCursorOverlay;
 struct CChartDrawHooks;
-struct CChartLiveHooks;
-struct CChartLoadHooks;
+class IChartLiveHost;
+class IChartLoadHost;
 struct CChartMark;
 struct CChartPriceLineOverlay;
 struct CChartScrollState;
@@ -73,7 +74,6 @@ constexpr size_t kChartSymbolWidth = 20;
 // or byte above 0x7E (callers trim first).
 bool IsUsableChartSymbol(std::string_view text);
 
-constexpr int kChartSeriesSlots = 3;
 constexpr int kChartPanes = 6;
 inline bool IsChartPane(int pane) { return pane >= 0 && pane < kChartPanes; }
 constexpr int kChartMaxSessions = 5;
@@ -186,7 +186,6 @@ enum EChartField : int {
 class CCorvantiViewChart {
  public:
   using DrawHooks = CChartDrawHooks;
-  using CChartLoadHooks = ::CChartLoadHooks;
   using CChartMark = ::CChartMark;
   using CValueCursor = CChartValueCursor;
   using CCursorOverlay = CChartCursorOverlay;
@@ -568,7 +567,15 @@ class CCorvantiViewChart {
   bool IsTimer750Armed() const;
   int GetTimer750Slot() const;
   static constexpr int kLoadTimeoutMs = 60000;
-  CChartLoadHooks& LoadHooks();
+  // What the loading, live and template sides ask of the window and the
+  // program (chart_load_host.h, chart_live_host.h, chart_template_host.h);
+  // not owned, null: a view alone.
+  void SetLoadHost(IChartLoadHost* host);
+  IChartLoadHost& LoadHost() const;
+  void SetLiveHost(IChartLiveHost* host);
+  IChartLiveHost& LiveHost() const;
+  void SetTemplateHost(IChartTemplateHost* host) { m_templateHost = host; }
+  IChartTemplateHost& TemplateHost() const;
   int32_t m_requestFlagValue = 1;
   int32_t m_skipEndReset = 0;
   int32_t m_declined = 0;
@@ -895,6 +902,8 @@ class CCorvantiViewChart {
   // Every comment and mark whose bar no longer shows the time it was put
   // on moves to the bar of that time (-1 when series 0 has none).
   void ReanchorObjects();
+  // Only when the chart has drawing tools, comments or marks.
+  void ReanchorObjectsIfAny();
   // The window's in-place editor (null: none).
   void SetCommentEditor(CChartCommentEditor* editor);
   // Ends typing: a non-empty text becomes a comment where the editor was.
@@ -1080,7 +1089,6 @@ class CCorvantiViewChart {
   void AddBarToStudies(int n, const CPriceBar& bar, int32_t position);
   CChartLiveState& Live();
   const CChartLiveState& Live() const;
-  CChartLiveHooks& LiveHooks();
   // Not owned; the formula outlives the view or is taken away first (which
   // waits for a running evaluation).
   void SetSpreadFormula(CChartSpreadFormula* formula);
@@ -1155,7 +1163,6 @@ class CCorvantiViewChart {
   void ApplyTemplateBytes(const std::string& bytes, bool chosen);
   // Series scale sides and the price pane's kind made valid.
   void CheckSettings() { ValidateChartKinds(); }
-  CChartTemplateHooks& TemplateHooks();
   // ---- copies into a new view (chart_copy.cpp) ----
   // Settings, series with their bars, time axis and pane layout; nothing
   // when the source is this view.
@@ -1291,7 +1298,7 @@ class CCorvantiViewChart {
 
   void StoreFile(CArchive& ar);
   void ApplyTemplateRecord(CChartTemplateRecord& record, bool chosen);
-  std::unique_ptr<CChartTemplateHooks> m_templateHooks;
+  IChartTemplateHost* m_templateHost = nullptr;
   void ApplyFileRecord(CChartFileRecord& record);
   int32_t m_fileVersion = 8;
 };

@@ -1,5 +1,7 @@
 #include "chart/chart_view_loader.h"
 
+#include "chart/chart_view.h"
+
 // The view's accessors of its loading state.
 
 const std::vector<uint16_t>& CCorvantiViewChart::GetLoadQueue() const { return m_loader->loadQueue; }
@@ -10,7 +12,12 @@ bool CCorvantiViewChart::IsWaitingForFirstTrade() const { return m_loader->waiti
 
 bool CCorvantiViewChart::IsActivated() const { return m_loader->activated; }
 
-CCorvantiViewChart::CChartLoadHooks& CCorvantiViewChart::LoadHooks() { return m_loader->hooks; }
+void CCorvantiViewChart::SetLoadHost(IChartLoadHost* host) { m_loader->host = host; }
+
+IChartLoadHost& CCorvantiViewChart::LoadHost() const {
+  static CNullChartLoadHost alone;
+  return m_loader->host ? *m_loader->host : alone;
+}
 
 bool CCorvantiViewChart::IsTimer750Armed() const { return m_loader->timer750Slot >= 0; }
 

@@ -1,43 +1,39 @@
 // The chart view's loading state: the load queue, the block plan of every
-// series slot, the 60-second load timer and what the loading side asks of
-// the main frame and of other parts of the view.
+// series slot, the 60-second load timer and the host the loading side asks
+// of the main frame and the window.
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
-#include "chart/chart_view.h"
+#include "chart/chart_load_host.h"
+#include "chart/chart_slots.h"
 #include "history/core/timekey.h"
 
-// What the loading side asks of the main frame and of other parts of the
-// view; each is optional.
-struct CChartLoadHooks {
-  std::function<void()> addLoadingChart;
-  std::function<void()> removeLoadingChart;
-  std::function<void()> cancelLoadingChart;
-  std::function<void()> beginReceiving;
-  std::function<void()> endReceiving;
-  std::function<void()> stepProgress;
-  std::function<void(int steps)> addProgressRange;
-  std::function<void(const std::string& text, int kind, int flag)> addMarqueeNews;
-  std::function<void(const std::string& text)> setStatusText;
-  std::function<void(const std::string& text)> showNotice;
-  std::function<void(const std::string& text)> messageBox;
-  std::function<void()> applyTemplate;
-  std::function<void()> rebuildPanes;
-  std::function<void()> reanchorObjects;
-  std::function<void()> recomputeStudies;
-  std::function<void()> deleteAllObjects;
-  // The frame's tab title: a title that is not the symbol is the user's.
-  std::function<std::string()> getTabTitle;
-};
+class CBarPeriod;
+class CPriceSeries;
 
 class CChartViewLoader {
  public:
-  CChartLoadHooks hooks;
+  // A load asks for a first block of bars, then whole blocks back from the
+  // oldest bar, the last block the rest.
+  static constexpr int kFirstBlock = 50;
+  static constexpr int kBlock = 500;
+  // The bars a load of `count` bars of the period asks for in all: periods
+  // built from finer bars ask for that many more, never fewer than the
+  // first block (a smaller plan would never run out of blocks) and within
+  // what an int holds.
+  static int32_t PlanBarCount(const CBarPeriod& period, int count);
+  // Plans `bars` bars for every slot that has a symbol; a slot without one
+  // has no blocks left.
+  void PlanBlocks(int32_t bars, const std::array<bool, kChartSeriesSlots>& hasSymbol);
+  // The size of slot n's next request.
+  int BlockSize(int n) const;
+
+  // Not owned; null: a view alone.
+  IChartLoadHost* host = nullptr;
   std::array<int32_t, kChartSeriesSlots> blocksLeft{};
   std::array<int32_t, kChartSeriesSlots> lastBlockSize{};
   std::array<int32_t, kChartSeriesSlots> lastBlockRequested{};

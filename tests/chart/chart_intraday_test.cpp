@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "chart/chart_data_source.h"
@@ -39,7 +40,8 @@ class ChartIntradayTest : public ::testing::Test {
     view.SetSeriesSymbol(0, symbol);
     hosts.Attach(view);
     hosts.serverTime = [this] { return now; };
-    CChartIntradayHooks& h = view.Intraday().Hooks();
+    auto owned = std::make_unique<IntradayHostFake<>>();
+    IntradayHostFake<>& h = *owned;
     h.sheet = [this] { return &sheet; };
     h.findSymbol = [this](const std::string& s, int& m, std::string& code) {
       if (s != symbol) return false;
@@ -61,6 +63,7 @@ class ChartIntradayTest : public ::testing::Test {
       historyCounts.push_back(count);
     };
     h.endReceiving = [this] { ++ended; };
+    view.Intraday().SetHost(std::move(owned));
   }
   CChartIntraday& Intra() { return view.Intraday(); }
 

@@ -14,6 +14,7 @@
 #include "link/session/quote_session.h"
 #include "record_test_util.h"
 #include "support/chart_host_fake.h"
+#include "support/chart_record_host_fake.h"
 
 namespace CV_TEST_NS {
 
@@ -48,7 +49,9 @@ struct ChartRecordCommands : ::testing::Test {
   CQuoteSession session{&framer};
   CCorvantiViewChart view;
   testsupport::ChartHostFake hosts;
-  CChartRecordCommands commands{view, &session};
+  testsupport::ChartRecordHostFake recordHost;
+  CViewRecordBars bars{view};
+  CChartRecordCommands commands{bars, &session, recordHost};
   bool loggedIn = true;
   std::string flags = "00001000";
   std::vector<CChartRecordPageRequest> pages;
@@ -68,7 +71,7 @@ struct ChartRecordCommands : ::testing::Test {
     view.SetSeries(0, std::move(series));
     hosts.Attach(view);
     hosts.redraw = [this](int rescale) { redraws += rescale; };
-    auto& h = commands.Hooks();
+    auto& h = recordHost;
     h.isLoggedIn = [this] { return loggedIn; };
     h.accessFlags = [this] { return flags; };
     h.runRecordPage = [this](CChartRecordPageRequest& page) {

@@ -3,11 +3,13 @@
 #pragma once
 
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "chart/chart_intraday.h"
+#include "chart/chart_intraday_host.h"
 #include "history/core/civil_days.h"
 #include "history/managers/item_recorder.h"
 #include "history/ticks/tick_list.h"
@@ -94,5 +96,61 @@ inline CItemSample Sample(int second, int ms, uint16_t field, const std::string&
   s.value = value;
   return s;
 }
+
+// An intraday side's host (NullBase: CNullChartIntradayHost or an extension
+// of it): an answer the test fills replaces the null one. Copyable, so a
+// second side can take the same answers.
+template <class NullBase = CNullChartIntradayHost>
+struct IntradayHostFake : NullBase {
+  std::function<CChartIntraSheet*()> sheet;
+  std::function<bool(const std::string& symbol, int& market, std::string& code)> findSymbol;
+  std::function<bool(int market, const CTimeKey& day)> isTradingWeekday;
+  std::function<bool(int market, const CTimeKey& day, CTimeKey& start, CTimeKey& end)> sessionBounds;
+  std::function<bool(int market, const CTimeKey& day)> isClosedDay;
+  std::function<bool(int market, std::time_t a, std::time_t b)> isSameSession;
+  std::function<void(const std::string& code, const CTimeKey& day)> requestTicks;
+  std::function<void(const std::string& code, const CTimeKey& start, const CTimeKey& end, int count, bool record)>
+      requestTickHistory;
+  std::function<void(const std::string& code, bool on)> subscribeSheetFields;
+  std::function<void()> beginReceiving;
+  std::function<void()> endReceiving;
+  std::function<void()> stepProgress;
+
+  CChartIntraSheet* Sheet() override { return sheet ? sheet() : NullBase::Sheet(); }
+  bool FindSymbol(const std::string& symbol, int& market, std::string& code) const override {
+    return findSymbol ? findSymbol(symbol, market, code) : NullBase::FindSymbol(symbol, market, code);
+  }
+  bool IsTradingWeekday(int market, const CTimeKey& day) const override {
+    return isTradingWeekday ? isTradingWeekday(market, day) : NullBase::IsTradingWeekday(market, day);
+  }
+  bool SessionBounds(int market, const CTimeKey& day, CTimeKey& start, CTimeKey& end) const override {
+    return sessionBounds ? sessionBounds(market, day, start, end) : NullBase::SessionBounds(market, day, start, end);
+  }
+  bool IsClosedDay(int market, const CTimeKey& day) const override {
+    return isClosedDay ? isClosedDay(market, day) : NullBase::IsClosedDay(market, day);
+  }
+  bool IsSameSession(int market, std::time_t a, std::time_t b) const override {
+    return isSameSession ? isSameSession(market, a, b) : NullBase::IsSameSession(market, a, b);
+  }
+  void RequestTicks(const std::string& code, const CTimeKey& day) override {
+    if (requestTicks) requestTicks(code, day);
+  }
+  void RequestTickHistory(const std::string& code, const CTimeKey& start, const CTimeKey& end, int count,
+                          bool record) override {
+    if (requestTickHistory) requestTickHistory(code, start, end, count, record);
+  }
+  void SubscribeSheetFields(const std::string& code, bool on) override {
+    if (subscribeSheetFields) subscribeSheetFields(code, on);
+  }
+  void BeginReceiving() override {
+    if (beginReceiving) beginReceiving();
+  }
+  void EndReceiving() override {
+    if (endReceiving) endReceiving();
+  }
+  void StepProgress() override {
+    if (stepProgress) stepProgress();
+  }
+};
 
 }  // namespace CV_TEST_NS

@@ -29,6 +29,7 @@
 #include "settings/app_settings.h"
 #include "stub_tool.h"
 #include "support/chart_host_fake.h"
+#include "support/chart_live_host_fake.h"
 
 namespace CV_TEST_NS {
 
@@ -65,7 +66,7 @@ class LiveUpdatesTest : public ::testing::Test {
     hosts.stopTimer = [this](int id) { timers.erase(id); };
     hosts.paintLiveBar = [this](int slot) { paints.push_back(slot); };
     hosts.redraw = [this](int rescale) { redraws.push_back(rescale); };
-    auto& live = view.LiveHooks();
+    live.Attach(view);
     live.playTickSound = [this] { ++tickSounds; };
     live.playNewBarAlarm = [this] { ++alarms; };
     live.isInActiveTab = [this] { return activeTab; };
@@ -110,6 +111,7 @@ class LiveUpdatesTest : public ::testing::Test {
 
   CCorvantiViewChart view;
   testsupport::ChartHostFake hosts;
+  testsupport::ChartLiveHostFake live;
   std::map<int, int> timers;
   std::vector<int> paints;
   std::vector<int> redraws;
@@ -344,8 +346,8 @@ TEST_F(LiveUpdatesTest, QuoteFields) {
   // The queue page takes its fields only while it is open.
   std::vector<std::pair<std::string, uint16_t>> queue;
   bool open = false;
-  view.LiveHooks().isQueuePageOpen = [&] { return open; };
-  view.LiveHooks().queueFieldUpdate = [&](const std::string& v, uint16_t f) { queue.emplace_back(v, f); };
+  live.isQueuePageOpen = [&] { return open; };
+  live.queueFieldUpdate = [&](const std::string& v, uint16_t f) { queue.emplace_back(v, f); };
   view.OnItemUpdate(kChartQueuePageTag, kChartQueuePageTag, "00005", 156, 2, "7");
   open = true;
   view.OnItemUpdate(kChartQueuePageTag, kChartQueuePageTag, "00005", 156, 2, "8");

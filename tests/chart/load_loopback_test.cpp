@@ -17,6 +17,7 @@
 #include "load_test_util.h"
 #include "loopback_test_util.h"
 #include "settings/app_settings.h"
+#include "support/chart_load_host_fake.h"
 
 namespace CV_TEST_NS {
 
@@ -105,7 +106,9 @@ TEST_F(LoadLoopbackTest, OneSeriesLoadsInTwoBlocks) {
   Connect();
   CCorvantiViewChart* chart = MakeChart({"00005"}, 300);  // 50, then 250
   std::vector<std::string> status;
-  chart->LoadHooks().setStatusText = [&](const std::string& t) { status.push_back(t); };
+  testsupport::ChartLoadHostFake loadHost;
+  loadHost.setStatusText = [&](const std::string& t) { status.push_back(t); };
+  loadHost.Attach(*chart);
   chart->RequestSeriesData(0);
   ASSERT_TRUE(PumpUntil([&] { return LoadDone(*chart); }, 10000ms));
   CPriceSeries* s = chart->GetSeries(0);

@@ -21,6 +21,7 @@
 #include "store/items/quote_item_table.h"
 #include "store/symbols/symbol_record.h"
 #include "store/watchers/watcher.h"
+#include "support/chart_load_host_fake.h"
 #include "support/run_time_state.h"
 
 namespace loadtest {
@@ -74,8 +75,11 @@ struct LoadMessages {
   std::vector<std::string> notices;
   int removedFromLoading = 0;
 
+  testsupport::ChartLoadHostFake host;
+
   void Attach(CCorvantiViewChart& chart) {
-    auto& h = chart.LoadHooks();
+    auto& h = host;
+    host.Attach(chart);
     h.setStatusText = [this](const std::string& t) { status.push_back(t); };
     h.addMarqueeNews = [this](const std::string& t, int kind, int flag) {
       marquee.push_back(t + "|" + std::to_string(kind) + "|" + std::to_string(flag));

@@ -675,15 +675,18 @@ struct TemplateTest : RoundTripTest {
   std::vector<std::string> told;
   bool answer = false;
 
-  void Hook(CCorvantiViewChart& view) {
-    CChartTemplateHooks& h = view.TemplateHooks();
-    h.askYesNo = [this](const std::string& text) {
-      questions.push_back(text);
-      return answer;
-    };
-    h.tell = [this](const std::string& text) { told.push_back(text); };
-    h.isOnline = [] { return false; };
-  }
+  // Questions and messages are kept; the program is offline.
+  struct Host final : CNullChartTemplateHost {
+    explicit Host(TemplateTest& test) : t(test) {}
+    bool AskYesNo(const std::string& text) override {
+      t.questions.push_back(text);
+      return t.answer;
+    }
+    void Tell(const std::string& text) override { t.told.push_back(text); }
+    TemplateTest& t;
+  } host{*this};
+
+  void Hook(CCorvantiViewChart& view) { view.SetTemplateHost(&host); }
 };
 
 TEST_F(TemplateTest, ASavedTemplateGivesAnotherChartItsMakeUpButNotItsData) {

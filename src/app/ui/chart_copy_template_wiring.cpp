@@ -5,10 +5,10 @@
 #include <QtCore/QPointer>
 
 #include "app/ui/chart_wiring.h"
+#include "chart/chart_load_host.h"
 #include "chart/chart_template.h"
 #include "chart/chart_view.h"
 #include "chart/chart_view_input.h"
-#include "chart/chart_view_loader.h"
 #include "chart/ui/chart_view_wnd.h"
 #include "chart/ui/float_chart_wnd.h"
 #include "platform/files.h"
@@ -37,8 +37,7 @@ void FillCopy(CChartViewWnd& copy, CChartViewWnd& source) {
   chart.CopyStudies(source.GetChart());
   chart.SetTabTitle(chart.GetCaption());
   chart.Redraw(1);
-  if (chart.IsAutoUpdate() && !chart.GetSymbol().empty() && chart.LoadHooks().addLoadingChart)
-    chart.LoadHooks().addLoadingChart();
+  if (chart.IsAutoUpdate() && !chart.GetSymbol().empty()) chart.LoadHost().AddLoadingChart();
 }
 
 void CopyToNewTab(CChartViewWnd& source) {
@@ -88,28 +87,35 @@ std::string AskTemplateFile(QWidget* parent, CFileQuestion::Kind kind) {
   return chosen.isEmpty() ? std::string() : chosen.front().toStdString();
 }
 
-}  // namespace
-
-void WireChartTemplates(CChartViewWnd& wnd) {
-  QPointer<CChartViewWnd> self(&wnd);
-  CChartTemplateHooks& hooks = wnd.GetChart().TemplateHooks();
-  hooks.askSavePath = [self] { return self ? AskTemplateFile(self, CFileQuestion::kSave) : std::string(); };
-  hooks.askApplyPath = [self] { return self ? AskTemplateFile(self, CFileQuestion::kOpen) : std::string(); };
-  hooks.askYesNo = [self](const std::string& text) {
-    return self && GetPromptService().AskYesNo(self, QStringLiteral("Chart Template"), UiText(text));
-  };
-  hooks.tell = [self](const std::string& text) {
-    if (self) Tell(self, text);
-  };
-  hooks.isOnline = [] {
+// The template commands' files, questions and messages go to the user
+// through the window; the login state is the main frame's.
+class CProgramChartTemplateHost final : public IChartTemplateHost {
+ public:
+  explicit CProgramChartTemplateHost(CChartViewWnd& wnd) : m_self(&wnd) {}
+  std::optional<std::string> AskSavePath() override {
+    return m_self ? AskTemplateFile(m_self, CFileQuestion::kSave) : std::string();
+  }
+  std::optional<std::string> AskApplyPath() override {
+    return m_self ? AskTemplateFile(m_self, CFileQuestion::kOpen) : std::string();
+  }
+  bool AskYesNo(const std::string& text) override {
+    return m_self && GetPromptService().AskYesNo(m_self, QStringLiteral("Chart Template"), UiText(text));
+  }
+  void Tell(const std::string& text) override {
+    if (m_self) ::Tell(m_self, text);
+  }
+  bool IsOnline() const override {
     CMainFrame* frame = ProgramMainFrame();
     return frame && frame->Logic().IsOnline();
-  };
-  // A new chart set up with "default.tpl" applies it when its first bars come.
-  wnd.GetChart().LoadHooks().applyTemplate = [self] {
-    if (self) self->GetChart().ApplyTemplate();
-  };
-}
+  }
+
+ private:
+  QPointer<CChartViewWnd> m_self;
+};
+
+}  // namespace
+
+void WireChartTemplates(CChartViewWnd& wnd) { wnd.SetTemplateHost(std::make_unique<CProgramChartTemplateHost>(wnd)); }
 
 void WireChartCopies(CChartViewWnd& wnd) {
   QPointer<CChartViewWnd> self(&wnd);

@@ -5,13 +5,14 @@
 #include "app/ui/monitor_wiring.h"
 #include "app/ui/signal_wiring.h"
 #include "chart/chart_host.h"
+#include "chart/chart_load_host.h"
 #include "chart/chart_property.h"
 #include "chart/chart_view.h"
 #include "chart/chart_view_input.h"
 #include "chart/chart_view_layout.h"
-#include "chart/chart_view_loader.h"
 #include "chart/ui/chart_view_wnd.h"
 #include "chart/ui/chart_viewer_wnd.h"
+#include "chart/ui/chart_wnd_hosts.h"
 #include "charttools/chart_tool_maker.h"
 #include "charttools/ui/chart_object_pages.h"
 #include "charttools/ui/chart_period_dlg.h"
@@ -103,47 +104,71 @@ class CProgramChartHost final : public CNullChartHost {
   QPointer<CChartViewWnd> m_self;
 };
 
+// What a chart window's loading asks of the main frame and the user; the
+// window's own part (panes, studies, tab) stays.
+class CProgramChartLoadHost final : public CChartWndLoadHost {
+ public:
+  explicit CProgramChartLoadHost(CChartViewWnd& wnd) : CChartWndLoadHost(wnd), m_self(&wnd) {}
+
+  bool AddLoadingChart() override {
+    AddToLoadingList(m_self);
+    return true;
+  }
+  void RemoveLoadingChart() override {
+    if (CMainFrame* frame = ProgramMainFrame()) frame->RemoveLoadingChart(m_self);
+  }
+  void CancelLoadingChart() override {
+    if (CMainFrame* frame = ProgramMainFrame()) frame->CancelLoadingChart(m_self);
+  }
+  void BeginReceiving() override {
+    if (CMainFrame* frame = ProgramMainFrame()) frame->BeginReceiving(m_self.data());
+  }
+  void EndReceiving() override {
+    if (CMainFrame* frame = ProgramMainFrame()) frame->EndReceiving(m_self.data());
+  }
+  void StepProgress() override {
+    if (CMainFrame* frame = ProgramMainFrame()) frame->StepProgress();
+  }
+  void AddProgressRange(int steps) override {
+    if (CMainFrame* frame = ProgramMainFrame()) frame->AddProgressRange(steps);
+  }
+  void AddMarqueeNews(const std::string& text, int kind, int /*flag*/) override {
+    if (CMainFrame* frame = ProgramMainFrame()) frame->AddMarqueeNotice(kind, text);
+  }
+  void SetStatusText(const std::string& text) override {
+    if (CMainFrame* frame = ProgramMainFrame()) frame->SetStatusText(text);
+  }
+  void ShowNotice(const std::string& text) override {
+    GetPromptService().ShowMessage(m_self, UiText(text), EPromptIcon::kInformation);
+  }
+  void ShowWarning(const std::string& text) override {
+    GetPromptService().ShowMessage(m_self, UiText(text), EPromptIcon::kWarning);
+  }
+  // A new chart set up with "default.tpl" applies it when its first bars come.
+  void ApplyTemplate() override { Window().GetChart().ApplyTemplate(); }
+
+ private:
+  // Guards the frame's lists against a window already being taken down.
+  QPointer<CChartViewWnd> m_self;
+};
+
+// The record commands with the record page of the chart sheets.
+class CProgramChartRecordHost final : public CChartWndRecordHost {
+ public:
+  using CChartWndRecordHost::CChartWndRecordHost;
+  bool RunRecordPage(CChartRecordPageRequest& page) override {
+    return RunChartRecordPage(page, AccessFlags(), &Window());
+  }
+};
+
 }  // namespace
 
 void WireChartView(CChartViewWnd& wnd) {
-  // The model's hooks are cleared by the window's teardown; the pointer
-  // guards against a main frame that went first.
+  // The model's hooks are cleared by the window's teardown.
   QPointer<CChartViewWnd> self(&wnd);
   CCorvantiViewChart& chart = wnd.GetChart();
 
-  CCorvantiViewChart::CChartLoadHooks& load = chart.LoadHooks();
-  load.addLoadingChart = [self] { AddToLoadingList(self); };
-  load.removeLoadingChart = [self] {
-    if (CMainFrame* frame = ProgramMainFrame()) frame->RemoveLoadingChart(self);
-  };
-  load.cancelLoadingChart = [self] {
-    if (CMainFrame* frame = ProgramMainFrame()) frame->CancelLoadingChart(self);
-  };
-  load.beginReceiving = [self] {
-    if (CMainFrame* frame = ProgramMainFrame()) frame->BeginReceiving(self.data());
-  };
-  load.endReceiving = [self] {
-    if (CMainFrame* frame = ProgramMainFrame()) frame->EndReceiving(self.data());
-  };
-  load.stepProgress = [] {
-    if (CMainFrame* frame = ProgramMainFrame()) frame->StepProgress();
-  };
-  load.addProgressRange = [](int steps) {
-    if (CMainFrame* frame = ProgramMainFrame()) frame->AddProgressRange(steps);
-  };
-  load.addMarqueeNews = [](const std::string& text, int kind, int /*flag*/) {
-    if (CMainFrame* frame = ProgramMainFrame()) frame->AddMarqueeNotice(kind, text);
-  };
-  load.setStatusText = [](const std::string& text) {
-    if (CMainFrame* frame = ProgramMainFrame()) frame->SetStatusText(text);
-  };
-  load.showNotice = [self](const std::string& text) {
-    GetPromptService().ShowMessage(self, UiText(text), EPromptIcon::kInformation);
-  };
-  load.messageBox = [self](const std::string& text) {
-    GetPromptService().ShowMessage(self, UiText(text), EPromptIcon::kWarning);
-  };
-
+  wnd.SetLoadHost(std::make_unique<CProgramChartLoadHost>(wnd));
   wnd.SetChartHost(std::make_unique<CProgramChartHost>(wnd));
 
   // The count of an X Minutes or Tick Period chart.
@@ -160,12 +185,7 @@ void WireChartView(CChartViewWnd& wnd) {
     if (CMainFrame* frame = ProgramMainFrame()) frame->SetStatusText(LoadResString(id));
   };
 
-  CChartRecordCommandHooks& record = wnd.RecordHooks();
-  record.runRecordPage = [self](CChartRecordPageRequest& page) {
-    if (!self) return false;
-    const auto& flags = self->RecordHooks().accessFlags;
-    return RunChartRecordPage(page, flags ? flags() : std::string(), self);
-  };
+  wnd.SetRecordHost(std::make_unique<CProgramChartRecordHost>(wnd));
 
   // Property (11101) from the chart's own menus and double clicks runs the
   // sheet the program installed as the windows' handler of that command.
@@ -239,7 +259,7 @@ void InstallChartPageHooks(CFramePageHooks& pages, const CChartSheetSpreadHooks&
     const std::string code = TrimUpper(symbol);
     if (!IsUsableChartSymbol(code)) return;
     SetUpNewChart(chart, code, false);
-    if (chart.LoadHooks().addLoadingChart) chart.LoadHooks().addLoadingChart();
+    chart.LoadHost().AddLoadingChart();
   };
   pages.runNewChartSheet = [&spread](CCorvantiFrame*, CCorvantiView* view) {
     CChartViewWnd* wnd = AsChartWindow(view);

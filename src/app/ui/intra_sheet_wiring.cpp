@@ -6,14 +6,15 @@
 #include <algorithm>
 #include <ctime>
 #include <memory>
+#include <utility>
 
 #include "app/ui/chart_wiring.h"
 #include "app/ui/intra_sheet_wiring.h"
 #include "chart/chart_intraday.h"
 #include "chart/chart_live.h"
 #include "chart/chart_view.h"
-#include "chart/chart_view_loader.h"
 #include "chart/ui/chart_view_wnd.h"
+#include "chart/ui/chart_wnd_hosts.h"
 #include "history/series/bar_period.h"
 #include "pages/intraday/intraday_page.h"
 #include "pages/intraday/ui/intra_sheet.h"
@@ -79,32 +80,33 @@ CChartVolumeFilter VolumeFilterOf(const CTradeFilter& filter) {
   return {filter.enabled, static_cast<uint32_t>(std::max<int32_t>(0, filter.minimum)), filter.cleared};
 }
 
-void InstallTimetableHooks(CChartIntradayHooks& h) {
-  h.isTradingWeekday = [](int market, const CTimeKey& day) {
-    const int weekday = LocalDay(day).tm_wday;
-    return (weekday >= 1 && weekday <= 5) || (weekday == 6 && market == static_cast<int>(kSaturdayMarket));
-  };
-  h.sessionBounds = [](int market, const CTimeKey& day, CTimeKey& start, CTimeKey& end) {
-    const CTimetable* table = GetTimetable();
-    if (!table || market < 0) return false;
-    start = day;
-    end = day;
-    return table->GetSessionBounds(static_cast<uint32_t>(market), {}, &start, &end) != 0;
-  };
-  h.isClosedDay = [](int market, const CTimeKey& day) {
-    const CTimetable* table = GetTimetable();
-    if (!table || market < 0) return LocalDay(day).tm_wday % 6 == 0;
-    return table->IsTradingDay(day, static_cast<uint32_t>(market), {}) == 0;
-  };
-  // Bars carry the day's running volume: a trade's own size is the step from
-  // the bar before it while both fall in one session.
-  h.isSameSession = [](int market, std::time_t a, std::time_t b) {
-    const CTimetable* table = GetTimetable();
-    const CTimeKey ka = CTimeKey::FromTime(a);
-    const CTimeKey kb = CTimeKey::FromTime(b);
-    if (!table || market < 0) return LocalDay(ka).tm_yday == LocalDay(kb).tm_yday;
-    return table->IsSameSessionDay(&ka, &kb, static_cast<uint32_t>(market), {}) == 1;
-  };
+bool CSheetRequests::IsTradingWeekday(int market, const CTimeKey& day) {
+  const int weekday = LocalDay(day).tm_wday;
+  return (weekday >= 1 && weekday <= 5) || (weekday == 6 && market == static_cast<int>(kSaturdayMarket));
+}
+
+bool CSheetRequests::SessionBounds(int market, const CTimeKey& day, CTimeKey& start, CTimeKey& end) {
+  const CTimetable* table = GetTimetable();
+  if (!table || market < 0) return false;
+  start = day;
+  end = day;
+  return table->GetSessionBounds(static_cast<uint32_t>(market), {}, &start, &end) != 0;
+}
+
+bool CSheetRequests::IsClosedDay(int market, const CTimeKey& day) {
+  const CTimetable* table = GetTimetable();
+  if (!table || market < 0) return LocalDay(day).tm_wday % 6 == 0;
+  return table->IsTradingDay(day, static_cast<uint32_t>(market), {}) == 0;
+}
+
+// Bars carry the day's running volume: a trade's own size is the step from
+// the bar before it while both fall in one session.
+bool CSheetRequests::IsSameSession(int market, std::time_t a, std::time_t b) {
+  const CTimetable* table = GetTimetable();
+  const CTimeKey ka = CTimeKey::FromTime(a);
+  const CTimeKey kb = CTimeKey::FromTime(b);
+  if (!table || market < 0) return LocalDay(ka).tm_yday == LocalDay(kb).tm_yday;
+  return table->IsSameSessionDay(&ka, &kb, static_cast<uint32_t>(market), {}) == 1;
 }
 
 const CSymbolRecord* FindCompleteSymbol(const CCorvantiView& view, const std::string& symbol) {
@@ -114,71 +116,103 @@ const CSymbolRecord* FindCompleteSymbol(const CCorvantiView& view, const std::st
   return record && record->IsComplete() ? record : nullptr;
 }
 
-void InstallSheetRequests(CChartIntradayHooks& h, CCorvantiView* view, uint16_t historyTag, uint16_t queueTag) {
-  QPointer<CCorvantiView> self(view);
-  h.findSymbol = [self](const std::string& symbol, int& market, std::string& code) {
-    const CSymbolRecord* record = self ? FindCompleteSymbol(*self, symbol) : nullptr;
-    if (!record) return false;
-    market = record->GetMarketId();
-    code = record->GetCode();
-    return true;
-  };
-  InstallTimetableHooks(h);
-  h.requestTicks = [self](const std::string& code, const CTimeKey& day) {
-    if (self) self->RequestTicks(self->FindSymbol(code), day.GetTime(0));
-  };
-  h.requestTickHistory = [self, historyTag](const std::string& code, const CTimeKey& start, const CTimeKey& end,
-                                            int count, bool record) {
-    if (!self) return;
-    if (count == 0) {
-      self->RequestHistoryAndRecord(code, start, end, record ? 1 : 0, historyTag);
-      return;
-    }
-    // Further pages of the same range.
-    CViewHistoryRequest request;
-    request.symbol = code;
-    request.value1 = 1;
-    request.periodType = kPeriodPerTick;
-    request.periodValue = 18;
-    request.start = start;
-    request.end = end;
-    request.count = count;
-    request.extraText = "CVF";
-    request.tag1 = historyTag;
-    request.tag2 = 1;
-    self->RequestHistory(request);
-  };
-  h.subscribeSheetFields = [self, queueTag](const std::string& code, bool on) {
-    if (!self) return;
-    for (int field : CIntraQueue::kFields) {
-      if (on)
-        self->SubscribeItem(code, field, queueTag, queueTag);
-      else
-        self->UnsubscribeItem(code, field, queueTag, queueTag);
-    }
-  };
+CSheetRequests::CSheetRequests(CCorvantiView& view, uint16_t historyTag, uint16_t queueTag)
+    : m_view(&view), m_historyTag(historyTag), m_queueTag(queueTag) {}
+
+bool CSheetRequests::FindSymbol(const std::string& symbol, int& market, std::string& code) const {
+  const CSymbolRecord* record = m_view ? FindCompleteSymbol(*m_view, symbol) : nullptr;
+  if (!record) return false;
+  market = record->GetMarketId();
+  code = record->GetCode();
+  return true;
 }
 
+void CSheetRequests::RequestTicks(const std::string& code, const CTimeKey& day) {
+  if (m_view) m_view->RequestTicks(m_view->FindSymbol(code), day.GetTime(0));
+}
+
+void CSheetRequests::RequestTickHistory(const std::string& code, const CTimeKey& start, const CTimeKey& end, int count,
+                                        bool record) {
+  if (!m_view) return;
+  if (count == 0) {
+    m_view->RequestHistoryAndRecord(code, start, end, record ? 1 : 0, m_historyTag);
+    return;
+  }
+  // Further pages of the same range.
+  CViewHistoryRequest request;
+  request.symbol = code;
+  request.value1 = 1;
+  request.periodType = kPeriodPerTick;
+  request.periodValue = 18;
+  request.start = start;
+  request.end = end;
+  request.count = count;
+  request.extraText = "CVF";
+  request.tag1 = m_historyTag;
+  request.tag2 = 1;
+  m_view->RequestHistory(request);
+}
+
+void CSheetRequests::SubscribeSheetFields(const std::string& code, bool on) {
+  if (!m_view) return;
+  for (int field : CIntraQueue::kFields) {
+    if (on)
+      m_view->SubscribeItem(code, field, m_queueTag, m_queueTag);
+    else
+      m_view->UnsubscribeItem(code, field, m_queueTag, m_queueTag);
+  }
+}
+
+void CSheetRequests::BeginReceiving() {
+  if (CMainFrame* frame = ProgramMainFrame()) frame->BeginReceiving(m_view.data());
+}
+
+void CSheetRequests::EndReceiving() {
+  if (CMainFrame* frame = ProgramMainFrame()) frame->EndReceiving(m_view.data());
+}
+
+void CSheetRequests::StepProgress() {
+  if (CMainFrame* frame = ProgramMainFrame()) frame->StepProgress();
+}
+
+namespace {
+
+// The chart's live side with the intraday sheet the program makes for it:
+// the queue page takes the queue fields while it is shown.
+class CChartSheetLiveHost final : public CChartWndLiveHost {
+ public:
+  CChartSheetLiveHost(CChartViewWnd& wnd, std::shared_ptr<QPointer<CIntraSheet>> sheet)
+      : CChartWndLiveHost(wnd), m_sheet(std::move(sheet)) {}
+  bool IsQueuePageOpen() const override { return !m_sheet->isNull() && (*m_sheet)->isVisible(); }
+  void QueueFieldUpdate(const std::string& value, uint16_t fieldId) override {
+    if (*m_sheet) (*m_sheet)->QueuePage()->OnFieldUpdate(value, fieldId);
+  }
+
+ private:
+  std::shared_ptr<QPointer<CIntraSheet>> m_sheet;
+};
+
+// The chart's intraday side: its sheet, made beside the chart on first use,
+// and its requests through the chart window.
+class CChartSheetHost final : public CProgramSheetHost<IChartIntradayHost> {
+ public:
+  CChartSheetHost(CChartViewWnd& wnd, std::shared_ptr<QPointer<CIntraSheet>> sheet)
+      : CProgramSheetHost(wnd, kChartSheetSeriesTag, kChartQueuePageTag), m_self(&wnd), m_sheet(std::move(sheet)) {}
+  CChartIntraSheet* Sheet() override {
+    if (!m_self) return nullptr;
+    if (!*m_sheet) *m_sheet = MakeSheet(*m_self);
+    return m_sheet->data();
+  }
+
+ private:
+  QPointer<CChartViewWnd> m_self;
+  std::shared_ptr<QPointer<CIntraSheet>> m_sheet;
+};
+
+}  // namespace
+
 void WireChartIntradaySheet(CChartViewWnd& wnd) {
-  QPointer<CChartViewWnd> self(&wnd);
   auto sheet = std::make_shared<QPointer<CIntraSheet>>();
-  CChartIntradayHooks& h = wnd.GetChart().Intraday().Hooks();
-
-  h.sheet = [self, sheet]() -> CChartIntraSheet* {
-    if (!self) return nullptr;
-    if (!*sheet) *sheet = MakeSheet(*self);
-    return sheet->data();
-  };
-  InstallSheetRequests(h, &wnd, kChartSheetSeriesTag, kChartQueuePageTag);
-  // The main frame's receiving display, as the chart's loading uses it.
-  const CCorvantiViewChart::CChartLoadHooks& load = wnd.GetChart().LoadHooks();
-  h.beginReceiving = load.beginReceiving;
-  h.endReceiving = load.endReceiving;
-  h.stepProgress = load.stepProgress;
-
-  CChartLiveHooks& live = wnd.GetChart().LiveHooks();
-  live.isQueuePageOpen = [sheet] { return !sheet->isNull() && (*sheet)->isVisible(); };
-  live.queueFieldUpdate = [sheet](const std::string& value, uint16_t fieldId) {
-    if (*sheet) (*sheet)->QueuePage()->OnFieldUpdate(value, fieldId);
-  };
+  wnd.GetChart().Intraday().SetHost(std::make_unique<CChartSheetHost>(wnd, sheet));
+  wnd.SetLiveHost(std::make_unique<CChartSheetLiveHost>(wnd, sheet));
 }

@@ -2,13 +2,17 @@
 // pages) make it in the composed program.
 #pragma once
 
+#include <QtCore/QPointer>
 #include <cstdint>
+#include <ctime>
 #include <string>
 
 #include "chart/chart_intraday.h"
+#include "chart/chart_intraday_host.h"
+#include "history/core/timekey.h"
 #include "pages/intraday/intra_sheet_data.h"
+#include "shell/ui/view/corvanti_view.h"
 
-class CCorvantiView;
 class CSymbolRecord;
 class CIntraSheet;
 
@@ -17,11 +21,67 @@ class CIntraSheet;
 CIntraSheet* MakeIntraSheet(CCorvantiView& owner);
 // A sheet page's size filter as the intraday side reads it.
 CChartVolumeFilter VolumeFilterOf(const CTradeFilter& filter);
-// The trading days and sessions of the markets' timetable.
-void InstallTimetableHooks(CChartIntradayHooks& h);
 // The complete record of a symbol as typed or padded; null when none.
 const CSymbolRecord* FindCompleteSymbol(const CCorvantiView& view, const std::string& symbol);
-// The sheet's symbol look-up, timetable, tick and per-tick history requests
+
+// What every intraday sheet's host answers alike in the program: the
+// markets' timetable, the symbol look-up, tick and per-tick history requests
 // (the history under `historyTag`) and its queue fields (both tags
-// `queueTag`) through the view's data client.
-void InstallSheetRequests(CChartIntradayHooks& h, CCorvantiView* view, uint16_t historyTag, uint16_t queueTag);
+// `queueTag`) through the view's data client, and the main frame's
+// receiving display.
+class CSheetRequests {
+ public:
+  CSheetRequests(CCorvantiView& view, uint16_t historyTag, uint16_t queueTag);
+  bool FindSymbol(const std::string& symbol, int& market, std::string& code) const;
+  static bool IsTradingWeekday(int market, const CTimeKey& day);
+  static bool SessionBounds(int market, const CTimeKey& day, CTimeKey& start, CTimeKey& end);
+  static bool IsClosedDay(int market, const CTimeKey& day);
+  static bool IsSameSession(int market, std::time_t a, std::time_t b);
+  void RequestTicks(const std::string& code, const CTimeKey& day);
+  void RequestTickHistory(const std::string& code, const CTimeKey& start, const CTimeKey& end, int count, bool record);
+  void SubscribeSheetFields(const std::string& code, bool on);
+  void BeginReceiving();
+  void EndReceiving();
+  void StepProgress();
+  // The view the requests go through; null once it went.
+  CCorvantiView* View() const { return m_view; }
+
+ private:
+  QPointer<CCorvantiView> m_view;
+  uint16_t m_historyTag;
+  uint16_t m_queueTag;
+};
+
+// Those answers as a host of the sheet's side (IChartIntradayHost or an
+// interface that extends it); the rest is the page's.
+template <class Host>
+class CProgramSheetHost : public Host {
+ public:
+  CProgramSheetHost(CCorvantiView& view, uint16_t historyTag, uint16_t queueTag)
+      : m_requests(view, historyTag, queueTag) {}
+  bool FindSymbol(const std::string& symbol, int& market, std::string& code) const override {
+    return m_requests.FindSymbol(symbol, market, code);
+  }
+  bool IsTradingWeekday(int market, const CTimeKey& day) const override {
+    return CSheetRequests::IsTradingWeekday(market, day);
+  }
+  bool SessionBounds(int market, const CTimeKey& day, CTimeKey& start, CTimeKey& end) const override {
+    return CSheetRequests::SessionBounds(market, day, start, end);
+  }
+  bool IsClosedDay(int market, const CTimeKey& day) const override { return CSheetRequests::IsClosedDay(market, day); }
+  bool IsSameSession(int market, std::time_t a, std::time_t b) const override {
+    return CSheetRequests::IsSameSession(market, a, b);
+  }
+  void RequestTicks(const std::string& code, const CTimeKey& day) override { m_requests.RequestTicks(code, day); }
+  void RequestTickHistory(const std::string& code, const CTimeKey& start, const CTimeKey& end, int count,
+                          bool record) override {
+    m_requests.RequestTickHistory(code, start, end, count, record);
+  }
+  void SubscribeSheetFields(const std::string& code, bool on) override { m_requests.SubscribeSheetFields(code, on); }
+  void BeginReceiving() override { m_requests.BeginReceiving(); }
+  void EndReceiving() override { m_requests.EndReceiving(); }
+  void StepProgress() override { m_requests.StepProgress(); }
+
+ protected:
+  CSheetRequests m_requests;
+};

@@ -4,6 +4,8 @@
 // fields through the page's own data client.
 #include <QtCore/QPointer>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "app/ui/chart_wiring.h"
 #include "app/ui/intra_sheet_wiring.h"
@@ -39,63 +41,69 @@ CIntraSheet* MakeSheet(CCorvantiView& view, CMonitorDetailTicks& detail) {
   return sheet;
 }
 
-}  // namespace
+// A detail side's page in the program: its sheet, made beside the page on
+// first use, the login and the server's clock, and its live ticker, live
+// bars, recorder and queue fields through the page's data client.
+class CDetailSheetHost final : public CProgramSheetHost<IMonitorDetailHost> {
+ public:
+  CDetailSheetHost(CCorvantiView& view, CMonitorDetailTicks& detail, const CDetailSheetTags& tags)
+      : CProgramSheetHost(view, tags.history, tags.queue), m_detail(detail), m_tags(tags) {}
 
-void WireDetailSheet(CCorvantiView& view, CMonitorDetailTicks& detail, const CDetailSheetTags& tags) {
-  QPointer<CCorvantiView> self(&view);
-  CMonitorDetailTicks* loader = &detail;
-  auto sheet = std::make_shared<QPointer<CIntraSheet>>();
-  CMonitorDetailHooks& h = detail.Hooks();
-  h.sheet = [self, sheet, loader]() -> CChartIntraSheet* {
-    if (!self) return nullptr;
-    if (!*sheet) *sheet = MakeSheet(*self, *loader);
-    return sheet->data();
-  };
-  h.isOnline = [] {
+  CChartIntraSheet* Sheet() override {
+    CCorvantiView* view = m_requests.View();
+    if (!view) return nullptr;
+    if (!m_sheet) m_sheet = MakeSheet(*view, m_detail);
+    return m_sheet.data();
+  }
+  bool IsOnline() const override {
     CMainFrame* frame = ProgramMainFrame();
     return frame && frame->Logic().IsOnline();
-  };
-  h.serverTime = [] { return EstimateUserNow(); };
-  InstallSheetRequests(h, &view, tags.history, tags.queue);
-  h.subscribeTicker = [self, tags](const std::string& code, bool on) {
-    const CSymbolRecord* record = self ? FindCompleteSymbol(*self, code) : nullptr;
+  }
+  std::optional<CTimeKey> ServerTime() const override { return EstimateUserNow(); }
+  void SubscribeTicker(const std::string& code, bool on) override {
+    CCorvantiView* view = m_requests.View();
+    const CSymbolRecord* record = view ? FindCompleteSymbol(*view, code) : nullptr;
     if (!record) return;
     const int32_t item = record->GetItemId() + kTickerItemOffset;
     if (on)
-      self->SubscribeItemId(item, tags.ticker, 0);
+      view->SubscribeItemId(item, m_tags.ticker, 0);
     else
-      self->UnsubscribeItemId(item, tags.ticker, 0);
-  };
-  h.liveBars = [self, tags](CPriceSeries& series, const std::string& code, bool on) {
-    if (!self) return;
-    if (on)
-      self->StartLiveBars(&series, tags.history, 1, code);
-    else {
-      self->StopLiveBars(&series, tags.history, 1, code);
-      self->ForgetLiveSeries(&series);  // the detail's own series: it goes next
+      view->UnsubscribeItemId(item, m_tags.ticker, 0);
+  }
+  void LiveBars(CPriceSeries& series, const std::string& code, bool on) override {
+    CCorvantiView* view = m_requests.View();
+    if (!view) return;
+    if (on) {
+      view->StartLiveBars(&series, m_tags.history, 1, code);
+    } else {
+      view->StopLiveBars(&series, m_tags.history, 1, code);
+      view->ForgetLiveSeries(&series);  // the detail's own series: it goes next
     }
-  };
-  h.recordedSamples = [self, tags](const std::string& code) -> const CItemSampleArray* {
+  }
+  const CItemSampleArray* RecordedSamples(const std::string& code) override {
+    CCorvantiView* view = m_requests.View();
     CItemRecorderList* recorders = GetItemRecorderList();
-    if (!self || !recorders || !self->HasDataClientId()) return nullptr;
-    const CItemRecorder probe(self->GetDataClientId(), tags.history, 1, code, kPeriodPerTick);
+    if (!view || !recorders || !view->HasDataClientId()) return nullptr;
+    const CItemRecorder probe(view->GetDataClientId(), m_tags.history, 1, code, kPeriodPerTick);
     return recorders->FindSamples(probe);
-  };
-  h.stopRecorder = [self, tags](const std::string& code) {
-    if (self) self->StopItemRecorder(tags.history, 1, code);
-  };
-  h.queueFieldUpdate = [sheet](const std::string& value, uint16_t fieldId) {
-    if (*sheet) (*sheet)->QueuePage()->OnFieldUpdate(value, fieldId);
-  };
-  h.beginReceiving = [self] {
-    if (CMainFrame* frame = ProgramMainFrame()) frame->BeginReceiving(self.data());
-  };
-  h.endReceiving = [self] {
-    if (CMainFrame* frame = ProgramMainFrame()) frame->EndReceiving(self.data());
-  };
-  h.stepProgress = [] {
-    if (CMainFrame* frame = ProgramMainFrame()) frame->StepProgress();
-  };
+  }
+  void StopRecorder(const std::string& code) override {
+    if (CCorvantiView* view = m_requests.View()) view->StopItemRecorder(m_tags.history, 1, code);
+  }
+  void QueueFieldUpdate(const std::string& value, uint16_t fieldId) override {
+    if (m_sheet) m_sheet->QueuePage()->OnFieldUpdate(value, fieldId);
+  }
+
+ private:
+  CMonitorDetailTicks& m_detail;
+  const CDetailSheetTags m_tags;
+  QPointer<CIntraSheet> m_sheet;
+};
+
+}  // namespace
+
+void WireDetailSheet(CCorvantiView& view, CMonitorDetailTicks& detail, const CDetailSheetTags& tags) {
+  detail.SetHost(std::make_unique<CDetailSheetHost>(view, detail, tags));
 }
 
 void WireMonitorDetailSheet(CCorvantiViewMonitor& page) {

@@ -91,7 +91,7 @@ void WireMonitorQuickBar(CMainFrame& frame) {
 void InstallMonitorWindows(CCorvantiViewMonitor::Hooks& hooks) {
   hooks.OnCopyToFloatWindow = [](CCorvantiViewMonitor& page) { CFloatMonitorWnd::CopyFromPageCommand(page); };
   hooks.OnIntradayData = [](CCorvantiViewMonitor& page) {
-    if (!page.Detail().Hooks().sheet) WireMonitorDetailSheet(page);
+    if (!page.Detail().HasHost()) WireMonitorDetailSheet(page);
     page.Detail().OnIntradayData(page.CurrentRowSymbol());
   };
 }

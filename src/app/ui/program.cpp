@@ -23,7 +23,6 @@
 #include "chart/chart_view.h"
 #include "chart/chart_view_input.h"
 #include "chart/chart_view_layout.h"
-#include "chart/chart_view_loader.h"
 #include "chart/ui/chart_data_wnd_ui.h"
 #include "chart/ui/chart_print_ui.h"
 #include "chart/ui/chart_view_wnd.h"
@@ -448,17 +447,12 @@ std::vector<std::string> CComposedProgram::UnsetHooks() const {
   std::unique_ptr<CCorvantiView> view(CViewClassRegistry::Instance().Create("CCorvantiViewChart", nullptr));
   if (CChartViewWnd* wnd = AsChartWindow(view.get())) {
     CCorvantiViewChart& chart = wnd->GetChart();
-    AddUnset(out, chart.LoadHooks());
     AddUnset(out, chart.GetDrawHooks());
     AddUnset(out, chart.CommandHooks());
-    AddUnset(out, chart.LiveHooks());
     AddUnset(out, chart.ExportHooks());
-    AddUnset(out, chart.Intraday().Hooks());
-    AddUnset(out, wnd->RecordHooks());
     AddUnset(out, wnd->GetDataForward());
     // The chart's intraday detail sheet, made as Intraday Data makes it.
-    const auto& sheet = chart.Intraday().Hooks().sheet;
-    if (auto* made = sheet ? dynamic_cast<CIntraSheet*>(sheet()) : nullptr) AddUnset(out, made->GetHooks());
+    if (auto* made = dynamic_cast<CIntraSheet*>(chart.Intraday().Host().Sheet())) AddUnset(out, made->GetHooks());
   }
   std::sort(out.begin(), out.end());
   return out;

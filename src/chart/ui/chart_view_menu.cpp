@@ -85,7 +85,7 @@ bool CChartViewWnd::IsMenuCommandServed(int command) const {
     case 11165:
     case kMenuCmdCopyToFloatWindow: return static_cast<bool>(h.copyView);
     case 10825: return static_cast<bool>(h.showAlertCenter);
-    case kCmdIntradayData: return static_cast<bool>(m_chart->Intraday().Hooks().sheet);
+    case kCmdIntradayData: return m_chart->Intraday().HasHost();
     case 10824: return static_cast<bool>(h.runRemoveChartSheet);
     case 10960: return static_cast<bool>(h.runChangeStudySheet);
     case 10961: return static_cast<bool>(h.runRemoveStudySheet);

@@ -11,15 +11,16 @@
 #include "chart/chart_host.h"
 #include "chart/chart_intraday.h"
 #include "chart/chart_live.h"
+#include "chart/chart_template_host.h"
 #include "chart/chart_view.h"
 #include "chart/chart_view_input.h"
 #include "chart/chart_view_layout.h"
-#include "chart/chart_view_loader.h"
 #include "chart/ui/chart_comment_edit_ui.h"
 #include "chart/ui/chart_data_wnd_ui.h"
 #include "chart/ui/chart_export_dialog.h"
 #include "chart/ui/chart_painter_dc.h"
 #include "chart/ui/chart_print_ui.h"
+#include "chart/ui/chart_wnd_hosts.h"
 #include "link/client/data_managers.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/ui_text.h"
@@ -98,24 +99,17 @@ CChartViewWnd::CChartViewWnd(QWidget* parent) : CCorvantiView(parent), m_chart(s
   m_chart->SetSurface(m_surface.get());
   SetChartHost(std::make_unique<CWindowChartHost>(this));
   m_nFontSize = static_cast<int16_t>(m_chart->GetFontSize());
-  // The loading side's calls into the view's own panes, studies and tab.
-  CCorvantiViewChart::CChartLoadHooks& load = m_chart->LoadHooks();
-  load.rebuildPanes = [this] { m_chart->RebuildPanes(); };
-  load.recomputeStudies = [this] { m_chart->RecalcAllStudies(true); };
-  load.getTabTitle = [this] { return GetTabTitle(); };
+  SetLoadHost(std::make_unique<CChartWndLoadHost>(*this));
   m_commentEdit = std::make_unique<CChartCommentEditUi>(this, [this] {
     m_chart->OnCommentEditDone();
     update();
   });
   m_chart->SetCommentEditor(m_commentEdit.get());
   InstallChartExportDialogs(*m_chart, this);
-  InstallRecordHooks();
+  SetRecordHost(std::make_unique<CChartWndRecordHost>(*this));
   InstallCommandHooks();
   InstallMenuHooks();
-  CChartLiveHooks& live = m_chart->LiveHooks();
-  live.playTickSound = [this] { PlayAlertSound(1); };
-  live.playNewBarAlarm = [] { QApplication::beep(); };
-  live.isInActiveTab = [this] { return IsInActiveTab(); };
+  SetLiveHost(std::make_unique<CChartWndLiveHost>(*this));
   // The repaint and live-bar timers run from creation on.
   m_chart->StartTimers();
 }
@@ -123,6 +117,33 @@ CChartViewWnd::CChartViewWnd(QWidget* parent) : CCorvantiView(parent), m_chart(s
 void CChartViewWnd::SetChartHost(std::unique_ptr<IChartHost> host) {
   m_chart->SetHost(host.get());
   m_host = std::move(host);
+}
+
+void CChartViewWnd::SetLoadHost(std::unique_ptr<IChartLoadHost> host) {
+  m_chart->SetLoadHost(host.get());
+  m_loadHost = std::move(host);
+}
+
+void CChartWndLoadHost::RebuildPanes() { m_wnd.GetChart().RebuildPanes(); }
+
+void CChartWndLoadHost::RecomputeStudies() { m_wnd.GetChart().RecalcAllStudies(true); }
+
+std::optional<std::string> CChartWndLoadHost::TabTitle() const { return m_wnd.GetTabTitle(); }
+
+void CChartViewWnd::SetLiveHost(std::unique_ptr<IChartLiveHost> host) {
+  m_chart->SetLiveHost(host.get());
+  m_liveHost = std::move(host);
+}
+
+void CChartWndLiveHost::PlayTickSound() { m_wnd.PlayAlertSound(1); }
+
+void CChartWndLiveHost::PlayNewBarAlarm() { QApplication::beep(); }
+
+bool CChartWndLiveHost::IsInActiveTab() const { return m_wnd.IsInActiveTab(); }
+
+void CChartViewWnd::SetTemplateHost(std::unique_ptr<IChartTemplateHost> host) {
+  m_chart->SetTemplateHost(host.get());
+  m_templateHost = std::move(host);
 }
 
 void CChartViewWnd::ApplyLanguage() {
@@ -185,8 +206,9 @@ CChartViewWnd::~CChartViewWnd() {
   m_chart->SetStudyMaker(nullptr);
   m_chart->SetSpreadSource(nullptr);
   m_chart->SetViewOps(nullptr);
-  m_chart->LoadHooks() = CCorvantiViewChart::CChartLoadHooks{};
-  m_chart->LiveHooks() = CChartLiveHooks{};
+  m_chart->SetLoadHost(nullptr);
+  m_chart->SetLiveHost(nullptr);
+  m_chart->SetTemplateHost(nullptr);
 }
 
 void CChartViewWnd::StartChartTimer(int id, int ms) {

@@ -21,6 +21,10 @@
 
 class CChartCommentEditUi;
 class IChartHost;
+class IChartLiveHost;
+class IChartLoadHost;
+class IChartRecordHost;
+class IChartTemplateHost;
 class IChartSurface;
 class CCorvantiViewChart;
 class CViewClassRegistry;
@@ -124,13 +128,24 @@ class CChartViewWnd : public CCorvantiView, public CGadgetHostedView, public IQu
   // The bar the user right-clicked last (the mouse side sets it).
   void SetBarHighlight(const CChartBarHighlightRef& highlight) { m_highlight = highlight; }
   const CChartBarHighlightRef& GetBarHighlight() const { return m_highlight; }
-  // The record page and the login's access flags come from elsewhere; the
-  // window fills in the prompts, the login state and its own parts.
-  CChartRecordCommandHooks& RecordHooks() { return m_recordHooks; }
+  // What the record commands ask: the window's own (CChartWndRecordHost:
+  // prompts, login, highlight) until the program hands over its own with
+  // the record page.
+  void SetRecordHost(std::unique_ptr<IChartRecordHost> host);
+  IChartRecordHost& RecordHost() const { return *m_recordHost; }
   // The program's side of the chart (messages, status line, loading list,
   // clock, document), handed over once by the composition; until then the
   // window's own shows messages over the window and answers nothing else.
   void SetChartHost(std::unique_ptr<IChartHost> host);
+  // What the chart's loading asks of the program: the window's own
+  // (CChartWndLoadHost, chart_wnd_hosts.h) until the program hands over its own.
+  void SetLoadHost(std::unique_ptr<IChartLoadHost> host);
+  // What its live updates ask: the window's own (CChartWndLiveHost) until
+  // the program hands over its own.
+  void SetLiveHost(std::unique_ptr<IChartLiveHost> host);
+  // What its template commands ask of the user; none until the program
+  // hands one over.
+  void SetTemplateHost(std::unique_ptr<IChartTemplateHost> host);
   bool IsRecordCommandEnabled(int commandId) const;
   bool IsRecordCommandChecked(int commandId) const;
 
@@ -167,7 +182,6 @@ class CChartViewWnd : public CCorvantiView, public CGadgetHostedView, public IQu
   void StartChartTimer(int id, int ms);
   void StopChartTimer(int id);
   CChartRect ClientRect() const;
-  void InstallRecordHooks();
   void InstallCommandHooks();
   void InstallMenuHooks();
   // The point of a mouse event, held inside the rectangle the model
@@ -190,6 +204,9 @@ class CChartViewWnd : public CCorvantiView, public CGadgetHostedView, public IQu
   class CSurface;
   std::unique_ptr<IChartSurface> m_surface;
   std::unique_ptr<IChartHost> m_host;
+  std::unique_ptr<IChartLoadHost> m_loadHost;
+  std::unique_ptr<IChartLiveHost> m_liveHost;
+  std::unique_ptr<IChartTemplateHost> m_templateHost;
   DataForward m_forward;
   QImage m_picture;
   bool m_pictureStale = true;
@@ -198,7 +215,7 @@ class CChartViewWnd : public CCorvantiView, public CGadgetHostedView, public IQu
   int m_pictureRenders = 0;
   int m_liveBarPaints = 0;
   std::map<int, QTimer*> m_chartTimers;
-  CChartRecordCommandHooks m_recordHooks;
+  std::unique_ptr<IChartRecordHost> m_recordHost;
   CChartBarHighlightRef m_highlight;
   bool m_grabbed = false;
   std::string m_tipShown;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <memory>
+#include <optional>
 #include <utility>
 
 #include "history/managers/item_recorder.h"
@@ -56,12 +58,12 @@ void CMonitorDetailTicks::OnIntradayData(const std::string& symbol) {
   int market = -1;
   std::string code;
   CChartIntraSheet* sheet = Sheet();
-  if (sheet && m_hooks.findSymbol && m_hooks.findSymbol(trimmed, market, code))
+  if (sheet && Host().FindSymbol(trimmed, market, code))
     sheet->SetDayRange(std::find(std::begin(kLongHistoryMarkets), std::end(kLongHistoryMarkets), market) !=
                                std::end(kLongHistoryMarkets)
                            ? 20
                            : 5);
-  ReloadData(DayAt2359(m_hooks.serverTime ? m_hooks.serverTime() : CTimeKey()));
+  ReloadData(DayAt2359(Host().ServerTime().value_or(CTimeKey())));
 }
 
 bool CMonitorDetailTicks::ReloadData(const CTimeKey& day) {
@@ -73,14 +75,14 @@ bool CMonitorDetailTicks::ReloadData(const CTimeKey& day) {
   }
   // What the previous load held goes first.
   if (m_detailTicks) {
-    if (!m_code.empty() && m_today && !m_barMode && m_hooks.subscribeTicker) m_hooks.subscribeTicker(m_code, false);
-    if (!m_code.empty() && m_hooks.stopRecorder) m_hooks.stopRecorder(m_code);
+    if (!m_code.empty() && m_today && !m_barMode) Host().SubscribeTicker(m_code, false);
+    if (!m_code.empty()) Host().StopRecorder(m_code);
     StopLiveBars();
     m_series.reset();
     ClearPages();
     m_detailTicks.reset();
   }
-  if (!m_code.empty() && m_hooks.subscribeSheetFields) m_hooks.subscribeSheetFields(m_code, false);
+  if (!m_code.empty()) Host().SubscribeSheetFields(m_code, false);
   m_code.clear();
   m_liveTicks.RemoveAll();
   m_replyTicks.reset();
@@ -96,31 +98,32 @@ bool CMonitorDetailTicks::ReloadData(const CTimeKey& day) {
 
   int market = -1;
   std::string code;
-  if (!m_hooks.findSymbol || !m_hooks.findSymbol(m_detailSymbol, market, code)) return true;
+  if (!Host().FindSymbol(m_detailSymbol, market, code)) return true;
   ClearPages();
   m_code = code;
   m_market = market;
   if (sheet) sheet->SetSymbol(code);
   m_sessionDate = day;
-  if (m_hooks.subscribeSheetFields) m_hooks.subscribeSheetFields(code, true);
-  m_today = m_hooks.serverTime && SameDate(day, m_hooks.serverTime());
+  Host().SubscribeSheetFields(code, true);
+  const std::optional<CTimeKey> now = Host().ServerTime();
+  m_today = now && SameDate(day, *now);
 
   const bool indexCode = code.rfind("HS", 0) == 0 || code.rfind("MH", 0) == 0;
   if (market == kTickListMarket && !indexCode) {
     m_replyTicks = std::make_unique<CTickList>();
-    if (m_today && m_hooks.subscribeTicker) m_hooks.subscribeTicker(code, true);
+    if (m_today) Host().SubscribeTicker(code, true);
     m_barMode = false;
     m_daysLeft = days;
-    if (m_hooks.requestTicks) m_hooks.requestTicks(code, day);
+    Host().RequestTicks(code, day);
   } else {
     m_barMode = true;
     CTimeKey start, end;
-    if (m_hooks.sessionBounds && m_hooks.sessionBounds(market, day, start, end)) {
+    if (Host().SessionBounds(market, day, start, end)) {
       // Back over the market's trading days until the day count is covered.
       int passed = 0;
       for (int step = 0; passed < days - 1 && step < 366; ++step) {
         start.AddSeconds(-86400);
-        if (!m_hooks.isClosedDay || !m_hooks.isClosedDay(market, start)) ++passed;
+        if (!Host().IsClosedDay(market, start)) ++passed;
       }
       m_sessionDate = start;
     } else {
@@ -129,7 +132,7 @@ bool CMonitorDetailTicks::ReloadData(const CTimeKey& day) {
     }
     m_requestEnd = day;
     ++m_historyRequests;
-    if (m_hooks.requestTickHistory) m_hooks.requestTickHistory(code, m_sessionDate, day, 0, m_today);
+    Host().RequestTickHistory(code, m_sessionDate, day, 0, m_today);
   }
   Begin();
   Step();
@@ -182,7 +185,7 @@ void CMonitorDetailTicks::OnTicksReceived(CTickList* list) {
       m_detailTicks->MergeList(*m_replyTicks);
     }
     m_replyTicks = std::make_unique<CTickList>();
-    if (m_daysLeft > 0 && m_hooks.findSymbol) {
+    if (m_daysLeft > 0) {
       RequestDayBefore(m_earliest);
       Step();
     } else {
@@ -202,10 +205,10 @@ void CMonitorDetailTicks::RequestDayBefore(std::time_t time) {
   }
   for (int i = 0; i < kMaxDaysBack; ++i) {
     key.AddSeconds(-86400);
-    if (!m_hooks.isTradingWeekday || m_hooks.isTradingWeekday(m_market, key)) break;
+    if (Host().IsTradingWeekday(m_market, key)) break;
   }
   m_requestDay = key;
-  if (m_hooks.requestTicks) m_hooks.requestTicks(m_code, key);
+  Host().RequestTicks(m_code, key);
 }
 
 void CMonitorDetailTicks::FinishTicks() {
@@ -251,9 +254,9 @@ void CMonitorDetailTicks::AddDetailTick(const std::string& text, int kind) {
 
 void CMonitorDetailTicks::OnQueueField(const std::string& value, uint16_t fieldId) {
   static constexpr uint16_t kQueueFields[] = {129, 130, 156, 157, 158, 159, 191, 192, 193, 194, 195, 196, 197, 198};
-  if (value.empty() || !m_hooks.queueFieldUpdate) return;
+  if (value.empty()) return;
   if (std::find(std::begin(kQueueFields), std::end(kQueueFields), fieldId) != std::end(kQueueFields))
-    m_hooks.queueFieldUpdate(value, fieldId);
+    Host().QueueFieldUpdate(value, fieldId);
 }
 
 // ---- bar mode ----
@@ -283,7 +286,7 @@ void CMonitorDetailTicks::OnHistoryData(CPriceSeries* series) {
   }
   const std::time_t rangeStart = m_sessionDate.IsEmpty() ? 0 : m_sessionDate.GetTime(0);
   std::vector<CTickRecord> ticks;
-  const int32_t count = m_blocks.Read(*series, rangeStart, m_hooks.isSameSession, m_market, ticks);
+  const int32_t count = m_blocks.Read(*series, rangeStart, Host(), m_market, ticks);
   for (const CTickRecord& tick : ticks) AddRecord(tick, true);
   // Blocks come newest first: an earlier block goes before the bars held.
   if (m_series->GetBarCount() == 0) {
@@ -302,8 +305,7 @@ void CMonitorDetailTicks::OnHistoryData(CPriceSeries* series) {
     ApplyActiveFilter();
     Step();
     ++m_historyRequests;
-    if (m_hooks.requestTickHistory)
-      m_hooks.requestTickHistory(m_code, m_sessionDate, BarKey(*series->PeekBar(0)), noStart ? -11 : -12, false);
+    Host().RequestTickHistory(m_code, m_sessionDate, BarKey(*series->PeekBar(0)), noStart ? -11 : -12, false);
     return;
   }
   // The range is complete: the oldest bar goes in with its own volume when
@@ -408,14 +410,14 @@ int CMonitorDetailTicks::PairSamples(const CItemSampleArray& samples, double& la
 }
 
 int CMonitorDetailTicks::MergeRecordedTicks() {
-  if (!m_hooks.recordedSamples || m_code.empty()) return 0;
-  const CItemSampleArray* samples = m_hooks.recordedSamples(m_code);
+  if (m_code.empty()) return 0;
+  const CItemSampleArray* samples = Host().RecordedSamples(m_code);
   bool anyValue = false;
   for (int32_t i = 0; samples && i < samples->GetSize(); ++i) anyValue = anyValue || samples->GetAt(i)->fieldId != 0;
   const CTickRecord* last =
       m_detailTicks && m_detailTicks->GetCount() > 0 ? m_detailTicks->PeekTick(m_detailTicks->GetCount() - 1) : nullptr;
   if (!samples || !anyValue || !last) {
-    if (m_hooks.stopRecorder) m_hooks.stopRecorder(m_code);
+    Host().StopRecorder(m_code);
     return 0;
   }
   CChartIntraSheet* sheet = Sheet();
@@ -428,7 +430,7 @@ int CMonitorDetailTicks::MergeRecordedTicks() {
     sheet->TransactionPage().RefreshList();
     sheet->TransactionPage().UpdateSummary();
   }
-  if (m_hooks.stopRecorder) m_hooks.stopRecorder(m_code);
+  Host().StopRecorder(m_code);
   return 1;
 }
 
@@ -467,27 +469,28 @@ void CMonitorDetailTicks::AddRecord(const CTickRecord& tick, bool atHead) {
   if (m_detailTicks) m_detailTicks->AddCopy(&tick, atHead ? 0 : 1);
 }
 
-void CMonitorDetailTicks::Begin() {
-  if (m_hooks.beginReceiving) m_hooks.beginReceiving();
+void CMonitorDetailTicks::Begin() { Host().BeginReceiving(); }
+void CMonitorDetailTicks::SetHost(std::unique_ptr<IMonitorDetailHost> host) { m_host = std::move(host); }
+
+IMonitorDetailHost& CMonitorDetailTicks::Host() const {
+  static CNullMonitorDetailHost nobody;
+  return m_host ? *m_host : nobody;
 }
+
 CMonitorDetailTicks::~CMonitorDetailTicks() { StopLiveBars(); }
 
 void CMonitorDetailTicks::StartLiveBars() {
   StopLiveBars();
-  if (!m_series || !m_hooks.liveBars) return;
-  m_hooks.liveBars(*m_series, m_code, true);
+  if (!m_series) return;
+  Host().LiveBars(*m_series, m_code, true);
   m_liveSeries = m_series.get();
   m_liveCode = m_code;
 }
 
 void CMonitorDetailTicks::StopLiveBars() {
   CPriceSeries* series = std::exchange(m_liveSeries, nullptr);
-  if (series && m_hooks.liveBars) m_hooks.liveBars(*series, m_liveCode, false);
+  if (series) Host().LiveBars(*series, m_liveCode, false);
 }
 
-void CMonitorDetailTicks::End() {
-  if (m_hooks.endReceiving) m_hooks.endReceiving();
-}
-void CMonitorDetailTicks::Step() {
-  if (m_hooks.stepProgress) m_hooks.stepProgress();
-}
+void CMonitorDetailTicks::End() { Host().EndReceiving(); }
+void CMonitorDetailTicks::Step() { Host().StepProgress(); }

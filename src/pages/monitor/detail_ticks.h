@@ -5,9 +5,9 @@
 // recorded while the history was in flight, and the two size filters of
 // the sheet's transaction and volume pages.
 //
-// The page's view owns one and hands it the sheet (CIntraSheet through the
-// chart's sheet interface) and the data requests of the view; tests give
-// fakes of both.
+// The page's view owns one and hands it a host with the sheet (CIntraSheet
+// through the chart's sheet interface) and the data requests of the view;
+// tests give fakes of both.
 #pragma once
 
 #include <cstdint>
@@ -20,26 +20,10 @@
 #include "history/core/timekey.h"
 #include "history/series/price_bar.h"
 #include "history/ticks/tick_list.h"
+#include "pages/monitor/detail_host.h"
 
 class CItemSampleArray;
 class CPriceSeries;
-
-// What the detail side asks of its page; unset hooks answer "no".
-struct CMonitorDetailHooks : CChartIntradayHooks {
-  // The connection is up, and the server's time now.
-  std::function<bool()> isOnline;
-  std::function<CTimeKey()> serverTime;
-  // The symbol's live transaction ticker, subscribed (on) or dropped.
-  std::function<void(const std::string& code, bool on)> subscribeTicker;
-  // The live bars of the detail series, started (on) or stopped.
-  std::function<void(CPriceSeries& series, const std::string& code, bool on)> liveBars;
-  // The updates recorded for the code while its history was in flight
-  // (null when none), and the end of that recording.
-  std::function<const CItemSampleArray*(const std::string& code)> recordedSamples;
-  std::function<void(const std::string& code)> stopRecorder;
-  // A queue field's value for the sheet's queue page.
-  std::function<void(const std::string& value, uint16_t fieldId)> queueFieldUpdate;
-};
 
 class CMonitorDetailTicks {
  public:
@@ -68,7 +52,10 @@ class CMonitorDetailTicks {
   // A price and a volume update closer than this make one transaction.
   static constexpr int64_t kPairingMs = 200;
 
-  CMonitorDetailHooks& Hooks() { return m_hooks; }
+  // What the detail asks of its page (owned); none: the null answers.
+  void SetHost(std::unique_ptr<IMonitorDetailHost> host);
+  bool HasHost() const { return m_host != nullptr; }
+  IMonitorDetailHost& Host() const;
 
   // Intraday Data on a row: the row's symbol for the server's day.
   void OnIntradayData(const std::string& symbol);
@@ -114,8 +101,8 @@ class CMonitorDetailTicks {
   const CChartVolumeFilter& GetTradeFilter2() const { return m_filter2; }
 
  private:
-  CChartIntraSheet* Sheet() const { return m_hooks.sheet ? m_hooks.sheet() : nullptr; }
-  bool Online() const { return m_hooks.isOnline && m_hooks.isOnline(); }
+  CChartIntraSheet* Sheet() const { return Host().Sheet(); }
+  bool Online() const { return Host().IsOnline(); }
   void ClearPages();
   void ShowTransactions(const CTickList& list);
   void AddRecord(const CTickRecord& tick, bool atHead);
@@ -126,7 +113,7 @@ class CMonitorDetailTicks {
   void End();
   void Step();
 
-  CMonitorDetailHooks m_hooks;
+  std::unique_ptr<IMonitorDetailHost> m_host;
   std::string m_detailSymbol;
   std::string m_code;
   int m_market = -1;

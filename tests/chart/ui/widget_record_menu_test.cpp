@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "chart/chart_view.h"
 #include "chart/ui/chart_view_wnd.h"
+#include "chart/ui/chart_wnd_hosts.h"
 #include "chart/ui/chart_wnd_test_util.h"
 #include "history/series/price_series.h"
 #include "link/client/run_time.h"
@@ -54,6 +56,13 @@ struct ChartRecordMenu : ::testing::Test {
 
   testsupport::RecordingPrompts& prompts = testsupport::RecordingPrompts::Current();
   CChartViewWnd wnd;
+
+  // The login's flags give the data-editing right; the rest is the window's.
+  struct EditRightHost final : CChartWndRecordHost {
+    using CChartWndRecordHost::CChartWndRecordHost;
+    std::string AccessFlags() const override { return "00001"; }
+  };
+  void GiveEditRight() { wnd.SetRecordHost(std::make_unique<EditRightHost>(wnd)); }
 };
 
 TEST_F(ChartRecordMenu, MenuStatesFollowHighlightSeriesAndRight) {
@@ -65,7 +74,7 @@ TEST_F(ChartRecordMenu, MenuStatesFollowHighlightSeriesAndRight) {
   wnd.SetBarHighlight({true, 0, 2});
   EXPECT_TRUE(wnd.IsRecordCommandEnabled(Cmd::kCmdChange));
   EXPECT_TRUE(wnd.IsRecordCommandEnabled(Cmd::kCmdRemove));
-  wnd.RecordHooks().accessFlags = [] { return std::string("00001"); };
+  GiveEditRight();
   EXPECT_TRUE(wnd.IsRecordCommandEnabled(Cmd::kCmdAdd));
   EXPECT_TRUE(wnd.IsRecordCommandEnabled(Cmd::kCmdClearCache));
   EXPECT_FALSE(wnd.IsRecordCommandEnabled(10972));
@@ -107,7 +116,7 @@ TEST_F(ChartRecordMenu, FilterHidesFlatBarsAndSetsTheGeneralSetting) {
 TEST_F(ChartRecordMenu, ServerCommandsNeedTheLogin) {
   // With the right but no login the question is asked and nothing is sent
   // (no quote client either): no error message either.
-  wnd.RecordHooks().accessFlags = [] { return std::string("00001"); };
+  GiveEditRight();
   wnd.SetBarHighlight({true, 0, 0});
   prompts.answerYes = true;
   EXPECT_TRUE(wnd.OnViewCommand(Cmd::kCmdClearCache));

@@ -4,8 +4,12 @@
 // recorded samples.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "chart/intra_sheet_fakes.h"
@@ -15,10 +19,44 @@
 
 namespace CV_TEST_NS {
 
+// The detail's page: an answer the test fills replaces the null one.
+struct DetailHostFake : IntradayHostFake<CNullMonitorDetailHost> {
+  std::function<bool()> isOnline;
+  std::function<CTimeKey()> serverTime;
+  std::function<void(const std::string& code, bool on)> subscribeTicker;
+  std::function<void(CPriceSeries& series, const std::string& code, bool on)> liveBars;
+  std::function<const CItemSampleArray*(const std::string& code)> recordedSamples;
+  std::function<void(const std::string& code)> stopRecorder;
+  std::function<void(const std::string& value, uint16_t fieldId)> queueFieldUpdate;
+
+  bool IsOnline() const override { return isOnline && isOnline(); }
+  std::optional<CTimeKey> ServerTime() const override {
+    return serverTime ? std::optional<CTimeKey>(serverTime()) : std::nullopt;
+  }
+  void SubscribeTicker(const std::string& code, bool on) override {
+    if (subscribeTicker) subscribeTicker(code, on);
+  }
+  void LiveBars(CPriceSeries& series, const std::string& code, bool on) override {
+    if (liveBars) liveBars(series, code, on);
+  }
+  const CItemSampleArray* RecordedSamples(const std::string& code) override {
+    return recordedSamples ? recordedSamples(code) : nullptr;
+  }
+  void StopRecorder(const std::string& code) override {
+    if (stopRecorder) stopRecorder(code);
+  }
+  void QueueFieldUpdate(const std::string& value, uint16_t fieldId) override {
+    if (queueFieldUpdate) queueFieldUpdate(value, fieldId);
+  }
+};
+
 class DetailTicksTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    CMonitorDetailHooks& h = detail.Hooks();
+    auto owned = std::make_unique<DetailHostFake>();
+    host = owned.get();
+    detail.SetHost(std::move(owned));
+    DetailHostFake& h = *host;
     h.sheet = [this] { return &sheet; };
     h.isOnline = [] { return true; };
     h.serverTime = [this] { return now; };
@@ -71,6 +109,7 @@ class DetailTicksTest : public ::testing::Test {
   CTimeKey now{2025, 3, 17, 10, 0, 0};  // a Monday
   FakeSheet sheet;
   CMonitorDetailTicks detail;
+  DetailHostFake* host = nullptr;  // the detail's
   CItemSampleArray samples;
   std::vector<CTimeKey> tickDays, historyStarts, historyEnds;
   std::vector<int> historyCounts;
@@ -212,11 +251,12 @@ TEST_F(DetailTicksTest, TheDaysSeriesStopsTakingLiveBarsBeforeItGoes) {
   sheet.days = 1;
   std::vector<std::pair<const CPriceSeries*, bool>> live;
   auto owned = std::make_unique<CMonitorDetailTicks>();
-  owned->Hooks() = detail.Hooks();
-  owned->Hooks().liveBars = [&](CPriceSeries& series, const std::string& code, bool on) {
+  auto ownedHost = std::make_unique<DetailHostFake>(*host);
+  ownedHost->liveBars = [&](CPriceSeries& series, const std::string& code, bool on) {
     EXPECT_EQ(code, "00005");
     live.emplace_back(&series, on);
   };
+  owned->SetHost(std::move(ownedHost));
   auto load = [&] {
     owned->OnIntradayData("00005");
     owned->OnHistoryData(Block({{0, 1000}, {10, 1010}}).get());

@@ -226,7 +226,7 @@ void CCorvantiViewFullpage::OnCommandSheet() {
     return;
   }
   CMonitorDetailTicks& intraday = Intraday();
-  if (!intraday.Hooks().sheet) m_host.WireIntradaySheet(*this);
+  if (!intraday.HasHost()) m_host.WireIntradaySheet(*this);
   if (!FindSymbol(PadSymbol(symbol, false))) {
     // The record comes back as the data symbol's answer.
     RequestSymbol(PadSymbol(symbol, false), 0, kDataSymbolTag2);

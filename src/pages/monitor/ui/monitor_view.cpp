@@ -70,7 +70,7 @@ CCorvantiViewMonitor::~CCorvantiViewMonitor() {
   // The detail's series goes with the page: its live bars stop while the
   // page can still say so.
   m_detail.StopLiveBars();
-  m_detail.Hooks() = CMonitorDetailHooks{};
+  m_detail.SetHost(nullptr);
   m_dataTimer.stop();
   m_exportTimer.stop();
   // Every subscription goes before the page and its grid.
