@@ -197,17 +197,15 @@ void WireChartView(CChartViewWnd& wnd) {
   WireChartIntradaySheet(wnd);
 }
 
-void WireChartLoading(CMainFrame& frame) {
-  frame.Services().requestChartData = [&frame](CCorvantiView* view) {
-    CChartViewWnd* wnd = AsChartWindow(view);
-    // A chart with nothing to load does not wait in the list.
-    if (!wnd || wnd->GetChart().GetSymbol().empty()) {
-      frame.RemoveLoadingChart(view);
-      return 0;
-    }
-    wnd->GetChart().RestartLoad();
-    return 1;
-  };
+int RequestChartData(CMainFrame& frame, CCorvantiView* view) {
+  CChartViewWnd* wnd = AsChartWindow(view);
+  // A chart with nothing to load does not wait in the list.
+  if (!wnd || wnd->GetChart().GetSymbol().empty()) {
+    frame.RemoveLoadingChart(view);
+    return 0;
+  }
+  wnd->GetChart().RestartLoad();
+  return 1;
 }
 
 void InstallChartPageHooks(CFramePageHooks& pages, const CChartSheetSpreadHooks& spread) {

@@ -38,8 +38,8 @@ bool RunStudyPlacementSheet(CChartViewWnd& wnd, int& pane, int16_t& side);
 void WireChartIntradaySheet(CChartViewWnd& wnd);
 
 // The main frame's side: a chart whose turn has come in the list of charts
-// waiting for history loads its series.
-void WireChartLoading(CMainFrame& frame);
+// waiting for history loads its series (the result of AddLoadingChart).
+int RequestChartData(CMainFrame& frame, CCorvantiView* view);
 
 // The child frame's page commands for charts: the series symbol, a symbol
 // applied or linked, and the "New Chart" sheet of a new chart (its spread

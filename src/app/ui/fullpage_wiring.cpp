@@ -64,9 +64,7 @@ void InstallFullPageHooks(CFramePageHooks& pages) {
   };
 }
 
-void WireFullPageOpening(CMainFrame& frame) {
-  frame.SetOpenFullPageHook([&frame](const std::filesystem::path& file) {
-    CCorvantiFrame* child = frame.ActiveChildFrame();
-    return child != nullptr && child->OpenPageFile(file.filename().string(), {}, EPageName::kNamedByFile);
-  });
+bool OpenFullPageFile(CMainFrame& frame, const std::filesystem::path& file) {
+  CCorvantiFrame* child = frame.ActiveChildFrame();
+  return child != nullptr && child->OpenPageFile(file.filename().string(), {}, EPageName::kNamedByFile);
 }

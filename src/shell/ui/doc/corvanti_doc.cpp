@@ -127,10 +127,6 @@ void InstallFrameHooks() {
     views.removeMessageView = [](CCorvantiView& view) {
       if (CCorvantiDoc* doc = view.GetDocument()) doc->RemoveMessageView(static_cast<CCorvantiViewMessage*>(&view));
     };
-  if (!CCorvantiDoc::GetHooks().addSystemMessage)
-    CCorvantiDoc::GetHooks().addSystemMessage = [](CCorvantiViewMessage* view, char kind, const std::string& text) {
-      view->AddMessage(kind, text);
-    };
 }
 
 CCorvantiDoc::CCorvantiDoc() : m_pRegistry(g_defaultRegistry) {
@@ -152,13 +148,9 @@ CCorvantiView* CCorvantiDoc::FindViewByKey(const std::string& key) const {
 // ---- writing
 
 void CCorvantiDoc::SerializeMainFrame(CArchive& ar) {
-  CMainFrame* mainFrame = nullptr;
-  if (GetHooks().mainFrame) {
-    mainFrame = GetHooks().mainFrame();
-  } else if (CCorvantiApp* app = CCorvantiApp::Instance()) {
-    mainFrame = dynamic_cast<CMainFrame*>(app->GetMainFrame());
-  }
-  if (mainFrame) {
+  // The block of the program's one main window.
+  CCorvantiApp* app = CCorvantiApp::Instance();
+  if (auto* mainFrame = app ? dynamic_cast<CMainFrame*>(app->GetMainFrame()) : nullptr) {
     mainFrame->Serialize(ar);
     return;
   }
@@ -410,12 +402,11 @@ void CCorvantiDoc::RemoveMessageView(CCorvantiViewMessage* view) {
 }
 
 void CCorvantiDoc::PostSystemMessage(char kind, const std::string& text) {
-  if (!GetHooks().addSystemMessage) return;
   // A view may leave the list while it takes the message.
   const std::vector<CCorvantiViewMessage*> views = m_messageViews;
   for (CCorvantiViewMessage* view : views)
     if (std::find(m_messageViews.begin(), m_messageViews.end(), view) != m_messageViews.end())
-      GetHooks().addSystemMessage(view, kind, text);
+      view->AddMessage(kind, text);
 }
 
 void CCorvantiDoc::OnFileClose() {
