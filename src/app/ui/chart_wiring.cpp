@@ -2,7 +2,6 @@
 
 #include <QtCore/QPointer>
 
-#include "app/ui/monitor_wiring.h"
 #include "app/ui/signal_wiring.h"
 #include "chart/chart_host.h"
 #include "chart/chart_property.h"
@@ -30,14 +29,6 @@
 #include "shell/ui/frame/corvanti_frame.h"
 #include "shell/ui/frame/frame_page_hooks.h"
 #include "shell/ui/main_frame.h"
-
-CMainFrame* ProgramMainFrame() {
-  CCorvantiApp* app = CCorvantiApp::Instance();
-  CMainFrameHost* host = app ? app->GetMainFrame() : nullptr;
-  return host ? qobject_cast<CMainFrame*>(host->Window()) : nullptr;
-}
-
-CChartViewWnd* AsChartWindow(CCorvantiView* view) { return qobject_cast<CChartViewWnd*>(view); }
 
 namespace {
 
@@ -188,7 +179,6 @@ void WireChartView(CChartViewWnd& wnd) {
 
   // The chart's spread formula, its drawing and its history build.
   InstallSpreadFormula(wnd);
-  WireChartRelatedMonitor(wnd);
   WireChartLists(wnd);
   WireChartTradeSignals(wnd);
   WireChartCopies(wnd);

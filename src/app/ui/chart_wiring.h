@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "app/ui/view_kinds.h"
+
 class CChartViewWnd;
 class CCorvantiView;
 class CMainFrame;
@@ -14,10 +16,6 @@ struct CFramePageHooks;
 
 // The chart's "Property" command.
 constexpr int kCmdChartProperties = 11101;
-
-// The main window of the running program (null before it is made or after
-// it went).
-CMainFrame* ProgramMainFrame();
 
 // Ties a chart window just made to the main frame; the hooks live in the
 // window's own model and go with it. Its record commands show the record
@@ -45,6 +43,3 @@ int RequestChartData(CMainFrame& frame, CCorvantiView* view);
 // applied or linked, and the "New Chart" sheet of a new chart (its spread
 // mode asks `spread`, which outlives the hooks).
 void InstallChartPageHooks(CFramePageHooks& pages, const CChartSheetSpreadHooks& spread);
-
-// The chart window of a page view, null when it is another kind.
-CChartViewWnd* AsChartWindow(CCorvantiView* view);

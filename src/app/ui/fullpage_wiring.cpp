@@ -1,6 +1,6 @@
 #include "app/ui/fullpage_wiring.h"
 
-#include "app/ui/monitor_wiring.h"
+#include "app/ui/detail_sheet_wiring.h"
 #include "link/client/file_updates.h"
 #include "link/client/quote_client.h"
 #include "pages/fullpage/page_list_updates.h"

@@ -189,10 +189,12 @@ void InstallViewHooks(CViewHooks& views) {
   };
 }
 
-// A chart page as the program makes it: tied to the main frame, with the
-// study menu of the installed studies.
+// A chart page as the program makes it: tied to the main frame, its
+// related-monitor commands reaching the page that opened it, with the study
+// menu of the installed studies.
 CCorvantiView* WireChartPage(CChartViewWnd* wnd) {
   WireChartView(*wnd);
+  WireChartRelatedMonitor(*wnd);
   std::vector<CChartMenuItem> studies;
   for (auto& [command, name] : GetStudyMenuCommands()) studies.push_back({command, std::move(name)});
   wnd->SetStudyMenu(std::move(studies));
