@@ -13,8 +13,6 @@ const std::vector<CWaitingHook>& WaitingHooks() {
       {"CPopupHost::mdiArea", H::kDefault, "the application's main window"},
       {"CPopupHost::programFolder", H::kDefault, "the program folder"},
       {"CPopupHost::loadWorkspace", H::kDefault, "the application loads the workspace"},
-      {"CSplitExWnd::Hooks::chooseBarColor", H::kDefault, "the splitter colour dialog"},
-      {"CSplitExWnd::Hooks::execMenu", H::kDefault, "QMenu::exec shows the menu"},
       {"CStudySheetHooks::makeParamPage", H::kDefault, "the parameter page table by the values' class"},
       {"CStudySheetHooks::parentWindow", H::kDefault, "the active window"},
       {"CStudySheetHooks::runModal", H::kDefault, "exec() runs the sheet"},

@@ -433,8 +433,6 @@ std::vector<std::string> CComposedProgram::UnsetHooks() const {
   AddUnset(out, GetFramePageHooks());
   AddUnset(out, GetViewHooks());
   AddUnset(out, CCorvantiDoc::GetHooks());
-  AddUnset(out, CCorvantiFrame::GetDocumentHooks());
-  AddUnset(out, CSplitExWnd::GetHooks());
   AddUnset(out, GetStudySheetHooks());
   AddUnset(out, GetStudyCommandHooks());
   AddUnset(out, GetChartPrintUiHooks());
@@ -446,7 +444,6 @@ std::vector<std::string> CComposedProgram::UnsetHooks() const {
   AddUnset(out, MakeSearchPageHooks());
   if (const CExportLink* link = m_app->GetExportLink()) AddUnset(out, link->GetHooks());
   if (CMainFrame* frame = MainFrame()) {
-    if (CCorvantiFrame* child = frame->ActiveChildFrame()) AddUnset(out, child->Hooks());
     if (const CQuickBar* quick = frame->GetQuickBar()) {
       AddUnset(out, quick->Hooks());
       AddUnset(out, quick->Hooks().send);

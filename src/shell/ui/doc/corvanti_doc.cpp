@@ -94,26 +94,36 @@ const CViewClassRegistry* g_defaultRegistry = nullptr;
 
 void CCorvantiDoc::SetDefaultViewRegistry(const CViewClassRegistry* registry) { g_defaultRegistry = registry; }
 
-// The child frame reaches the document's tree reading and writing, and its
-// save on closing, through its hooks.
-void InstallFrameHooks() {
-  static const bool installed = [] {
-    CCorvantiFrame::DocumentHooks& hooks = CCorvantiFrame::GetDocumentHooks();
-    hooks.saveWorkspace = [](CCorvantiDoc& doc, std::string& path, bool askName) {
-      return doc.SaveWorkspace(path, askName);
-    };
-    hooks.writeSplitterTree = [](CCorvantiDoc*, CSplitExWnd* tree, CArchive& ar) { ::WriteSplitterTree(tree, ar); };
-    hooks.readSplitterTree = [](CCorvantiDoc* doc, CSplitExWnd* tree, CArchive& ar, CCorvantiFrame* frame) {
-      CCorvantiDoc scratch;  // a frame without a document still reads its file
-      CCorvantiDoc& reader = doc ? *doc : scratch;
-      if (!reader.ReadSplitterTree(tree, ar, frame))
-        throw CArchiveException(CArchiveException::kBadClass, "it holds a page of a kind this program cannot show (" +
-                                                                  reader.GetReadOutcome().detail + ")");
-      return true;
-    };
+namespace {
+
+class CWorkspaceDocumentOps final : public IFrameDocumentOps {
+ public:
+  bool SaveWorkspace(CCorvantiDoc& doc, std::string& path, bool askName) override {
+    return doc.SaveWorkspace(path, askName);
+  }
+  bool WriteSplitterTree(CCorvantiDoc*, CSplitExWnd* tree, CArchive& ar) override {
+    ::WriteSplitterTree(tree, ar);
     return true;
-  }();
-  (void)installed;
+  }
+  bool CanReadSplitterTree() override { return true; }
+  bool ReadSplitterTree(CCorvantiDoc* doc, CSplitExWnd* tree, CArchive& ar, CCorvantiFrame* frame) override {
+    CCorvantiDoc scratch;  // a frame without a document still reads its file
+    CCorvantiDoc& reader = doc ? *doc : scratch;
+    if (!reader.ReadSplitterTree(tree, ar, frame))
+      throw CArchiveException(CArchiveException::kBadClass, "it holds a page of a kind this program cannot show (" +
+                                                                reader.GetReadOutcome().detail + ")");
+    return true;
+  }
+};
+
+}  // namespace
+
+IFrameDocumentOps& WorkspaceDocumentOps() {
+  static CWorkspaceDocumentOps ops;  // holds nothing
+  return ops;
+}
+
+void InstallMessageViewHooks() {
   // The message views join their document's list while they live (the
   // document outlives every view of its frame) and take its messages. Put
   // back whenever missing, so hooks saved and restored around the first
@@ -131,7 +141,7 @@ void InstallFrameHooks() {
 
 CCorvantiDoc::CCorvantiDoc() : m_pRegistry(g_defaultRegistry) {
   RegisterDocStrings();
-  InstallFrameHooks();
+  InstallMessageViewHooks();
 }
 CCorvantiDoc::~CCorvantiDoc() = default;
 

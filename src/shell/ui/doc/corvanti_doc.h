@@ -20,6 +20,11 @@ class CCorvantiViewMessage;
 class CMainFrame;
 class CSplitExWnd;
 class CViewClassRegistry;
+class IFrameDocumentOps;
+
+// The document's side of every child frame: its save and the tab files'
+// splitter trees (a frame without a document still reads its file).
+IFrameDocumentOps& WorkspaceDocumentOps();
 
 class CCorvantiDoc {
  public:
