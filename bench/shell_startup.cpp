@@ -150,7 +150,7 @@ void BM_ShellStartup(benchmark::State& state) {
     CProgramOptions options;
     // The desktop keyring is left out: its service's answer time is not the
     // terminal's.
-    options.installSecretStore = [] {};
+    options.desktopKeyring = false;
     options.runtimeFolder = QString::fromLatin1(home);
     options.showSplash = false;
     std::unique_ptr<CComposedProgram> program = ComposeProgram(std::move(options));

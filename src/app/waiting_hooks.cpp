@@ -3,8 +3,6 @@
 const std::vector<CWaitingHook>& WaitingHooks() {
   using H = CWaitingHook;
   static const std::vector<CWaitingHook> list = {
-      {"CMainFrame::ServiceHooks::playWave", H::kDefault,
-       "the desktop beep (no sound library plays the alert wave yet)"},
       {"CCorvantiDoc::Hooks::askReplace", H::kDefault, "the desktop's replace question through the prompt service"},
       {"CCorvantiDoc::Hooks::chooseSaveName", H::kDefault, "the desktop's save dialog for workspaces"},
       {"CFramePageHooks::chooseOpenFile", H::kDefault, "the desktop's open dialog through the prompt service"},
@@ -12,15 +10,9 @@ const std::vector<CWaitingHook>& WaitingHooks() {
       {"CViewHooks::choosePrinter", H::kDefault, "the desktop's print dialog"},
       {"CViewHooks::registerSplitter", H::kDefault,
        "nothing: the parent splitter owns the new one, and a new bar colour repaints every splitter of the window"},
-      {"CMainFrame::ServiceHooks::runDialog", H::kDefault, "exec() runs the dialog"},
-      {"CMainFrame::ServiceHooks::beep", H::kDefault, "the desktop's bell"},
-      {"CMainFrame::ServiceHooks::gatewayDialog", H::kDefault,
-       "the status line says the gateway service settings are not available: this terminal has no access ports"},
       {"CPopupHost::mdiArea", H::kDefault, "the application's main window"},
       {"CPopupHost::programFolder", H::kDefault, "the program folder"},
       {"CPopupHost::loadWorkspace", H::kDefault, "the application loads the workspace"},
-      {"CSplitExWnd::Hooks::chooseBarColor", H::kDefault, "the splitter colour dialog"},
-      {"CSplitExWnd::Hooks::execMenu", H::kDefault, "QMenu::exec shows the menu"},
       {"CStudySheetHooks::makeParamPage", H::kDefault, "the parameter page table by the values' class"},
       {"CStudySheetHooks::parentWindow", H::kDefault, "the active window"},
       {"CStudySheetHooks::runModal", H::kDefault, "exec() runs the sheet"},

@@ -139,7 +139,7 @@ class ProgramTest : public ::testing::Test {
   void Start(bool connect) {
     Prompts().answerYes = connect;
     CProgramOptions options;
-    options.installSecretStore = [] {};
+    options.desktopKeyring = false;
     options.runtimeFolder = QString::fromStdString(home->Path().string());
     options.showSplash = false;
     program = ComposeProgram(std::move(options));

@@ -2,7 +2,6 @@
 
 #include <QtCore/QPointer>
 
-#include "app/ui/monitor_wiring.h"
 #include "app/ui/signal_wiring.h"
 #include "chart/chart_host.h"
 #include "chart/chart_load_host.h"
@@ -31,14 +30,6 @@
 #include "shell/ui/frame/corvanti_frame.h"
 #include "shell/ui/frame/frame_page_hooks.h"
 #include "shell/ui/main_frame.h"
-
-CMainFrame* ProgramMainFrame() {
-  CCorvantiApp* app = CCorvantiApp::Instance();
-  CMainFrameHost* host = app ? app->GetMainFrame() : nullptr;
-  return host ? qobject_cast<CMainFrame*>(host->Window()) : nullptr;
-}
-
-CChartViewWnd* AsChartWindow(CCorvantiView* view) { return qobject_cast<CChartViewWnd*>(view); }
 
 namespace {
 
@@ -208,7 +199,6 @@ void WireChartView(CChartViewWnd& wnd) {
 
   // The chart's spread formula, its drawing and its history build.
   InstallSpreadFormula(wnd);
-  WireChartRelatedMonitor(wnd);
   WireChartLists(wnd);
   WireChartTradeSignals(wnd);
   WireChartCopies(wnd);
@@ -217,17 +207,15 @@ void WireChartView(CChartViewWnd& wnd) {
   WireChartIntradaySheet(wnd);
 }
 
-void WireChartLoading(CMainFrame& frame) {
-  frame.Services().requestChartData = [&frame](CCorvantiView* view) {
-    CChartViewWnd* wnd = AsChartWindow(view);
-    // A chart with nothing to load does not wait in the list.
-    if (!wnd || wnd->GetChart().GetSymbol().empty()) {
-      frame.RemoveLoadingChart(view);
-      return 0;
-    }
-    wnd->GetChart().RestartLoad();
-    return 1;
-  };
+int RequestChartData(CMainFrame& frame, CCorvantiView* view) {
+  CChartViewWnd* wnd = AsChartWindow(view);
+  // A chart with nothing to load does not wait in the list.
+  if (!wnd || wnd->GetChart().GetSymbol().empty()) {
+    frame.RemoveLoadingChart(view);
+    return 0;
+  }
+  wnd->GetChart().RestartLoad();
+  return 1;
 }
 
 void InstallChartPageHooks(CFramePageHooks& pages, const CChartSheetSpreadHooks& spread) {

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "app/ui/view_kinds.h"
+
 class CChartViewWnd;
 class CCorvantiView;
 class CMainFrame;
@@ -14,10 +16,6 @@ struct CFramePageHooks;
 
 // The chart's "Property" command.
 constexpr int kCmdChartProperties = 11101;
-
-// The main window of the running program (null before it is made or after
-// it went).
-CMainFrame* ProgramMainFrame();
 
 // Ties a chart window just made to the main frame; the hooks live in the
 // window's own model and go with it. Its record commands show the record
@@ -38,13 +36,10 @@ bool RunStudyPlacementSheet(CChartViewWnd& wnd, int& pane, int16_t& side);
 void WireChartIntradaySheet(CChartViewWnd& wnd);
 
 // The main frame's side: a chart whose turn has come in the list of charts
-// waiting for history loads its series.
-void WireChartLoading(CMainFrame& frame);
+// waiting for history loads its series (the result of AddLoadingChart).
+int RequestChartData(CMainFrame& frame, CCorvantiView* view);
 
 // The child frame's page commands for charts: the series symbol, a symbol
 // applied or linked, and the "New Chart" sheet of a new chart (its spread
 // mode asks `spread`, which outlives the hooks).
 void InstallChartPageHooks(CFramePageHooks& pages, const CChartSheetSpreadHooks& spread);
-
-// The chart window of a page view, null when it is another kind.
-CChartViewWnd* AsChartWindow(CCorvantiView* view);

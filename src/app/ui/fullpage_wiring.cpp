@@ -1,6 +1,6 @@
 #include "app/ui/fullpage_wiring.h"
 
-#include "app/ui/monitor_wiring.h"
+#include "app/ui/detail_sheet_wiring.h"
 #include "link/client/file_updates.h"
 #include "link/client/quote_client.h"
 #include "pages/fullpage/page_list_updates.h"
@@ -71,9 +71,7 @@ void InstallFullPageHooks(CFramePageHooks& pages) {
   };
 }
 
-void WireFullPageOpening(CMainFrame& frame) {
-  frame.SetOpenFullPageHook([&frame](const std::filesystem::path& file) {
-    CCorvantiFrame* child = frame.ActiveChildFrame();
-    return child != nullptr && child->OpenPageFile(file.filename().string(), {}, EPageName::kNamedByFile);
-  });
+bool OpenFullPageFile(CMainFrame& frame, const std::filesystem::path& file) {
+  CCorvantiFrame* child = frame.ActiveChildFrame();
+  return child != nullptr && child->OpenPageFile(file.filename().string(), {}, EPageName::kNamedByFile);
 }

@@ -3,6 +3,7 @@
 // pending page, and the reload of the page-list updates.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 
 #include "shell/ui/view/view_registry.h"
@@ -29,4 +30,4 @@ class CFullPageParts {
 void InstallFullPageHooks(CFramePageHooks& pages);
 // The main frame opens a pending page (named by the server) in its active
 // child frame.
-void WireFullPageOpening(CMainFrame& frame);
+bool OpenFullPageFile(CMainFrame& frame, const std::filesystem::path& file);

@@ -7,9 +7,9 @@
 #include <optional>
 #include <string>
 
-#include "app/ui/chart_wiring.h"
 #include "app/ui/intra_sheet_wiring.h"
 #include "app/ui/monitor_wiring.h"
+#include "app/ui/view_kinds.h"
 #include "history/managers/item_recorder.h"
 #include "history/managers/manager_common.h"
 #include "history/series/bar_period.h"

@@ -3,7 +3,7 @@
 #include <QtCore/QPointer>
 #include <map>
 
-#include "app/ui/chart_wiring.h"
+#include "app/ui/view_kinds.h"
 #include "chart/chart_view.h"
 #include "chart/chart_view_input.h"
 #include "chart/ui/chart_view_wnd.h"
@@ -33,8 +33,6 @@ CCorvantiViewMonitor* RelatedPageOf(const CChartViewWnd* chart) {
 }
 
 }  // namespace
-
-CCorvantiViewMonitor* AsMonitor(CCorvantiView* view) { return qobject_cast<CCorvantiViewMonitor*>(view); }
 
 void InstallMonitorPageHooks(CFramePageHooks& pages) {
   pages.monitorLoadSymbols = [](CCorvantiView* view, const std::vector<std::string>& symbols, size_t first) {

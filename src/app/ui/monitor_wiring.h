@@ -2,6 +2,8 @@
 // quick bar and the charts it opens reach the page's own operations.
 #pragma once
 
+#include "app/ui/detail_sheet_wiring.h"
+#include "app/ui/view_kinds.h"
 #include "pages/monitor/ui/monitor_view.h"
 
 class CChartViewWnd;
@@ -9,9 +11,6 @@ class CCorvantiView;
 class CCorvantiViewMonitor;
 class CMainFrame;
 struct CFramePageHooks;
-
-// The monitor page of a page view, null when it is another kind.
-CCorvantiViewMonitor* AsMonitor(CCorvantiView* view);
 
 // The child frame's page commands for monitor pages: symbol lists fill
 // rows, and a chart opened for a page links back to it.
@@ -26,16 +25,6 @@ void WireChartRelatedMonitor(CChartViewWnd& wnd);
 void InstallMonitorWindows(CCorvantiViewMonitor::Hooks& hooks);
 // The page's detail side reaches its sheet and the page's data client.
 void WireMonitorDetailSheet(CCorvantiViewMonitor& page);
-// The tags a view's intraday loader asks under: the per-tick history and
-// its recorder, the live transaction ticker, the queue fields.
-struct CDetailSheetTags {
-  uint16_t history = 0;
-  uint16_t ticker = 0;
-  uint16_t queue = 0;
-};
-// A view's intraday loader reaches its sheet (made beside the view on first
-// use) and the view's data client.
-void WireDetailSheet(CCorvantiView& view, CMonitorDetailTicks& detail, const CDetailSheetTags& tags);
 
 // The quick bar's symbols go into the current row of a monitor page.
 void WireMonitorQuickBar(CMainFrame& frame);

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "app/ui/chart_wiring.h"
+#include "app/ui/frame_services.h"
 #include "app/ui/fullpage_wiring.h"
 #include "app/ui/intraday_wiring.h"
 #include "app/ui/marquee_wiring.h"
@@ -187,10 +188,12 @@ void InstallViewHooks(CViewHooks& views) {
   };
 }
 
-// A chart page as the program makes it: tied to the main frame, with the
-// study menu of the installed studies.
+// A chart page as the program makes it: tied to the main frame, its
+// related-monitor commands reaching the page that opened it, with the study
+// menu of the installed studies.
 CCorvantiView* WireChartPage(CChartViewWnd* wnd) {
   WireChartView(*wnd);
+  WireChartRelatedMonitor(*wnd);
   std::vector<CChartMenuItem> studies;
   for (auto& [command, name] : GetStudyMenuCommands()) studies.push_back({command, std::move(name)});
   wnd->SetStudyMenu(std::move(studies));
@@ -242,25 +245,44 @@ void InstallChartPropertyCommand(const CChartSheetSpreadHooks& spread) {
       });
 }
 
-// The main frame's services that have one answer in this program. The
-// program links' sockets go into the folder the composition was given for
-// the single-instance socket, else into the user's runtime folder.
-std::unique_ptr<CMainFrameHost> MakeMainFrame(const std::string& linkRuntimeFolder) {
-  auto frame = std::make_unique<CMainFrame>();
-  WireChartLoading(*frame);
+// The main frame over the program's services, with the parts that live in
+// it. The program links' sockets go into the folder the composition was
+// given for the single-instance socket, else into the user's runtime folder.
+std::unique_ptr<CMainFrameHost> MakeMainFrame(CProgramFrameServices& services, const std::string& linkRuntimeFolder) {
+  auto frame = std::make_unique<CMainFrame>(services);
   WireMonitorQuickBar(*frame);
   WireIntradayQuickBar(*frame);
   CreateTodayTradesWindow(*frame);
   WireHeadlineQuickBar(*frame);
-  WireMarquee(*frame);
+  services.SetMarquee(WireMarquee(*frame));
   // The export window and the spreadsheet link service live with the frame.
   CreateLinkServices(*frame, linkRuntimeFolder);
-  WireFullPageOpening(*frame);
-  // This platform has no spreadsheet links to keep or close.
-  frame->Services().spreadsheetLinkOpen = [] { return false; };
-  frame->Services().closeSpreadsheetLinks = [] {};
   return frame;
 }
+
+// The application's steps as this program takes them.
+class CProgramAppHost : public ICorvantiAppHost {
+ public:
+  CProgramAppHost(bool desktopKeyring, std::string linkRuntimeFolder)
+      : m_desktopKeyring(desktopKeyring), m_linkRuntimeFolder(std::move(linkRuntimeFolder)) {}
+  // One main window per program: its services outlive it.
+  std::unique_ptr<CMainFrameHost> MakeMainFrame(CCorvantiApp& app) override {
+    if (!m_frameServices) m_frameServices = std::make_unique<CProgramFrameServices>(app);
+    return ::MakeMainFrame(*m_frameServices, m_linkRuntimeFolder);
+  }
+  void InstallSecretStore() override {
+    if (m_desktopKeyring) InstallDesktopKeyring();
+  }
+  void LoadFormulaLibrary() override { InitializeTechnique(nullptr); }
+  void SaveFormulaLibrary() override { SaveTechniqueLibrary(); }
+  bool LoadWorkspace(CCorvantiApp& app, const std::string& name) override { return app.LoadWorkspace(name); }
+  std::string SaveWorkspaces() override { return SaveAllWorkspaces(); }
+
+ private:
+  bool m_desktopKeyring;
+  std::string m_linkRuntimeFolder;
+  std::unique_ptr<CProgramFrameServices> m_frameServices;
+};
 
 template <class T>
 void AddUnset(std::vector<std::string>& out, const T& table) {
@@ -277,7 +299,6 @@ class CProgramParts {
   CProgramParts()
       : m_pages(GetFramePageHooks()),
         m_views(GetViewHooks()),
-        m_doc(CCorvantiDoc::GetHooks()),
         m_sheet(GetStudySheetHooks()),
         m_studyCommands(GetStudyCommandHooks()),
         m_studyMaker(CCorvantiViewChart::DefaultStudyMaker()),
@@ -305,7 +326,6 @@ class CProgramParts {
     CCorvantiViewChart::DefaultStudyMaker() = m_studyMaker;
     GetStudyCommandHooks() = m_studyCommands;
     GetStudySheetHooks() = m_sheet;
-    CCorvantiDoc::GetHooks() = m_doc;
     GetViewHooks() = m_views;
     GetFramePageHooks() = m_pages;
     CCorvantiViewMonitor::GetHooks() = m_monitorHooks;
@@ -356,7 +376,6 @@ class CProgramParts {
     InstallViewHooks(GetViewHooks());
     InstallFramePageHooks(GetFramePageHooks(), m_spreadHooks);
     InstallMonitorWindows(CCorvantiViewMonitor::GetHooks());
-    CCorvantiDoc::GetHooks().mainFrame = [] { return ProgramMainFrame(); };
     // The open-file popup hides the chart data windows while it shows.
     GetPopupHost().dataWnd = []() -> QWidget* { return GetChartDataWindow(); };
     GetPopupHost().dataListWnd = []() -> QWidget* { return GetChartDataListWindow(); };
@@ -367,7 +386,6 @@ class CProgramParts {
  private:
   CFramePageHooks m_pages;
   CViewHooks m_views;
-  CCorvantiDoc::Hooks m_doc;
   CStudySheetHooks m_sheet;
   CStudyCommandHooks m_studyCommands;
   const IChartStudyMaker* m_studyMaker;
@@ -408,12 +426,9 @@ CMainFrame* CComposedProgram::MainFrame() const {
 
 std::vector<std::string> CComposedProgram::UnsetHooks() const {
   std::vector<std::string> out;
-  AddUnset(out, m_app->GetHooks());
   AddUnset(out, GetFramePageHooks());
   AddUnset(out, GetViewHooks());
   AddUnset(out, CCorvantiDoc::GetHooks());
-  AddUnset(out, CCorvantiFrame::GetDocumentHooks());
-  AddUnset(out, CSplitExWnd::GetHooks());
   AddUnset(out, GetStudySheetHooks());
   AddUnset(out, GetStudyCommandHooks());
   AddUnset(out, GetChartPrintUiHooks());
@@ -424,8 +439,6 @@ std::vector<std::string> CComposedProgram::UnsetHooks() const {
   AddUnset(out, MakeSearchPageHooks());
   if (const CExportLink* link = m_app->GetExportLink()) AddUnset(out, link->GetHooks());
   if (CMainFrame* frame = MainFrame()) {
-    AddUnset(out, frame->Services());
-    if (CCorvantiFrame* child = frame->ActiveChildFrame()) AddUnset(out, child->Hooks());
     if (const CQuickBar* quick = frame->GetQuickBar()) {
       AddUnset(out, quick->Hooks());
       AddUnset(out, quick->Hooks().send);
@@ -463,15 +476,8 @@ std::unique_ptr<CComposedProgram> ComposeProgram(CProgramOptions options) {
   program->m_parts = std::make_unique<CProgramParts>();
   program->m_parts->Install();
 
-  CCorvantiApp::Hooks hooks;
-  hooks.installSecretStore =
-      options.installSecretStore ? std::move(options.installSecretStore) : [] { InstallDesktopKeyring(); };
-  hooks.loadWorkspace = [](const std::string& name) { return CCorvantiApp::Instance()->LoadWorkspace(name); };
-  hooks.saveWorkspaces = [] { return SaveAllWorkspaces(); };
-  hooks.loadFormulaLibrary = [] { InitializeTechnique(nullptr); };
-  hooks.saveFormulaLibrary = [] { SaveTechniqueLibrary(); };
-  program->m_app = std::make_unique<CCorvantiApp>(
-      [folder = options.runtimeFolder.toStdString()] { return MakeMainFrame(folder); }, std::move(hooks));
+  program->m_appHost = std::make_unique<CProgramAppHost>(options.desktopKeyring, options.runtimeFolder.toStdString());
+  program->m_app = std::make_unique<CCorvantiApp>(*program->m_appHost);
   if (!options.runtimeFolder.isEmpty()) program->m_app->SetRuntimeFolder(options.runtimeFolder);
   program->m_app->SetShowSplash(options.showSplash);
   return program;

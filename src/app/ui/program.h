@@ -12,12 +12,13 @@
 
 class CCorvantiApp;
 class CMainFrame;
+class ICorvantiAppHost;
 class CProgramParts;
 
 struct CProgramOptions {
-  // Puts the stored passwords behind a secret store; empty: the desktop
-  // keyring. Tests pass a fake.
-  std::function<void()> installSecretStore;
+  // Puts the stored passwords behind the desktop keyring; false leaves the
+  // secret store set before (tests set a fake).
+  bool desktopKeyring = true;
   // The folder of the single-instance socket; empty: the user's runtime
   // folder.
   QString runtimeFolder;
@@ -41,6 +42,8 @@ class CComposedProgram {
   friend std::unique_ptr<CComposedProgram> ComposeProgram(CProgramOptions options);
   CComposedProgram();
 
+  // What the application asks of the program; it outlives the application.
+  std::unique_ptr<ICorvantiAppHost> m_appHost;
   // What was installed, put back as it was when the program goes.
   std::unique_ptr<CProgramParts> m_parts;
   std::unique_ptr<CCorvantiApp> m_app;

@@ -1,6 +1,6 @@
 #include "app/ui/search_wiring.h"
 
-#include "app/ui/chart_wiring.h"
+#include "app/ui/view_kinds.h"
 #include "link/client/quote_client.h"
 #include "pages/search/ui/search_sheet.h"
 #include "platform/files.h"

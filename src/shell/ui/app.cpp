@@ -107,8 +107,7 @@ void InstallFontSubstitutions() {
   }
 }
 
-CCorvantiApp::CCorvantiApp(MainFrameFactory factory, Hooks hooks)
-    : m_factory(std::move(factory)), m_hooks(std::move(hooks)), m_strSystemDescription(::GetSystemDescription()) {
+CCorvantiApp::CCorvantiApp(ICorvantiAppHost& host) : m_host(host), m_strSystemDescription(::GetSystemDescription()) {
   // The face the windows ask for; the substitution table maps it to an
   // installed family. A cell height of 16 pixels is about 13 for the letters.
   m_uiFont = QFont(QStringLiteral("Microsoft Sans Serif"));
@@ -201,7 +200,7 @@ bool CCorvantiApp::InitInstance() {
   if (!tpl.message.empty()) Note(tpl.message);
 
   // Settings, in this order: the study key check runs before any section.
-  if (m_hooks.installSecretStore) m_hooks.installSecretStore();
+  m_host.InstallSecretStore();
   CAppSettings& settings = AppSettings();
   settings.CleanStudyKey();
   settings.LoadGeneral();
@@ -218,7 +217,7 @@ bool CCorvantiApp::InitInstance() {
   m_pLanguageFollower = std::make_unique<CLanguageFollower>(settings);
   SetUiLanguage(settings.m_nLanguage);
 
-  if (m_hooks.loadFormulaLibrary) m_hooks.loadFormulaLibrary();
+  m_host.LoadFormulaLibrary();
   m_bFormulaLoaded = true;
   m_pTimetable = std::make_unique<CTimetable>();
   m_pTimetable->Load();
@@ -239,7 +238,7 @@ bool CCorvantiApp::InitInstance() {
     SetHostMapFetcher(m_pHostMapFetcher.get());
   }
 
-  m_pMainFrame = m_factory ? m_factory() : nullptr;
+  m_pMainFrame = m_host.MakeMainFrame(*this);
   if (!m_pMainFrame || !m_pMainFrame->Window()) {
     Note("The main window could not be made.");
     m_pMainFrame.reset();
@@ -254,10 +253,6 @@ bool CCorvantiApp::InitInstance() {
   CExportLink::Hooks exportHooks;
   exportHooks.messageChanged = [this](CConnectionLogWnd* log) { ShowExportMessage(log); };
   m_pExportLink = std::make_unique<CExportLink>(m_programFolder, std::move(exportHooks));
-  if (auto* frame = dynamic_cast<CMainFrame*>(m_pMainFrame.get()))
-    frame->SetExportPumpHook([this] {
-      if (m_pExportLink) m_pExportLink->PumpExportLink();
-    });
   m_pAlertCenter = new CAlertCenterWnd();
   m_pAlertCenter->Create(m_pMainFrame->Window());
   // The open-file popup and the workspace list go with the main window.
@@ -270,7 +265,7 @@ bool CCorvantiApp::InitInstance() {
   if (workspace.replaceSetting) settings.m_strWorkspace = workspace.name;
   if (!workspace.problem.empty()) Note(workspace.problem);
   m_pFieldTable = std::make_unique<CMonitorDBItemTable>();
-  if (m_hooks.loadWorkspace && !m_hooks.loadWorkspace(workspace.name)) {
+  if (!m_host.LoadWorkspace(*this, workspace.name)) {
     Note("Workspace " + workspace.name + " could not be loaded.");
     return false;
   }
@@ -334,7 +329,7 @@ int CCorvantiApp::ExitInstance() {
   if (m_bSettingsLoaded) AppSettings().SaveFullpage();
   // Only a library that was read is written back: an early failed start
   // must not replace the user's file with an empty one.
-  if (m_bFormulaLoaded && m_hooks.saveFormulaLibrary) m_hooks.saveFormulaLibrary();
+  if (m_bFormulaLoaded) m_host.SaveFormulaLibrary();
   if (m_bStarted) {
     // The files are named by the exchange's days.
     for (const std::string& name : DeleteOldLargeTradeFiles(m_programFolder, ExchangeNowTime()))
@@ -353,10 +348,7 @@ bool CCorvantiApp::SaveAllModified() {
     GetRegistry().SetBinary(kWindowSection, kWindowGeometry,
                             std::string(place.constData(), static_cast<size_t>(place.size())));
   }
-  if (m_hooks.saveWorkspaces) {
-    const std::string last = m_hooks.saveWorkspaces();
-    if (!last.empty()) settings.m_strWorkspace = last;
-  }
+  if (const std::string last = m_host.SaveWorkspaces(); !last.empty()) settings.m_strWorkspace = last;
   return settings.SaveGeneral();
 }
 

@@ -38,32 +38,47 @@ class CLinkRunTime;
 class CHostMapHttpsFetcher;
 class QMainWindow;
 
+class CCorvantiApp;
+
+// What the application asks of the program it starts: the main window and
+// the steps that belong to windows and files of other parts.
+class ICorvantiAppHost {
+ public:
+  virtual ~ICorvantiAppHost() = default;
+  // The main window; null ends the start-up.
+  virtual std::unique_ptr<CMainFrameHost> MakeMainFrame(CCorvantiApp& app) = 0;
+  // Puts the desktop keyring behind the stored passwords.
+  virtual void InstallSecretStore() = 0;
+  virtual void LoadFormulaLibrary() = 0;
+  // Writes the formula library back at exit (after it was loaded).
+  virtual void SaveFormulaLibrary() = 0;
+  // Loads the first workspace (a bare name in the program folder); false
+  // ends the start-up.
+  virtual bool LoadWorkspace(CCorvantiApp& app, const std::string& name) = 0;
+  // Saves the workspace of every child frame at exit; returns the path of
+  // the last one saved ("" when none was).
+  virtual std::string SaveWorkspaces() = 0;
+};
+
+// No main window; every other step does nothing and succeeds.
+class CNullCorvantiAppHost : public ICorvantiAppHost {
+ public:
+  std::unique_ptr<CMainFrameHost> MakeMainFrame(CCorvantiApp&) override { return nullptr; }
+  void InstallSecretStore() override {}
+  void LoadFormulaLibrary() override {}
+  void SaveFormulaLibrary() override {}
+  bool LoadWorkspace(CCorvantiApp&, const std::string&) override { return true; }
+  std::string SaveWorkspaces() override { return {}; }
+};
+
 class CCorvantiApp : public QObject, private ISettingsSaveReport {
   Q_OBJECT
 
  public:
-  using MainFrameFactory = std::function<std::unique_ptr<CMainFrameHost>()>;
-
-  // Steps that belong to windows and files of later work. Each one left
-  // empty does nothing (and succeeds).
-  struct Hooks {
-    // Puts the desktop keyring behind the stored passwords (the program's
-    // composition installs it). Tests pass a function that does nothing.
-    std::function<void()> installSecretStore;
-    std::function<void()> loadFormulaLibrary;
-    // Writes the formula library back at exit (after it was loaded).
-    std::function<void()> saveFormulaLibrary;
-    // Loads the first workspace (a bare name in the program folder); false
-    // ends the start-up.
-    std::function<bool(const std::string& name)> loadWorkspace;
-    // Saves the workspace of every child frame at exit; returns the path of
-    // the last one saved ("" when none was).
-    std::function<std::string()> saveWorkspaces;
-  };
-
   enum class EStart { kNotStarted, kStarted, kOtherInstance, kFailed };
 
-  explicit CCorvantiApp(MainFrameFactory factory, Hooks hooks = {});
+  // `host` outlives the application.
+  explicit CCorvantiApp(ICorvantiAppHost& host);
   ~CCorvantiApp() override;
   CCorvantiApp(const CCorvantiApp&) = delete;
   CCorvantiApp& operator=(const CCorvantiApp&) = delete;
@@ -85,7 +100,6 @@ class CCorvantiApp : public QObject, private ISettingsSaveReport {
   bool SaveAllModified();
 
   EStart GetStartResult() const { return m_eStart; }
-  const Hooks& GetHooks() const { return m_hooks; }
   CMainFrameHost* GetMainFrame() const { return m_pMainFrame.get(); }
   const std::filesystem::path& GetProgramFolder() const { return m_programFolder; }
   bool IsStarted() const { return m_bStarted; }
@@ -164,8 +178,7 @@ class CCorvantiApp : public QObject, private ISettingsSaveReport {
   void ActivateFloatWnd(int id);
   QString FloatHeaderText() const;
 
-  MainFrameFactory m_factory;
-  Hooks m_hooks;
+  ICorvantiAppHost& m_host;
   EStart m_eStart = EStart::kNotStarted;
   std::filesystem::path m_programFolder;
   QString m_runtimeFolder;

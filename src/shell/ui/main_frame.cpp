@@ -69,9 +69,14 @@ constexpr std::array<int, CMainFrame::kBandCount> kBandCommands = {33160, 33161,
 
 constexpr int kFavouritesCommand = 33126;
 
+// The services of a frame made without any: it holds nothing.
+CNullMainFrameServices g_noServices;
+
 }  // namespace
 
-CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
+CMainFrame::CMainFrame(QWidget* parent) : CMainFrame(g_noServices, parent) {}
+
+CMainFrame::CMainFrame(IMainFrameServices& services, QWidget* parent) : QMainWindow(parent), m_services(services) {
   setObjectName(QStringLiteral("CMainFrame"));
   setWindowTitle(QStringLiteral("Corvanti"));
   m_bHideChartScrollBars = AppSettings().m_bChartHideScrollBar;
@@ -352,7 +357,7 @@ void CMainFrame::OnActivateInstance() {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
-  if (m_closeAllFloatWnds) m_closeAllFloatWnds();
+  m_services.CloseAllFloatWnds();
   QMainWindow::closeEvent(event);
 }
 
@@ -406,13 +411,9 @@ void CMainFrame::ShowConnectionLog(CConnectionLogWnd& log) {
 
 void CMainFrame::CloseConnectionLog() { delete m_pLogWindow; }
 
-void CMainFrame::AddMarqueeNews(int kind, int stringId) {
-  if (m_marqueeNews) m_marqueeNews(kind, stringId);
-}
+void CMainFrame::AddMarqueeNews(int kind, int stringId) { m_services.AddMarqueeNews(kind, stringId); }
 
-void CMainFrame::AddMarqueeText(int kind, const std::string& text) {
-  if (m_marqueeText) m_marqueeText(kind, text);
-}
+void CMainFrame::AddMarqueeText(int kind, const std::string& text) { m_services.AddMarqueeText(kind, text); }
 
 bool CMainFrame::AddSystemMessage(char kind, const std::string& text) {
   CCorvantiFrame* child = ActiveChildFrame();
@@ -436,13 +437,9 @@ void CMainFrame::ShowNewProgramPrompt(const std::string& localName, uint32_t siz
   new CNewProgramDialog(localName, size, this);
 }
 
-void CMainFrame::StepMarquee() {
-  if (m_stepMarquee) m_stepMarquee();
-}
+void CMainFrame::StepMarquee() { m_services.StepMarquee(); }
 
-void CMainFrame::ClearMarquee() {
-  if (m_clearMarquee) m_clearMarquee();
-}
+void CMainFrame::ClearMarquee() { m_services.ClearMarquee(); }
 
 void CMainFrame::SetQuickBarButton(int command, int image) {
   QAction* a = m_pQuickBar ? m_pQuickBar->actions().value(0) : nullptr;
@@ -462,8 +459,6 @@ void CMainFrame::RefreshConnectionStatus() {
   if (ConnectionStatusWindow* window = ConnectionStatusWindow::Instance()) window->Refresh();
 }
 
-void CMainFrame::PumpExportLink() {
-  if (m_pumpExport) m_pumpExport();
-}
+void CMainFrame::PumpExportLink() { m_services.PumpExportLink(); }
 
-bool CMainFrame::OpenFullPage(const std::filesystem::path& file) { return m_openFullPage && m_openFullPage(file); }
+bool CMainFrame::OpenFullPage(const std::filesystem::path& file) { return m_services.OpenFullPage(*this, file); }

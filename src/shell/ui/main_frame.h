@@ -21,6 +21,7 @@
 #include "shell/frame_logic.h"
 #include "shell/ui/bars/chevron_rebar.h"
 #include "shell/ui/main_frame_host.h"
+#include "shell/ui/main_frame_services.h"
 #include "shell/ui/view/corvanti_view.h"
 
 class CAccessPortManager;
@@ -82,7 +83,10 @@ class CMainFrame : public QMainWindow, public CMainFrameHost, private CMainFrame
   static constexpr int kDatePane = 4;
   static constexpr int kTimePane = 5;
 
+  // Without services the frame has none of the program's parts (tests).
   explicit CMainFrame(QWidget* parent = nullptr);
+  // `services` outlives the frame.
+  explicit CMainFrame(IMainFrameServices& services, QWidget* parent = nullptr);
   ~CMainFrame() override;
 
   // ---- CMainFrameHost ----
@@ -94,25 +98,6 @@ class CMainFrame : public QMainWindow, public CMainFrameHost, private CMainFrame
   QMenu* GetWindowMenu() override { return m_pWindowMenu; }
 
   void SetConnected(bool connected);
-
-  // Hooks of the parts that come later; each does nothing until set.
-  // Closing the frame first closes every floating window (the application).
-  void SetCloseAllFloatWndsHook(std::function<void()> hook) { m_closeAllFloatWnds = std::move(hook); }
-  // Opens a full page file in the active child frame.
-  void SetOpenFullPageHook(std::function<bool(const std::filesystem::path&)> hook) { m_openFullPage = std::move(hook); }
-  // The export link's pump, run on every pump tick.
-  void SetExportPumpHook(std::function<void()> hook) { m_pumpExport = std::move(hook); }
-  // The marquee's step (timer 700) and its notices.
-  void SetMarqueeHooks(std::function<void()> step, std::function<void(int kind, int stringId)> news) {
-    m_stepMarquee = std::move(step);
-    m_marqueeNews = std::move(news);
-  }
-  // The marquee's text notices (the server's texts and notices).
-  void SetMarqueeTextHook(std::function<void(int kind, const std::string& text)> news) {
-    m_marqueeText = std::move(news);
-  }
-  // Empties the line when a login completes.
-  void SetMarqueeClearHook(std::function<void()> clear) { m_clearMarquee = std::move(clear); }
 
   // The frame's tooltip.
   void ShowToolTip(const QPoint& at, const std::string& text, bool bold);
@@ -149,8 +134,6 @@ class CMainFrame : public QMainWindow, public CMainFrameHost, private CMainFrame
   void SetLastSearch(std::string text) { m_strLastSearch = std::move(text); }
   // The band ids in the rebar's order.
   const std::vector<int>& GetBandOrder() const { return m_bandOrder; }
-  // Rebuilds the favourites bar from the list (the favourites commands).
-  void SetRebuildFavouritesHook(std::function<void()> hook) { m_rebuildFavourites = std::move(hook); }
 
   // ---- commands and services (main_frame_commands.cpp) ----
   // Connects the bars' buttons and right clicks to the commands below.
@@ -188,12 +171,9 @@ class CMainFrame : public QMainWindow, public CMainFrameHost, private CMainFrame
   // A text notice for the quote marquee (a page's message).
   void AddMarqueeNotice(int kind, const std::string& text) { AddMarqueeText(kind, text); }
   // A right click on a tool bar's button (the Fullpage bar opens the market
-  // pages). The open-file popup is wired by the hook; without it, or when
-  // full pages are not registered, the status bar says they are not there.
+  // pages in the services' open-file popup); when full pages are not
+  // registered or the popup is not there, the status bar says so.
   void OnOpenInfoPage(int controlId, int index);
-  using OpenInfoPageHook = std::function<void(const std::string& viewClass, const std::string& ext,
-                                              const std::string& market, const QPoint& at)>;
-  void SetOpenInfoPageHook(OpenInfoPageHook hook) { m_openInfoPage = std::move(hook); }
   // The receiving display's views (the status bar shows progress while any).
   void BeginReceiving(const void* view);
   void EndReceiving(const void* view);
@@ -218,30 +198,7 @@ class CMainFrame : public QMainWindow, public CMainFrameHost, private CMainFrame
   void SetSerializeMark(int32_t mark) { m_bSerializeMark = mark; }
 
   // ---- commands and services, second part (main_frame_services.cpp) ----
-  // What the frame asks of parts that come later, and of the desktop.
-  // Each hook may be empty: the frame then says what is not available.
-  struct ServiceHooks {
-    // Runs a modal dialog of the frame; empty runs it with exec().
-    std::function<int(QDialog&)> runDialog;
-    // The ticker bar's marquee and its symbol list dialog (true: OK).
-    std::function<void()> marqueeUnsubscribe;
-    std::function<void()> marqueeSubscribe;
-    std::function<void()> marqueeClearNews;
-    std::function<bool(QWidget* parent)> runMarqueeSymbolDlg;
-    // The access-port manager's settings dialog.
-    std::function<void(QWidget* parent, CAccessPortManager& manager)> gatewayDialog;
-    // Plays a WAV file's bytes; false when nothing could play it. Empty: no
-    // sound device, so the alert falls back to the beep.
-    std::function<bool(const std::string& wav)> playWave;
-    std::function<void(int frequency, int milliseconds)> beep;
-    // The spreadsheet links' state and close (no such links on this
-    // platform until they are built).
-    std::function<bool()> spreadsheetLinkOpen;
-    std::function<void()> closeSpreadsheetLinks;
-    // Starts a chart view's history request; its result is AddLoadingChart's.
-    std::function<int(CCorvantiView* chart)> requestChartData;
-  };
-  ServiceHooks& Services() { return m_services; }
+  IMainFrameServices& Services() { return m_services; }
   // Sets the enable and check state of every command of the menus and bars.
   void UpdateCommandUi();
   void OnQuickConnect();
@@ -360,15 +317,7 @@ class CMainFrame : public QMainWindow, public CMainFrameHost, private CMainFrame
   std::vector<std::string> m_favourites;
   std::string m_strLastSearch;
   std::vector<int> m_bandOrder{0, 1, 2, 3, 4, 5, 6, 7, 8};
-  std::function<void()> m_rebuildFavourites;
 
-  std::function<void()> m_closeAllFloatWnds;
-  std::function<bool(const std::filesystem::path&)> m_openFullPage;
-  std::function<void()> m_pumpExport;
-  std::function<void()> m_stepMarquee;
-  std::function<void(int, int)> m_marqueeNews;
-  std::function<void(int, const std::string&)> m_marqueeText;
-  std::function<void()> m_clearMarquee;
   // The server's notice boxes still open: they have no parent, so they go
   // with the frame.
   std::vector<QPointer<QDialog>> m_serverMessages;
@@ -377,7 +326,6 @@ class CMainFrame : public QMainWindow, public CMainFrameHost, private CMainFrame
   CMailScreenshot* m_pMailScreenshot = nullptr;
   WebAddresses m_webAddresses;
   std::function<bool(const QUrl&)> m_openUrl;
-  OpenInfoPageHook m_openInfoPage;
   CWorkspaceListWnd* m_pWorkspaceList = nullptr;
   framecmd::CReceivingState m_receiving;
   class QProgressBar* m_pProgress = nullptr;
@@ -387,7 +335,7 @@ class CMainFrame : public QMainWindow, public CMainFrameHost, private CMainFrame
   std::vector<QWidget*> m_hiddenForFullScreen;
 
   // Second part of the commands.
-  ServiceHooks m_services;
+  IMainFrameServices& m_services;
   CSymbolSearchWnd* m_pSymbolSearch = nullptr;
   CQuickBar* m_pQuickBarLogic = nullptr;
   std::unique_ptr<CQuickWindowTree> m_pQuickTree;

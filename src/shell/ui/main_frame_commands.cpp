@@ -54,7 +54,6 @@ CCorvantiView* ActiveFullPage(CCorvantiFrame* child) {
 }  // namespace
 
 void CMainFrame::WireCommands() {
-  m_rebuildFavourites = [this] { RebuildFavouritesBar(); };
   connect(m_pFavouritesBar, &QToolBar::actionTriggered, this, [this](QAction* action) {
     const QVariant command = action->property(CCVToolBar::kCommandProperty);
     if (command.isValid()) OnCommand(command.toInt());
@@ -276,12 +275,12 @@ void CMainFrame::RebuildFavouritesBar() {
 }
 
 void CMainFrame::RefreshFavouritesBar() {
-  if (m_rebuildFavourites) m_rebuildFavourites();
+  RebuildFavouritesBar();
   m_pFavouritesBar->setVisible(m_bFavouritesBarShown);
 }
 
 void CMainFrame::OnUpdateViewPages(const std::function<int(QDialog&)>& run) {
-  if (RunFavouritesSheet(this, m_favourites, run) && m_rebuildFavourites) m_rebuildFavourites();
+  if (RunFavouritesSheet(this, m_favourites, run)) RebuildFavouritesBar();
   m_pFavouritesBar->setVisible(m_bFavouritesBarShown);
 }
 
@@ -388,11 +387,9 @@ void CMainFrame::OnOpenInfoPage(int controlId, int index) {
   m_rebar.SetContextMenuAllowed(false);
   const auto market = framecmd::FullpageMarketCode(index);
   if (!market) return;
-  if (!CViewClassRegistry::Instance().IsRegistered(kFullpageViewClass) || !m_openInfoPage) {
+  if (!CViewClassRegistry::Instance().IsRegistered(kFullpageViewClass) ||
+      !m_services.OpenInfoPage(kFullpageViewClass, "fpg", *market, mapFromGlobal(QCursor::pos()) + QPoint(20, 30)))
     SetStatusText("Full pages are not available");
-    return;
-  }
-  m_openInfoPage(kFullpageViewClass, "fpg", *market, mapFromGlobal(QCursor::pos()) + QPoint(20, 30));
 }
 
 // ---- receiving display ----

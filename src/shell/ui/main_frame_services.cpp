@@ -107,6 +107,11 @@ constexpr int kNoticeToneMs = 120;
 
 }  // namespace
 
+// ---- without the program's parts ----
+
+int CNullMainFrameServices::RunDialog(QDialog& dialog) { return dialog.exec(); }
+void CNullMainFrameServices::Beep(int, int) { QApplication::beep(); }
+
 // ---- what the views ask ----
 
 void CMainFrame::ViewServices::SetStatusText(const QString& text) { m_frame.SetStatusText(UiBytes(text)); }
@@ -236,9 +241,7 @@ QAction* CMainFrame::AddCommand(QMenu* menu, const QString& text, int command) {
   return action;
 }
 
-int CMainFrame::RunDialog(QDialog& dialog) {
-  return m_services.runDialog ? m_services.runDialog(dialog) : dialog.exec();
-}
+int CMainFrame::RunDialog(QDialog& dialog) { return m_services.RunDialog(dialog); }
 
 // ---- update handlers ----
 
@@ -338,14 +341,14 @@ void CMainFrame::OnAbout() {
 
 void CMainFrame::OnTickerSymbols() {
   const bool loggedIn = m_pLogic->IsOnline();
-  if (!m_services.runMarqueeSymbolDlg) {
+  if (!m_services.HasMarqueeSymbolDlg()) {
     SetStatusText("The ticker symbol list is not available");
     return;
   }
-  if (loggedIn && m_services.marqueeUnsubscribe) m_services.marqueeUnsubscribe();
-  m_services.runMarqueeSymbolDlg(this);
-  if (m_services.marqueeClearNews) m_services.marqueeClearNews();
-  if (m_pLogic->IsOnline() && m_services.marqueeSubscribe) m_services.marqueeSubscribe();
+  if (loggedIn) m_services.MarqueeUnsubscribe();
+  m_services.RunMarqueeSymbolDlg(this);
+  m_services.MarqueeClearNews();
+  if (m_pLogic->IsOnline()) m_services.MarqueeSubscribe();
 }
 
 void CMainFrame::OnExportSetting() {
@@ -355,21 +358,18 @@ void CMainFrame::OnExportSetting() {
   if (RunDialog(dialog) != QDialog::Accepted) return;
   CCorvantiApp* app = CCorvantiApp::Instance();
   CExportLink* link = app != nullptr ? app->GetExportLink() : nullptr;
-  const bool spreadsheetOpen = m_services.spreadsheetLinkOpen && m_services.spreadsheetLinkOpen();
+  const bool spreadsheetOpen = m_services.IsSpreadsheetLinkOpen();
   const framecmd::CExportSwitch change = framecmd::ExportMethodSwitch(
       oldMethod, settings.m_nExportMethod, link != nullptr && link->IsExportOpen(), spreadsheetOpen);
   if (change.closeExport && link) link->CloseExportLink();
-  if (change.closeSpreadsheet && m_services.closeSpreadsheetLinks) m_services.closeSpreadsheetLinks();
+  if (change.closeSpreadsheet) m_services.CloseSpreadsheetLinks();
   if (change.openExport && link) link->OpenExportLink();
 }
 
 void CMainFrame::OnGateway() {
   CAccessPortManager* manager = AccessPortManager();
   if (!manager) return;
-  if (m_services.gatewayDialog)
-    m_services.gatewayDialog(this, *manager);
-  else
-    SetStatusText("The gateway service settings are not available");
+  if (!m_services.ShowGatewayDialog(this, *manager)) SetStatusText("The gateway service settings are not available");
 }
 
 void CMainFrame::OnStatusPage() {
@@ -417,11 +417,8 @@ void CMainFrame::PlayAlertSound() {
   const framecmd::CBeep beep = framecmd::BeepFromSettings(settings.m_nFrequency, settings.m_nInterval);
   // The tone of the settings, as a sound of our own; the desktop's beep
   // where nothing plays it.
-  if (m_services.playWave && m_services.playWave(framecmd::MakeToneWave(beep.frequency, beep.milliseconds))) return;
-  if (m_services.beep)
-    m_services.beep(beep.frequency, beep.milliseconds);
-  else
-    QApplication::beep();
+  if (!m_services.PlayWave(framecmd::MakeToneWave(beep.frequency, beep.milliseconds)))
+    m_services.Beep(beep.frequency, beep.milliseconds);
 }
 
 void CMainFrame::PlayAlertSoundIf(bool onlyWithAlarm) {
@@ -429,11 +426,8 @@ void CMainFrame::PlayAlertSoundIf(bool onlyWithAlarm) {
 }
 
 void CMainFrame::PlayNoticeSound() {
-  if (m_services.playWave && m_services.playWave(framecmd::MakeToneWave(kNoticeToneHz, kNoticeToneMs))) return;
-  if (m_services.beep)
-    m_services.beep(kNoticeToneHz, kNoticeToneMs);
-  else
-    QApplication::beep();
+  if (!m_services.PlayWave(framecmd::MakeToneWave(kNoticeToneHz, kNoticeToneMs)))
+    m_services.Beep(kNoticeToneHz, kNoticeToneMs);
 }
 
 void PlayNoticeSound() {
@@ -495,7 +489,7 @@ int CMainFrame::AddLoadingChart(CCorvantiView* chart) {
   if (const int position = m_loadingCharts.Position(chart)) return position;
   BeginReceiving(chart);
   m_loadingCharts.Add(chart);
-  return m_services.requestChartData ? m_services.requestChartData(chart) : 0;
+  return m_services.RequestChartData(*this, chart);
 }
 
 void CMainFrame::RemoveLoadingChart(CCorvantiView* chart) {

@@ -66,7 +66,7 @@ void CMainFrame::Serialize(CArchive& ar) {
   m_bTickerBarShown = block.m_flags[CMainFrameBlock::kTickerBar] != 0;
   if (m_pTickerBar) m_pTickerBar->setVisible(m_bTickerBarShown);
   if (block.m_bFavouritesRead) m_favourites = block.m_favourites;
-  if (m_rebuildFavourites) m_rebuildFavourites();
+  RebuildFavouritesBar();
   m_bFavouritesBarShown = block.m_bFavouritesBarShown != 0;
   if (m_pFavouritesBar) m_pFavouritesBar->setVisible(m_bFavouritesBarShown);
   GetAppWorkspaceData().mainFrameRecords = block.m_records;

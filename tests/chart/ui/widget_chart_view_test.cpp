@@ -382,7 +382,6 @@ class ChartWorkspaceTest : public ::testing::Test {
     RegisterChartViewClass(registry);
     CCorvantiDoc::SetDefaultViewRegistry(&registry);
     CCorvantiDoc::GetHooks() = {};
-    CCorvantiDoc::GetHooks().mainFrame = [] { return nullptr; };
     previousPrompts = &GetPromptService();
     SetPromptService(&prompts);
     GetAppWorkspaceData() = {};

@@ -44,13 +44,13 @@ TEST_F(AppEndToEndTest, StartsConnectsShowsOnlineAndShutsDown) {
   Prompts().answerYes = true;
 
   CMainFrame* frame = nullptr;
-  auto app = std::make_unique<CCorvantiApp>(
+  auto app = std::make_unique<CCorvantiApp>(HostFor(
       [&frame] {
         auto made = std::make_unique<CMainFrame>();
         frame = made.get();
         return std::unique_ptr<CMainFrameHost>(std::move(made));
       },
-      QuietHooks());
+      QuietHooks()));
   app->SetRuntimeFolder(QString::fromStdString(Home().string()));
   app->SetShowSplash(false);
   ASSERT_TRUE(app->InitInstance());

@@ -66,6 +66,40 @@ class FakeHost : public CMainFrameHost {
   std::vector<std::string> statusTexts;
 };
 
+// The application's steps as a test gives them; each left empty does
+// nothing and succeeds, and without a maker there is no main window.
+struct AppHooks {
+  std::function<void()> installSecretStore;
+  std::function<void()> loadFormulaLibrary;
+  std::function<void()> saveFormulaLibrary;
+  std::function<bool(const std::string& name)> loadWorkspace;
+  std::function<std::string()> saveWorkspaces;
+};
+
+class FakeAppHost : public CNullCorvantiAppHost {
+ public:
+  using Maker = std::function<std::unique_ptr<CMainFrameHost>()>;
+  FakeAppHost(Maker maker, AppHooks hooks) : m_maker(std::move(maker)), m_hooks(std::move(hooks)) {}
+  std::unique_ptr<CMainFrameHost> MakeMainFrame(CCorvantiApp&) override { return m_maker ? m_maker() : nullptr; }
+  void InstallSecretStore() override {
+    if (m_hooks.installSecretStore) m_hooks.installSecretStore();
+  }
+  void LoadFormulaLibrary() override {
+    if (m_hooks.loadFormulaLibrary) m_hooks.loadFormulaLibrary();
+  }
+  void SaveFormulaLibrary() override {
+    if (m_hooks.saveFormulaLibrary) m_hooks.saveFormulaLibrary();
+  }
+  bool LoadWorkspace(CCorvantiApp&, const std::string& name) override {
+    return !m_hooks.loadWorkspace || m_hooks.loadWorkspace(name);
+  }
+  std::string SaveWorkspaces() override { return m_hooks.saveWorkspaces ? m_hooks.saveWorkspaces() : std::string(); }
+
+ private:
+  Maker m_maker;
+  AppHooks m_hooks;
+};
+
 class AppTest : public ::testing::Test {
  protected:
   // Also called again by tests that run several start-ups in one body.
@@ -94,29 +128,31 @@ class AppTest : public ::testing::Test {
   void TearDown() override {
     CConnectPromptDialog::SetRunner(nullptr);
     apps.clear();
+    appHosts.clear();
     if (m_home) ReloadRegistry();
     m_home.reset();
   }
 
-  // No hook but one that leaves the desktop keyring alone.
-  static CCorvantiApp::Hooks QuietHooks() {
-    CCorvantiApp::Hooks hooks;
-    hooks.installSecretStore = [] {};
-    return hooks;
+  // No hook: the desktop keyring is left alone.
+  static AppHooks QuietHooks() { return {}; }
+  // The steps for an application made by the test itself; they live as
+  // long as the test.
+  ICorvantiAppHost& HostFor(FakeAppHost::Maker maker, AppHooks hooks = {}) {
+    appHosts.push_back(std::make_unique<FakeAppHost>(std::move(maker), std::move(hooks)));
+    return *appHosts.back();
   }
   static testsupport::RecordingPrompts& Prompts() { return testsupport::RecordingPrompts::Current(); }
   const std::filesystem::path& Home() const { return m_home->Path(); }
 
   // An application whose main window is a FakeHost (kept in `hosts`).
-  CCorvantiApp& MakeApp(CCorvantiApp::Hooks hooks = {}) {
-    if (!hooks.installSecretStore) hooks.installSecretStore = [] {};
-    auto app = std::make_unique<CCorvantiApp>(
+  CCorvantiApp& MakeApp(AppHooks hooks = {}) {
+    auto app = std::make_unique<CCorvantiApp>(HostFor(
         [this] {
           auto host = std::make_unique<FakeHost>();
           hosts.push_back(host.get());
           return host;
         },
-        std::move(hooks));
+        std::move(hooks)));
     app->SetRuntimeFolder(QString::fromStdString(Home().string()));
     EXPECT_EQ(GetProgramFolder(), Home()) << "the test would reach the user's own files";
     apps.push_back(std::move(app));
@@ -136,6 +172,7 @@ class AppTest : public ::testing::Test {
   }
   static void DeleteLaterNow() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
+  std::vector<std::unique_ptr<FakeAppHost>> appHosts;  // outlive the applications
   std::vector<std::unique_ptr<CCorvantiApp>> apps;
   std::vector<FakeHost*> hosts;
 

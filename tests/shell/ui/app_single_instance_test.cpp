@@ -34,12 +34,12 @@ TEST_F(AppTest, SecondStartActivatesTheFirstAndEnds) {
   const std::string settingsBefore = SettingsFile();
 
   int framesMade = 0;
-  CCorvantiApp second(
+  CCorvantiApp second(HostFor(
       [&framesMade] {
         ++framesMade;
         return std::unique_ptr<CMainFrameHost>();
       },
-      QuietHooks());
+      QuietHooks()));
   second.SetRuntimeFolder(QString::fromStdString(Home().string()));
   EXPECT_FALSE(second.InitInstance());
   EXPECT_EQ(second.GetStartResult(), CCorvantiApp::EStart::kOtherInstance);

@@ -20,6 +20,7 @@ namespace fs = std::filesystem;
 
 namespace CV_TEST_NS {
 
+using apptest::AppHooks;
 using apptest::AppTest;
 using testsupport::Put;
 using testsupport::Slurp;
@@ -33,8 +34,8 @@ std::string DateName(std::time_t when) {
 }
 
 // Hooks whose workspace save counts its calls and names "desk.wsp".
-CCorvantiApp::Hooks CountingSaves(int& saves) {
-  CCorvantiApp::Hooks hooks;
+AppHooks CountingSaves(int& saves) {
+  AppHooks hooks;
   hooks.saveWorkspaces = [&saves] {
     ++saves;
     return std::string("desk.wsp");
@@ -66,7 +67,7 @@ TEST_F(AppTest, StartsFromTheProgramFolderAndShutsDown) {
   Prompts().answerYes = true;
 
   std::vector<std::string> loaded;
-  CCorvantiApp::Hooks hooks;
+  AppHooks hooks;
   hooks.loadWorkspace = [&loaded](const std::string& name) {
     loaded.push_back(name);
     return true;
@@ -151,14 +152,14 @@ TEST_F(AppTest, StartUpAsksBeforeConnecting) {
 
 TEST_F(AppTest, StartFailsWithoutMainWindowOrWorkspace) {
   {
-    CCorvantiApp app([] { return std::unique_ptr<CMainFrameHost>(); }, QuietHooks());
+    CCorvantiApp app(HostFor([] { return std::unique_ptr<CMainFrameHost>(); }, QuietHooks()));
     app.SetRuntimeFolder(QString::fromStdString(Home().string()));
     EXPECT_FALSE(app.InitInstance());
     EXPECT_EQ(app.GetStartResult(), CCorvantiApp::EStart::kFailed);
     EXPECT_FALSE(app.IsStarted());
     app.ExitInstance();
   }
-  CCorvantiApp::Hooks hooks;
+  AppHooks hooks;
   hooks.loadWorkspace = [](const std::string&) { return false; };
   Put(Home() / "kept.ar", "x");
   CCorvantiApp& app = MakeApp(hooks);

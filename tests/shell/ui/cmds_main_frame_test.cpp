@@ -269,9 +269,9 @@ TEST_F(CmdsMainFrame, FullScreenRestoresTheBarsAsTheyWere) {
 
 TEST_F(CmdsMainFrame, FullpageBarReportsMissingPagesAndOtherBarsAllowTheBarMenu) {
   std::vector<std::string> markets;
-  frame->SetOpenInfoPageHook([&](const std::string&, const std::string&, const std::string& market, const QPoint&) {
+  services.openInfoPage = [&](const std::string&, const std::string&, const std::string& market, const QPoint&) {
     markets.push_back(market);
-  });
+  };
   // Full pages are not registered in this program.
   frame->OnOpenInfoPage(130, 3);
   EXPECT_TRUE(markets.empty());
@@ -464,13 +464,13 @@ TEST_F(CmdsMainFrame, TypingIntoAChartBesideTheMainlandPageSearchesSymbolsForIt)
 TEST_F(CmdsMainFrame, ViewsReachTheMainWindowsStatusBarAndAlertSound) {
   ASSERT_NE(GetViewFrameServices(), nullptr);
   int beeps = 0;
-  frame->Services().beep = [&](int, int) { ++beeps; };
+  services.beep = [&](int, int) { ++beeps; };
   CmdsPageView view(nullptr);
   view.SetStatusText("Waiting for 0005");
   EXPECT_EQ(Status(), "Waiting for 0005");
   view.PlayAlertSound(0);
   EXPECT_EQ(beeps, 1);
-  frame->Services().beep = nullptr;
+  services.beep = nullptr;
 }
 
 TEST_F(CmdsMainFrame, LineTraceRunsWhileItsWindowIsOpen) {

@@ -227,7 +227,7 @@ TEST_F(CmdsServices, ConnectionSettingsSheetHoldsTheThreePagesAndSavesTheSection
   std::vector<std::string> captions;
   QString title;
   bool applyBefore = true, applyAfter = false;
-  frame->Services().runDialog = [&](QDialog& dialog) {
+  services.runDialog = [&](QDialog& dialog) {
     auto* sheet = dynamic_cast<CSettingsSheet*>(&dialog);
     if (!sheet) return 0;
     title = sheet->windowTitle();
@@ -268,7 +268,7 @@ TEST_F(CmdsServices, ExportDataDialogStoresItsFieldsAndRefusesABadPort) {
   AppSettings().m_nExportCom = 2;
   bool refused = false;
   bool fieldsFollowMethod = false;
-  frame->Services().runDialog = [&](QDialog& dialog) {
+  services.runDialog = [&](QDialog& dialog) {
     auto* export_ = dynamic_cast<CExportDataDlg*>(&dialog);
     if (!export_) return 0;
     EXPECT_EQ(export_->windowTitle(), QStringLiteral("Data Export"));
@@ -299,7 +299,7 @@ TEST_F(CmdsServices, ExportDataDialogStoresItsFieldsAndRefusesABadPort) {
   EXPECT_EQ(static_cast<uint16_t>(AppSettings().m_nExportPort), 4300);
 
   // Cancel stores nothing.
-  frame->Services().runDialog = [&](QDialog& dialog) {
+  services.runDialog = [&](QDialog& dialog) {
     auto* export_ = dynamic_cast<CExportDataDlg*>(&dialog);
     if (!export_) return 0;
     export_->MethodCombo()->setCurrentIndex(2);
@@ -315,13 +315,13 @@ TEST_F(CmdsServices, LaterPartsReportThemselvesNotAvailable) {
   EXPECT_NE(frame->statusBar()->currentMessage().toStdString().find("not available"), std::string::npos);
   // The marquee steps run around its dialog once it is there.
   std::vector<std::string> steps;
-  frame->Services().marqueeUnsubscribe = [&] { steps.push_back("unsubscribe"); };
-  frame->Services().runMarqueeSymbolDlg = [&](QWidget*) {
+  services.marqueeUnsubscribe = [&] { steps.push_back("unsubscribe"); };
+  services.runMarqueeSymbolDlg = [&](QWidget*) {
     steps.push_back("dialog");
     return true;
   };
-  frame->Services().marqueeClearNews = [&] { steps.push_back("clear"); };
-  frame->Services().marqueeSubscribe = [&] { steps.push_back("subscribe"); };
+  services.marqueeClearNews = [&] { steps.push_back("clear"); };
+  services.marqueeSubscribe = [&] { steps.push_back("subscribe"); };
   SetLoggedIn(true);
   frame->OnCommand(framecmd::kTickerSymbols);
   SetLoggedIn(false);
@@ -350,11 +350,11 @@ TEST_F(CmdsServices, AlertSoundPlaysTheSettingsToneOrBeeps) {
   std::vector<std::string> waves;
   std::vector<std::pair<int, int>> beeps;
   bool device = true;
-  frame->Services().playWave = [&](const std::string& wav) {
+  services.playWave = [&](const std::string& wav) {
     waves.push_back(wav);
     return device;
   };
-  frame->Services().beep = [&](int hz, int ms) { beeps.emplace_back(hz, ms); };
+  services.beep = [&](int hz, int ms) { beeps.emplace_back(hz, ms); };
   AppSettings().m_nFrequency = 1000;
   AppSettings().m_nInterval = 100;
   AppSettings().m_bAlarm = 0;
@@ -550,7 +550,7 @@ TEST_F(CmdsServices, LoadingChartsStartTheirRequestOnceAndTheDisplayEndsWithTheL
   auto charts = SplitIntoCharts();
   ASSERT_EQ(charts.size(), 4u);
   int requests = 0;
-  frame->Services().requestChartData = [&](CCorvantiView*) { return ++requests; };
+  services.requestChartData = [&](CCorvantiView*) { return ++requests; };
   EXPECT_EQ(frame->AddLoadingChart(charts[0]), 0);  // not logged in
   EXPECT_EQ(requests, 0);
   SetLoggedIn(true);

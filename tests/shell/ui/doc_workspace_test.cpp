@@ -84,7 +84,6 @@ class WorkspaceDocTest : public ::testing::Test {
     CCorvantiDoc::SetDefaultViewRegistry(&registry);
     savedDocHooks = CCorvantiDoc::GetHooks();
     CCorvantiDoc::GetHooks() = {};
-    CCorvantiDoc::GetHooks().mainFrame = [] { return nullptr; };
     previousPrompts = &GetPromptService();
     SetPromptService(&prompts);
     GetAppWorkspaceData() = {};

@@ -17,6 +17,7 @@
 #include "shell/ui/frame/corvanti_frame.h"
 #include "shell/ui/view/corvanti_view.h"
 #include "shell/ui/view/view_registry.h"
+#include "support/child_frame_fakes.h"
 #include "support/temp_home.h"
 #include "support/widget_test.h"
 
@@ -32,16 +33,16 @@ class FrameTest : public ::testing::Test {
  protected:
   void SetUp() override {
     chartClass.emplace("CCorvantiViewChart", CScopedViewClass::Make<ChartForCloseTest>());
-    frame = std::make_unique<CCorvantiFrame>(&doc);
+    frame = std::make_unique<CCorvantiFrame>(&doc, nullptr, &docOps);
     frame->resize(400, 300);
     frame->show();
   }
   void TearDown() override {
     frame.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    CCorvantiFrame::GetDocumentHooks() = {};
   }
   CCorvantiDoc doc;
+  testsupport::FrameDocumentOpsFake docOps;  // outlives the frame
   std::unique_ptr<CCorvantiFrame> frame;
   std::optional<CScopedViewClass> chartClass;
 };
@@ -55,7 +56,7 @@ class FrameCloseTest : public FrameTest {
     ReloadRegistry();
     AppSettings().m_bSaveWorkspace = 1;
     AppSettings().m_strWorkspace = "corvanti.wsp";
-    CCorvantiFrame::GetDocumentHooks().saveWorkspace = [this](CCorvantiDoc& d, std::string& path, bool ask) {
+    docOps.saveWorkspace = [this](CCorvantiDoc& d, std::string& path, bool ask) {
       saves.push_back(path);
       EXPECT_EQ(&d, &doc);
       EXPECT_FALSE(ask);

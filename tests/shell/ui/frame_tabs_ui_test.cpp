@@ -26,6 +26,7 @@
 #include "shell/ui/tabs/rename_page_dlg.h"
 #include "shell/ui/view/corvanti_view.h"
 #include "shell/ui/view/view_registry.h"
+#include "support/child_frame_fakes.h"
 #include "support/hex.h"
 #include "support/temp_home.h"
 #include "support/widget_test.h"
@@ -102,7 +103,7 @@ class FrameTest : public ::testing::Test {
     Prompts().questions.clear();
     Prompts().messages.clear();
     Prompts().answerYes = false;
-    frame = std::make_unique<CCorvantiFrame>(nullptr);
+    frame = std::make_unique<CCorvantiFrame>(nullptr, nullptr, &docOps, &ui);
     frame->resize(640, 420);
     frame->show();
     controls_test::Settle();
@@ -110,7 +111,6 @@ class FrameTest : public ::testing::Test {
   void TearDown() override {
     frame.reset();
     DeleteLaterNow();
-    CCorvantiFrame::GetDocumentHooks() = {};
   }
   static RecordingPrompts& Prompts() { return RecordingPrompts::Current(); }
 
@@ -144,6 +144,8 @@ class FrameTest : public ::testing::Test {
   }
 
   std::vector<std::unique_ptr<CScopedViewClass>> testClasses;
+  testsupport::FrameDocumentOpsFake docOps;  // outlives the frame
+  testsupport::FrameUiFake ui;               // outlives the frame
   std::unique_ptr<CCorvantiFrame> frame;
 };
 
@@ -445,7 +447,7 @@ TEST_F(FrameTest, StripRightClickAndDoubleClickActOnTheCurrentTab) {
   CGXTabBeamEx* beam = frame->TabBeam();
 
   std::vector<QString> offered;
-  frame->Hooks().execMenu = [&](QMenu& menu, const QPoint&) -> QAction* {
+  ui.execMenu = [&](QMenu& menu, const QPoint&) -> QAction* {
     QAction* insert = nullptr;
     for (QAction* action : menu.actions()) {
       offered.push_back(action->text());
@@ -465,7 +467,7 @@ TEST_F(FrameTest, StripRightClickAndDoubleClickActOnTheCurrentTab) {
   // Cancel too.
   frame->SelectTab(1);
   controls_test::Settle();
-  frame->Hooks().runDialog = [](QDialog& dialog) {
+  ui.runDialog = [](QDialog& dialog) {
     auto& rename = dynamic_cast<CRenamePageDlg&>(dialog);
     rename.m_strName = QStringLiteral("Charts");
     rename.m_crBack = MakeColorRef(10, 20, 30);
@@ -477,7 +479,7 @@ TEST_F(FrameTest, StripRightClickAndDoubleClickActOnTheCurrentTab) {
   QCoreApplication::sendEvent(beam, &dbl);
   EXPECT_EQ(frame->GetTabName(1), "Charts");
   EXPECT_EQ(frame->GetTabColor(1), MakeColorRef(10, 20, 30));
-  frame->Hooks().runDialog = [](QDialog& dialog) {
+  ui.runDialog = [](QDialog& dialog) {
     auto& rename = dynamic_cast<CRenamePageDlg&>(dialog);
     rename.m_strName = QStringLiteral("ignored");
     rename.m_crBack = MakeColorRef(200, 100, 0);
@@ -561,7 +563,7 @@ class FrameTabFileTest : public FrameTest {
  protected:
   void SetUp() override {
     FrameTest::SetUp();
-    CCorvantiFrame::GetDocumentHooks().readSplitterTree = ReadTreeForTest;
+    docOps.readSplitterTree = ReadTreeForTest;
   }
   std::filesystem::path Write(const std::string& name, const std::string& bytes) {
     const std::filesystem::path path = GetProgramFolder() / name;
@@ -669,7 +671,7 @@ TEST_F(FrameTabFileTest, LoadAndSaveByFullPathAndThePredefinedChinaPage) {
   const std::filesystem::path elsewhere = home.Path() / "sub";
   std::filesystem::create_directories(elsewhere);
   ASSERT_TRUE(AtomicWriteFile(elsewhere / "2X2.tab", oneChart));
-  frame->Hooks().chooseLoadTab = [&](QWidget*, const std::filesystem::path& folder) {
+  ui.chooseLoadTab = [&](QWidget*, const std::filesystem::path& folder) {
     EXPECT_EQ(folder, GetProgramFolder());
     return std::optional<std::filesystem::path>(elsewhere / "2X2.tab");
   };
@@ -680,7 +682,7 @@ TEST_F(FrameTabFileTest, LoadAndSaveByFullPathAndThePredefinedChinaPage) {
   // Saving proposes the tab's name; without the document's writer it fails
   // aloud and leaves the file there alone.
   std::filesystem::path proposed;
-  frame->Hooks().chooseSaveTab = [&](QWidget*, const std::filesystem::path& path) {
+  ui.chooseSaveTab = [&](QWidget*, const std::filesystem::path& path) {
     proposed = path;
     return std::optional<std::filesystem::path>(elsewhere / "2X2.tab");
   };
@@ -691,7 +693,7 @@ TEST_F(FrameTabFileTest, LoadAndSaveByFullPathAndThePredefinedChinaPage) {
   EXPECT_EQ(testsupport::Slurp(elsewhere / "2X2.tab"), oneChart);
 
   // A writer that fails halfway: said so, the old file stays whole.
-  CCorvantiFrame::GetDocumentHooks().writeSplitterTree = [](CCorvantiDoc*, CSplitExWnd*, CArchive& ar) {
+  docOps.writeSplitterTree = [](CCorvantiDoc*, CSplitExWnd*, CArchive& ar) {
     ar.WriteString("CSplitExWnd");
     throw CArchiveException(CArchiveException::kGeneric, "view cannot be written");
   };
@@ -700,7 +702,7 @@ TEST_F(FrameTabFileTest, LoadAndSaveByFullPathAndThePredefinedChinaPage) {
   EXPECT_EQ(Prompts().messages.size(), 1u);
   EXPECT_EQ(testsupport::Slurp(elsewhere / "2X2.tab"), oneChart);
 
-  CCorvantiFrame::GetDocumentHooks().writeSplitterTree = [](CCorvantiDoc*, CSplitExWnd* tree, CArchive& ar) {
+  docOps.writeSplitterTree = [](CCorvantiDoc*, CSplitExWnd* tree, CArchive& ar) {
     ar.WriteString("CSplitExWnd");
     ar.WriteInt(tree->RowCount());
     ar.WriteInt(tree->ColumnCount());

@@ -25,6 +25,7 @@
 #include "shell/ui/loopback_fixture.h"
 #include "shell/ui/main_frame.h"
 #include "store/watchers/watcher.h"
+#include "support/main_frame_services_fake.h"
 #include "support/temp_home.h"
 #include "support/widget_test.h"
 
@@ -49,7 +50,8 @@ TEST_F(MainFrameEndToEndTest, ConnectsFromItsTimersShowsOnlineAndDisconnects) {
   ASSERT_GT(port, 0u);
   AppSettings().m_strConnList[0] = "127.0.0.1:" + std::to_string(port);
 
-  auto frame = std::make_unique<CMainFrame>();
+  testsupport::MainFrameServicesFake services;
+  auto frame = std::make_unique<CMainFrame>(services);
   frame->resize(1000, 650);
   frame->show();
   EXPECT_EQ(frame->QuickBarImage(), CMainFrameLogic::kImageOffline);
@@ -93,7 +95,7 @@ TEST_F(MainFrameEndToEndTest, ConnectsFromItsTimersShowsOnlineAndDisconnects) {
   GrabToPng(*frame, "main_frame_online");
 
   std::vector<std::pair<int, int>> notices;
-  frame->SetMarqueeHooks({}, [&notices](int kind, int id) { notices.emplace_back(kind, id); });
+  services.marqueeNews = [&notices](int kind, int id) { notices.emplace_back(kind, id); };
   frame->Disconnect();
   EXPECT_FALSE(frame->Logic().IsOnline());
   EXPECT_EQ(frame->QuickBarImage(), CMainFrameLogic::kImageOffline);
@@ -111,7 +113,7 @@ TEST_F(MainFrameEndToEndTest, ConnectsFromItsTimersShowsOnlineAndDisconnects) {
 
   // Closing runs the application's hook for the floating windows.
   int closedFloating = 0;
-  frame->SetCloseAllFloatWndsHook([&closedFloating] { ++closedFloating; });
+  services.closeAllFloatWnds = [&closedFloating] { ++closedFloating; };
   frame->close();
   EXPECT_EQ(closedFloating, 1);
   frame.reset();

@@ -11,6 +11,7 @@
 #include "link/client/run_time.h"
 #include "shell/ui/main_frame.h"
 #include "store/watchers/watcher.h"
+#include "support/main_frame_services_fake.h"
 #include "support/temp_home.h"
 
 namespace shelltest {
@@ -21,7 +22,7 @@ class MainFrameTest : public ::testing::Test {
   void SetUp() override {
     runTime = std::make_unique<CLinkRunTime>();
     SetWatcherList(&watchers);
-    frame = std::make_unique<CMainFrame>();
+    frame = std::make_unique<CMainFrame>(services);
     frame->resize(1100, m_height);
     frame->show();
     QCoreApplication::processEvents();
@@ -35,6 +36,7 @@ class MainFrameTest : public ::testing::Test {
   testsupport::TempHome home;
   CWatcherList watchers;
   std::unique_ptr<CLinkRunTime> runTime;
+  testsupport::MainFrameServicesFake services;  // outlives the frame
   std::unique_ptr<CMainFrame> frame;
 
  private:

@@ -9,7 +9,9 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "controls_events.h"
@@ -42,11 +44,31 @@ QWidget* Leaf(const QString& text, const QColor& colour) {
 const QColor kColours[] = {QColor(250, 235, 200), QColor(200, 230, 250), QColor(220, 250, 210),
                            QColor(250, 210, 220), QColor(230, 220, 250), QColor(240, 240, 190)};
 
+// The window holding a test's tree: an answer the test fills replaces the
+// plain widgets' one.
+class SplitHostFake : public CNullSplitExHost {
+ public:
+  std::function<bool(QWidget* view)> activateView;
+  std::function<void(QWidget* view, int value)> hideHelperWindows;
+  std::function<std::optional<COLORREF>(QWidget* parent, COLORREF initial)> chooseBarColor;
+  std::function<QAction*(QMenu& menu, const QPoint& globalPos)> execMenu;
+
+  bool ActivateView(QWidget* pane) override { return activateView && activateView(pane); }
+  void HideHelperWindows(QWidget* pane, int value) override {
+    if (hideHelperWindows) hideHelperWindows(pane, value);
+  }
+  std::optional<COLORREF> ChooseBarColor(QWidget* parent, COLORREF initial) override {
+    return chooseBarColor ? chooseBarColor(parent, initial) : CNullSplitExHost::ChooseBarColor(parent, initial);
+  }
+  QAction* ExecMenu(QMenu& menu, const QPoint& globalPos) override {
+    return execMenu ? execMenu(menu, globalPos) : CNullSplitExHost::ExecMenu(menu, globalPos);
+  }
+};
+
 class SplitWindows : public ::testing::Test {
  protected:
   void SetUp() override { m_savedColour = AppSettings().m_clrSplitterBar; }
   void TearDown() override {
-    CSplitExWnd::GetHooks() = {};
     AppSettings().m_clrSplitterBar = m_savedColour;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
@@ -66,6 +88,7 @@ class SplitWindows : public ::testing::Test {
     return splitter;
   }
 
+  SplitHostFake host;
   COLORREF m_savedColour = 0;
 };
 
@@ -217,13 +240,14 @@ TEST_F(SplitWindows, SplittingAPaneMovesItsViewIntoANewSplitterInItsPlace) {
 TEST_F(SplitWindows, ActivationNotificationsAndDeletingRowsAndColumns) {
   std::vector<QWidget*> activated;
   std::vector<std::pair<QWidget*, int>> notified;
-  CSplitExWnd::GetHooks().activateView = [&](QWidget* view) {
+  host.activateView = [&](QWidget* view) {
     activated.push_back(view);
     return true;
   };
-  CSplitExWnd::GetHooks().hideHelperWindows = [&](QWidget* view, int value) { notified.emplace_back(view, value); };
+  host.hideHelperWindows = [&](QWidget* view, int value) { notified.emplace_back(view, value); };
 
   NestedTree tree;
+  tree.root->SetHost(&host);
   // A nested splitter passes the activation on to its first pane.
   tree.root->SetActivePane(0, 1);
   ASSERT_EQ(activated.size(), 1u);
@@ -233,6 +257,7 @@ TEST_F(SplitWindows, ActivationNotificationsAndDeletingRowsAndColumns) {
   for (int i = 0; i < 4; ++i) EXPECT_EQ(notified[static_cast<size_t>(i)], std::make_pair(tree.leaves[i], 1));
 
   auto grid = Grid(3, 2, 400, 300);
+  grid->SetHost(&host);
   QPointer<QWidget> doomed = grid->GetPane(1, 1);
   QWidget* next = grid->GetPane(2, 1);
   grid->SetActivePane(1, 1);
@@ -285,15 +310,16 @@ TEST_F(SplitWindows, TheRightButtonMenuChangesTheBarColourOnlyOnOk) {
   std::vector<QString> menuTexts;
   std::vector<COLORREF> dialogStarts;
   std::optional<COLORREF> answer;
-  CSplitExWnd::GetHooks().execMenu = [&](QMenu& menu, const QPoint&) -> QAction* {
+  host.execMenu = [&](QMenu& menu, const QPoint&) -> QAction* {
     for (QAction* action : menu.actions()) menuTexts.push_back(action->text());
     return menu.actions().value(0);
   };
-  CSplitExWnd::GetHooks().chooseBarColor = [&](QWidget*, COLORREF initial) {
+  host.chooseBarColor = [&](QWidget*, COLORREF initial) {
     dialogStarts.push_back(initial);
     return answer;
   };
   auto grid = Grid(1, 2, 300, 200);
+  grid->SetHost(&host);
   grid->ShowContextMenu(0, grid->mapToGlobal(QPoint(150, 100)));
   EXPECT_EQ(menuTexts, std::vector<QString>{QStringLiteral("Property")});
   EXPECT_EQ(menuTexts.size(), 1u);
@@ -307,7 +333,7 @@ TEST_F(SplitWindows, TheRightButtonMenuChangesTheBarColourOnlyOnOk) {
   EXPECT_EQ(grid->BarColor(), QColor(180, 30, 30));
 
   // A menu closed without a choice opens no dialog.
-  CSplitExWnd::GetHooks().execMenu = [](QMenu&, const QPoint&) -> QAction* { return nullptr; };
+  host.execMenu = [](QMenu&, const QPoint&) -> QAction* { return nullptr; };
   grid->ShowContextMenu(0, QPoint());
   EXPECT_EQ(dialogStarts.size(), 2u);
 }
@@ -322,7 +348,7 @@ TEST_F(SplitWindows, OnlyARightClickOnTheBarsShowsTheSplittersMenu) {
     Mouse(widget, QEvent::MouseButtonRelease, pos, Qt::RightButton);
   };
   std::vector<QString> splitterMenus, viewMenus;
-  CSplitExWnd::GetHooks().execMenu = [&](QMenu& menu, const QPoint&) -> QAction* {
+  host.execMenu = [&](QMenu& menu, const QPoint&) -> QAction* {
     splitterMenus.push_back(menu.actions().value(0)->text());
     return nullptr;
   };
@@ -332,6 +358,7 @@ TEST_F(SplitWindows, OnlyARightClickOnTheBarsShowsTheSplittersMenu) {
     return nullptr;
   };
   auto grid = std::make_unique<CSplitExWnd>();
+  grid->SetHost(&host);
   ASSERT_TRUE(grid->CreateStatic(nullptr, 1, 2));
   grid->resize(400, 200);
   auto* view = new CCorvantiView;

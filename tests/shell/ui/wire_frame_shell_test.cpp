@@ -121,7 +121,7 @@ TEST_F(WireFrameShell, ServerMessageOpensAPlainTextNoticeWithoutParent) {
 
 TEST_F(WireFrameShell, MarqueeTextReachesTheHookOnly) {
   std::vector<std::pair<int, std::string>> news;
-  frame->SetMarqueeTextHook([&](int kind, const std::string& text) { news.emplace_back(kind, text); });
+  services.marqueeText = [&](int kind, const std::string& text) { news.emplace_back(kind, text); };
   GetLinkShell().AddMarqueeNews(69, "Market closed early  ");
   EXPECT_EQ(news, (std::vector<std::pair<int, std::string>>{{69, "Market closed early  "}}));
   EXPECT_NE(frame->statusBar()->currentMessage(), "Market closed early  ");

@@ -284,8 +284,8 @@ void CCorvantiViewForex::OpenProperty() {
   CMonitorPropertySheet sheet(EGridPageKind::kForex, m_colors, this, AppSettings(), this);
   sheet.setWindowTitle(UiText(ForexText(kIdsForexProperty)));
   CCorvantiFrame* frame = CCorvantiFrame::Holding(this);
-  if (frame && frame->Hooks().runDialog)
-    frame->Hooks().runDialog(sheet);
+  if (frame)
+    frame->Ui().RunDialog(sheet);
   else
     sheet.exec();
 }

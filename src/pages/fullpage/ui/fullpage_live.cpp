@@ -882,7 +882,7 @@ void CCorvantiViewFullpage::PageHistoryLists(bool pageUp) {
 bool CCorvantiViewFullpage::RunItemGadgetDialog(CItemGadget& gadget) {
   CItemGadgetDlg dialog(gadget, this);
   CCorvantiFrame* frame = CCorvantiFrame::Holding(this);
-  const int result = frame && frame->Hooks().runDialog ? frame->Hooks().runDialog(dialog) : dialog.exec();
+  const int result = frame ? frame->Ui().RunDialog(dialog) : dialog.exec();
   if (result == QDialog::Accepted) {
     dialog.ApplyTo(gadget);
     SetModified();

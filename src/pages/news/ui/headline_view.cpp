@@ -350,8 +350,8 @@ bool CCorvantiViewHeadLine::OnViewCommand(int id) {
       CCorvantiFrame* frame = nullptr;
       for (QWidget* up = parentWidget(); up && !frame; up = up->parentWidget())
         frame = qobject_cast<CCorvantiFrame*>(up);
-      if (frame && frame->Hooks().runDialog)
-        frame->Hooks().runDialog(*m_searchDlg);
+      if (frame)
+        frame->Ui().RunDialog(*m_searchDlg);
       else
         m_searchDlg->open();
       return true;

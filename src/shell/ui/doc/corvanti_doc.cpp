@@ -94,26 +94,36 @@ const CViewClassRegistry* g_defaultRegistry = nullptr;
 
 void CCorvantiDoc::SetDefaultViewRegistry(const CViewClassRegistry* registry) { g_defaultRegistry = registry; }
 
-// The child frame reaches the document's tree reading and writing, and its
-// save on closing, through its hooks.
-void InstallFrameHooks() {
-  static const bool installed = [] {
-    CCorvantiFrame::DocumentHooks& hooks = CCorvantiFrame::GetDocumentHooks();
-    hooks.saveWorkspace = [](CCorvantiDoc& doc, std::string& path, bool askName) {
-      return doc.SaveWorkspace(path, askName);
-    };
-    hooks.writeSplitterTree = [](CCorvantiDoc*, CSplitExWnd* tree, CArchive& ar) { ::WriteSplitterTree(tree, ar); };
-    hooks.readSplitterTree = [](CCorvantiDoc* doc, CSplitExWnd* tree, CArchive& ar, CCorvantiFrame* frame) {
-      CCorvantiDoc scratch;  // a frame without a document still reads its file
-      CCorvantiDoc& reader = doc ? *doc : scratch;
-      if (!reader.ReadSplitterTree(tree, ar, frame))
-        throw CArchiveException(CArchiveException::kBadClass, "it holds a page of a kind this program cannot show (" +
-                                                                  reader.GetReadOutcome().detail + ")");
-      return true;
-    };
+namespace {
+
+class CWorkspaceDocumentOps final : public IFrameDocumentOps {
+ public:
+  bool SaveWorkspace(CCorvantiDoc& doc, std::string& path, bool askName) override {
+    return doc.SaveWorkspace(path, askName);
+  }
+  bool WriteSplitterTree(CCorvantiDoc*, CSplitExWnd* tree, CArchive& ar) override {
+    ::WriteSplitterTree(tree, ar);
     return true;
-  }();
-  (void)installed;
+  }
+  bool CanReadSplitterTree() override { return true; }
+  bool ReadSplitterTree(CCorvantiDoc* doc, CSplitExWnd* tree, CArchive& ar, CCorvantiFrame* frame) override {
+    CCorvantiDoc scratch;  // a frame without a document still reads its file
+    CCorvantiDoc& reader = doc ? *doc : scratch;
+    if (!reader.ReadSplitterTree(tree, ar, frame))
+      throw CArchiveException(CArchiveException::kBadClass, "it holds a page of a kind this program cannot show (" +
+                                                                reader.GetReadOutcome().detail + ")");
+    return true;
+  }
+};
+
+}  // namespace
+
+IFrameDocumentOps& WorkspaceDocumentOps() {
+  static CWorkspaceDocumentOps ops;  // holds nothing
+  return ops;
+}
+
+void InstallMessageViewHooks() {
   // The message views join their document's list while they live (the
   // document outlives every view of its frame) and take its messages. Put
   // back whenever missing, so hooks saved and restored around the first
@@ -127,15 +137,11 @@ void InstallFrameHooks() {
     views.removeMessageView = [](CCorvantiView& view) {
       if (CCorvantiDoc* doc = view.GetDocument()) doc->RemoveMessageView(static_cast<CCorvantiViewMessage*>(&view));
     };
-  if (!CCorvantiDoc::GetHooks().addSystemMessage)
-    CCorvantiDoc::GetHooks().addSystemMessage = [](CCorvantiViewMessage* view, char kind, const std::string& text) {
-      view->AddMessage(kind, text);
-    };
 }
 
 CCorvantiDoc::CCorvantiDoc() : m_pRegistry(g_defaultRegistry) {
   RegisterDocStrings();
-  InstallFrameHooks();
+  InstallMessageViewHooks();
 }
 CCorvantiDoc::~CCorvantiDoc() = default;
 
@@ -152,13 +158,9 @@ CCorvantiView* CCorvantiDoc::FindViewByKey(const std::string& key) const {
 // ---- writing
 
 void CCorvantiDoc::SerializeMainFrame(CArchive& ar) {
-  CMainFrame* mainFrame = nullptr;
-  if (GetHooks().mainFrame) {
-    mainFrame = GetHooks().mainFrame();
-  } else if (CCorvantiApp* app = CCorvantiApp::Instance()) {
-    mainFrame = dynamic_cast<CMainFrame*>(app->GetMainFrame());
-  }
-  if (mainFrame) {
+  // The block of the program's one main window.
+  CCorvantiApp* app = CCorvantiApp::Instance();
+  if (auto* mainFrame = app ? dynamic_cast<CMainFrame*>(app->GetMainFrame()) : nullptr) {
     mainFrame->Serialize(ar);
     return;
   }
@@ -410,12 +412,11 @@ void CCorvantiDoc::RemoveMessageView(CCorvantiViewMessage* view) {
 }
 
 void CCorvantiDoc::PostSystemMessage(char kind, const std::string& text) {
-  if (!GetHooks().addSystemMessage) return;
   // A view may leave the list while it takes the message.
   const std::vector<CCorvantiViewMessage*> views = m_messageViews;
   for (CCorvantiViewMessage* view : views)
     if (std::find(m_messageViews.begin(), m_messageViews.end(), view) != m_messageViews.end())
-      GetHooks().addSystemMessage(view, kind, text);
+      view->AddMessage(kind, text);
 }
 
 void CCorvantiDoc::OnFileClose() {

@@ -20,6 +20,11 @@ class CCorvantiViewMessage;
 class CMainFrame;
 class CSplitExWnd;
 class CViewClassRegistry;
+class IFrameDocumentOps;
+
+// The document's side of every child frame: its save and the tab files'
+// splitter trees (a frame without a document still reads its file).
+IFrameDocumentOps& WorkspaceDocumentOps();
 
 class CCorvantiDoc {
  public:
@@ -27,17 +32,13 @@ class CCorvantiDoc {
   enum EReplaceAnswer { kReplaceYes, kReplaceNo, kReplaceCancel };
 
   // The windows the document opens, replaced by tests. Each left empty uses
-  // the desktop's dialog (or does nothing, for the message views).
+  // the desktop's dialog.
   struct Hooks {
     // The save dialog ("Work Spaces(.wsp)", starting in `folder`); "" when
     // cancelled.
     std::function<std::string(const std::string& folder)> chooseSaveName;
     // Yes / No / Cancel on "file exists, replace it?".
     std::function<EReplaceAnswer(const std::string& text)> askReplace;
-    // The main frame whose block the workspace carries; null: none.
-    std::function<CMainFrame*()> mainFrame;
-    // Hands a system message to one message view.
-    std::function<void(CCorvantiViewMessage* view, char kind, const std::string& text)> addSystemMessage;
   };
   static Hooks& GetHooks();
 

@@ -61,26 +61,6 @@ QWidget* LastLeaf(QWidget* pane) {
   return pane;
 }
 
-// The splitter hooks are process-wide: the frame that holds a view handles
-// its activation.
-void InstallSplitHooks() {
-  CSplitExWnd::Hooks& hooks = CSplitExWnd::GetHooks();
-  if (!hooks.activateView) {
-    hooks.activateView = [](QWidget* pane) {
-      auto* view = qobject_cast<CCorvantiView*>(pane);
-      CCorvantiFrame* frame = FrameOf(pane);
-      if (view == nullptr || frame == nullptr) return false;
-      frame->SetActiveView(view);
-      return true;
-    };
-  }
-  if (!hooks.hideHelperWindows) {
-    hooks.hideHelperWindows = [](QWidget* pane, int value) {
-      if (auto* view = qobject_cast<CCorvantiView*>(pane)) view->HideHelperWindows(value);
-    };
-  }
-}
-
 }  // namespace
 
 // ---- the tree as the view layer sees it ----
@@ -121,47 +101,71 @@ bool IsSinglePaneSplitter(const CSplitExWnd* tree) { return tree != nullptr && I
 
 // ---- construction ----
 
-CCorvantiFrame::DocumentHooks& CCorvantiFrame::GetDocumentHooks() {
-  static DocumentHooks hooks;
-  return hooks;
+namespace {
+// The user's answers of every frame made without a test's.
+CDesktopFrameUi g_desktopUi;
+}  // namespace
+
+bool CCorvantiFrame::ActivateView(QWidget* pane) {
+  auto* view = qobject_cast<CCorvantiView*>(pane);
+  if (view == nullptr) return false;
+  SetActiveView(view);
+  return true;
+}
+
+void CCorvantiFrame::HideHelperWindows(QWidget* pane, int value) {
+  if (auto* view = qobject_cast<CCorvantiView*>(pane)) view->HideHelperWindows(value);
+}
+
+std::optional<COLORREF> CCorvantiFrame::ChooseBarColor(QWidget* parent, COLORREF initial) {
+  return CNullSplitExHost().ChooseBarColor(parent, initial);
+}
+
+QAction* CCorvantiFrame::ExecMenu(QMenu& menu, const QPoint& globalPos) {
+  return CNullSplitExHost().ExecMenu(menu, globalPos);
+}
+
+QAction* CDesktopFrameUi::ExecMenu(QMenu& menu, const QPoint& globalPos) { return menu.exec(globalPos); }
+
+int CDesktopFrameUi::RunDialog(QDialog& dialog) { return ExecDialog(dialog); }
+
+std::optional<std::filesystem::path> CDesktopFrameUi::ChooseSaveTab(QWidget* owner,
+                                                                    const std::filesystem::path& proposed) {
+  CFileQuestion question;
+  question.kind = CFileQuestion::kSave;
+  question.folder = QString::fromStdString(proposed.parent_path().string());
+  question.fileName = QString::fromStdString(proposed.string());
+  question.filters = {QStringLiteral("Tab(.tab) (*.tab)")};
+  const QStringList chosen = GetPromptService().AskFiles(owner, question);
+  if (chosen.isEmpty()) return std::nullopt;
+  std::filesystem::path path = chosen.front().toStdString();
+  if (!path.has_extension()) path += ".tab";
+  return path;
+}
+
+std::optional<std::filesystem::path> CDesktopFrameUi::ChooseLoadTab(QWidget* owner,
+                                                                    const std::filesystem::path& folder) {
+  CFileQuestion question;
+  question.kind = CFileQuestion::kOpen;
+  question.folder = QString::fromStdString(folder.string());
+  question.filters = {QStringLiteral("Tab(*.tab) (*.tab)")};
+  const QStringList chosen = GetPromptService().AskFiles(owner, question);
+  if (chosen.isEmpty()) return std::nullopt;
+  return std::filesystem::path(chosen.front().toStdString());
 }
 
 uint32_t CCorvantiFrame::DefaultTabColor() {
   return ColorRefFromQColor(QApplication::palette().color(QPalette::Button));
 }
 
-CCorvantiFrame::CCorvantiFrame(CCorvantiDoc* document, QWidget* parent)
-    : QWidget(parent), m_pDocument(document), m_pHoldingTable(std::make_unique<CHoldingTable>(true)) {
+CCorvantiFrame::CCorvantiFrame(CCorvantiDoc* document, QWidget* parent, IFrameDocumentOps* ops, ICorvantiFrameUi* ui)
+    : QWidget(parent),
+      m_pDocument(document),
+      m_pHoldingTable(std::make_unique<CHoldingTable>(true)),
+      m_documentOps(ops ? *ops : WorkspaceDocumentOps()),
+      m_ui(ui ? *ui : g_desktopUi) {
   RegisterFrameStrings();
-  InstallSplitHooks();
   m_strPlaceholder = LoadResString(IDS_PLACEHOLDER_TAB);
-
-  m_hooks.execMenu = [](QMenu& menu, const QPoint& pos) { return menu.exec(pos); };
-  m_hooks.runDialog = ExecDialog;
-  m_hooks.chooseSaveTab = [](QWidget* owner,
-                             const std::filesystem::path& proposed) -> std::optional<std::filesystem::path> {
-    CFileQuestion question;
-    question.kind = CFileQuestion::kSave;
-    question.folder = QString::fromStdString(proposed.parent_path().string());
-    question.fileName = QString::fromStdString(proposed.string());
-    question.filters = {QStringLiteral("Tab(.tab) (*.tab)")};
-    const QStringList chosen = GetPromptService().AskFiles(owner, question);
-    if (chosen.isEmpty()) return std::nullopt;
-    std::filesystem::path path = chosen.front().toStdString();
-    if (!path.has_extension()) path += ".tab";
-    return path;
-  };
-  m_hooks.chooseLoadTab = [](QWidget* owner,
-                             const std::filesystem::path& folder) -> std::optional<std::filesystem::path> {
-    CFileQuestion question;
-    question.kind = CFileQuestion::kOpen;
-    question.folder = QString::fromStdString(folder.string());
-    question.filters = {QStringLiteral("Tab(*.tab) (*.tab)")};
-    const QStringList chosen = GetPromptService().AskFiles(owner, question);
-    if (chosen.isEmpty()) return std::nullopt;
-    return std::filesystem::path(chosen.front().toStdString());
-  };
-  m_hooks.isExportingMonitor = [](CCorvantiView* view) { return view != nullptr && view->IsExportOn(); };
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -616,7 +620,8 @@ void CCorvantiFrame::ReleaseTree(CSplitExWnd* tree) {
   for (CCorvantiView* view : views) {
     const std::string className = view->GetRunTimeClassName();
     if (KeepsDataWhenHidden(className)) continue;
-    if (className == "CCorvantiViewMonitor" && m_hooks.isExportingMonitor && m_hooks.isExportingMonitor(view)) continue;
+    // A monitor that feeds an export link keeps its data.
+    if (className == "CCorvantiViewMonitor" && view->IsExportOn()) continue;
     view->ResetView();
   }
 }
@@ -816,7 +821,7 @@ void CCorvantiFrame::OnRenameTab() {
   if (current < 0) return;
   QString name = m_pTabWnd->tabText(current);
   COLORREF color = GetTabColor(current);
-  if (RunRenameTab(this, name, color, m_hooks.runDialog)) {
+  if (RunRenameTab(this, name, color, [this](QDialog& dialog) { return m_ui.RunDialog(dialog); })) {
     m_pTabWnd->setTabText(current, name);
     if (m_pDocument != nullptr) m_pDocument->SetModifiedFlag(true);
   }
@@ -829,7 +834,7 @@ void CCorvantiFrame::OnTabContextMenu(const QPoint& globalPos) {
   const std::pair<const char*, int> items[] = {
       {"Delete tab", ID_TABMENU_DELETE}, {"Insert tab", ID_TABMENU_INSERT}, {"Rename tab", ID_TABMENU_RENAME}};
   for (const auto& [text, id] : items) menu.addAction(QString::fromLatin1(text))->setData(id);
-  QAction* chosen = m_hooks.execMenu ? m_hooks.execMenu(menu, globalPos) : nullptr;
+  QAction* chosen = m_ui.ExecMenu(menu, globalPos);
   if (chosen != nullptr) OnCommand(chosen->data().toInt());
 }
 
@@ -840,8 +845,7 @@ void CCorvantiFrame::OnTabCommand(int id) {
     case ID_TAB_ADD: AddSingleTab(true); break;
     case ID_TAB_LOAD: {
       const std::filesystem::path folder = GetProgramFolder();
-      std::optional<std::filesystem::path> path =
-          m_hooks.chooseLoadTab ? m_hooks.chooseLoadTab(this, folder) : std::nullopt;
+      std::optional<std::filesystem::path> path = m_ui.ChooseLoadTab(this, folder);
       // The full path chosen: the dialog does not move the current folder.
       if (path) LoadTabFile(path->string());
       break;
@@ -991,8 +995,7 @@ bool CCorvantiFrame::LoadTabFile(const std::string& fileName) {
   ReadStatus status = ReadStatus::kOk;
   std::optional<std::string> bytes = ReadFileBounded(path, kMaxTabFileBytes, &status);
   if (!bytes) return fail(status == ReadStatus::kTooLarge ? "the file is too large" : "the file cannot be opened");
-  const DocumentHooks& hooks = GetDocumentHooks();
-  if (!hooks.readSplitterTree) return fail("tab files cannot be read yet");
+  if (!m_documentOps.CanReadSplitterTree()) return fail("tab files cannot be read yet");
 
   CSplitExWnd* tree = nullptr;
   try {
@@ -1007,7 +1010,7 @@ bool CCorvantiFrame::LoadTabFile(const std::string& fileName) {
     // itself up as a new page (a monitor's grid takes the default columns'
     // header) and keeps that.
     tree->hide();
-    if (!hooks.readSplitterTree(m_pDocument, tree, ar, this))
+    if (!m_documentOps.ReadSplitterTree(m_pDocument, tree, ar, this))
       throw CArchiveException(CArchiveException::kGeneric, "the splitter tree cannot be read");
   } catch (const std::exception& e) {
     // Never attached: only what this load made goes.
@@ -1028,11 +1031,10 @@ bool CCorvantiFrame::LoadTabFile(const std::string& fileName) {
 
 bool CCorvantiFrame::SaveTabTo(const std::filesystem::path& path) {
   CSplitExWnd* tree = GetCurrentTree();
-  const DocumentHooks& hooks = GetDocumentHooks();
-  if (tree == nullptr || !hooks.writeSplitterTree) return false;
+  if (tree == nullptr) return false;
   try {
     CArchive ar;
-    hooks.writeSplitterTree(m_pDocument, tree, ar);
+    if (!m_documentOps.WriteSplitterTree(m_pDocument, tree, ar)) return false;
     return AtomicWriteFile(path, ar.GetBuffer());
   } catch (const std::exception&) {
     return false;
@@ -1041,8 +1043,7 @@ bool CCorvantiFrame::SaveTabTo(const std::filesystem::path& path) {
 
 void CCorvantiFrame::SaveTab() {
   const std::filesystem::path proposed = GetProgramFolder() / DefaultTabFileName(GetTabName(GetCurrentTab()));
-  std::optional<std::filesystem::path> path =
-      m_hooks.chooseSaveTab ? m_hooks.chooseSaveTab(this, proposed) : std::nullopt;
+  std::optional<std::filesystem::path> path = m_ui.ChooseSaveTab(this, proposed);
   if (!path) return;
   // A failed save says so and leaves any older file as it was.
   if (!SaveTabTo(*path)) ReportError("The tab cannot be saved to " + path->string() + ".");
@@ -1081,10 +1082,9 @@ void CCorvantiFrame::Serialize(CArchive& ar) {
 
 void CCorvantiFrame::OnClose() {
   if (m_pDocument == nullptr) return;
-  const DocumentHooks& hooks = GetDocumentHooks();
-  if (m_bSaveOnClose && AppSettings().m_bSaveWorkspace != 0 && hooks.saveWorkspace) {
+  if (m_bSaveOnClose && AppSettings().m_bSaveWorkspace != 0) {
     std::string path = m_strWorkspacePath;
-    hooks.saveWorkspace(*m_pDocument, path, false);
+    m_documentOps.SaveWorkspace(*m_pDocument, path, false);
   }
   m_pDocument->SetModifiedFlag(false);
   if (!m_strWorkspacePath.empty()) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "shell/frame/frame_tabs.h"
+#include "shell/ui/split/split_ex_wnd.h"
 #include "shell/ui/tabs/tab_commands.h"
 #include "shell/view/page_file.h"
 #include "shell/view/view_client.h"
@@ -61,45 +62,77 @@ class CSplitPaneTree : public CViewPaneTree {
   std::vector<std::unique_ptr<CSplitPaneTree>> m_nested;
 };
 
-class CCorvantiFrame : public QWidget, public CViewFrameLink {
+// The workspace document's side of a child frame: its save on closing and
+// a tab's splitter tree in the tab files.
+class IFrameDocumentOps {
+ public:
+  virtual ~IFrameDocumentOps() = default;
+  // CCorvantiDoc::SaveWorkspace(path, askName); false when nothing was
+  // saved (the document tells the user why).
+  virtual bool SaveWorkspace(CCorvantiDoc& doc, std::string& path, bool askName) = 0;
+  // CCorvantiDoc::WriteSplitterTree(splitter, archive); false when there is
+  // no writer. Archive errors throw.
+  virtual bool WriteSplitterTree(CCorvantiDoc* doc, CSplitExWnd* tree, CArchive& ar) = 0;
+  // Whether tab files can be read at all.
+  virtual bool CanReadSplitterTree() = 0;
+  // CCorvantiDoc::ReadSplitterTree(splitter, archive, frame): the panes of
+  // a splitter already created with its rows and columns. Bad data: false
+  // or an exception.
+  virtual bool ReadSplitterTree(CCorvantiDoc* doc, CSplitExWnd* tree, CArchive& ar, CCorvantiFrame* frame) = 0;
+};
+
+// No document: tab files cannot be read or written and closing saves
+// nothing.
+class CNullFrameDocumentOps : public IFrameDocumentOps {
+ public:
+  bool SaveWorkspace(CCorvantiDoc&, std::string&, bool) override { return false; }
+  bool WriteSplitterTree(CCorvantiDoc*, CSplitExWnd*, CArchive&) override { return false; }
+  bool CanReadSplitterTree() override { return false; }
+  bool ReadSplitterTree(CCorvantiDoc*, CSplitExWnd*, CArchive&, CCorvantiFrame*) override { return false; }
+};
+
+// What the frame asks of the user: the tab menu, its dialogs (the pages run
+// theirs through their frame too) and the tab files' names.
+class ICorvantiFrameUi {
+ public:
+  virtual ~ICorvantiFrameUi() = default;
+  // Runs the tab context menu at the point; the chosen action or null.
+  virtual QAction* ExecMenu(QMenu& menu, const QPoint& globalPos) = 0;
+  virtual int RunDialog(QDialog& dialog) = 0;
+  // The tab file to save to / load from; nullopt when cancelled.
+  virtual std::optional<std::filesystem::path> ChooseSaveTab(QWidget* parent,
+                                                             const std::filesystem::path& proposed) = 0;
+  virtual std::optional<std::filesystem::path> ChooseLoadTab(QWidget* parent, const std::filesystem::path& folder) = 0;
+};
+
+// The desktop's: QMenu::exec, exec(), and the prompt service's file
+// questions for "Tab(.tab)" files.
+class CDesktopFrameUi : public ICorvantiFrameUi {
+ public:
+  QAction* ExecMenu(QMenu& menu, const QPoint& globalPos) override;
+  int RunDialog(QDialog& dialog) override;
+  std::optional<std::filesystem::path> ChooseSaveTab(QWidget* parent, const std::filesystem::path& proposed) override;
+  std::optional<std::filesystem::path> ChooseLoadTab(QWidget* parent, const std::filesystem::path& folder) override;
+};
+
+class CCorvantiFrame : public QWidget, public CViewFrameLink, public ISplitExHost {
   Q_OBJECT
 
  public:
-  // The document's side of the tab files and of closing. The document class
-  // provides them; until they are installed, tab files report that they
-  // cannot be read or written and closing saves nothing.
-  struct DocumentHooks {
-    // CCorvantiDoc::SaveWorkspace(path, askName); false when nothing was
-    // saved (the document tells the user why).
-    std::function<bool(CCorvantiDoc& doc, std::string& path, bool askName)> saveWorkspace;
-    // CCorvantiDoc::WriteSplitterTree(splitter, archive).
-    std::function<void(CCorvantiDoc* doc, CSplitExWnd* tree, CArchive& ar)> writeSplitterTree;
-    // CCorvantiDoc::ReadSplitterTree(splitter, archive, frame): the panes of
-    // a splitter already created with its rows and columns. Bad data: false
-    // or an exception.
-    std::function<bool(CCorvantiDoc* doc, CSplitExWnd* tree, CArchive& ar, CCorvantiFrame* frame)> readSplitterTree;
-  };
-  static DocumentHooks& GetDocumentHooks();
+  // ---- ISplitExHost: every splitter of the frame's tabs ----
+  // A view pane becomes the frame's active view.
+  bool ActivateView(QWidget* pane) override;
+  void HideHelperWindows(QWidget* pane, int value) override;
+  std::optional<COLORREF> ChooseBarColor(QWidget* parent, COLORREF initial) override;
+  QAction* ExecMenu(QMenu& menu, const QPoint& globalPos) override;
 
-  // What the frame asks of the user and of the parts not built here; tests
-  // replace them so nothing blocks.
-  struct UiHooks {
-    // Runs the tab context menu at the point; the chosen action or null.
-    std::function<QAction*(QMenu& menu, const QPoint& globalPos)> execMenu;
-    // Runs the rename dialog.
-    DialogRunner runDialog;
-    // The tab file to save to / load from; nullopt when cancelled.
-    std::function<std::optional<std::filesystem::path>(QWidget* parent, const std::filesystem::path& proposed)>
-        chooseSaveTab;
-    std::function<std::optional<std::filesystem::path>(QWidget* parent, const std::filesystem::path& folder)>
-        chooseLoadTab;
-    // Whether a monitor view feeds an export link (its data is then kept
-    // when its tab is hidden).
-    std::function<bool(CCorvantiView* monitor)> isExportingMonitor;
-  };
-  UiHooks& Hooks() { return m_hooks; }
+  // What the frame asks of the user (tests answer so nothing blocks).
+  ICorvantiFrameUi& Ui() { return m_ui; }
 
-  explicit CCorvantiFrame(CCorvantiDoc* document, QWidget* parent = nullptr);
+  // `ops` stands for the document's side (null: the workspace document's
+  // own) and `ui` for the user (null: the desktop's); both outlive the frame.
+  explicit CCorvantiFrame(CCorvantiDoc* document, QWidget* parent = nullptr, IFrameDocumentOps* ops = nullptr,
+                          ICorvantiFrameUi* ui = nullptr);
   ~CCorvantiFrame() override;
 
   // ---- creation and views ----
@@ -321,7 +354,8 @@ class CCorvantiFrame : public QWidget, public CViewFrameLink {
   QPointer<CCorvantiView> m_pActiveView;
   QPointer<CCorvantiView> m_pStatusBarOwner;
   CRecentTabList m_recentTabs;
-  UiHooks m_hooks;
+  IFrameDocumentOps& m_documentOps;
+  ICorvantiFrameUi& m_ui;
   int m_nCloseObserver = 0;
   mutable std::unique_ptr<CSplitPaneTree> m_activeTreeView;
 

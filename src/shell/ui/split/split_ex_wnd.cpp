@@ -48,9 +48,20 @@ QString PropertyText() { return LanguageText("Property", "\xC4\xDD\xA9\xCA", "\x
 
 }  // namespace
 
-CSplitExWnd::Hooks& CSplitExWnd::GetHooks() {
-  static Hooks hooks;
-  return hooks;
+std::optional<COLORREF> CNullSplitExHost::ChooseBarColor(QWidget* parent, COLORREF initial) {
+  return RunSplitterColorDialog(parent, initial);
+}
+
+QAction* CNullSplitExHost::ExecMenu(QMenu& menu, const QPoint& globalPos) { return menu.exec(globalPos); }
+
+ISplitExHost& CSplitExWnd::Host() const {
+  static CNullSplitExHost plain;
+  for (QWidget* w = const_cast<CSplitExWnd*>(this); w != nullptr; w = w->parentWidget()) {
+    if (auto* splitter = qobject_cast<CSplitExWnd*>(w); splitter != nullptr && splitter->m_pHost != nullptr)
+      return *splitter->m_pHost;
+    if (auto* host = dynamic_cast<ISplitExHost*>(w)) return *host;
+  }
+  return plain;
 }
 
 CSplitExWnd::CSplitExWnd(QWidget* parent) : QWidget(parent), m_panes(1) {
@@ -203,8 +214,7 @@ void CSplitExWnd::SetActivePane(int row, int column, QWidget* pane) {
   if (auto* nested = qobject_cast<CSplitExWnd*>(pane)) {
     nested->SetActivePane(0, 0);
   } else {
-    const Hooks& hooks = GetHooks();
-    if (!hooks.activateView || !hooks.activateView(pane)) pane->setFocus();
+    if (!Host().ActivateView(pane)) pane->setFocus();
   }
   emit ActivePaneChanged(m_activeRow, m_activeColumn);
 }
@@ -214,8 +224,8 @@ void CSplitExWnd::NotifyViews(int value) {
     if (pane == nullptr) continue;
     if (auto* nested = qobject_cast<CSplitExWnd*>(pane.data()))
       nested->NotifyViews(value);
-    else if (GetHooks().hideHelperWindows)
-      GetHooks().hideHelperWindows(pane, value);
+    else
+      Host().HideHelperWindows(pane, value);
   }
 }
 
@@ -339,16 +349,13 @@ void CSplitExWnd::ShowContextMenu(int /*flags*/, const QPoint& globalPos) {
   QMenu menu(this);
   QAction* property = menu.addAction(PropertyText());
   property->setData(kPropertyCommand);
-  const Hooks& hooks = GetHooks();
-  QAction* chosen = hooks.execMenu ? hooks.execMenu(menu, globalPos) : menu.exec(globalPos);
+  QAction* chosen = Host().ExecMenu(menu, globalPos);
   if (chosen == property) OnProperty();
 }
 
 void CSplitExWnd::OnProperty() {
   const COLORREF initial = AppSettings().m_clrSplitterBar;
-  const Hooks& hooks = GetHooks();
-  const std::optional<COLORREF> chosen =
-      hooks.chooseBarColor ? hooks.chooseBarColor(this, initial) : RunSplitterColorDialog(this, initial);
+  const std::optional<COLORREF> chosen = Host().ChooseBarColor(this, initial);
   if (!chosen) return;
   // Saved with the General section later.
   AppSettings().m_clrSplitterBar = *chosen;

@@ -14,7 +14,34 @@
 #include "shell/controls/color_palette.h"
 #include "shell/split/split_layout.h"
 
+class QAction;
 class QMenu;
+
+// What a splitter asks of the window that holds its tree (the child frame),
+// which owns the views and the dialogs.
+class ISplitExHost {
+ public:
+  virtual ~ISplitExHost() = default;
+  // Makes `pane` its frame's active view; false: not a view, the splitter
+  // gives it the focus instead.
+  virtual bool ActivateView(QWidget* pane) = 0;
+  // Asks the view to hide or show its helper windows.
+  virtual void HideHelperWindows(QWidget* pane, int value) = 0;
+  // Runs the bar colour dialog; nullopt when cancelled.
+  virtual std::optional<COLORREF> ChooseBarColor(QWidget* parent, COLORREF initial) = 0;
+  // Shows the menu at the point and returns the chosen action.
+  virtual QAction* ExecMenu(QMenu& menu, const QPoint& globalPos) = 0;
+};
+
+// A splitter of plain widgets: panes take the focus, the desktop's colour
+// dialog and QMenu::exec run.
+class CNullSplitExHost : public ISplitExHost {
+ public:
+  bool ActivateView(QWidget*) override { return false; }
+  void HideHelperWindows(QWidget*, int) override {}
+  std::optional<COLORREF> ChooseBarColor(QWidget* parent, COLORREF initial) override;
+  QAction* ExecMenu(QMenu& menu, const QPoint& globalPos) override;
+};
 
 class CSplitExWnd : public QWidget {
   Q_OBJECT
@@ -96,20 +123,12 @@ class CSplitExWnd : public QWidget {
   void OnProperty();
   QColor BarColor() const;
 
-  // Hooks to the parts that own views and dialogs; the defaults suit a
-  // splitter of plain widgets.
-  struct Hooks {
-    // Makes `view` its frame's active view; false: not a view, give it the
-    // focus instead.
-    std::function<bool(QWidget* view)> activateView;
-    // Asks the view to hide or show its helper windows.
-    std::function<void(QWidget* view, int value)> hideHelperWindows;
-    // Runs the bar colour dialog; nullopt when cancelled.
-    std::function<std::optional<COLORREF>(QWidget* parent, COLORREF initial)> chooseBarColor;
-    // Shows the menu at the point and returns the chosen action.
-    std::function<QAction*(QMenu& menu, const QPoint& globalPos)> execMenu;
-  };
-  static Hooks& GetHooks();
+  // The host of the tree: the nearest one set on this splitter or a
+  // splitter above it, else the nearest window above that is a host (the
+  // child frame), else the plain widgets' host. Every splitter of a frame
+  // reaches the frame however it was made.
+  void SetHost(ISplitExHost* host) { m_pHost = host; }
+  ISplitExHost& Host() const;
 
  signals:
   void ActivePaneChanged(int row, int column);
@@ -143,4 +162,5 @@ class CSplitExWnd : public QWidget {
   // The bar being dragged and the overlay showing where it will drop.
   SplitHit m_drag;
   QWidget* m_tracker = nullptr;
+  ISplitExHost* m_pHost = nullptr;
 };

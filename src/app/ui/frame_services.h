@@ -1,0 +1,46 @@
+// The main frame's services as the composed program has them: the desktop's
+// dialogs and bell, the application's export link, the quote marquee in the
+// frame's ticker bar, full pages and chart loading.
+#pragma once
+
+#include <QtCore/QPointer>
+
+#include "shell/ui/main_frame_services.h"
+
+class CCorvantiApp;
+class CMarqueeBar;
+
+class CProgramFrameServices final : public IMainFrameServices {
+ public:
+  // `app` outlives the services.
+  explicit CProgramFrameServices(CCorvantiApp& app) : m_app(app) {}
+  // The marquee line is a child of the frame's ticker bar, so it is made
+  // after the frame and handed over here once.
+  void SetMarquee(CMarqueeBar* line);
+
+  int RunDialog(QDialog& dialog) override;
+  bool PlayWave(const std::string& wav) override;
+  void Beep(int frequency, int milliseconds) override;
+  void CloseAllFloatWnds() override;
+  void PumpExportLink() override;
+  bool IsSpreadsheetLinkOpen() override;
+  void CloseSpreadsheetLinks() override;
+  void StepMarquee() override;
+  void AddMarqueeNews(int kind, int stringId) override;
+  void AddMarqueeText(int kind, const std::string& text) override;
+  void ClearMarquee() override;
+  void MarqueeUnsubscribe() override;
+  void MarqueeSubscribe() override;
+  void MarqueeClearNews() override;
+  bool HasMarqueeSymbolDlg() override;
+  bool RunMarqueeSymbolDlg(QWidget* parent) override;
+  bool ShowGatewayDialog(QWidget* parent, CAccessPortManager& manager) override;
+  bool OpenFullPage(CMainFrame& frame, const std::filesystem::path& file) override;
+  int RequestChartData(CMainFrame& frame, CCorvantiView* chart) override;
+  bool OpenInfoPage(const std::string& viewClass, const std::string& ext, const std::string& market,
+                    const QPoint& at) override;
+
+ private:
+  CCorvantiApp& m_app;
+  QPointer<CMarqueeBar> m_marquee;
+};
