@@ -175,20 +175,6 @@ bool Wide() {
 }
 
 #if defined(CV_TECH_AVX2)
-// How many of the values are within the no-value mark's reach, four at a
-// time; gives where it stopped.
-__attribute__((target("avx2"))) size_t WideNearMarks(const double* v, size_t count, size_t& near) {
-  const __m256d none = _mm256_set1_pd(kTechNoValue), reach = _mm256_set1_pd(1e-6);
-  const __m256d sign = _mm256_set1_pd(-0.0);
-  size_t j = 0;
-  for (; j + 4 <= count; j += 4) {
-    const __m256d d = _mm256_andnot_pd(sign, _mm256_sub_pd(_mm256_loadu_pd(v + j), none));
-    near += static_cast<size_t>(
-        __builtin_popcount(static_cast<unsigned>(_mm256_movemask_pd(_mm256_cmp_pd(d, reach, _CMP_LT_OQ)))));
-  }
-  return j;
-}
-
 // The four-bar steps of LinearRecurrence four bars to a register, each bar
 // with the same operations in the same order; gives where it stopped.
 __attribute__((target("avx2"))) size_t WideRecurrence(const double* x, double* y, size_t j, size_t to, double a4,
@@ -223,38 +209,35 @@ bool RunsFromFirst(int32_t id) { return id == kFnSum || id == kFnMa || id == kFn
 
 inline uint8_t FlagAt(const uint8_t* f, size_t j) { return f ? f[j] : 0; }
 
-// The no-value mark at the raised bars, found eight flags a step (they
-// are few: mostly the first bars).
-void MarkRaised(double* v, const uint8_t* f, size_t count) {
+// The values `x` into `v` (which may be `x`) with the mark at the raised
+// bars, in one pass while they are in the cache; gives whether a bar not
+// raised holds a value within the mark's reach (it then reads as none too).
+bool FinishValues(const double* x, double* v, const uint8_t* f, size_t len) {
+  auto near = [](double y) { return std::fabs(y - kTechNoValue) < 1e-6; };
+  bool stray = false;
   size_t j = 0;
-  for (; j + 8 <= count; j += 8) {
+  for (; j + 8 <= len; j += 8) {
     uint64_t w = 0;
     std::memcpy(&w, f + j, 8);
-    if (!w) continue;
-    for (size_t k = j; k < j + 8; ++k)
-      if (f[k]) v[k] = kTechNoValue;
+    if (!w) {
+      bool s8 = false;
+      for (size_t k = j; k < j + 8; ++k) {
+        v[k] = x[k];
+        s8 |= near(x[k]);
+      }
+      stray |= s8;
+      continue;
+    }
+    for (size_t k = j; k < j + 8; ++k) {
+      v[k] = f[k] ? kTechNoValue : x[k];
+      stray |= !f[k] && near(x[k]);
+    }
   }
-  for (; j < count; ++j)
-    if (f[j]) v[j] = kTechNoValue;
-}
-
-// Whether the values hold the mark (within its reach) at the raised bars
-// only, where it is exactly the mark: then as many values are within reach
-// as bars are raised.
-bool MarkedJustWhereRaised(const double* v, const uint8_t* f, size_t count) {
-  size_t near = 0, raised = 0, j = 0;
-#if defined(CV_TECH_AVX2)
-  if (Wide()) j = WideNearMarks(v, count, near);
-#endif
-  for (; j < count; ++j) near += std::fabs(v[j] - kTechNoValue) < 1e-6 ? 1 : 0;
-  // Flags are 0 or 1: eight of them summed in one word.
-  for (j = 0; j + 8 <= count; j += 8) {
-    uint64_t w = 0;
-    std::memcpy(&w, f + j, 8);
-    raised += static_cast<size_t>((w * 0x0101010101010101ull) >> 56);
+  for (; j < len; ++j) {
+    v[j] = f[j] ? kTechNoValue : x[j];
+    stray |= !f[j] && near(x[j]);
   }
-  for (; j < count; ++j) raised += f[j] ? 1 : 0;
-  return near == raised;
+  return stray;
 }
 
 }  // namespace
@@ -420,24 +403,27 @@ void CTechProgram::RunColumns(CTechFormula& owner, const double* const* fields, 
     // when the bars are attached), a name's into its series.
     double* v = nullptr;
     uint8_t* f = nullptr;
+    // Operators write where they are told and finish their values block by
+    // block; other roots are copied and finished in one pass.
+    const ENode op = m_nodes[static_cast<size_t>(st.root)].op;
+    const bool fused = op == ENode::kBinary || op == ENode::kNegate;
+    bool stray = false;
+    auto run = [&](CBuffer into) {
+      if (fused) m_pStrayMarks = &stray;
+      const CColumn c = Col(st.root, nullptr, nullptr, into, st.clears);
+      m_pStrayMarks = nullptr;
+      if (!fused) stray = FinishValues(c.v, v, c.f, count);
+      if (c.f != f) std::memcpy(f, c.f, count);
+    };
     if (st.kind == kTechStmtLine && result) {
       if (!st.out) st.out = &result->GetOutput(st.name, st.kind);
       CTechOutput& out = *st.out;
       const size_t at = out.m_values.size();
-      const ENode op = m_nodes[static_cast<size_t>(st.root)].op;
-      if (op == ENode::kBinary || op == ENode::kNegate) {
-        // Operators write where they are told: into the output itself.
-        out.m_values.resize(at + count);
-        out.m_noValue.resize(at + count);
-        Col(st.root, nullptr, nullptr, CBuffer{out.m_values.data() + at, out.m_noValue.data() + at}, st.clears);
-      } else {
-        const CColumn c = Col(st.root, nullptr, nullptr, buf, st.clears);
-        out.m_values.insert(out.m_values.end(), c.v, c.v + count);
-        out.m_noValue.insert(out.m_noValue.end(), c.f, c.f + count);
-      }
+      out.m_values.resize(at + count);
+      out.m_noValue.resize(at + count);
       v = out.m_values.data() + at;
       f = out.m_noValue.data() + at;
-      MarkRaised(v, f, count);
+      run(fused ? CBuffer{v, f} : buf);
       m_pendingLines.emplace_back(st.var, st.name);
     } else {
       CTechFormula::CSeries& s = *m_varSeries[var];
@@ -448,14 +434,11 @@ void CTechProgram::RunColumns(CTechFormula& owner, const double* const* fields, 
       if (flags.size() < count) flags.resize(count);
       v = s.values.data();
       f = flags.data();
-      const CColumn c = Col(st.root, nullptr, nullptr, CBuffer{v, buf.f}, st.clears);
-      if (c.v != v) std::copy(c.v, c.v + count, v);
-      std::memcpy(f, c.f, count);
-      MarkRaised(v, f, count);
+      run(CBuffer{v, fused ? f : buf.f});
     }
     // Values of its own within the mark's reach read as none too (only
     // the statements that read the name look).
-    const bool plain = !m_varRead[var] || MarkedJustWhereRaised(v, f, count);
+    const bool plain = !m_varRead[var] || !stray;
     m_varColumn[var] = CColumn{v, f};
     m_varPlain[var] = plain;
     m_noValueBefore[var] = count >= 2 ? f[count - 2] : 0;
@@ -529,6 +512,10 @@ CTechProgram::CColumn CTechProgram::Col(int32_t n, const uint8_t* fin, const uin
 CTechProgram::CColumn CTechProgram::Arithmetic(int32_t n, const uint8_t* fin, const uint8_t* outer, CBuffer buf,
                                                bool zero) {
   const size_t count = m_nColumnBars;
+  // Only the statement's own root finishes its values; the trees below it
+  // leave theirs as they are.
+  bool* const finish = m_pStrayMarks;
+  m_pStrayMarks = nullptr;
   std::vector<CColumn> leaves;
   const uint8_t* flags = fin;
   size_t depth = 0;
@@ -594,6 +581,7 @@ CTechProgram::CColumn CTechProgram::Arithmetic(int32_t n, const uint8_t* fin, co
     double* target = buf.v + b0;
     const double* v = eval(eval, n, 0, target);
     if (v != target) std::copy(v, v + len, target);
+    if (finish) *finish |= FinishValues(target, target, buf.f + b0, len);
   }
   for (size_t k = 0; k < leaves.size(); ++k) ReleaseColumn();
   return CColumn{buf.v, buf.f};

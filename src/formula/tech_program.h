@@ -216,6 +216,9 @@ class CTechProgram {
   std::vector<uint8_t> m_keyStored;    // per key: its first values kept
   std::vector<uint8_t> m_nodeAverage;  // per node: an SMA or EMA at or below it
   const uint8_t* m_pZeros = nullptr;   // flags never raised
+  // Set for a statement's operator root: it marks its raised bars block by
+  // block and says here whether a bar not raised holds the mark.
+  bool* m_pStrayMarks = nullptr;
   std::vector<CTechFormula::CSeries*> m_keySeries;
   std::vector<CTechFormula::CSeries*> m_varSeries;
   // The no-value flag of each name's latest definition, and as it stood

@@ -281,6 +281,11 @@ const ColumnCase kColumnCases[] = {
     {"X:MA(MA(CLOSE,2),3);", true},
     {"A:=CLOSE;X:MA(A,3);", true},
     {"X:MA(CLOSE,3);Y:X+1;", true},
+    // Operators and calls that give the no-value mark itself at some bars
+    // without raising the flag: a name or line holding them reads as none
+    // there.
+    {"A:=CLOSE*0-999999.9+IF(CLOSE>OPEN,0,1);X:MA(A,3);B:-A-1999999.8;Y:B+1;", true},
+    {"L:VOL*0-999999.9+IF(CLOSE>OPEN,0,1);X:REF(L,1)+SUM(L,2);M:MAX(L,-999999.9);Y:M*2;", true},
 };
 
 // Every formula of the tables and every sample, as a column run sees it:
