@@ -18,6 +18,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <deque>
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
@@ -220,12 +221,17 @@ bool FinishValues(const double* x, double* v, const uint8_t* f, size_t len) {
     uint64_t w = 0;
     std::memcpy(&w, f + j, 8);
     if (!w) {
-      bool s8 = false;
-      for (size_t k = j; k < j + 8; ++k) {
-        v[k] = x[k];
-        s8 |= near(x[k]);
+      // Eight bars two to a register: within the mark's reach is strictly
+      // between the mark less and plus 1e-6 from it, as the test above.
+      const ProgramPair none{kTechNoValue, kTechNoValue}, reach{1e-6, 1e-6};
+      decltype(none < reach) m{0, 0};
+      for (size_t k = j; k < j + 8; k += 2) {
+        const ProgramPair d = ProgramLoadPair(x + k);
+        std::memcpy(v + k, &d, sizeof d);
+        const ProgramPair e = d - none;
+        m |= (e < reach) & (e > -reach);
       }
-      stray |= s8;
+      stray |= (m[0] | m[1]) != 0;
       continue;
     }
     for (size_t k = j; k < j + 8; ++k) {
@@ -242,6 +248,108 @@ bool FinishValues(const double* x, double* v, const uint8_t* f, size_t len) {
 
 }  // namespace
 
+namespace {
+
+// One step of SMA (`sma`) or EMA from the kept value before it.
+double AverageStep(bool sma, double x, double n, double m, size_t j, double previous) {
+  if (sma) return (j == 0 || IsTechNoValue(previous)) ? x : (previous * (n - m) + x * m) / n;
+  const double alpha = 2.0 / (n + 1.0);
+  return IsTechNoValue(previous) ? x : (1.0 - alpha) * previous + alpha * x;
+}
+
+// One past the last bar raised in either column (`b` may be null), found
+// from the end eight bars a step.
+size_t AfterLastRaised(const uint8_t* a, const uint8_t* b, size_t count) {
+  size_t j = count;
+  while (j >= 8) {
+    uint64_t wa = 0, wb = 0;
+    std::memcpy(&wa, a + j - 8, 8);
+    if (b) std::memcpy(&wb, b + j - 8, 8);
+    if (wa | wb) break;
+    j -= 8;
+  }
+  while (j > 0 && !(a[j - 1] || (b && b[j - 1]))) --j;
+  return j;
+}
+
+}  // namespace
+
+// y[j] = a * y[j-1] + b * x[j] from bar `from` on, four bars a step: each
+// bar from the one four back and the four newest inputs, so four
+// independent chains run side by side. The order of operations differs from
+// the average's own, within a few units of the last place, which the
+// contraction by a^4 keeps from adding up. It can run in pieces: every bar
+// gets the same operations however the bars are cut, so a run in blocks
+// gives the values of one run over all of them.
+struct CTechRecurrence {
+  const double* x = nullptr;
+  double* y = nullptr;
+  size_t from = 0, next = 0, count = 0;
+  double a = 0.0, b = 0.0, a4 = 0.0, c0 = 0.0, c1 = 0.0, c2 = 0.0, c3 = 0.0;
+  bool mark = false;  // some value came within the no-value mark's reach
+
+  CTechRecurrence() = default;
+  CTechRecurrence(const double* xs, double* ys, size_t start, size_t bars, double ka, double kb)
+      : x(xs), y(ys), from(start), next(start), count(bars), a(ka), b(kb) {
+    const double a2 = a * a, a3 = a2 * a;
+    a4 = a2 * a2;
+    c0 = b;
+    c1 = a * b;
+    c2 = a2 * b;
+    c3 = a3 * b;
+  }
+  static bool Near(double v) { return std::fabs(v - kTechNoValue) < 1e-6; }
+  // Every bar below `upto` (a few past it, in the four-bar steps).
+  void Upto(size_t upto) {
+    size_t j = next;
+    for (; j < count && j < from + 4; ++j) {
+      y[j] = a * y[j - 1] + b * x[j];
+      mark |= Near(y[j]);
+    }
+    const size_t bound = upto <= j ? j : std::min(count, j + (upto - j + 3) / 4 * 4);
+#if defined(CV_TECH_AVX2)
+    if (Wide()) j = WideRecurrence(x, y, j, bound, a4, c0, c1, c2, c3, mark);
+#endif
+    for (; j + 4 <= bound; j += 4) {
+      bool m = false;
+      for (size_t t = 0; t < 4; ++t) {
+        const size_t k = j + t;
+        const double s = ((c3 * x[k - 3] + c2 * x[k - 2]) + c1 * x[k - 1]) + c0 * x[k];
+        y[k] = a4 * y[k - 4] + s;
+        m |= Near(y[k]);
+      }
+      mark |= m;
+    }
+    if (upto >= count)
+      for (; j < count; ++j) {
+        y[j] = a * y[j - 1] + b * x[j];
+        mark |= Near(y[j]);
+      }
+    next = j;
+  }
+};
+
+struct CTechProgram::CLaterAverage {
+  bool active = false;
+  CTechRecurrence rec;
+  bool sma = false;
+  double n = 0.0, m = 0.0;
+  double previous = kTechNoValue;  // the kept value before the recurrence
+  size_t columns = 0;              // scratch columns its argument holds till done
+  // Gives whether the values came out in their own order again (the mark
+  // was met), so that what read them must read them again.
+  bool Finish() {
+    rec.Upto(rec.count);
+    if (!rec.mark) return false;
+    double p = previous;
+    for (size_t j = rec.from; j < rec.count; ++j) {
+      rec.y[j] = AverageStep(sma, rec.x[j], n, m, j, p);
+      p = rec.y[j];
+    }
+    return true;
+  }
+};
+
 // ---- which formulas run by columns ----
 
 void CTechProgram::ClassifyColumns() {
@@ -253,7 +361,8 @@ void CTechProgram::ClassifyColumns() {
     for (int32_t a = 0; a < n.argc; ++a) avg |= m_nodeAverage[static_cast<size_t>(n.arg[a])];
     m_nodeAverage[k] = avg;
   }
-  std::vector<int32_t> uses(m_keys.size(), 0);
+  std::vector<int32_t>& uses = m_keyUses;
+  uses.assign(m_keys.size(), 0);
   for (const CNode& n : m_nodes)
     if (n.op == ENode::kCall && n.key >= 0) ++uses[static_cast<size_t>(n.key)];
   m_keySlot.assign(m_keys.size(), -1);
@@ -517,6 +626,7 @@ CTechProgram::CColumn CTechProgram::Arithmetic(int32_t n, const uint8_t* fin, co
   bool* const finish = m_pStrayMarks;
   m_pStrayMarks = nullptr;
   std::vector<CColumn> leaves;
+  std::deque<CLaterAverage> later;
   const uint8_t* flags = fin;
   size_t depth = 0;
   auto gather = [&](auto&& self, int32_t at, size_t level) -> void {
@@ -527,7 +637,13 @@ CTechProgram::CColumn CTechProgram::Arithmetic(int32_t n, const uint8_t* fin, co
       return;
     }
     if (node.op == ENode::kNumber) return;
+    // An average read nowhere else may finish in the blocks below, so
+    // that its values are still in the cache when the operators read them.
+    const bool average = node.op == ENode::kCall && (node.code == kFnSma || node.code == kFnEma);
+    if (!zero && average && m_keyUses[static_cast<size_t>(node.key)] == 1) m_pLater = &later.emplace_back();
     const CColumn c = Col(at, flags, outer, TakeColumn(), zero);
+    m_pLater = nullptr;
+    if (!later.empty() && !later.back().active) later.pop_back();
     leaves.push_back(c);
     flags = c.f;
   };
@@ -536,8 +652,10 @@ CTechProgram::CColumn CTechProgram::Arithmetic(int32_t n, const uint8_t* fin, co
   constexpr size_t kBlock = 512;
   std::vector<double>& blocks = m_pPool->blocks;
   if (blocks.size() < (depth + 1) * kBlock) blocks.resize((depth + 1) * kBlock);
-  for (size_t b0 = 0; b0 < count; b0 += kBlock) {
+  auto block = [&](size_t b0, bool step) {
     const size_t len = std::min(kBlock, count - b0);
+    if (step)
+      for (CLaterAverage& avg : later) avg.rec.Upto(b0 + len);
     size_t leaf = 0;
     // Node `at` over the block, into `out`; gives where its values are.
     auto eval = [&](auto&& self, int32_t at, size_t level, double* out) -> const double* {
@@ -582,12 +700,25 @@ CTechProgram::CColumn CTechProgram::Arithmetic(int32_t n, const uint8_t* fin, co
     const double* v = eval(eval, n, 0, target);
     if (v != target) std::copy(v, v + len, target);
     if (finish) *finish |= FinishValues(target, target, buf.f + b0, len);
+  };
+  for (size_t b0 = 0; b0 < count; b0 += kBlock) block(b0, true);
+  // An average that met the mark comes out in its own order: the blocks
+  // read it again.
+  bool again = false;
+  for (CLaterAverage& avg : later) again |= avg.Finish();
+  if (again) {
+    if (finish) *finish = false;
+    for (size_t b0 = 0; b0 < count; b0 += kBlock) block(b0, false);
   }
   for (size_t k = 0; k < leaves.size(); ++k) ReleaseColumn();
+  for (const CLaterAverage& avg : later)
+    for (size_t k = 0; k < avg.columns; ++k) ReleaseColumn();
   return CColumn{buf.v, buf.f};
 }
 
 CTechProgram::CColumn CTechProgram::CallColumns(int32_t n, const uint8_t* entered, CBuffer buf) {
+  CLaterAverage* later = m_pLater;
+  m_pLater = nullptr;
   const CNode& node = m_nodes[static_cast<size_t>(n)];
   const int32_t slot = node.key >= 0 ? m_keySlot[static_cast<size_t>(node.key)] : -1;
   CBuffer out = buf;
@@ -626,13 +757,18 @@ CTechProgram::CColumn CTechProgram::CallColumns(int32_t n, const uint8_t* entere
     ++taken;
     args[a] = Col(node.arg[a], fin, entered, TakeColumn());
   }
-  CallFrom(node, args, entered, out);
-  for (int32_t a = 0; a < taken; ++a) ReleaseColumn();
+  CallFrom(node, args, entered, out, later);
+  // A call left to finish later keeps its arguments' columns till then.
+  if (later && later->active)
+    later->columns = static_cast<size_t>(taken);
+  else
+    for (int32_t a = 0; a < taken; ++a) ReleaseColumn();
   if (slot >= 0) m_slotColumn[static_cast<size_t>(slot)] = CColumn{out.v, out.f};
   return CColumn{out.v, out.f};
 }
 
-void CTechProgram::CallFrom(const CNode& node, const CColumn* args, const uint8_t* entered, CBuffer out) {
+void CTechProgram::CallFrom(const CNode& node, const CColumn* args, const uint8_t* entered, CBuffer out,
+                            CLaterAverage* later) {
   const size_t count = m_nColumnBars;
   const int32_t id = node.code;
   if (IsTechWindowFunction(id)) {
@@ -640,7 +776,7 @@ void CTechProgram::CallFrom(const CNode& node, const CColumn* args, const uint8_
     return;
   }
   if (id == kFnSma || id == kFnEma) {
-    Average(node, args, entered, out);
+    Average(node, args, entered, out, later);
     return;
   }
   const CColumn& a = args[0];
@@ -737,62 +873,8 @@ void CTechProgram::CallFrom(const CNode& node, const CColumn* args, const uint8_
   std::memcpy(out.f, last.f, count);
 }
 
-namespace {
-
-// y[j] = a * y[j-1] + b * x[j] over bars [from, to), four bars a step: each
-// bar from the one four back and the four newest inputs, so four
-// independent chains run side by side. The order of operations differs from
-// the average's own, within a few units of the last place, which the
-// contraction by a^4 keeps from adding up.
-// Gives whether some value came within the no-value mark's reach.
-bool LinearRecurrence(const double* x, double* y, size_t from, size_t to, double a, double b) {
-  const double a2 = a * a, a3 = a2 * a, a4 = a2 * a2;
-  const double c0 = b, c1 = a * b, c2 = a2 * b, c3 = a3 * b;
-  bool mark = false;
-  auto near = [](double v) { return std::fabs(v - kTechNoValue) < 1e-6; };
-  size_t j = from;
-  for (; j < to && j < from + 4; ++j) {
-    y[j] = a * y[j - 1] + b * x[j];
-    mark |= near(y[j]);
-  }
-#if defined(CV_TECH_AVX2)
-  if (Wide()) j = WideRecurrence(x, y, j, to, a4, c0, c1, c2, c3, mark);
-#endif
-  for (; j + 4 <= to; j += 4) {
-    bool m = false;
-    for (size_t t = 0; t < 4; ++t) {
-      const size_t k = j + t;
-      const double s = ((c3 * x[k - 3] + c2 * x[k - 2]) + c1 * x[k - 1]) + c0 * x[k];
-      y[k] = a4 * y[k - 4] + s;
-      m |= near(y[k]);
-    }
-    mark |= m;
-  }
-  for (; j < to; ++j) {
-    y[j] = a * y[j - 1] + b * x[j];
-    mark |= near(y[j]);
-  }
-  return mark;
-}
-
-// One past the last bar raised in either column (`b` may be null), found
-// from the end eight bars a step.
-size_t AfterLastRaised(const uint8_t* a, const uint8_t* b, size_t count) {
-  size_t j = count;
-  while (j >= 8) {
-    uint64_t wa = 0, wb = 0;
-    std::memcpy(&wa, a + j - 8, 8);
-    if (b) std::memcpy(&wb, b + j - 8, 8);
-    if (wa | wb) break;
-    j -= 8;
-  }
-  while (j > 0 && !(a[j - 1] || (b && b[j - 1]))) --j;
-  return j;
-}
-
-}  // namespace
-
-void CTechProgram::Average(const CNode& node, const CColumn* args, const uint8_t* entered, CBuffer out) {
+void CTechProgram::Average(const CNode& node, const CColumn* args, const uint8_t* entered, CBuffer out,
+                           CLaterAverage* later) {
   const size_t count = m_nColumnBars;
   const auto key = static_cast<size_t>(node.key);
   CTechFormula::CSeries& s = *m_keySeries[key];
@@ -813,13 +895,7 @@ void CTechProgram::Average(const CNode& node, const CColumn* args, const uint8_t
   const double mFixed = sma ? m_nodes[static_cast<size_t>(node.arg[2])].number : 0.0;
   const double* mv = sma ? args[2].v : nullptr;
   auto step = [&](size_t j, double previous) {
-    const double nj = n.v ? n.v[j] : nFixed;
-    if (sma) {
-      const double m = mv ? mv[j] : mFixed;
-      return (j == 0 || IsTechNoValue(previous)) ? x.v[j] : (previous * (nj - m) + x.v[j] * m) / nj;
-    }
-    const double alpha = 2.0 / (nj + 1.0);
-    return IsTechNoValue(previous) ? x.v[j] : (1.0 - alpha) * previous + alpha * x.v[j];
+    return AverageStep(sma, x.v[j], n.v ? n.v[j] : nFixed, mv ? mv[j] : mFixed, j, previous);
   };
   // The bars after the last one whose kept value the flags made 0 build on
   // one another alone: with a fixed period not too long, they run as a
@@ -845,18 +921,23 @@ void CTechProgram::Average(const CNode& node, const CColumn* args, const uint8_t
     if (first) kept[j] = (last.f[j] || (entered && entered[j])) ? 0.0 : v;
     previous = kept[j];
   }
-  if (fast) {
-    // The mark itself as a value restarts the average: rare, and left to
-    // its own order.
-    if (LinearRecurrence(x.v, out.v, exactTo, count, a, b)) {
-      for (size_t j = exactTo; j < count; ++j) {
-        out.v[j] = step(j, previous);
-        previous = out.v[j];
-      }
-    }
-    if (out.v != kept) std::copy(out.v + exactTo, out.v + count, kept + exactTo);
-  }
   std::memcpy(out.f, last.f, count);
+  if (!fast) return;
+  CLaterAverage run;
+  run.rec = CTechRecurrence(x.v, out.v, exactTo, count, a, b);
+  run.sma = sma;
+  run.n = nFixed;
+  run.m = mFixed;
+  run.previous = previous;
+  run.active = true;
+  if (later && first && out.v == kept) {
+    *later = run;
+    return;
+  }
+  // The mark itself as a value restarts the average: rare, and left to its
+  // own order.
+  run.Finish();
+  if (out.v != kept) std::copy(out.v + exactTo, out.v + count, kept + exactTo);
 }
 
 void CTechProgram::WindowCall(const CNode& node, const CColumn* args, CBuffer out) {

@@ -171,8 +171,12 @@ class CTechProgram {
   // A call's values and flags entered without the flag: its kept columns,
   // or `buf`.
   CColumn CallColumns(int32_t n, const uint8_t* entered, CBuffer buf);
-  void CallFrom(const CNode& node, const CColumn* args, const uint8_t* entered, CBuffer out);
-  void Average(const CNode& node, const CColumn* args, const uint8_t* entered, CBuffer out);
+  // An average left to finish in the blocks of the operators that read it.
+  struct CLaterAverage;
+  void CallFrom(const CNode& node, const CColumn* args, const uint8_t* entered, CBuffer out, CLaterAverage* later);
+  // With `later`, an average that can run as a linear recurrence computes
+  // its first bars only and leaves the rest to the caller's blocks.
+  void Average(const CNode& node, const CColumn* args, const uint8_t* entered, CBuffer out, CLaterAverage* later);
   void WindowCall(const CNode& node, const CColumn* args, CBuffer out);
   CColumn WindowFromFirst(int32_t n, const uint8_t* fin, CBuffer out);
   void Mark(const CStatement& st, CTechOutput* out);
@@ -219,6 +223,10 @@ class CTechProgram {
   // Set for a statement's operator root: it marks its raised bars block by
   // block and says here whether a bar not raised holds the mark.
   bool* m_pStrayMarks = nullptr;
+  // Set for an operator's average leaf: the call may be left to finish
+  // there.
+  CLaterAverage* m_pLater = nullptr;
+  std::vector<int32_t> m_keyUses;  // per key: the calls written with it
   std::vector<CTechFormula::CSeries*> m_keySeries;
   std::vector<CTechFormula::CSeries*> m_varSeries;
   // The no-value flag of each name's latest definition, and as it stood

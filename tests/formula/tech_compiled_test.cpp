@@ -286,6 +286,11 @@ const ColumnCase kColumnCases[] = {
     // there.
     {"A:=CLOSE*0-999999.9+IF(CLOSE>OPEN,0,1);X:MA(A,3);B:-A-1999999.8;Y:B+1;", true},
     {"L:VOL*0-999999.9+IF(CLOSE>OPEN,0,1);X:REF(L,1)+SUM(L,2);M:MAX(L,-999999.9);Y:M*2;", true},
+    // Averages the operators read block by block, one of them over the
+    // no-value mark itself (its values come out in their own order, read
+    // again), and averages of names.
+    {"DIF:EMA(CLOSE,12)-EMA(CLOSE,26);DEA:EMA(DIF,9);MACD:(DIF-DEA)*2;", true},
+    {"X:EMA(CLOSE,4)-EMA(CLOSE*0-999999.9,3);Y:SMA(CLOSE,6,1)*2+SMA(HIGH-LOW,5,2)/EMA(VOL,3);", true},
 };
 
 // Every formula of the tables and every sample, as a column run sees it:
