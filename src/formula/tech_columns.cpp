@@ -915,14 +915,23 @@ void CTechProgram::Average(const CNode& node, const CColumn* args, const uint8_t
   const bool fast = regular + 8 < count && a > 0.0 && a < 0.999 && b > 0.0 && std::isfinite(b);
   const size_t exactTo = fast ? regular + 1 : count;
   double previous = kTechNoValue;
-  for (size_t j = 0; j < exactTo; ++j) {
-    const double v = step(j, previous);
-    out.v[j] = v;
-    if (first) kept[j] = (last.f[j] || (entered && entered[j])) ? 0.0 : v;
-    previous = kept[j];
-  }
+  auto exact = [&](size_t from, size_t to) {
+    for (size_t j = from; j < to; ++j) {
+      const double v = step(j, previous);
+      out.v[j] = v;
+      if (first) kept[j] = (last.f[j] || (entered && entered[j])) ? 0.0 : v;
+      previous = kept[j];
+    }
+  };
+  exact(0, exactTo);
   std::memcpy(out.f, last.f, count);
   if (!fast) return;
+  // Built on the mark, the next bar starts afresh: no recurrence runs
+  // through it.
+  if (IsTechNoValue(previous)) {
+    exact(exactTo, count);
+    return;
+  }
   CLaterAverage run;
   run.rec = CTechRecurrence(x.v, out.v, exactTo, count, a, b);
   run.sma = sma;

@@ -291,6 +291,11 @@ const ColumnCase kColumnCases[] = {
     // again), and averages of names.
     {"DIF:EMA(CLOSE,12)-EMA(CLOSE,26);DEA:EMA(DIF,9);MACD:(DIF-DEA)*2;", true},
     {"X:EMA(CLOSE,4)-EMA(CLOSE*0-999999.9,3);Y:SMA(CLOSE,6,1)*2+SMA(HIGH-LOW,5,2)/EMA(VOL,3);", true},
+    // The mark as an average's first value (the next bar starts afresh),
+    // and as its argument long enough that the average reaches it midway.
+    {"A:=SUM(1,0);X:EMA(IF(A=1,-999999.9,CLOSE),3)+EMA(CLOSE,5);Y:SMA(IF(A=1,-999999.9,CLOSE),4,1);"
+     "Z:EMA(IF(A>1 AND A<50,-999999.9,CLOSE),3)*2;W:EMA(IF(A>1 AND A<50,-999999.9,OPEN),3);",
+     true},
 };
 
 // Every formula of the tables and every sample, as a column run sees it:
