@@ -227,7 +227,8 @@ bool FinishValues(const double* x, double* v, const uint8_t* f, size_t len) {
       decltype(none < reach) m{0, 0};
       for (size_t k = j; k < j + 8; k += 2) {
         const ProgramPair d = ProgramLoadPair(x + k);
-        std::memcpy(v + k, &d, sizeof d);
+        // In place, a bar not raised is left untouched (no write back).
+        if (v != x) std::memcpy(v + k, &d, sizeof d);
         const ProgramPair e = d - none;
         m |= (e < reach) & (e > -reach);
       }
@@ -481,6 +482,7 @@ void CTechProgram::RunColumns(CTechFormula& owner, const double* const* fields, 
   m_pZeros = m_pPool->zeros.data();
   std::fill(m_slotColumn.begin(), m_slotColumn.end(), CColumn{});
   m_pendingLines.clear();
+  m_pendingCalls.clear();
   m_varColumn.assign(m_varNames.size(), CColumn{});
   m_varPlain.assign(m_varNames.size(), 0);
   m_keyStored.assign(m_keys.size(), 0);
@@ -532,7 +534,18 @@ void CTechProgram::RunColumns(CTechFormula& owner, const double* const* fields, 
       out.m_noValue.resize(at + count);
       v = out.m_values.data() + at;
       f = out.m_noValue.data() + at;
+      // An average read nowhere else writes into the output itself; its
+      // kept values are made from there if live steps follow.
+      const CNode& root = m_nodes[static_cast<size_t>(st.root)];
+      CCallInto into;
+      if (root.op == ENode::kCall && (root.code == kFnSma || root.code == kFnEma) &&
+          m_keyUses[static_cast<size_t>(root.key)] == 1) {
+        into.into = v;
+        m_pCallInto = &into;
+      }
       run(fused ? CBuffer{v, f} : buf);
+      m_pCallInto = nullptr;
+      if (into.used) m_pendingCalls.push_back({root.key, st.name, at});
       m_pendingLines.emplace_back(st.var, st.name);
     } else {
       CTechFormula::CSeries& s = *m_varSeries[var];
@@ -719,6 +732,8 @@ CTechProgram::CColumn CTechProgram::Arithmetic(int32_t n, const uint8_t* fin, co
 CTechProgram::CColumn CTechProgram::CallColumns(int32_t n, const uint8_t* entered, CBuffer buf) {
   CLaterAverage* later = m_pLater;
   m_pLater = nullptr;
+  CCallInto* into = m_pCallInto;
+  m_pCallInto = nullptr;
   const CNode& node = m_nodes[static_cast<size_t>(n)];
   const int32_t slot = node.key >= 0 ? m_keySlot[static_cast<size_t>(node.key)] : -1;
   CBuffer out = buf;
@@ -738,6 +753,10 @@ CTechProgram::CColumn CTechProgram::CallColumns(int32_t n, const uint8_t* entere
       std::vector<double>& kept = m_keySeries[static_cast<size_t>(node.key)]->values;
       kept.resize(m_nColumnBars);
       out = CBuffer{kept.data(), f.data()};
+      if (into) {
+        out.v = into->into;
+        into->used = true;
+      }
     } else {
       if (v.size() < m_nColumnBars) v.resize(m_nColumnBars);
       out = CBuffer{v.data(), f.data()};
@@ -757,7 +776,7 @@ CTechProgram::CColumn CTechProgram::CallColumns(int32_t n, const uint8_t* entere
     ++taken;
     args[a] = Col(node.arg[a], fin, entered, TakeColumn());
   }
-  CallFrom(node, args, entered, out, later);
+  CallFrom(node, args, entered, out, later, into && into->used);
   // A call left to finish later keeps its arguments' columns till then.
   if (later && later->active)
     later->columns = static_cast<size_t>(taken);
@@ -768,7 +787,7 @@ CTechProgram::CColumn CTechProgram::CallColumns(int32_t n, const uint8_t* entere
 }
 
 void CTechProgram::CallFrom(const CNode& node, const CColumn* args, const uint8_t* entered, CBuffer out,
-                            CLaterAverage* later) {
+                            CLaterAverage* later, bool keptLater) {
   const size_t count = m_nColumnBars;
   const int32_t id = node.code;
   if (IsTechWindowFunction(id)) {
@@ -776,7 +795,7 @@ void CTechProgram::CallFrom(const CNode& node, const CColumn* args, const uint8_
     return;
   }
   if (id == kFnSma || id == kFnEma) {
-    Average(node, args, entered, out, later);
+    Average(node, args, entered, out, later, keptLater);
     return;
   }
   const CColumn& a = args[0];
@@ -874,7 +893,7 @@ void CTechProgram::CallFrom(const CNode& node, const CColumn* args, const uint8_
 }
 
 void CTechProgram::Average(const CNode& node, const CColumn* args, const uint8_t* entered, CBuffer out,
-                           CLaterAverage* later) {
+                           CLaterAverage* later, bool keptLater) {
   const size_t count = m_nColumnBars;
   const auto key = static_cast<size_t>(node.key);
   CTechFormula::CSeries& s = *m_keySeries[key];
@@ -946,7 +965,7 @@ void CTechProgram::Average(const CNode& node, const CColumn* args, const uint8_t
   // The mark itself as a value restarts the average: rare, and left to its
   // own order.
   run.Finish();
-  if (out.v != kept) std::copy(out.v + exactTo, out.v + count, kept + exactTo);
+  if (out.v != kept && !keptLater) std::copy(out.v + exactTo, out.v + count, kept + exactTo);
 }
 
 void CTechProgram::WindowCall(const CNode& node, const CColumn* args, CBuffer out) {

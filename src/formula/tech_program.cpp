@@ -455,6 +455,18 @@ void CTechProgram::Run(CTechFormula& owner, const std::vector<CTechBar*>& bars, 
 }
 
 void CTechProgram::AttachBars(const std::vector<CTechBar*>& bars) {
+  // The kept values of averages written into their lines only; where the
+  // flags were raised they are 0.
+  for (const CPendingCall& p : m_pendingCalls) {
+    const CTechOutput* out = m_pResult ? m_pResult->FindOutput(p.name) : nullptr;
+    if (!out || out->Size() < p.at + m_nColumnBars) continue;
+    std::vector<double>& kept = m_keySeries[static_cast<size_t>(p.key)]->values;
+    kept.resize(m_nColumnBars);
+    const double* v = out->m_values.data() + p.at;
+    const uint8_t* f = out->m_noValue.data() + p.at;
+    for (size_t j = 0; j < m_nColumnBars; ++j) kept[j] = f[j] ? 0.0 : v[j];
+  }
+  m_pendingCalls.clear();
   if (m_nColumnBars == 0 || bars.size() != m_nColumnBars) return;
   m_bars.assign(bars.begin(), bars.end());
   for (CMemo& m : m_memos) {

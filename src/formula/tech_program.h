@@ -173,10 +173,14 @@ class CTechProgram {
   CColumn CallColumns(int32_t n, const uint8_t* entered, CBuffer buf);
   // An average left to finish in the blocks of the operators that read it.
   struct CLaterAverage;
-  void CallFrom(const CNode& node, const CColumn* args, const uint8_t* entered, CBuffer out, CLaterAverage* later);
+  void CallFrom(const CNode& node, const CColumn* args, const uint8_t* entered, CBuffer out, CLaterAverage* later,
+                bool keptLater);
   // With `later`, an average that can run as a linear recurrence computes
-  // its first bars only and leaves the rest to the caller's blocks.
-  void Average(const CNode& node, const CColumn* args, const uint8_t* entered, CBuffer out, CLaterAverage* later);
+  // its first bars only and leaves the rest to the caller's blocks. With
+  // `keptLater`, its values are written to `out` only, the kept ones being
+  // made from there when the bars are attached.
+  void Average(const CNode& node, const CColumn* args, const uint8_t* entered, CBuffer out, CLaterAverage* later,
+               bool keptLater);
   void WindowCall(const CNode& node, const CColumn* args, CBuffer out);
   CColumn WindowFromFirst(int32_t n, const uint8_t* fin, CBuffer out);
   void Mark(const CStatement& st, CTechOutput* out);
@@ -217,6 +221,21 @@ class CTechProgram {
   std::vector<uint8_t> m_varPlain;
   // The lines whose series wait for AttachBars: name and output.
   std::vector<std::pair<int32_t, std::string>> m_pendingLines;
+  // The averages whose kept values wait for AttachBars too: the key, and
+  // the line output (name, first record) whose values they are.
+  struct CPendingCall {
+    int32_t key = -1;
+    std::string name;
+    size_t at = 0;
+  };
+  std::vector<CPendingCall> m_pendingCalls;
+  // Set for a line that is an average read nowhere else: the call writes
+  // straight into the line's output, and says so.
+  struct CCallInto {
+    double* into = nullptr;
+    bool used = false;
+  };
+  CCallInto* m_pCallInto = nullptr;
   std::vector<uint8_t> m_keyStored;    // per key: its first values kept
   std::vector<uint8_t> m_nodeAverage;  // per node: an SMA or EMA at or below it
   const uint8_t* m_pZeros = nullptr;   // flags never raised
