@@ -416,6 +416,8 @@ std::unique_ptr<CTechProgram> CTechProgram::Compile(const std::vector<std::strin
 void CTechProgram::Run(CTechFormula& owner, const std::vector<CTechBar*>& bars, CTechResult* result) {
   m_pOwner = &owner;
   m_pResult = result;
+  if (!owner.m_pColumnPool) owner.m_pColumnPool = std::make_unique<CTechColumnPool>();
+  m_bars.swap(owner.m_pColumnPool->bars);
   m_bars.assign(bars.begin(), bars.end());
   m_keySeries.clear();
   for (size_t k = 0; k < m_keys.size(); ++k) {
@@ -468,6 +470,7 @@ void CTechProgram::AttachBars(const std::vector<CTechBar*>& bars) {
   }
   m_pendingCalls.clear();
   if (m_nColumnBars == 0 || bars.size() != m_nColumnBars) return;
+  if (m_pOwner && m_pOwner->m_pColumnPool) m_bars.swap(m_pOwner->m_pColumnPool->bars);
   m_bars.assign(bars.begin(), bars.end());
   for (CMemo& m : m_memos) {
     m.value.assign(bars.size(), 0.0);

@@ -38,6 +38,8 @@ struct CTechColumnPool {
   std::vector<uint8_t> zeros;
   std::vector<std::vector<uint8_t>> varFlags;
   std::vector<double> blocks;
+  // The bars of a run bar by bar, lent from program to program.
+  std::vector<const CTechBar*> bars;
 };
 
 class CTechProgram {
@@ -76,6 +78,8 @@ class CTechProgram {
   static void AllowWideRegisters(bool allowed);
   // The price fields the formula reads, a bit per function id.
   uint32_t PriceFields() const { return m_priceFields; }
+  // Hands the room of its bars to the pool for the next program.
+  void GiveBackRoom(CTechColumnPool& pool) { pool.bars.swap(m_bars); }
 
   // True when `bar` is the newest bar (replace) or the one after it (add)
   // and the parameters are those of the full run.
