@@ -206,7 +206,10 @@ double WindowLength(double count) { return count > 0 ? std::ceil(count) : 1.0; }
 
 // The windows a period of 0 runs from the first bar with a value in a
 // column run.
-bool RunsFromFirst(int32_t id) { return id == kFnSum || id == kFnMa || id == kFnHhv || id == kFnLlv; }
+bool RunsFromFirst(int32_t id) {
+  return id == kFnSum || id == kFnMa || id == kFnHhv || id == kFnLlv || id == kFnHhvBars || id == kFnLlvBars ||
+         id == kFnUpNDay || id == kFnDownNDay;
+}
 
 inline uint8_t FlagAt(const uint8_t* f, size_t j) { return f ? f[j] : 0; }
 
@@ -405,20 +408,31 @@ void CTechProgram::ClassifyColumns() {
       if (n.op == ENode::kNegate || n.op == ENode::kBinary) {
         for (int32_t a = 0; a < n.argc; ++a) chain.push_back(n.arg[a]);
       } else if (n.op == ENode::kCall && IsTechWindowFunction(n.code)) {
-        const CNode& period = m_nodes[static_cast<size_t>(n.arg[1])];
-        if (period.op == ENode::kNumber && CTechWindow(n.code, period.number).Count() == 0.0) st.clears = true;
+        double period = 0.0;
+        if (FixedArg(n.arg[1], period) && CTechWindow(n.code, period).Count() == 0.0) st.clears = true;
       }
     }
   }
 }
 
+bool CTechProgram::FixedArg(int32_t n, double& v) const {
+  const CNode& node = m_nodes[static_cast<size_t>(n)];
+  if (node.op == ENode::kNumber) {
+    v = node.number;
+    return true;
+  }
+  if (node.op != ENode::kNegate || !FixedArg(node.arg[0], v)) return false;
+  v = -v;
+  return true;
+}
+
 bool CTechProgram::ColumnNode(int32_t n, bool inCall) const {
   const CNode& node = m_nodes[static_cast<size_t>(n)];
   if (node.op == ENode::kCall && IsTechWindowFunction(node.code)) {
-    const CNode& period = m_nodes[static_cast<size_t>(node.arg[1])];
+    double period = 0.0;
     // A walk from the first bar with a value clears the flag: inside a call
     // that breaks the rule a column run builds on.
-    if (period.op == ENode::kNumber && CTechWindow(node.code, period.number).Count() == 0.0 &&
+    if (FixedArg(node.arg[1], period) && CTechWindow(node.code, period).Count() == 0.0 &&
         (inCall || !RunsFromFirst(node.code)))
       return false;
   }
@@ -599,8 +613,8 @@ CTechProgram::CColumn CTechProgram::Col(int32_t n, const uint8_t* fin, const uin
     case ENode::kCall: break;
   }
   if (IsTechWindowFunction(node.code)) {
-    const CNode& period = m_nodes[static_cast<size_t>(node.arg[1])];
-    if (period.op == ENode::kNumber && CTechWindow(node.code, period.number).Count() == 0.0)
+    double period = 0.0;
+    if (FixedArg(node.arg[1], period) && CTechWindow(node.code, period).Count() == 0.0)
       return WindowFromFirst(n, fin, buf);
   }
   // What the arguments are entered with, for the averages among them.
@@ -972,9 +986,9 @@ void CTechProgram::WindowCall(const CNode& node, const CColumn* args, CBuffer ou
   const size_t count = m_nColumnBars;
   const CColumn& x = args[0];
   const CColumn& p = args[1];
-  const CNode& period = m_nodes[static_cast<size_t>(node.arg[1])];
-  const bool fixed = period.op == ENode::kNumber;
-  CTechWindow window(node.code, fixed ? period.number : 0.0);
+  double period = 0.0;
+  const bool fixed = FixedArg(node.arg[1], period);
+  CTechWindow window(node.code, period);
   const double fixedLength = fixed ? WindowLength(window.Count()) : 0.0;
   // The walk back raises the flag short of bars, or at a bar whose value
   // raised it.
@@ -1015,7 +1029,7 @@ void CTechProgram::WindowCall(const CNode& node, const CColumn* args, CBuffer ou
     const auto length = static_cast<size_t>(fixedLength);
     const size_t from = length - 1;
     std::fill(out.v, out.v + from, 0.0);
-    const double n = period.number;
+    const double n = period;
     const bool wide = Wide();
     for (size_t j0 = from; j0 < count; j0 += kColumnBlock) {
       size_t m = std::min(kColumnBlock, count - j0);
@@ -1077,17 +1091,33 @@ CTechProgram::CColumn CTechProgram::WindowFromFirst(int32_t n, const uint8_t* fi
   constexpr double kExact = 9007199254740992.0;
   auto whole = [](double v) { return std::fabs(v) < kExact / 2 && v == std::trunc(v); };
   const bool extreme = id == kFnHhv || id == kFnLlv;
+  const bool bars = id == kFnHhvBars || id == kFnLlvBars;
+  const bool days = id == kFnUpNDay || id == kFnDownNDay;
+  const bool high = id == kFnHhvBars, up = id == kFnUpNDay;
   const double start = id == kFnHhv ? -DBL_MAX : id == kFnLlv ? DBL_MAX : 0.0;
-  // The stretch of bars since the last one whose value raised the flag.
+  // The stretch of bars since the last one whose value raised the flag:
+  // its sums, its extreme; the newest of its highest (lowest) values that
+  // is a number, and where; whether it rises (falls) bar by bar, and its
+  // newest value.
   bool empty = true, exact = true;
   double sum = 0.0, magnitude = 0.0, best = start;
   long double wide = 0.0L;
+  bool hasTop = false, steady = true;
+  double top = 0.0, newest = 0.0;
+  size_t topAt = 0;
   for (size_t j = 0; j < count; ++j) {
     const double x = now.v[j];
     const bool alone = j == 0 || now.f[j] || empty;
     const uint8_t f = j == 0 ? now.f[0] : 0;
     double v = 0.0;
-    if (extreme) {
+    if (bars) {
+      // The walk back keeps the newest of equal extremes, never moves to a
+      // NaN, and stays on the bar's own NaN.
+      const bool older = !alone && hasTop && (high ? top > x : top < x);
+      v = older ? static_cast<double>(j - topAt) : 0.0;
+    } else if (days) {
+      v = alone || (steady && (up ? x > newest : x < newest)) ? 1.0 : 0.0;
+    } else if (extreme) {
       const double first = id == kFnHhv ? (start <= x ? x : start) : (start >= x ? x : start);
       // The oldest of equal extremes wins, as the walk back leaves it.
       if (alone)
@@ -1112,10 +1142,21 @@ CTechProgram::CColumn CTechProgram::WindowFromFirst(int32_t n, const uint8_t* fi
       sum = magnitude = 0.0;
       wide = 0.0L;
       best = start;
+      hasTop = false;
+      steady = true;
       continue;
     }
     const double y = before.v[j];
-    if (extreme) {
+    if (bars) {
+      if (!std::isnan(y) && (!hasTop || (high ? y >= top : y <= top))) {
+        top = y;
+        topAt = j;
+        hasTop = true;
+      }
+    } else if (days) {
+      if (!empty) steady = steady && (up ? y > newest : y < newest);
+      newest = y;
+    } else if (extreme) {
       if (id == kFnHhv ? y > best : y < best) best = y;
     } else {
       sum += y;

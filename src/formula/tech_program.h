@@ -160,6 +160,8 @@ class CTechProgram {
   };
   void ClassifyColumns();
   bool ColumnNode(int32_t n, bool inCall) const;
+  // Node n as a number that holds at every bar (a number or its negation).
+  bool FixedArg(int32_t n, double& v) const;
   CBuffer TakeColumn();
   void ReleaseColumn() { --m_nTemp; }
   uint8_t* TakeFlags();

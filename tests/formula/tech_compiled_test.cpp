@@ -281,6 +281,14 @@ const ColumnCase kColumnCases[] = {
     {"X:MA(MA(CLOSE,2),3);", true},
     {"A:=CLOSE;X:MA(A,3);", true},
     {"X:MA(CLOSE,3);Y:X+1;", true},
+    // Walks from the first bar with a value that keep the place of an
+    // extreme or a steady rise or fall: over holes, ties (every fifth bar
+    // keeps its close), stretches that names without a value cut, and a
+    // rise as long as the data.
+    {"X:HHVBARS(CLOSE,0);Y:LLVBARS(LOW,0);Z:UPNDAY(CLOSE,-1);W:DOWNNDAY(HIGH,-1);V:HHVBARS(OPEN,0)+1;", true},
+    {"A:=IF(CLOSE>OPEN,REF(CLOSE,2),CLOSE);B:=SUM(1,0);X:HHVBARS(A,0);Y:LLVBARS(A*0,0);Z:UPNDAY(B,-1);"
+     "W:DOWNNDAY(IF(B>30,B,-B),-1);V:UPNDAY(REF(CLOSE,5),-1)*2;",
+     true},
     // Operators and calls that give the no-value mark itself at some bars
     // without raising the flag: a name or line holding them reads as none
     // there.
