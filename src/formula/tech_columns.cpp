@@ -208,7 +208,7 @@ double WindowLength(double count) { return count > 0 ? std::ceil(count) : 1.0; }
 // column run.
 bool RunsFromFirst(int32_t id) {
   return id == kFnSum || id == kFnMa || id == kFnHhv || id == kFnLlv || id == kFnHhvBars || id == kFnLlvBars ||
-         id == kFnUpNDay || id == kFnDownNDay;
+         id == kFnUpNDay || id == kFnDownNDay || id == kFnStd || id == kFnAveDev || id == kFnWma;
 }
 
 inline uint8_t FlagAt(const uint8_t* f, size_t j) { return f ? f[j] : 0; }
@@ -1105,6 +1105,13 @@ CTechProgram::CColumn CTechProgram::WindowFromFirst(int32_t n, const uint8_t* fi
   bool hasTop = false, steady = true;
   double top = 0.0, newest = 0.0;
   size_t topAt = 0;
+  // For the deviations, which infinities and NaNs the stretch holds; for
+  // WMA, its length and the sum of each value times its bars back.
+  bool hasNan = false, hasUp = false, hasDown = false;
+  size_t length = 0;
+  long double weighted = 0.0L;
+  double period = 0.0;
+  FixedArg(node.arg[1], period);
   for (size_t j = 0; j < count; ++j) {
     const double x = now.v[j];
     const bool alone = j == 0 || now.f[j] || empty;
@@ -1131,7 +1138,23 @@ CTechProgram::CColumn CTechProgram::WindowFromFirst(int32_t n, const uint8_t* fi
         v = (0.0 + x) + sum;
       else
         v = static_cast<double>(static_cast<long double>(x) + wide);
-      if (id == kFnMa) v = v / 0.0;
+      if (id == kFnMa) {
+        v = v / period;
+      } else if (id == kFnStd || id == kFnAveDev) {
+        // Over no values the mean is infinite (or NaN): each distance from
+        // it is infinite unless a value is NaN or the same infinity.
+        const double mean = v / period;
+        const bool nan =
+            std::isnan(mean) || std::isnan(x) || x == mean || (!alone && (hasNan || (mean > 0 ? hasUp : hasDown)));
+        const double spread = (nan ? std::nan("") : HUGE_VAL) / period;
+        v = id == kFnStd ? std::sqrt(spread) : spread;
+      } else if (id == kFnWma) {
+        // The bar's own value weighs 0, each older one minus its bars back.
+        const double own = 0.0 + x * period;
+        const auto bars = static_cast<long double>(alone ? 1 : length + 1);
+        v = static_cast<double>((alone ? static_cast<long double>(own) : static_cast<long double>(own) - weighted)) /
+            static_cast<double>(bars * (bars + 1) / 2);
+      }
     }
     out.v[j] = f ? 0.0 : v;
     out.f[j] = f;
@@ -1144,6 +1167,9 @@ CTechProgram::CColumn CTechProgram::WindowFromFirst(int32_t n, const uint8_t* fi
       best = start;
       hasTop = false;
       steady = true;
+      hasNan = hasUp = hasDown = false;
+      length = 0;
+      weighted = 0.0L;
       continue;
     }
     const double y = before.v[j];
@@ -1163,6 +1189,11 @@ CTechProgram::CColumn CTechProgram::WindowFromFirst(int32_t n, const uint8_t* fi
       magnitude += std::fabs(y);
       wide += static_cast<long double>(y);
       exact = exact && whole(y);
+      hasNan = hasNan || std::isnan(y);
+      hasUp = hasUp || y == HUGE_VAL;
+      hasDown = hasDown || y == -HUGE_VAL;
+      ++length;
+      weighted += wide;
     }
     empty = false;
   }
