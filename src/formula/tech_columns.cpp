@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <type_traits>
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
@@ -1090,113 +1091,133 @@ CTechProgram::CColumn CTechProgram::WindowFromFirst(int32_t n, const uint8_t* fi
   // order; other sums are kept in extended precision.
   constexpr double kExact = 9007199254740992.0;
   auto whole = [](double v) { return std::fabs(v) < kExact / 2 && v == std::trunc(v); };
-  const bool extreme = id == kFnHhv || id == kFnLlv;
-  const bool bars = id == kFnHhvBars || id == kFnLlvBars;
-  const bool days = id == kFnUpNDay || id == kFnDownNDay;
   const bool high = id == kFnHhvBars, up = id == kFnUpNDay;
   const double start = id == kFnHhv ? -DBL_MAX : id == kFnLlv ? DBL_MAX : 0.0;
-  // The stretch of bars since the last one whose value raised the flag:
-  // its sums, its extreme; the newest of its highest (lowest) values that
-  // is a number, and where; whether it rises (falls) bar by bar, and its
-  // newest value.
-  bool empty = true, exact = true;
-  double sum = 0.0, magnitude = 0.0, best = start;
-  long double wide = 0.0L;
-  bool hasTop = false, steady = true;
-  double top = 0.0, newest = 0.0;
-  size_t topAt = 0;
-  // For the deviations, which infinities and NaNs the stretch holds; for
-  // WMA, its length and the sum of each value times its bars back.
-  bool hasNan = false, hasUp = false, hasDown = false;
-  size_t length = 0;
-  long double weighted = 0.0L;
   double period = 0.0;
   FixedArg(node.arg[1], period);
-  for (size_t j = 0; j < count; ++j) {
-    const double x = now.v[j];
-    const bool alone = j == 0 || now.f[j] || empty;
-    const uint8_t f = j == 0 ? now.f[0] : 0;
-    double v = 0.0;
-    if (bars) {
-      // The walk back keeps the newest of equal extremes, never moves to a
-      // NaN, and stays on the bar's own NaN.
-      const bool older = !alone && hasTop && (high ? top > x : top < x);
-      v = older ? static_cast<double>(j - topAt) : 0.0;
-    } else if (days) {
-      v = alone || (steady && (up ? x > newest : x < newest)) ? 1.0 : 0.0;
-    } else if (extreme) {
-      const double first = id == kFnHhv ? (start <= x ? x : start) : (start >= x ? x : start);
-      // The oldest of equal extremes wins, as the walk back leaves it.
-      if (alone)
-        v = first;
-      else
-        v = id == kFnHhv ? (x > best ? x : best) : (x < best ? x : best);
-    } else {
-      if (alone)
-        v = 0.0 + x;
-      else if (exact && whole(x) && magnitude + std::fabs(x) < kExact)
-        v = (0.0 + x) + sum;
-      else
-        v = static_cast<double>(static_cast<long double>(x) + wide);
-      if (id == kFnMa) {
-        v = v / period;
-      } else if (id == kFnStd || id == kFnAveDev) {
-        // Over no values the mean is infinite (or NaN): each distance from
-        // it is infinite unless a value is NaN or the same infinity.
-        const double mean = v / period;
-        const bool nan =
-            std::isnan(mean) || std::isnan(x) || x == mean || (!alone && (hasNan || (mean > 0 ? hasUp : hasDown)));
-        const double spread = (nan ? std::nan("") : HUGE_VAL) / period;
-        v = id == kFnStd ? std::sqrt(spread) : spread;
-      } else if (id == kFnWma) {
-        // The bar's own value weighs 0, each older one minus its bars back.
-        const double own = 0.0 + x * period;
-        const auto bars = static_cast<long double>(alone ? 1 : length + 1);
-        v = static_cast<double>((alone ? static_cast<long double>(own) : static_cast<long double>(own) - weighted)) /
-            static_cast<double>(bars * (bars + 1) / 2);
+  // One loop per kind of walk, each with only its own work per bar.
+  enum EWalk { kSums, kDeviations, kWeighted, kExtremes, kPlaces, kDays };
+  auto walk = [&](auto kind) {
+    constexpr EWalk k = decltype(kind)::value;
+    constexpr bool extreme = k == kExtremes, bars = k == kPlaces, days = k == kDays;
+    constexpr bool deviation = k == kDeviations, weighting = k == kWeighted;
+    // The stretch of bars since the last one whose value raised the flag:
+    // its sums, its extreme; the newest of its highest (lowest) values that
+    // is a number, and where; whether it rises (falls) bar by bar, and its
+    // newest value.
+    bool empty = true, exact = true;
+    double sum = 0.0, magnitude = 0.0, best = start;
+    long double wide = 0.0L;
+    bool hasTop = false, steady = true;
+    double top = 0.0, newest = 0.0;
+    size_t topAt = 0;
+    // For the deviations, which infinities and NaNs the stretch holds; for
+    // WMA, its length and the sum of each value times its bars back.
+    bool hasNan = false, hasUp = false, hasDown = false;
+    size_t length = 0;
+    long double weighted = 0.0L;
+    for (size_t j = 0; j < count; ++j) {
+      const double x = now.v[j];
+      const bool alone = j == 0 || now.f[j] || empty;
+      const uint8_t f = j == 0 ? now.f[0] : 0;
+      double v = 0.0;
+      if constexpr (bars) {
+        // The walk back keeps the newest of equal extremes, never moves to a
+        // NaN, and stays on the bar's own NaN.
+        const bool older = !alone && hasTop && (high ? top > x : top < x);
+        v = older ? static_cast<double>(j - topAt) : 0.0;
+      } else if constexpr (days) {
+        v = alone || (steady && (up ? x > newest : x < newest)) ? 1.0 : 0.0;
+      } else if constexpr (extreme) {
+        const double first = id == kFnHhv ? (start <= x ? x : start) : (start >= x ? x : start);
+        // The oldest of equal extremes wins, as the walk back leaves it.
+        if (alone)
+          v = first;
+        else
+          v = id == kFnHhv ? (x > best ? x : best) : (x < best ? x : best);
+      } else {
+        if (alone)
+          v = 0.0 + x;
+        else if (exact && whole(x) && magnitude + std::fabs(x) < kExact)
+          v = (0.0 + x) + sum;
+        else
+          v = static_cast<double>(static_cast<long double>(x) + wide);
+        if (id == kFnMa) {
+          v = v / period;
+        } else if constexpr (deviation) {
+          // Over no values the mean is infinite (or NaN): each distance from
+          // it is infinite unless a value is NaN or the same infinity.
+          const double mean = v / period;
+          const bool nan =
+              std::isnan(mean) || std::isnan(x) || x == mean || (!alone && (hasNan || (mean > 0 ? hasUp : hasDown)));
+          const double spread = (nan ? std::nan("") : HUGE_VAL) / period;
+          v = id == kFnStd ? std::sqrt(spread) : spread;
+        } else if constexpr (weighting) {
+          // The bar's own value weighs 0, each older one minus its bars back.
+          const double own = 0.0 + x * period;
+          const auto bars = static_cast<long double>(alone ? 1 : length + 1);
+          v = static_cast<double>((alone ? static_cast<long double>(own) : static_cast<long double>(own) - weighted)) /
+              static_cast<double>(bars * (bars + 1) / 2);
+        }
       }
-    }
-    out.v[j] = f ? 0.0 : v;
-    out.f[j] = f;
-    // The stretch the next bar walks back over.
-    if (before.f[j]) {
-      empty = true;
-      exact = true;
-      sum = magnitude = 0.0;
-      wide = 0.0L;
-      best = start;
-      hasTop = false;
-      steady = true;
-      hasNan = hasUp = hasDown = false;
-      length = 0;
-      weighted = 0.0L;
-      continue;
-    }
-    const double y = before.v[j];
-    if (bars) {
-      if (!std::isnan(y) && (!hasTop || (high ? y >= top : y <= top))) {
-        top = y;
-        topAt = j;
-        hasTop = true;
+      out.v[j] = f ? 0.0 : v;
+      out.f[j] = f;
+      // The stretch the next bar walks back over.
+      if (before.f[j]) {
+        empty = true;
+        exact = true;
+        sum = magnitude = 0.0;
+        wide = 0.0L;
+        best = start;
+        hasTop = false;
+        steady = true;
+        hasNan = hasUp = hasDown = false;
+        length = 0;
+        weighted = 0.0L;
+        continue;
       }
-    } else if (days) {
-      if (!empty) steady = steady && (up ? y > newest : y < newest);
-      newest = y;
-    } else if (extreme) {
-      if (id == kFnHhv ? y > best : y < best) best = y;
-    } else {
-      sum += y;
-      magnitude += std::fabs(y);
-      wide += static_cast<long double>(y);
-      exact = exact && whole(y);
-      hasNan = hasNan || std::isnan(y);
-      hasUp = hasUp || y == HUGE_VAL;
-      hasDown = hasDown || y == -HUGE_VAL;
-      ++length;
-      weighted += wide;
+      const double y = before.v[j];
+      if constexpr (bars) {
+        if (!std::isnan(y) && (!hasTop || (high ? y >= top : y <= top))) {
+          top = y;
+          topAt = j;
+          hasTop = true;
+        }
+      } else if constexpr (days) {
+        if (!empty) steady = steady && (up ? y > newest : y < newest);
+        newest = y;
+      } else if constexpr (extreme) {
+        if (id == kFnHhv ? y > best : y < best) best = y;
+      } else {
+        sum += y;
+        magnitude += std::fabs(y);
+        wide += static_cast<long double>(y);
+        exact = exact && whole(y);
+        if constexpr (deviation) {
+          hasNan = hasNan || std::isnan(y);
+          hasUp = hasUp || y == HUGE_VAL;
+          hasDown = hasDown || y == -HUGE_VAL;
+        } else if constexpr (weighting) {
+          ++length;
+          weighted += wide;
+        }
+      }
+      empty = false;
     }
-    empty = false;
-  }
+  };
+  using W = EWalk;
+  if (id == kFnHhv || id == kFnLlv)
+    walk(std::integral_constant<W, kExtremes>());
+  else if (id == kFnHhvBars || id == kFnLlvBars)
+    walk(std::integral_constant<W, kPlaces>());
+  else if (id == kFnUpNDay || id == kFnDownNDay)
+    walk(std::integral_constant<W, kDays>());
+  else if (id == kFnStd || id == kFnAveDev)
+    walk(std::integral_constant<W, kDeviations>());
+  else if (id == kFnWma)
+    walk(std::integral_constant<W, kWeighted>());
+  else
+    walk(std::integral_constant<W, kSums>());
   if (twice) ReleaseColumn();
   ReleaseColumn();
   return CColumn{out.v, out.f};
