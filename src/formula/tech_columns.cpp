@@ -534,11 +534,15 @@ void CTechProgram::RunColumns(CTechFormula& owner, const double* const* fields, 
     const ENode op = m_nodes[static_cast<size_t>(st.root)].op;
     const bool fused = op == ENode::kBinary || op == ENode::kNegate;
     bool stray = false;
+    CCallInto callInto;
     auto run = [&](CBuffer into) {
       if (fused) m_pStrayMarks = &stray;
       const CColumn c = Col(st.root, nullptr, nullptr, into, st.clears);
       m_pStrayMarks = nullptr;
-      if (!fused) stray = FinishValues(c.v, v, c.f, count);
+      // An average written in place needs finishing only up to where its
+      // recurrence saw every value.
+      const size_t finishTo = callInto.used && c.v == v ? std::min(count, callInto.clean) : count;
+      if (!fused) stray = FinishValues(c.v, v, c.f, finishTo);
       if (c.f != f) std::memcpy(f, c.f, count);
     };
     if (st.kind == kTechStmtLine && result) {
@@ -552,15 +556,14 @@ void CTechProgram::RunColumns(CTechFormula& owner, const double* const* fields, 
       // An average read nowhere else writes into the output itself; its
       // kept values are made from there if live steps follow.
       const CNode& root = m_nodes[static_cast<size_t>(st.root)];
-      CCallInto into;
       if (root.op == ENode::kCall && (root.code == kFnSma || root.code == kFnEma) &&
           m_keyUses[static_cast<size_t>(root.key)] == 1) {
-        into.into = v;
-        m_pCallInto = &into;
+        callInto.into = v;
+        m_pCallInto = &callInto;
       }
       run(fused ? CBuffer{v, f} : buf);
       m_pCallInto = nullptr;
-      if (into.used) m_pendingCalls.push_back({root.key, st.name, at});
+      if (callInto.used) m_pendingCalls.push_back({root.key, st.name, at});
       m_pendingLines.emplace_back(st.var, st.name);
     } else {
       CTechFormula::CSeries& s = *m_varSeries[var];
@@ -791,7 +794,7 @@ CTechProgram::CColumn CTechProgram::CallColumns(int32_t n, const uint8_t* entere
     ++taken;
     args[a] = Col(node.arg[a], fin, entered, TakeColumn());
   }
-  CallFrom(node, args, entered, out, later, into && into->used);
+  CallFrom(node, args, entered, out, later, into && into->used ? &into->clean : nullptr);
   // A call left to finish later keeps its arguments' columns till then.
   if (later && later->active)
     later->columns = static_cast<size_t>(taken);
@@ -802,7 +805,7 @@ CTechProgram::CColumn CTechProgram::CallColumns(int32_t n, const uint8_t* entere
 }
 
 void CTechProgram::CallFrom(const CNode& node, const CColumn* args, const uint8_t* entered, CBuffer out,
-                            CLaterAverage* later, bool keptLater) {
+                            CLaterAverage* later, size_t* keptLater) {
   const size_t count = m_nColumnBars;
   const int32_t id = node.code;
   if (IsTechWindowFunction(id)) {
@@ -908,7 +911,7 @@ void CTechProgram::CallFrom(const CNode& node, const CColumn* args, const uint8_
 }
 
 void CTechProgram::Average(const CNode& node, const CColumn* args, const uint8_t* entered, CBuffer out,
-                           CLaterAverage* later, bool keptLater) {
+                           CLaterAverage* later, size_t* keptLater) {
   const size_t count = m_nColumnBars;
   const auto key = static_cast<size_t>(node.key);
   CTechFormula::CSeries& s = *m_keySeries[key];
@@ -981,6 +984,8 @@ void CTechProgram::Average(const CNode& node, const CColumn* args, const uint8_t
   // own order.
   run.Finish();
   if (out.v != kept && !keptLater) std::copy(out.v + exactTo, out.v + count, kept + exactTo);
+  // Past the last raised bar, the recurrence saw every value.
+  if (keptLater && !run.rec.mark) *keptLater = exactTo;
 }
 
 void CTechProgram::WindowCall(const CNode& node, const CColumn* args, CBuffer out) {

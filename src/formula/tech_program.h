@@ -180,13 +180,15 @@ class CTechProgram {
   // An average left to finish in the blocks of the operators that read it.
   struct CLaterAverage;
   void CallFrom(const CNode& node, const CColumn* args, const uint8_t* entered, CBuffer out, CLaterAverage* later,
-                bool keptLater);
+                size_t* keptLater);
   // With `later`, an average that can run as a linear recurrence computes
   // its first bars only and leaves the rest to the caller's blocks. With
   // `keptLater`, its values are written to `out` only, the kept ones being
-  // made from there when the bars are attached.
+  // made from there when the bars are attached; it is then given the first
+  // bar from which no bar is raised and no value is within the mark's
+  // reach (when the recurrence found so).
   void Average(const CNode& node, const CColumn* args, const uint8_t* entered, CBuffer out, CLaterAverage* later,
-               bool keptLater);
+               size_t* keptLater);
   void WindowCall(const CNode& node, const CColumn* args, CBuffer out);
   CColumn WindowFromFirst(int32_t n, const uint8_t* fin, CBuffer out);
   void Mark(const CStatement& st, CTechOutput* out);
@@ -240,6 +242,7 @@ class CTechProgram {
   struct CCallInto {
     double* into = nullptr;
     bool used = false;
+    size_t clean = SIZE_MAX;  // from here on nothing to mark
   };
   CCallInto* m_pCallInto = nullptr;
   std::vector<uint8_t> m_keyStored;    // per key: its first values kept
