@@ -18,6 +18,8 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <deque>
+#include <type_traits>
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
@@ -175,20 +177,6 @@ bool Wide() {
 }
 
 #if defined(CV_TECH_AVX2)
-// How many of the values are within the no-value mark's reach, four at a
-// time; gives where it stopped.
-__attribute__((target("avx2"))) size_t WideNearMarks(const double* v, size_t count, size_t& near) {
-  const __m256d none = _mm256_set1_pd(kTechNoValue), reach = _mm256_set1_pd(1e-6);
-  const __m256d sign = _mm256_set1_pd(-0.0);
-  size_t j = 0;
-  for (; j + 4 <= count; j += 4) {
-    const __m256d d = _mm256_andnot_pd(sign, _mm256_sub_pd(_mm256_loadu_pd(v + j), none));
-    near += static_cast<size_t>(
-        __builtin_popcount(static_cast<unsigned>(_mm256_movemask_pd(_mm256_cmp_pd(d, reach, _CMP_LT_OQ)))));
-  }
-  return j;
-}
-
 // The four-bar steps of LinearRecurrence four bars to a register, each bar
 // with the same operations in the same order; gives where it stopped.
 __attribute__((target("avx2"))) size_t WideRecurrence(const double* x, double* y, size_t j, size_t to, double a4,
@@ -219,45 +207,153 @@ double WindowLength(double count) { return count > 0 ? std::ceil(count) : 1.0; }
 
 // The windows a period of 0 runs from the first bar with a value in a
 // column run.
-bool RunsFromFirst(int32_t id) { return id == kFnSum || id == kFnMa || id == kFnHhv || id == kFnLlv; }
+bool RunsFromFirst(int32_t id) {
+  return id == kFnSum || id == kFnMa || id == kFnHhv || id == kFnLlv || id == kFnHhvBars || id == kFnLlvBars ||
+         id == kFnUpNDay || id == kFnDownNDay || id == kFnStd || id == kFnAveDev || id == kFnWma;
+}
 
 inline uint8_t FlagAt(const uint8_t* f, size_t j) { return f ? f[j] : 0; }
 
-// The no-value mark at the raised bars, found eight flags a step (they
-// are few: mostly the first bars).
-void MarkRaised(double* v, const uint8_t* f, size_t count) {
+// The values `x` into `v` (which may be `x`) with the mark at the raised
+// bars, in one pass while they are in the cache; gives whether a bar not
+// raised holds a value within the mark's reach (it then reads as none too).
+bool FinishValues(const double* x, double* v, const uint8_t* f, size_t len) {
+  auto near = [](double y) { return std::fabs(y - kTechNoValue) < 1e-6; };
+  bool stray = false;
   size_t j = 0;
-  for (; j + 8 <= count; j += 8) {
+  for (; j + 8 <= len; j += 8) {
     uint64_t w = 0;
     std::memcpy(&w, f + j, 8);
-    if (!w) continue;
-    for (size_t k = j; k < j + 8; ++k)
-      if (f[k]) v[k] = kTechNoValue;
+    if (!w) {
+      // Eight bars two to a register: within the mark's reach is strictly
+      // between the mark less and plus 1e-6 from it, as the test above.
+      const ProgramPair none{kTechNoValue, kTechNoValue}, reach{1e-6, 1e-6};
+      decltype(none < reach) m{0, 0};
+      for (size_t k = j; k < j + 8; k += 2) {
+        const ProgramPair d = ProgramLoadPair(x + k);
+        // In place, a bar not raised is left untouched (no write back).
+        if (v != x) std::memcpy(v + k, &d, sizeof d);
+        const ProgramPair e = d - none;
+        m |= (e < reach) & (e > -reach);
+      }
+      stray |= (m[0] | m[1]) != 0;
+      continue;
+    }
+    for (size_t k = j; k < j + 8; ++k) {
+      v[k] = f[k] ? kTechNoValue : x[k];
+      stray |= !f[k] && near(x[k]);
+    }
   }
-  for (; j < count; ++j)
-    if (f[j]) v[j] = kTechNoValue;
-}
-
-// Whether the values hold the mark (within its reach) at the raised bars
-// only, where it is exactly the mark: then as many values are within reach
-// as bars are raised.
-bool MarkedJustWhereRaised(const double* v, const uint8_t* f, size_t count) {
-  size_t near = 0, raised = 0, j = 0;
-#if defined(CV_TECH_AVX2)
-  if (Wide()) j = WideNearMarks(v, count, near);
-#endif
-  for (; j < count; ++j) near += std::fabs(v[j] - kTechNoValue) < 1e-6 ? 1 : 0;
-  // Flags are 0 or 1: eight of them summed in one word.
-  for (j = 0; j + 8 <= count; j += 8) {
-    uint64_t w = 0;
-    std::memcpy(&w, f + j, 8);
-    raised += static_cast<size_t>((w * 0x0101010101010101ull) >> 56);
+  for (; j < len; ++j) {
+    v[j] = f[j] ? kTechNoValue : x[j];
+    stray |= !f[j] && near(x[j]);
   }
-  for (; j < count; ++j) raised += f[j] ? 1 : 0;
-  return near == raised;
+  return stray;
 }
 
 }  // namespace
+
+namespace {
+
+// One step of SMA (`sma`) or EMA from the kept value before it.
+double AverageStep(bool sma, double x, double n, double m, size_t j, double previous) {
+  if (sma) return (j == 0 || IsTechNoValue(previous)) ? x : (previous * (n - m) + x * m) / n;
+  const double alpha = 2.0 / (n + 1.0);
+  return IsTechNoValue(previous) ? x : (1.0 - alpha) * previous + alpha * x;
+}
+
+// One past the last bar raised in either column (`b` may be null), found
+// from the end eight bars a step.
+size_t AfterLastRaised(const uint8_t* a, const uint8_t* b, size_t count) {
+  size_t j = count;
+  while (j >= 8) {
+    uint64_t wa = 0, wb = 0;
+    std::memcpy(&wa, a + j - 8, 8);
+    if (b) std::memcpy(&wb, b + j - 8, 8);
+    if (wa | wb) break;
+    j -= 8;
+  }
+  while (j > 0 && !(a[j - 1] || (b && b[j - 1]))) --j;
+  return j;
+}
+
+}  // namespace
+
+// y[j] = a * y[j-1] + b * x[j] from bar `from` on, four bars a step: each
+// bar from the one four back and the four newest inputs, so four
+// independent chains run side by side. The order of operations differs from
+// the average's own, within a few units of the last place, which the
+// contraction by a^4 keeps from adding up. It can run in pieces: every bar
+// gets the same operations however the bars are cut, so a run in blocks
+// gives the values of one run over all of them.
+struct CTechRecurrence {
+  const double* x = nullptr;
+  double* y = nullptr;
+  size_t from = 0, next = 0, count = 0;
+  double a = 0.0, b = 0.0, a4 = 0.0, c0 = 0.0, c1 = 0.0, c2 = 0.0, c3 = 0.0;
+  bool mark = false;  // some value came within the no-value mark's reach
+
+  CTechRecurrence() = default;
+  CTechRecurrence(const double* xs, double* ys, size_t start, size_t bars, double ka, double kb)
+      : x(xs), y(ys), from(start), next(start), count(bars), a(ka), b(kb) {
+    const double a2 = a * a, a3 = a2 * a;
+    a4 = a2 * a2;
+    c0 = b;
+    c1 = a * b;
+    c2 = a2 * b;
+    c3 = a3 * b;
+  }
+  static bool Near(double v) { return std::fabs(v - kTechNoValue) < 1e-6; }
+  // Every bar below `upto` (a few past it, in the four-bar steps).
+  void Upto(size_t upto) {
+    size_t j = next;
+    for (; j < count && j < from + 4; ++j) {
+      y[j] = a * y[j - 1] + b * x[j];
+      mark |= Near(y[j]);
+    }
+    const size_t bound = upto <= j ? j : std::min(count, j + (upto - j + 3) / 4 * 4);
+#if defined(CV_TECH_AVX2)
+    if (Wide()) j = WideRecurrence(x, y, j, bound, a4, c0, c1, c2, c3, mark);
+#endif
+    for (; j + 4 <= bound; j += 4) {
+      bool m = false;
+      for (size_t t = 0; t < 4; ++t) {
+        const size_t k = j + t;
+        const double s = ((c3 * x[k - 3] + c2 * x[k - 2]) + c1 * x[k - 1]) + c0 * x[k];
+        y[k] = a4 * y[k - 4] + s;
+        m |= Near(y[k]);
+      }
+      mark |= m;
+    }
+    if (upto >= count)
+      for (; j < count; ++j) {
+        y[j] = a * y[j - 1] + b * x[j];
+        mark |= Near(y[j]);
+      }
+    next = j;
+  }
+};
+
+struct CTechProgram::CLaterAverage {
+  bool active = false;
+  CTechRecurrence rec;
+  bool sma = false;
+  double n = 0.0, m = 0.0;
+  double previous = kTechNoValue;  // the kept value before the recurrence
+  size_t columns = 0;              // scratch columns its argument holds till done
+  // Gives whether the values came out in their own order again (the mark
+  // was met), so that what read them must read them again.
+  bool Finish() {
+    rec.Upto(rec.count);
+    if (!rec.mark) return false;
+    double p = previous;
+    for (size_t j = rec.from; j < rec.count; ++j) {
+      rec.y[j] = AverageStep(sma, rec.x[j], n, m, j, p);
+      p = rec.y[j];
+    }
+    return true;
+  }
+};
 
 // ---- which formulas run by columns ----
 
@@ -270,7 +366,8 @@ void CTechProgram::ClassifyColumns() {
     for (int32_t a = 0; a < n.argc; ++a) avg |= m_nodeAverage[static_cast<size_t>(n.arg[a])];
     m_nodeAverage[k] = avg;
   }
-  std::vector<int32_t> uses(m_keys.size(), 0);
+  std::vector<int32_t>& uses = m_keyUses;
+  uses.assign(m_keys.size(), 0);
   for (const CNode& n : m_nodes)
     if (n.op == ENode::kCall && n.key >= 0) ++uses[static_cast<size_t>(n.key)];
   m_keySlot.assign(m_keys.size(), -1);
@@ -312,20 +409,31 @@ void CTechProgram::ClassifyColumns() {
       if (n.op == ENode::kNegate || n.op == ENode::kBinary) {
         for (int32_t a = 0; a < n.argc; ++a) chain.push_back(n.arg[a]);
       } else if (n.op == ENode::kCall && IsTechWindowFunction(n.code)) {
-        const CNode& period = m_nodes[static_cast<size_t>(n.arg[1])];
-        if (period.op == ENode::kNumber && CTechWindow(n.code, period.number).Count() == 0.0) st.clears = true;
+        double period = 0.0;
+        if (FixedArg(n.arg[1], period) && CTechWindow(n.code, period).Count() == 0.0) st.clears = true;
       }
     }
   }
 }
 
+bool CTechProgram::FixedArg(int32_t n, double& v) const {
+  const CNode& node = m_nodes[static_cast<size_t>(n)];
+  if (node.op == ENode::kNumber) {
+    v = node.number;
+    return true;
+  }
+  if (node.op != ENode::kNegate || !FixedArg(node.arg[0], v)) return false;
+  v = -v;
+  return true;
+}
+
 bool CTechProgram::ColumnNode(int32_t n, bool inCall) const {
   const CNode& node = m_nodes[static_cast<size_t>(n)];
   if (node.op == ENode::kCall && IsTechWindowFunction(node.code)) {
-    const CNode& period = m_nodes[static_cast<size_t>(node.arg[1])];
+    double period = 0.0;
     // A walk from the first bar with a value clears the flag: inside a call
     // that breaks the rule a column run builds on.
-    if (period.op == ENode::kNumber && CTechWindow(node.code, period.number).Count() == 0.0 &&
+    if (FixedArg(node.arg[1], period) && CTechWindow(node.code, period).Count() == 0.0 &&
         (inCall || !RunsFromFirst(node.code)))
       return false;
   }
@@ -389,6 +497,7 @@ void CTechProgram::RunColumns(CTechFormula& owner, const double* const* fields, 
   m_pZeros = m_pPool->zeros.data();
   std::fill(m_slotColumn.begin(), m_slotColumn.end(), CColumn{});
   m_pendingLines.clear();
+  m_pendingCalls.clear();
   m_varColumn.assign(m_varNames.size(), CColumn{});
   m_varPlain.assign(m_varNames.size(), 0);
   m_keyStored.assign(m_keys.size(), 0);
@@ -420,24 +529,41 @@ void CTechProgram::RunColumns(CTechFormula& owner, const double* const* fields, 
     // when the bars are attached), a name's into its series.
     double* v = nullptr;
     uint8_t* f = nullptr;
+    // Operators write where they are told and finish their values block by
+    // block; other roots are copied and finished in one pass.
+    const ENode op = m_nodes[static_cast<size_t>(st.root)].op;
+    const bool fused = op == ENode::kBinary || op == ENode::kNegate;
+    bool stray = false;
+    CCallInto callInto;
+    auto run = [&](CBuffer into) {
+      if (fused) m_pStrayMarks = &stray;
+      const CColumn c = Col(st.root, nullptr, nullptr, into, st.clears);
+      m_pStrayMarks = nullptr;
+      // An average written in place needs finishing only up to where its
+      // recurrence saw every value.
+      const size_t finishTo = callInto.used && c.v == v ? std::min(count, callInto.clean) : count;
+      if (!fused) stray = FinishValues(c.v, v, c.f, finishTo);
+      if (c.f != f) std::memcpy(f, c.f, count);
+    };
     if (st.kind == kTechStmtLine && result) {
       if (!st.out) st.out = &result->GetOutput(st.name, st.kind);
       CTechOutput& out = *st.out;
       const size_t at = out.m_values.size();
-      const ENode op = m_nodes[static_cast<size_t>(st.root)].op;
-      if (op == ENode::kBinary || op == ENode::kNegate) {
-        // Operators write where they are told: into the output itself.
-        out.m_values.resize(at + count);
-        out.m_noValue.resize(at + count);
-        Col(st.root, nullptr, nullptr, CBuffer{out.m_values.data() + at, out.m_noValue.data() + at}, st.clears);
-      } else {
-        const CColumn c = Col(st.root, nullptr, nullptr, buf, st.clears);
-        out.m_values.insert(out.m_values.end(), c.v, c.v + count);
-        out.m_noValue.insert(out.m_noValue.end(), c.f, c.f + count);
-      }
+      out.m_values.resize(at + count);
+      out.m_noValue.resize(at + count);
       v = out.m_values.data() + at;
       f = out.m_noValue.data() + at;
-      MarkRaised(v, f, count);
+      // An average read nowhere else writes into the output itself; its
+      // kept values are made from there if live steps follow.
+      const CNode& root = m_nodes[static_cast<size_t>(st.root)];
+      if (root.op == ENode::kCall && (root.code == kFnSma || root.code == kFnEma) &&
+          m_keyUses[static_cast<size_t>(root.key)] == 1) {
+        callInto.into = v;
+        m_pCallInto = &callInto;
+      }
+      run(fused ? CBuffer{v, f} : buf);
+      m_pCallInto = nullptr;
+      if (callInto.used) m_pendingCalls.push_back({root.key, st.name, at});
       m_pendingLines.emplace_back(st.var, st.name);
     } else {
       CTechFormula::CSeries& s = *m_varSeries[var];
@@ -448,14 +574,11 @@ void CTechProgram::RunColumns(CTechFormula& owner, const double* const* fields, 
       if (flags.size() < count) flags.resize(count);
       v = s.values.data();
       f = flags.data();
-      const CColumn c = Col(st.root, nullptr, nullptr, CBuffer{v, buf.f}, st.clears);
-      if (c.v != v) std::copy(c.v, c.v + count, v);
-      std::memcpy(f, c.f, count);
-      MarkRaised(v, f, count);
+      run(CBuffer{v, fused ? f : buf.f});
     }
     // Values of its own within the mark's reach read as none too (only
     // the statements that read the name look).
-    const bool plain = !m_varRead[var] || MarkedJustWhereRaised(v, f, count);
+    const bool plain = !m_varRead[var] || !stray;
     m_varColumn[var] = CColumn{v, f};
     m_varPlain[var] = plain;
     m_noValueBefore[var] = count >= 2 ? f[count - 2] : 0;
@@ -494,8 +617,8 @@ CTechProgram::CColumn CTechProgram::Col(int32_t n, const uint8_t* fin, const uin
     case ENode::kCall: break;
   }
   if (IsTechWindowFunction(node.code)) {
-    const CNode& period = m_nodes[static_cast<size_t>(node.arg[1])];
-    if (period.op == ENode::kNumber && CTechWindow(node.code, period.number).Count() == 0.0)
+    double period = 0.0;
+    if (FixedArg(node.arg[1], period) && CTechWindow(node.code, period).Count() == 0.0)
       return WindowFromFirst(n, fin, buf);
   }
   // What the arguments are entered with, for the averages among them.
@@ -529,7 +652,12 @@ CTechProgram::CColumn CTechProgram::Col(int32_t n, const uint8_t* fin, const uin
 CTechProgram::CColumn CTechProgram::Arithmetic(int32_t n, const uint8_t* fin, const uint8_t* outer, CBuffer buf,
                                                bool zero) {
   const size_t count = m_nColumnBars;
+  // Only the statement's own root finishes its values; the trees below it
+  // leave theirs as they are.
+  bool* const finish = m_pStrayMarks;
+  m_pStrayMarks = nullptr;
   std::vector<CColumn> leaves;
+  std::deque<CLaterAverage> later;
   const uint8_t* flags = fin;
   size_t depth = 0;
   auto gather = [&](auto&& self, int32_t at, size_t level) -> void {
@@ -540,7 +668,13 @@ CTechProgram::CColumn CTechProgram::Arithmetic(int32_t n, const uint8_t* fin, co
       return;
     }
     if (node.op == ENode::kNumber) return;
+    // An average read nowhere else may finish in the blocks below, so
+    // that its values are still in the cache when the operators read them.
+    const bool average = node.op == ENode::kCall && (node.code == kFnSma || node.code == kFnEma);
+    if (!zero && average && m_keyUses[static_cast<size_t>(node.key)] == 1) m_pLater = &later.emplace_back();
     const CColumn c = Col(at, flags, outer, TakeColumn(), zero);
+    m_pLater = nullptr;
+    if (!later.empty() && !later.back().active) later.pop_back();
     leaves.push_back(c);
     flags = c.f;
   };
@@ -549,8 +683,10 @@ CTechProgram::CColumn CTechProgram::Arithmetic(int32_t n, const uint8_t* fin, co
   constexpr size_t kBlock = 512;
   std::vector<double>& blocks = m_pPool->blocks;
   if (blocks.size() < (depth + 1) * kBlock) blocks.resize((depth + 1) * kBlock);
-  for (size_t b0 = 0; b0 < count; b0 += kBlock) {
+  auto block = [&](size_t b0, bool step) {
     const size_t len = std::min(kBlock, count - b0);
+    if (step)
+      for (CLaterAverage& avg : later) avg.rec.Upto(b0 + len);
     size_t leaf = 0;
     // Node `at` over the block, into `out`; gives where its values are.
     auto eval = [&](auto&& self, int32_t at, size_t level, double* out) -> const double* {
@@ -594,12 +730,28 @@ CTechProgram::CColumn CTechProgram::Arithmetic(int32_t n, const uint8_t* fin, co
     double* target = buf.v + b0;
     const double* v = eval(eval, n, 0, target);
     if (v != target) std::copy(v, v + len, target);
+    if (finish) *finish |= FinishValues(target, target, buf.f + b0, len);
+  };
+  for (size_t b0 = 0; b0 < count; b0 += kBlock) block(b0, true);
+  // An average that met the mark comes out in its own order: the blocks
+  // read it again.
+  bool again = false;
+  for (CLaterAverage& avg : later) again |= avg.Finish();
+  if (again) {
+    if (finish) *finish = false;
+    for (size_t b0 = 0; b0 < count; b0 += kBlock) block(b0, false);
   }
   for (size_t k = 0; k < leaves.size(); ++k) ReleaseColumn();
+  for (const CLaterAverage& avg : later)
+    for (size_t k = 0; k < avg.columns; ++k) ReleaseColumn();
   return CColumn{buf.v, buf.f};
 }
 
 CTechProgram::CColumn CTechProgram::CallColumns(int32_t n, const uint8_t* entered, CBuffer buf) {
+  CLaterAverage* later = m_pLater;
+  m_pLater = nullptr;
+  CCallInto* into = m_pCallInto;
+  m_pCallInto = nullptr;
   const CNode& node = m_nodes[static_cast<size_t>(n)];
   const int32_t slot = node.key >= 0 ? m_keySlot[static_cast<size_t>(node.key)] : -1;
   CBuffer out = buf;
@@ -619,6 +771,10 @@ CTechProgram::CColumn CTechProgram::CallColumns(int32_t n, const uint8_t* entere
       std::vector<double>& kept = m_keySeries[static_cast<size_t>(node.key)]->values;
       kept.resize(m_nColumnBars);
       out = CBuffer{kept.data(), f.data()};
+      if (into) {
+        out.v = into->into;
+        into->used = true;
+      }
     } else {
       if (v.size() < m_nColumnBars) v.resize(m_nColumnBars);
       out = CBuffer{v.data(), f.data()};
@@ -638,13 +794,18 @@ CTechProgram::CColumn CTechProgram::CallColumns(int32_t n, const uint8_t* entere
     ++taken;
     args[a] = Col(node.arg[a], fin, entered, TakeColumn());
   }
-  CallFrom(node, args, entered, out);
-  for (int32_t a = 0; a < taken; ++a) ReleaseColumn();
+  CallFrom(node, args, entered, out, later, into && into->used ? &into->clean : nullptr);
+  // A call left to finish later keeps its arguments' columns till then.
+  if (later && later->active)
+    later->columns = static_cast<size_t>(taken);
+  else
+    for (int32_t a = 0; a < taken; ++a) ReleaseColumn();
   if (slot >= 0) m_slotColumn[static_cast<size_t>(slot)] = CColumn{out.v, out.f};
   return CColumn{out.v, out.f};
 }
 
-void CTechProgram::CallFrom(const CNode& node, const CColumn* args, const uint8_t* entered, CBuffer out) {
+void CTechProgram::CallFrom(const CNode& node, const CColumn* args, const uint8_t* entered, CBuffer out,
+                            CLaterAverage* later, size_t* keptLater) {
   const size_t count = m_nColumnBars;
   const int32_t id = node.code;
   if (IsTechWindowFunction(id)) {
@@ -652,7 +813,7 @@ void CTechProgram::CallFrom(const CNode& node, const CColumn* args, const uint8_
     return;
   }
   if (id == kFnSma || id == kFnEma) {
-    Average(node, args, entered, out);
+    Average(node, args, entered, out, later, keptLater);
     return;
   }
   const CColumn& a = args[0];
@@ -749,62 +910,8 @@ void CTechProgram::CallFrom(const CNode& node, const CColumn* args, const uint8_
   std::memcpy(out.f, last.f, count);
 }
 
-namespace {
-
-// y[j] = a * y[j-1] + b * x[j] over bars [from, to), four bars a step: each
-// bar from the one four back and the four newest inputs, so four
-// independent chains run side by side. The order of operations differs from
-// the average's own, within a few units of the last place, which the
-// contraction by a^4 keeps from adding up.
-// Gives whether some value came within the no-value mark's reach.
-bool LinearRecurrence(const double* x, double* y, size_t from, size_t to, double a, double b) {
-  const double a2 = a * a, a3 = a2 * a, a4 = a2 * a2;
-  const double c0 = b, c1 = a * b, c2 = a2 * b, c3 = a3 * b;
-  bool mark = false;
-  auto near = [](double v) { return std::fabs(v - kTechNoValue) < 1e-6; };
-  size_t j = from;
-  for (; j < to && j < from + 4; ++j) {
-    y[j] = a * y[j - 1] + b * x[j];
-    mark |= near(y[j]);
-  }
-#if defined(CV_TECH_AVX2)
-  if (Wide()) j = WideRecurrence(x, y, j, to, a4, c0, c1, c2, c3, mark);
-#endif
-  for (; j + 4 <= to; j += 4) {
-    bool m = false;
-    for (size_t t = 0; t < 4; ++t) {
-      const size_t k = j + t;
-      const double s = ((c3 * x[k - 3] + c2 * x[k - 2]) + c1 * x[k - 1]) + c0 * x[k];
-      y[k] = a4 * y[k - 4] + s;
-      m |= near(y[k]);
-    }
-    mark |= m;
-  }
-  for (; j < to; ++j) {
-    y[j] = a * y[j - 1] + b * x[j];
-    mark |= near(y[j]);
-  }
-  return mark;
-}
-
-// One past the last bar raised in either column (`b` may be null), found
-// from the end eight bars a step.
-size_t AfterLastRaised(const uint8_t* a, const uint8_t* b, size_t count) {
-  size_t j = count;
-  while (j >= 8) {
-    uint64_t wa = 0, wb = 0;
-    std::memcpy(&wa, a + j - 8, 8);
-    if (b) std::memcpy(&wb, b + j - 8, 8);
-    if (wa | wb) break;
-    j -= 8;
-  }
-  while (j > 0 && !(a[j - 1] || (b && b[j - 1]))) --j;
-  return j;
-}
-
-}  // namespace
-
-void CTechProgram::Average(const CNode& node, const CColumn* args, const uint8_t* entered, CBuffer out) {
+void CTechProgram::Average(const CNode& node, const CColumn* args, const uint8_t* entered, CBuffer out,
+                           CLaterAverage* later, size_t* keptLater) {
   const size_t count = m_nColumnBars;
   const auto key = static_cast<size_t>(node.key);
   CTechFormula::CSeries& s = *m_keySeries[key];
@@ -825,13 +932,7 @@ void CTechProgram::Average(const CNode& node, const CColumn* args, const uint8_t
   const double mFixed = sma ? m_nodes[static_cast<size_t>(node.arg[2])].number : 0.0;
   const double* mv = sma ? args[2].v : nullptr;
   auto step = [&](size_t j, double previous) {
-    const double nj = n.v ? n.v[j] : nFixed;
-    if (sma) {
-      const double m = mv ? mv[j] : mFixed;
-      return (j == 0 || IsTechNoValue(previous)) ? x.v[j] : (previous * (nj - m) + x.v[j] * m) / nj;
-    }
-    const double alpha = 2.0 / (nj + 1.0);
-    return IsTechNoValue(previous) ? x.v[j] : (1.0 - alpha) * previous + alpha * x.v[j];
+    return AverageStep(sma, x.v[j], n.v ? n.v[j] : nFixed, mv ? mv[j] : mFixed, j, previous);
   };
   // The bars after the last one whose kept value the flags made 0 build on
   // one another alone: with a fixed period not too long, they run as a
@@ -851,33 +952,49 @@ void CTechProgram::Average(const CNode& node, const CColumn* args, const uint8_t
   const bool fast = regular + 8 < count && a > 0.0 && a < 0.999 && b > 0.0 && std::isfinite(b);
   const size_t exactTo = fast ? regular + 1 : count;
   double previous = kTechNoValue;
-  for (size_t j = 0; j < exactTo; ++j) {
-    const double v = step(j, previous);
-    out.v[j] = v;
-    if (first) kept[j] = (last.f[j] || (entered && entered[j])) ? 0.0 : v;
-    previous = kept[j];
-  }
-  if (fast) {
-    // The mark itself as a value restarts the average: rare, and left to
-    // its own order.
-    if (LinearRecurrence(x.v, out.v, exactTo, count, a, b)) {
-      for (size_t j = exactTo; j < count; ++j) {
-        out.v[j] = step(j, previous);
-        previous = out.v[j];
-      }
+  auto exact = [&](size_t from, size_t to) {
+    for (size_t j = from; j < to; ++j) {
+      const double v = step(j, previous);
+      out.v[j] = v;
+      if (first) kept[j] = (last.f[j] || (entered && entered[j])) ? 0.0 : v;
+      previous = kept[j];
     }
-    if (out.v != kept) std::copy(out.v + exactTo, out.v + count, kept + exactTo);
-  }
+  };
+  exact(0, exactTo);
   std::memcpy(out.f, last.f, count);
+  if (!fast) return;
+  // Built on the mark, the next bar starts afresh: no recurrence runs
+  // through it.
+  if (IsTechNoValue(previous)) {
+    exact(exactTo, count);
+    return;
+  }
+  CLaterAverage run;
+  run.rec = CTechRecurrence(x.v, out.v, exactTo, count, a, b);
+  run.sma = sma;
+  run.n = nFixed;
+  run.m = mFixed;
+  run.previous = previous;
+  run.active = true;
+  if (later && first && out.v == kept) {
+    *later = run;
+    return;
+  }
+  // The mark itself as a value restarts the average: rare, and left to its
+  // own order.
+  run.Finish();
+  if (out.v != kept && !keptLater) std::copy(out.v + exactTo, out.v + count, kept + exactTo);
+  // Past the last raised bar, the recurrence saw every value.
+  if (keptLater && !run.rec.mark) *keptLater = exactTo;
 }
 
 void CTechProgram::WindowCall(const CNode& node, const CColumn* args, CBuffer out) {
   const size_t count = m_nColumnBars;
   const CColumn& x = args[0];
   const CColumn& p = args[1];
-  const CNode& period = m_nodes[static_cast<size_t>(node.arg[1])];
-  const bool fixed = period.op == ENode::kNumber;
-  CTechWindow window(node.code, fixed ? period.number : 0.0);
+  double period = 0.0;
+  const bool fixed = FixedArg(node.arg[1], period);
+  CTechWindow window(node.code, period);
   const double fixedLength = fixed ? WindowLength(window.Count()) : 0.0;
   // The walk back raises the flag short of bars, or at a bar whose value
   // raised it.
@@ -918,7 +1035,7 @@ void CTechProgram::WindowCall(const CNode& node, const CColumn* args, CBuffer ou
     const auto length = static_cast<size_t>(fixedLength);
     const size_t from = length - 1;
     std::fill(out.v, out.v + from, 0.0);
-    const double n = period.number;
+    const double n = period;
     const bool wide = Wide();
     for (size_t j0 = from; j0 < count; j0 += kColumnBlock) {
       size_t m = std::min(kColumnBlock, count - j0);
@@ -979,55 +1096,133 @@ CTechProgram::CColumn CTechProgram::WindowFromFirst(int32_t n, const uint8_t* fi
   // order; other sums are kept in extended precision.
   constexpr double kExact = 9007199254740992.0;
   auto whole = [](double v) { return std::fabs(v) < kExact / 2 && v == std::trunc(v); };
-  const bool extreme = id == kFnHhv || id == kFnLlv;
+  const bool high = id == kFnHhvBars, up = id == kFnUpNDay;
   const double start = id == kFnHhv ? -DBL_MAX : id == kFnLlv ? DBL_MAX : 0.0;
-  // The stretch of bars since the last one whose value raised the flag.
-  bool empty = true, exact = true;
-  double sum = 0.0, magnitude = 0.0, best = start;
-  long double wide = 0.0L;
-  for (size_t j = 0; j < count; ++j) {
-    const double x = now.v[j];
-    const bool alone = j == 0 || now.f[j] || empty;
-    const uint8_t f = j == 0 ? now.f[0] : 0;
-    double v = 0.0;
-    if (extreme) {
-      const double first = id == kFnHhv ? (start <= x ? x : start) : (start >= x ? x : start);
-      // The oldest of equal extremes wins, as the walk back leaves it.
-      if (alone)
-        v = first;
-      else
-        v = id == kFnHhv ? (x > best ? x : best) : (x < best ? x : best);
-    } else {
-      if (alone)
-        v = 0.0 + x;
-      else if (exact && whole(x) && magnitude + std::fabs(x) < kExact)
-        v = (0.0 + x) + sum;
-      else
-        v = static_cast<double>(static_cast<long double>(x) + wide);
-      if (id == kFnMa) v = v / 0.0;
+  double period = 0.0;
+  FixedArg(node.arg[1], period);
+  // One loop per kind of walk, each with only its own work per bar.
+  enum EWalk { kSums, kDeviations, kWeighted, kExtremes, kPlaces, kDays };
+  auto walk = [&](auto kind) {
+    constexpr EWalk k = decltype(kind)::value;
+    constexpr bool extreme = k == kExtremes, bars = k == kPlaces, days = k == kDays;
+    constexpr bool deviation = k == kDeviations, weighting = k == kWeighted;
+    // The stretch of bars since the last one whose value raised the flag:
+    // its sums, its extreme; the newest of its highest (lowest) values that
+    // is a number, and where; whether it rises (falls) bar by bar, and its
+    // newest value.
+    bool empty = true, exact = true;
+    double sum = 0.0, magnitude = 0.0, best = start;
+    long double wide = 0.0L;
+    bool hasTop = false, steady = true;
+    double top = 0.0, newest = 0.0;
+    size_t topAt = 0;
+    // For the deviations, which infinities and NaNs the stretch holds; for
+    // WMA, its length and the sum of each value times its bars back.
+    bool hasNan = false, hasUp = false, hasDown = false;
+    size_t length = 0;
+    long double weighted = 0.0L;
+    for (size_t j = 0; j < count; ++j) {
+      const double x = now.v[j];
+      const bool alone = j == 0 || now.f[j] || empty;
+      const uint8_t f = j == 0 ? now.f[0] : 0;
+      double v = 0.0;
+      if constexpr (bars) {
+        // The walk back keeps the newest of equal extremes, never moves to a
+        // NaN, and stays on the bar's own NaN.
+        const bool older = !alone && hasTop && (high ? top > x : top < x);
+        v = older ? static_cast<double>(j - topAt) : 0.0;
+      } else if constexpr (days) {
+        v = alone || (steady && (up ? x > newest : x < newest)) ? 1.0 : 0.0;
+      } else if constexpr (extreme) {
+        const double first = id == kFnHhv ? (start <= x ? x : start) : (start >= x ? x : start);
+        // The oldest of equal extremes wins, as the walk back leaves it.
+        if (alone)
+          v = first;
+        else
+          v = id == kFnHhv ? (x > best ? x : best) : (x < best ? x : best);
+      } else {
+        if (alone)
+          v = 0.0 + x;
+        else if (exact && whole(x) && magnitude + std::fabs(x) < kExact)
+          v = (0.0 + x) + sum;
+        else
+          v = static_cast<double>(static_cast<long double>(x) + wide);
+        if (id == kFnMa) {
+          v = v / period;
+        } else if constexpr (deviation) {
+          // Over no values the mean is infinite (or NaN): each distance from
+          // it is infinite unless a value is NaN or the same infinity.
+          const double mean = v / period;
+          const bool nan =
+              std::isnan(mean) || std::isnan(x) || x == mean || (!alone && (hasNan || (mean > 0 ? hasUp : hasDown)));
+          const double spread = (nan ? std::nan("") : HUGE_VAL) / period;
+          v = id == kFnStd ? std::sqrt(spread) : spread;
+        } else if constexpr (weighting) {
+          // The bar's own value weighs 0, each older one minus its bars back.
+          const double own = 0.0 + x * period;
+          const auto bars = static_cast<long double>(alone ? 1 : length + 1);
+          v = static_cast<double>((alone ? static_cast<long double>(own) : static_cast<long double>(own) - weighted)) /
+              static_cast<double>(bars * (bars + 1) / 2);
+        }
+      }
+      out.v[j] = f ? 0.0 : v;
+      out.f[j] = f;
+      // The stretch the next bar walks back over.
+      if (before.f[j]) {
+        empty = true;
+        exact = true;
+        sum = magnitude = 0.0;
+        wide = 0.0L;
+        best = start;
+        hasTop = false;
+        steady = true;
+        hasNan = hasUp = hasDown = false;
+        length = 0;
+        weighted = 0.0L;
+        continue;
+      }
+      const double y = before.v[j];
+      if constexpr (bars) {
+        if (!std::isnan(y) && (!hasTop || (high ? y >= top : y <= top))) {
+          top = y;
+          topAt = j;
+          hasTop = true;
+        }
+      } else if constexpr (days) {
+        if (!empty) steady = steady && (up ? y > newest : y < newest);
+        newest = y;
+      } else if constexpr (extreme) {
+        if (id == kFnHhv ? y > best : y < best) best = y;
+      } else {
+        sum += y;
+        magnitude += std::fabs(y);
+        wide += static_cast<long double>(y);
+        exact = exact && whole(y);
+        if constexpr (deviation) {
+          hasNan = hasNan || std::isnan(y);
+          hasUp = hasUp || y == HUGE_VAL;
+          hasDown = hasDown || y == -HUGE_VAL;
+        } else if constexpr (weighting) {
+          ++length;
+          weighted += wide;
+        }
+      }
+      empty = false;
     }
-    out.v[j] = f ? 0.0 : v;
-    out.f[j] = f;
-    // The stretch the next bar walks back over.
-    if (before.f[j]) {
-      empty = true;
-      exact = true;
-      sum = magnitude = 0.0;
-      wide = 0.0L;
-      best = start;
-      continue;
-    }
-    const double y = before.v[j];
-    if (extreme) {
-      if (id == kFnHhv ? y > best : y < best) best = y;
-    } else {
-      sum += y;
-      magnitude += std::fabs(y);
-      wide += static_cast<long double>(y);
-      exact = exact && whole(y);
-    }
-    empty = false;
-  }
+  };
+  using W = EWalk;
+  if (id == kFnHhv || id == kFnLlv)
+    walk(std::integral_constant<W, kExtremes>());
+  else if (id == kFnHhvBars || id == kFnLlvBars)
+    walk(std::integral_constant<W, kPlaces>());
+  else if (id == kFnUpNDay || id == kFnDownNDay)
+    walk(std::integral_constant<W, kDays>());
+  else if (id == kFnStd || id == kFnAveDev)
+    walk(std::integral_constant<W, kDeviations>());
+  else if (id == kFnWma)
+    walk(std::integral_constant<W, kWeighted>());
+  else
+    walk(std::integral_constant<W, kSums>());
   if (twice) ReleaseColumn();
   ReleaseColumn();
   return CColumn{out.v, out.f};

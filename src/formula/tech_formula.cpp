@@ -155,6 +155,7 @@ CTechFormula::~CTechFormula() = default;
 CTechLibrary& CTechFormula::Library() const { return m_pLibrary ? *m_pLibrary : GetTechLibrary(); }
 
 void CTechFormula::Clear() {
+  if (m_pProgram && m_pColumnPool) m_pProgram->GiveBackRoom(*m_pColumnPool);
   m_pProgram.reset();
   // Emptied, not dropped: the next computation over as many bars reuses the
   // room (a series not made again reads as absent at every bar). A series
@@ -167,6 +168,15 @@ void CTechFormula::Clear() {
 void CTechFormula::Put(CSeries& s, int32_t index, double value, bool replace) {
   if (index < 0) return;
   const auto at = static_cast<size_t>(index);
+  if (at == s.present.size()) {
+    // The next bar, as a run bar by bar puts them: one step of growth.
+    s.present.push_back(1);
+    if (at < s.values.size())
+      s.values[at] = value;
+    else
+      s.values.push_back(value);
+    return;
+  }
   if (at >= s.present.size()) {
     s.present.resize(at + 1, 0);
     if (at >= s.values.size()) s.values.resize(at + 1, 0.0);

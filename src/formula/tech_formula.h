@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "formula/tech_interpreter.h"
@@ -30,6 +31,32 @@ void SplitStatements(std::string_view text, std::vector<std::string>& out, bool 
 // Where each statement of SplitStatements begins in `text` (a byte offset),
 // so that an error's statement number and position find their place.
 std::vector<size_t> StatementOffsets(std::string_view text);
+
+// Room that a resize leaves as it finds it: the column runs write every
+// record they add, so zeroing a million of them first is wasted traffic.
+template <class T>
+struct CTechNoFill : std::allocator<T> {
+  using value_type = T;
+  template <class U>
+  struct rebind {
+    using other = CTechNoFill<U>;
+  };
+  CTechNoFill() = default;
+  template <class U>
+  CTechNoFill(const CTechNoFill<U>&) noexcept {}
+  template <class U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+  template <class U>
+  bool operator==(const CTechNoFill<U>&) const noexcept {
+    return true;
+  }
+};
 
 // One named output: a line (4), texts (5) or shapes (6), a record per bar,
 // kept column by column (a million bars make a few arrays, not a million
@@ -58,10 +85,10 @@ class CTechOutput {
 
   int32_t m_nKind;
   std::string m_strName;
-  std::vector<double> m_values;
-  std::vector<uint8_t> m_noValue;
-  std::vector<uint8_t> m_conditions;
-  std::vector<int32_t> m_shapes;
+  std::vector<double, CTechNoFill<double>> m_values;
+  std::vector<uint8_t, CTechNoFill<uint8_t>> m_noValue;
+  std::vector<uint8_t, CTechNoFill<uint8_t>> m_conditions;
+  std::vector<int32_t, CTechNoFill<int32_t>> m_shapes;
   std::string m_strText;
   size_t m_nPosition = 0;
 };

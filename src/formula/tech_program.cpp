@@ -386,6 +386,8 @@ std::unique_ptr<CTechProgram> CTechProgram::Compile(const std::vector<std::strin
 void CTechProgram::Run(CTechFormula& owner, const std::vector<CTechBar*>& bars, CTechResult* result) {
   m_pOwner = &owner;
   m_pResult = result;
+  if (!owner.m_pColumnPool) owner.m_pColumnPool = std::make_unique<CTechColumnPool>();
+  m_bars.swap(owner.m_pColumnPool->bars);
   m_bars.assign(bars.begin(), bars.end());
   m_keySeries.clear();
   for (size_t k = 0; k < m_keys.size(); ++k) {
@@ -425,7 +427,20 @@ void CTechProgram::Run(CTechFormula& owner, const std::vector<CTechBar*>& bars, 
 }
 
 void CTechProgram::AttachBars(const std::vector<CTechBar*>& bars) {
+  // The kept values of averages written into their lines only; where the
+  // flags were raised they are 0.
+  for (const CPendingCall& p : m_pendingCalls) {
+    const CTechOutput* out = m_pResult ? m_pResult->FindOutput(p.name) : nullptr;
+    if (!out || out->Size() < p.at + m_nColumnBars) continue;
+    std::vector<double>& kept = m_keySeries[static_cast<size_t>(p.key)]->values;
+    kept.resize(m_nColumnBars);
+    const double* v = out->m_values.data() + p.at;
+    const uint8_t* f = out->m_noValue.data() + p.at;
+    for (size_t j = 0; j < m_nColumnBars; ++j) kept[j] = f[j] ? 0.0 : v[j];
+  }
+  m_pendingCalls.clear();
   if (m_nColumnBars == 0 || bars.size() != m_nColumnBars) return;
+  if (m_pOwner && m_pOwner->m_pColumnPool) m_bars.swap(m_pOwner->m_pColumnPool->bars);
   m_bars.assign(bars.begin(), bars.end());
   for (CMemo& m : m_memos) {
     m.value.assign(bars.size(), 0.0);

@@ -38,6 +38,8 @@ struct CTechColumnPool {
   std::vector<uint8_t> zeros;
   std::vector<std::vector<uint8_t>> varFlags;
   std::vector<double> blocks;
+  // The bars of a run bar by bar, lent from program to program.
+  std::vector<const CTechBar*> bars;
 };
 
 class CTechProgram {
@@ -76,6 +78,8 @@ class CTechProgram {
   static void AllowWideRegisters(bool allowed);
   // The price fields the formula reads, a bit per function id.
   uint32_t PriceFields() const { return m_priceFields; }
+  // Hands the room of its bars to the pool for the next program.
+  void GiveBackRoom(CTechColumnPool& pool) { pool.bars.swap(m_bars); }
 
   // True when `bar` is the newest bar (replace) or the one after it (add)
   // and the parameters are those of the full run.
@@ -156,6 +160,8 @@ class CTechProgram {
   };
   void ClassifyColumns();
   bool ColumnNode(int32_t n, bool inCall) const;
+  // Node n as a number that holds at every bar (a number or its negation).
+  bool FixedArg(int32_t n, double& v) const;
   CBuffer TakeColumn();
   void ReleaseColumn() { --m_nTemp; }
   uint8_t* TakeFlags();
@@ -171,8 +177,18 @@ class CTechProgram {
   // A call's values and flags entered without the flag: its kept columns,
   // or `buf`.
   CColumn CallColumns(int32_t n, const uint8_t* entered, CBuffer buf);
-  void CallFrom(const CNode& node, const CColumn* args, const uint8_t* entered, CBuffer out);
-  void Average(const CNode& node, const CColumn* args, const uint8_t* entered, CBuffer out);
+  // An average left to finish in the blocks of the operators that read it.
+  struct CLaterAverage;
+  void CallFrom(const CNode& node, const CColumn* args, const uint8_t* entered, CBuffer out, CLaterAverage* later,
+                size_t* keptLater);
+  // With `later`, an average that can run as a linear recurrence computes
+  // its first bars only and leaves the rest to the caller's blocks. With
+  // `keptLater`, its values are written to `out` only, the kept ones being
+  // made from there when the bars are attached; it is then given the first
+  // bar from which no bar is raised and no value is within the mark's
+  // reach (when the recurrence found so).
+  void Average(const CNode& node, const CColumn* args, const uint8_t* entered, CBuffer out, CLaterAverage* later,
+               size_t* keptLater);
   void WindowCall(const CNode& node, const CColumn* args, CBuffer out);
   CColumn WindowFromFirst(int32_t n, const uint8_t* fin, CBuffer out);
   void Mark(const CStatement& st, CTechOutput* out);
@@ -213,9 +229,32 @@ class CTechProgram {
   std::vector<uint8_t> m_varPlain;
   // The lines whose series wait for AttachBars: name and output.
   std::vector<std::pair<int32_t, std::string>> m_pendingLines;
+  // The averages whose kept values wait for AttachBars too: the key, and
+  // the line output (name, first record) whose values they are.
+  struct CPendingCall {
+    int32_t key = -1;
+    std::string name;
+    size_t at = 0;
+  };
+  std::vector<CPendingCall> m_pendingCalls;
+  // Set for a line that is an average read nowhere else: the call writes
+  // straight into the line's output, and says so.
+  struct CCallInto {
+    double* into = nullptr;
+    bool used = false;
+    size_t clean = SIZE_MAX;  // from here on nothing to mark
+  };
+  CCallInto* m_pCallInto = nullptr;
   std::vector<uint8_t> m_keyStored;    // per key: its first values kept
   std::vector<uint8_t> m_nodeAverage;  // per node: an SMA or EMA at or below it
   const uint8_t* m_pZeros = nullptr;   // flags never raised
+  // Set for a statement's operator root: it marks its raised bars block by
+  // block and says here whether a bar not raised holds the mark.
+  bool* m_pStrayMarks = nullptr;
+  // Set for an operator's average leaf: the call may be left to finish
+  // there.
+  CLaterAverage* m_pLater = nullptr;
+  std::vector<int32_t> m_keyUses;  // per key: the calls written with it
   std::vector<CTechFormula::CSeries*> m_keySeries;
   std::vector<CTechFormula::CSeries*> m_varSeries;
   // The no-value flag of each name's latest definition, and as it stood

@@ -87,7 +87,7 @@ const Case kCases[] = {
     {"X:HHV(HIGH,4);Y:LLV(LOW,4);Z:HHV(CLOSE,0);W:LLV(CLOSE,1000);", true},
     {"X:MULAR(CLOSE/10,3);Y:UPNDAY(CLOSE,2);Z:DOWNNDAY(CLOSE,2);W:UPNDAY(CLOSE,0);", true},
     {"X:STD(CLOSE,4);Y:AVEDEV(CLOSE,4);Z:HHVBARS(HIGH,5);W:LLVBARS(LOW,5);", true},
-    {"X:STD(CLOSE,4);V:STD(CLOSE,0);", true, false},
+    {"X:STD(CLOSE,4);V:STD(CLOSE,0);", true},
     {"X:MA(CLOSE,2.5);Y:SUM(CLOSE,-1);Z:HHV(HIGH,1);W:LLVBARS(LOW,500);", true},
     {"X:SMA(CLOSE,5,1);Y:EMA(CLOSE,4);Z:EMA(REF(CLOSE,2),3);W:SMA(MA(CLOSE,3),4,2);", true},
     {"X:REF(CLOSE,1);Y:REF(CLOSE,0);Z:REF(CLOSE,1.5);W:REF(MA(CLOSE,3),2);V:REF(CLOSE,-2);U:REF(CLOSE,999);", true},
@@ -281,6 +281,34 @@ const ColumnCase kColumnCases[] = {
     {"X:MA(MA(CLOSE,2),3);", true},
     {"A:=CLOSE;X:MA(A,3);", true},
     {"X:MA(CLOSE,3);Y:X+1;", true},
+    // Walks from the first bar with a value that keep the place of an
+    // extreme or a steady rise or fall: over holes, ties (every fifth bar
+    // keeps its close), stretches that names without a value cut, and a
+    // rise as long as the data.
+    {"X:HHVBARS(CLOSE,0);Y:LLVBARS(LOW,0);Z:UPNDAY(CLOSE,-1);W:DOWNNDAY(HIGH,-1);V:HHVBARS(OPEN,0)+1;", true},
+    {"A:=IF(CLOSE>OPEN,REF(CLOSE,2),CLOSE);B:=SUM(1,0);X:HHVBARS(A,0);Y:LLVBARS(A*0,0);Z:UPNDAY(B,-1);"
+     "W:DOWNNDAY(IF(B>30,B,-B),-1);V:UPNDAY(REF(CLOSE,5),-1)*2;",
+     true},
+    // The deviations and WMA from the first bar with a value, of a period
+    // 0 and -0: over zero sums, infinities and NaNs, and cut stretches.
+    {"X:STD(CLOSE,0);Y:AVEDEV(HIGH,0);Z:WMA(CLOSE,0);W:STD(CLOSE-CLOSE,0)+AVEDEV(LOW,-0);V:MA(OPEN,-0);"
+     "U:WMA(REF(CLOSE,4)+VOL,-0);T:STD(IF(CLOSE>OPEN,REF(CLOSE,2),CLOSE-OPEN),-0);",
+     true},
+    // Operators and calls that give the no-value mark itself at some bars
+    // without raising the flag: a name or line holding them reads as none
+    // there.
+    {"A:=CLOSE*0-999999.9+IF(CLOSE>OPEN,0,1);X:MA(A,3);B:-A-1999999.8;Y:B+1;", true},
+    {"L:VOL*0-999999.9+IF(CLOSE>OPEN,0,1);X:REF(L,1)+SUM(L,2);M:MAX(L,-999999.9);Y:M*2;", true},
+    // Averages the operators read block by block, one of them over the
+    // no-value mark itself (its values come out in their own order, read
+    // again), and averages of names.
+    {"DIF:EMA(CLOSE,12)-EMA(CLOSE,26);DEA:EMA(DIF,9);MACD:(DIF-DEA)*2;", true},
+    {"X:EMA(CLOSE,4)-EMA(CLOSE*0-999999.9,3);Y:SMA(CLOSE,6,1)*2+SMA(HIGH-LOW,5,2)/EMA(VOL,3);", true},
+    // The mark as an average's first value (the next bar starts afresh),
+    // and as its argument long enough that the average reaches it midway.
+    {"A:=SUM(1,0);X:EMA(IF(A=1,-999999.9,CLOSE),3)+EMA(CLOSE,5);Y:SMA(IF(A=1,-999999.9,CLOSE),4,1);"
+     "Z:EMA(IF(A>1 AND A<50,-999999.9,CLOSE),3)*2;W:EMA(IF(A>1 AND A<50,-999999.9,OPEN),3);",
+     true},
 };
 
 // Every formula of the tables and every sample, as a column run sees it:
