@@ -28,6 +28,7 @@
 #include "studies/indicators/study_boll.h"
 #include "studies/indicators/study_bw.h"
 #include "studies/indicators/study_cci.h"
+#include "studies/indicators/study_cdp.h"
 #include "studies/indicators/study_cmo.h"
 #include "studies/indicators/study_co.h"
 #include "studies/indicators/study_cpk.h"
@@ -44,6 +45,7 @@
 #include "studies/indicators/study_hma.h"
 #include "studies/indicators/study_ikh.h"
 #include "studies/indicators/study_imi.h"
+#include "studies/indicators/study_inv.h"
 #include "studies/indicators/study_jax.h"
 #include "studies/indicators/study_macdhist.h"
 #include "studies/indicators/study_mfi.h"
@@ -66,9 +68,12 @@
 #include "studies/indicators/study_sr.h"
 #include "studies/indicators/study_st.h"
 #include "studies/indicators/study_sto.h"
+#include "studies/indicators/study_tema.h"
 #include "studies/indicators/study_tp.h"
 #include "studies/indicators/study_trix.h"
+#include "studies/indicators/study_tsi.h"
 #include "studies/indicators/study_uos.h"
+#include "studies/indicators/study_vama.h"
 #include "studies/indicators/study_vhf.h"
 #include "studies/indicators/study_vidya.h"
 #include "studies/indicators/study_vmacd.h"
@@ -424,19 +429,25 @@ Expected Momentum(const Columns& c, size_t n) {
   return out;
 }
 
+// The up and down moves of the n closes to bar t (a move of 0 counts up).
+void CloseMoves(const Columns& c, size_t t, size_t n, long double& up, long double& down) {
+  up = down = 0;
+  for (size_t j = t + 1 - n; j <= t; ++j) {
+    const long double move = c.close[j] - c.close[j - 1];
+    if (move >= 0)
+      up += move;
+    else
+      down -= move;
+  }
+}
+
 // CMO n: the up and down moves of the last n bars (a move of 0 is up),
 // their balance in percent of all.
 Expected Chande(const Columns& c, size_t n) {
   Expected out{static_cast<int32_t>(n), {}};
   for (size_t i = n; i < c.size(); ++i) {
     long double up = 0, down = 0;
-    for (size_t j = i + 1 - n; j <= i; ++j) {
-      const long double move = c.close[j] - c.close[j - 1];
-      if (move >= 0)
-        up += move;
-      else
-        down -= move;
-    }
+    CloseMoves(c, i, n, up, down);
     out.values.push_back(up + down != 0 ? (up - down) / (up + down) * 100 : 0);
   }
   return out;
@@ -817,13 +828,7 @@ Expected Vidya(const Columns& c, size_t n, size_t m) {
   Expected out{static_cast<int32_t>(n), {c.close[n]}};
   for (size_t t = n + 1; t < c.size(); ++t) {
     long double up = 0, down = 0;
-    for (size_t j = t + 1 - n; j <= t; ++j) {
-      const long double move = c.close[j] - c.close[j - 1];
-      if (move >= 0)
-        up += move;
-      else
-        down -= move;
-    }
+    CloseMoves(c, t, n, up, down);
     const long double k = up + down > 0.0001L ? a * std::fabs(up - down) / (up + down) : 0;
     out.values.push_back(k * c.close[t] + (1 - k) * out.values.back());
   }
@@ -1443,6 +1448,111 @@ std::vector<Expected> FastStochastics(const Columns& c, size_t p, size_t d) {
   return lines;
 }
 
+// The exponential average of `x` by 2 / (k + 1) from x[0], given from
+// index max(1, k - 1) on; or, `simple`, the mean of every k values.
+Line SmoothedFrom(const Line& x, size_t k, bool simple = false) {
+  Line out;
+  if (simple) {
+    for (size_t i = k - 1; i < x.size(); ++i) out.push_back(Mean(x, i + 1 - k, i + 1));
+    return out;
+  }
+  long double e = x[0];
+  for (size_t i = 1; i < x.size(); ++i) {
+    e = 2.0L / (k + 1) * x[i] + (1 - 2.0L / (k + 1)) * e;
+    if (i + 1 >= k) out.push_back(e);
+  }
+  return out;
+}
+
+// TSI n / m: the closes' moves smoothed twice, in percent of their sizes
+// smoothed the same way.
+Expected TrueStrength(const Columns& c, size_t n, size_t m) {
+  Line moves, sizes;
+  for (size_t i = 1; i < c.size(); ++i) {
+    moves.push_back(c.close[i] - c.close[i - 1]);
+    sizes.push_back(std::fabs(moves.back()));
+  }
+  const Line e2 = SmoothedFrom(SmoothedFrom(moves, n), m), a2 = SmoothedFrom(SmoothedFrom(sizes, n), m);
+  Expected out{static_cast<int32_t>(n + m - 1), {}};
+  for (size_t k = 0; k < e2.size(); ++k) out.values.push_back(100 * e2[k] / a2[k]);
+  return out;
+}
+
+// TSI2 r / s1 / s2: the same over the closes' changes across r bars, by
+// simple or exponential averages, and the mean of all its values so far.
+std::vector<Expected> TrueStrength2(const Columns& c, size_t r, size_t s1, size_t s2, bool simple) {
+  Line moves, sizes;
+  for (size_t i = r; i < c.size(); ++i) {
+    moves.push_back(c.close[i] - c.close[i - r]);
+    sizes.push_back(std::fabs(moves.back()));
+  }
+  const Line e2 = SmoothedFrom(SmoothedFrom(moves, s1, simple), s2, simple);
+  const Line a2 = SmoothedFrom(SmoothedFrom(sizes, s1, simple), s2, simple);
+  const int32_t first = static_cast<int32_t>(r + s1 + s2 - 2);
+  std::vector<Expected> lines(2, Expected{first, {}});
+  long double total = 0;
+  for (size_t k = 0; k < e2.size(); ++k) {
+    lines[0].values.push_back(100 * e2[k] / a2[k]);
+    total += lines[0].values.back();
+    lines[1].values.push_back(total / (k + 1));
+  }
+  return lines;
+}
+
+// TEMA n: 3 E1 - 3 E2 + E3 of the closes' averages, each taken over the one
+// before from its first value, from bar 3n - 3.
+Expected TripleAverage(const Columns& c, size_t n) {
+  size_t from = 0;
+  const Line e1 = Emitted(c.close, n, from), e2 = Emitted(e1, n, from), e3 = Emitted(e2, n, from);
+  const size_t shift = std::max<size_t>(1, n - 1);
+  Expected out{static_cast<int32_t>(3 * shift), {}};
+  for (size_t i = 0; i < e3.size(); ++i) out.values.push_back(3 * e1[2 * shift + i] - 3 * e2[shift + i] + e3[i]);
+  return out;
+}
+
+// The inverse of every close.
+Expected Inverse(const Columns& c) {
+  Expected out{0, {}};
+  for (size_t i = 0; i < c.size(); ++i) out.values.push_back(1 / c.close[i]);
+  return out;
+}
+
+// CDP: the typical price with the bar's range and its distance from the high
+// and the low about it, and each line's mean over three bars.
+std::vector<Expected> PivotPoints(const Columns& c) {
+  std::vector<Expected> lines(10, Expected{0, {}});
+  for (size_t a = 5; a < 10; ++a) lines[a].first = 2;
+  for (size_t i = 0; i < c.size(); ++i) {
+    const long double p = (c.close[i] + c.low[i] + c.high[i]) / 3, range = c.high[i] - c.low[i];
+    const long double values[5] = {p + range, 2 * p - c.low[i], p, 2 * p - c.high[i], p - range};
+    for (size_t a = 0; a < 5; ++a) {
+      lines[a].values.push_back(values[a]);
+      if (i >= 2) lines[a + 5].values.push_back(Mean(lines[a].values, i - 2, i + 1));
+    }
+  }
+  return lines;
+}
+
+// VAMA: the closes' means over each period weighted by the bars' volumes
+// (at least 1).
+std::vector<Expected> VolumeAdjusted(const Columns& c, std::initializer_list<size_t> periods) {
+  std::vector<Expected> lines;
+  for (const size_t p : periods) {
+    Expected line{static_cast<int32_t>(p - 1), {}};
+    for (size_t i = p - 1; i < c.size(); ++i) {
+      long double weighted = 0, weights = 0;
+      for (size_t j = i + 1 - p; j <= i; ++j) {
+        const long double w = std::fmax(1.0L, c.volume[j]);
+        weighted += w * c.close[j];
+        weights += w;
+      }
+      line.values.push_back(weighted / weights);
+    }
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
 TEST(EveryStudy, FullComputationsStayWithinTheWrittenOutOrder) {
   const auto series = Walk(200000, 500, 0x9E3779B97F4A7C15ull);
   const Columns c = ColumnsOf(*series);
@@ -1596,6 +1706,33 @@ TEST(EveryStudy, FullComputationsStayWithinTheWrittenOutOrder) {
        [&] { return Ichimoku(c, 9, 26, 52, 26, 26); }},
       {"FSTO", [&] { return Bound<CStudyFSTO>(*s, uint16_t{14}, uint16_t{1}, uint16_t{3}, 0); },
        [&] { return FastStochastics(c, 14, 3); }},
+      {"TSI", [&] { return Bound<CStudyTSI>(*s, uint16_t{25}, uint16_t{13}); },
+       [&] { return one(TrueStrength(c, 25, 13)); }},
+      {"TSI2",
+       [&] {
+         auto study = Bound<CStudyTSI2>(*s, uint16_t{5}, uint16_t{25}, uint16_t{13});
+         study->SetMethods(0, 1);
+         return study;
+       },
+       [&] { return TrueStrength2(c, 5, 25, 13, false); }},
+      {"TSI2 simple",
+       [&] {
+         auto study = Bound<CStudyTSI2>(*s, uint16_t{5}, uint16_t{25}, uint16_t{13});
+         study->SetMethods(0, 0);
+         return study;
+       },
+       [&] { return TrueStrength2(c, 5, 25, 13, true); }},
+      {"TEMA", [&] { return Bound<CStudyTEMA>(*s, uint16_t{14}); }, [&] { return one(TripleAverage(c, 14)); }},
+      {"INV", [&] { return Bound<CStudyINV>(*s); }, [&] { return one(Inverse(c)); }},
+      {"CDP", [&] { return Bound<CStudyCDP>(*s); }, [&] { return PivotPoints(c); }},
+      {"VAMA",
+       [&] {
+         return Bound<CStudyVAMA>(*s, uint16_t{9}, uint16_t{18}, uint16_t{27}, uint16_t{50}, uint16_t{100},
+                                  kLineMaskAll);
+       },
+       [&] {
+         return VolumeAdjusted(c, {9, 18, 27, 50, 100});
+       }},
   };
   BothRoutes routes;
   for (const Case& k : cases) {
