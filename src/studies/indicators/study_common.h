@@ -116,7 +116,8 @@ void RunningWeightedMeans(const double* prices, int32_t count, int32_t n, Put&& 
 // so rounding cannot build up over a long series. Live steps ask it too, so
 // they keep the sums a full computation has.
 inline constexpr int32_t kSumRestartBars = 1024;
-inline bool RestartsWindowSum(int32_t bar) { return bar % kSumRestartBars == 0; }
+// (Bars count from 0, so a mask of the low bits tells it.)
+inline bool RestartsWindowSum(int32_t bar) { return (bar & (kSumRestartBars - 1)) == 0; }
 
 // Where a study's values are a hundred times a difference of means, a
 // sum's rounding shows there a hundredfold: such a sum is taken afresh at
