@@ -185,7 +185,9 @@ SIDE_BY_SIDE(MACD11_26_9, Made<CStudyMACD>(uint16_t{11}, uint16_t{26}, uint16_t{
 SIDE_BY_SIDE(Bollinger20_2, Made<CStudyBOLL>(uint16_t{20}, int32_t{CStudyBOLL::kSimple}, 2.0, 0, 3),
              {ti_bbands, {20, 2}, {kClose}, 3, {{0, 1}, {1, 2}, {2, 0}}});
 SIDE_BY_SIDE(ATR14, Made<CStudyATR>(uint16_t{14}), {ti_atr, {14}, {kHigh, kLow, kClose}, 1, {{0, 0}}, 1000});
-SIDE_BY_SIDE(CCI14, Made<CStudyCCI>(uint16_t{14}), {ti_cci, {14}, {kHigh, kLow, kClose}, 1, {{0, 0}}});
+// The library's typical-price sum runs over the whole series too, and an
+// index over a narrow window magnifies what it loses: held to 1e-6 as well.
+SIDE_BY_SIDE(CCI14, Made<CStudyCCI>(uint16_t{14}), {ti_cci, {14}, {kHigh, kLow, kClose}, 1, {{0, 0}}, 0, 1e-6});
 SIDE_BY_SIDE(FastStochastics14_1_3, Made<CStudyFSTO>(uint16_t{14}, uint16_t{1}, uint16_t{3}, int32_t{0}),
              {ti_stoch, {14, 1, 3}, {kHigh, kLow, kClose}, 2, {{0, 0}, {1, 1}}});
 

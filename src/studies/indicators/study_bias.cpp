@@ -7,6 +7,7 @@
 #include "platform/strings.h"
 #include "settings/app_settings.h"
 #include "studies/framework/study_param_catalog.h"
+#include "studies/indicators/study_common.h"
 
 namespace {
 
@@ -115,6 +116,8 @@ void CStudyBIAS::Step(int32_t i) {
     if (i >= m) s.sum2 -= c[i - m];
     s.sum2 += c[i];
   }
+  if (RestartsDifferenceSum(i, n)) s.sum1 = WindowSum(c, i + 1 - n, i + 1);
+  if (m > 0 && RestartsDifferenceSum(i, m)) s.sum2 = WindowSum(c, i + 1 - m, i + 1);
   // A point needs both windows full.
   if (i >= std::max(n, m) - 1) {
     const double a1 = s.sum1 / n;

@@ -80,6 +80,7 @@ void CStudyBOLB::Compute(const CPriceBar* next) {
     if (last >= n) {
       sumPrev = sum;
       sum = sum - c[last - n] + c[last];
+      if (RestartsWindowSum(last)) sum = WindowSum(c, last + 1 - n, last + 1);
     }
     if (Point(c + last - n + 1, sum, value)) out.Put(last, value);
   }

@@ -79,6 +79,8 @@ void CStudyCCI::Compute(const CPriceBar* next) {
     // The oldest leaves the sum before the newest enters.
     before = j >= window ? sum - tp[j - window] : sum;
     sum = before + tp[j];
+    if (j + 1 >= window && RestartsWindowSum(static_cast<int32_t>(j)))
+      sum = WindowSum(tp.data(), static_cast<int32_t>(j + 1 - window), static_cast<int32_t>(j + 1));
     if (j + 1 >= window) out[j + 1 - window] = Index(tp.data() + (j + 1 - window), window, sum);
   }
   m_sum = sum;

@@ -70,13 +70,9 @@ void CStudyCDP::FillAverage(int a) {
   // The averages take the bars of the level from its third point on.
   const double* v = level.ValueData();
   double* out = average.RunAlong(level, kAverageBars - 1);
-  double sum = v[0] + v[1] + v[2];
-  out[0] = sum / kAverageCount;
-  for (size_t j = 3; j < level.size(); ++j) {
-    sum += v[j];
-    sum -= v[j - kAverageBars];
-    out[j - 2] = sum / kAverageCount;
-  }
+  // Each mean from its own three values, as the live steps take it: a sum
+  // carried along a long series would gather rounding.
+  for (size_t j = 2; j < level.size(); ++j) out[j - 2] = (v[j - 2] + v[j - 1] + v[j]) / kAverageCount;
 }
 
 void CStudyCDP::SetStudyData() { ComputeLines(nullptr); }

@@ -111,6 +111,26 @@ void RunningWeightedMeans(const double* prices, int32_t count, int32_t n, Put&& 
   }
 }
 
+// A window sum that follows its window bar by bar (the price leaving taken
+// off, the one entering added) is taken afresh at every bar that this says,
+// so rounding cannot build up over a long series. Live steps ask it too, so
+// they keep the sums a full computation has.
+inline constexpr int32_t kSumRestartBars = 1024;
+// (Bars count from 0, so a mask of the low bits tells it.)
+inline bool RestartsWindowSum(int32_t bar) { return (bar & (kSumRestartBars - 1)) == 0; }
+
+// Where a study's values are a hundred times a difference of means, a
+// sum's rounding shows there a hundredfold: such a sum is taken afresh at
+// the end of every window length instead.
+inline bool RestartsDifferenceSum(int32_t bar, int32_t window) { return bar % window == window - 1; }
+
+// The plain sum of prices [from, to).
+inline double WindowSum(const double* prices, int32_t from, int32_t to) {
+  double sum = 0.0;
+  for (int32_t j = from; j < to; ++j) sum += prices[j];
+  return sum;
+}
+
 // The population deviations of every full window of n prices, put(i,
 // deviation) for i from n - 1 on. The window's deviations from an anchor
 // price and their squares are summed as it moves; the sums are taken afresh

@@ -120,6 +120,12 @@ void CStudyENV::Compute(const CPriceBar* next) {
     const bool drops = i >= n;
     before = last;
     last = Step(before, p, drops, drops ? prices[i - n] : 0.0, i == 0);
+    if (drops && RestartsWindowSum(i)) {
+      // The window's sums afresh, so rounding cannot build up.
+      last.sum = WindowSum(prices, i + 1 - n, i + 1);
+      last.weighted = 0.0;
+      for (int32_t j = 0; j < n; ++j) last.weighted += (j + 1) * prices[i + 1 - n + j];
+    }
     if (i < n - 1) continue;
     const double average = Value(last);
     upper[i - n + 1] = average * up;

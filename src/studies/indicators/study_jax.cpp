@@ -109,6 +109,9 @@ void CStudyJAX::Compute(const CPriceBar* next) {
   State st;
   for (int32_t i = 0; i < n - 1; ++i) st.sum += c[i];
   for (int32_t t = n - 1; t < count; ++t) {
+    // The window before this bar's afresh now and then, so rounding cannot
+    // build up over a long series.
+    if (t >= n && RestartsWindowSum(t)) st.sum = WindowSum(c, t - n, t);
     if (t == count - 1) m_before = st;
     Step(st, t, c[t], wc[t], t >= n ? c[t - n] : 0.0);
   }

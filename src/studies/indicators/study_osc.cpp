@@ -64,6 +64,7 @@ void CStudyOSC::ComputeLines(const CPriceBar* next) {
     sum += c[i];
     dropped = c[i - n];
     sum -= dropped;
+    if (RestartsWindowSum(i)) sum = WindowSum(c, i + 1 - n, i + 1);
     if (CanDivide(sum)) out.Put(i, c[i] / sum * n * 100);
   }
   out.Done();

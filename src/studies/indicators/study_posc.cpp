@@ -157,8 +157,10 @@ void CStudyPOSC::Compute(const CPriceBar* next) {
     shortSum += c[i];
     longSum += c[i];
     if (i >= s) shortSum -= c[i - s];
+    if (RestartsDifferenceSum(i, s)) shortSum = WindowSum(c, i + 1 - s, i + 1);
     if (i < l - 1) continue;
     if (i >= l) longSum -= c[i - l];
+    if (RestartsDifferenceSum(i, l)) longSum = WindowSum(c, i + 1 - l, i + 1);
     out[i - (l - 1)] = OscillatorOf(percent, shortSum / s, longSum / l);
   }
   m_shortSum = shortSum;

@@ -89,23 +89,54 @@ void CStudyPPO::Compute(const CPriceBar* next) {
   double signal = 0.0;
   int32_t values = 0;
   int32_t t = 1;
+  const double k1 = 1 - a1, k2 = 1 - a2, k3 = 1 - a3;
   for (; t < first; ++t) {
-    e1 = a1 * c[t] + (1 - a1) * e1;
-    e2 = a2 * c[t] + (1 - a2) * e2;
+    e1 = a1 * c[t] + k1 * e1;
+    e2 = a2 * c[t] + k2 * e2;
   }
-  for (; t < count; ++t) {
-    if (t == count - 1) m_before = {e1, e2, signal, values, t - 1};
-    e1 = a1 * c[t] + (1 - a1) * e1;
-    e2 = a2 * c[t] + (1 - a2) * e2;
-    if (e2 == 0.0) break;
+  // One bar as Step takes it, keeping the state before the newest bar for
+  // its ticks; false where the long average is 0.
+  const auto bar = [&](int32_t at) {
+    if (at == count - 1) m_before = {e1, e2, signal, values, at - 1};
+    e1 = a1 * c[at] + k1 * e1;
+    e2 = a2 * c[at] + k2 * e2;
+    if (e2 == 0.0) return false;
     const double value = (e1 - e2) / e2 * 100;
     ppo[values] = value;
-    signal = values == 0 ? value : a3 * value + (1 - a3) * signal;
+    signal = values == 0 ? value : a3 * value + k3 * signal;
     if (values >= lag) {
       sig[values - lag] = signal;
       dif[values - lag] = value - signal;
     }
     ++values;
+    return true;
+  };
+  bool stopped = false;
+  // Bar by bar until the signal's lines begin; then the same arithmetic
+  // without the tests that only those bars and the newest one need, so the
+  // processor keeps more bars in flight.
+  while (!stopped && t < count && values <= lag)
+    if (bar(t))
+      ++t;
+    else
+      stopped = true;
+  if (!stopped) {
+    for (; t < count - 1; ++t) {
+      e1 = a1 * c[t] + k1 * e1;
+      e2 = a2 * c[t] + k2 * e2;
+      if (e2 == 0.0) {
+        // Step's own handling from this bar on.
+        stopped = true;
+        break;
+      }
+      const double value = (e1 - e2) / e2 * 100;
+      ppo[values] = value;
+      signal = a3 * value + k3 * signal;
+      sig[values - lag] = signal;
+      dif[values - lag] = value - signal;
+      ++values;
+    }
+    if (!stopped && t < count && bar(t)) ++t;
   }
   State st{e1, e2, signal, values, std::min(t, count - 1)};
   if (t < count) {

@@ -113,9 +113,35 @@ double CStudyWC::BarValue(const CPriceBar& bar) const {
   return WeightedClose(bar.GetHigh(), bar.GetLow(), bar.GetClose());
 }
 
+namespace {
+
+#if defined(CV_STUDY_AVX2)
+// Four bars at a time, each as WeightedClose takes it; gives where it
+// stopped.
+__attribute__((target("avx2"))) int32_t WeightedClosesInQuads(const double* high, const double* low,
+                                                              const double* close, int32_t count, double* out) {
+  const __m256d two = _mm256_set1_pd(2.0);
+  const __m256d quarter = _mm256_set1_pd(0.25);
+  int32_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    const __m256d sum =
+        _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(two, _mm256_loadu_pd(close + i)), _mm256_loadu_pd(high + i)),
+                      _mm256_loadu_pd(low + i));
+    _mm256_storeu_pd(out + i, _mm256_mul_pd(sum, quarter));
+  }
+  return i;
+}
+#endif
+
+}  // namespace
+
 void CStudyWC::ComputeValues(const double* high, const double* low, const double* close, int32_t count,
                              double* out) const {
-  for (int32_t i = 0; i < count; ++i) out[i] = WeightedClose(high[i], low[i], close[i]);
+  int32_t i = 0;
+#if defined(CV_STUDY_AVX2)
+  if (StudyWideRoute()) i = WeightedClosesInQuads(high, low, close, count, out);
+#endif
+  for (; i < count; ++i) out[i] = WeightedClose(high[i], low[i], close[i]);
 }
 
 // ---- study factory ----

@@ -236,6 +236,9 @@ void CStudyTSI2::SmoothAverage(const std::vector<double>& in, std::vector<double
   out.push_back(sum / k);
   for (size_t i = n; i < in.size(); ++i) {
     sum = sum - in[i - n] + in[i];
+    // The index is a hundred times a ratio of such means.
+    if (RestartsDifferenceSum(static_cast<int32_t>(i), k))
+      sum = WindowSum(in.data(), static_cast<int32_t>(i + 1 - n), static_cast<int32_t>(i + 1));
     out.push_back(sum / k);
   }
 }

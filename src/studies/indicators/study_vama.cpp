@@ -86,6 +86,11 @@ void CStudyVAMA::ComputeLines(const CPriceBar* next) {
     for (int32_t j = n; j < count; ++j) {
       before.wx = sums.wx - wx[j - n];
       before.w = sums.w - w[j - n];
+      if (RestartsWindowSum(j)) {
+        // The window's sums afresh, so rounding cannot build up.
+        before.wx = WindowSum(&wx[0], j - n + 1, j);
+        before.w = WindowSum(&w[0], j - n + 1, j);
+      }
       sums.wx = before.wx + wx[j];
       sums.w = before.w + w[j];
       out[j - n + 1] = sums.wx / sums.w;

@@ -148,6 +148,15 @@ void CStudyWAP::Compute(const CPriceBar* next) {
       for (int32_t i = period - 1; i < count; ++i) {
         before = window;
         window = SlideWindow(before, i, period, at);
+        if (RestartsWindowSum(i)) {
+          // The window's sums afresh, so rounding cannot build up.
+          window = Sums{};
+          for (int32_t j = i + 1 - period; j <= i; ++j) {
+            const Sums bar = at(j);
+            window.priceVolume += bar.priceVolume;
+            window.volume += bar.volume;
+          }
+        }
         if (window.volume > kLeastVolume) out.Put(i, window.priceVolume / window.volume);
       }
       out.Done();

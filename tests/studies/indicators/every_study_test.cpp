@@ -11,32 +11,78 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "history/series/price_series.h"
+#include "studies/indicators/study_ad.h"
+#include "studies/indicators/study_adr.h"
+#include "studies/indicators/study_arbr.h"
 #include "studies/indicators/study_aroon.h"
+#include "studies/indicators/study_atr.h"
+#include "studies/indicators/study_bbw.h"
+#include "studies/indicators/study_bias.h"
+#include "studies/indicators/study_bolb.h"
 #include "studies/indicators/study_boll.h"
 #include "studies/indicators/study_bw.h"
+#include "studies/indicators/study_cci.h"
+#include "studies/indicators/study_cdp.h"
 #include "studies/indicators/study_cmo.h"
+#include "studies/indicators/study_co.h"
+#include "studies/indicators/study_cpk.h"
+#include "studies/indicators/study_cr.h"
+#include "studies/indicators/study_dma.h"
+#include "studies/indicators/study_dmi.h"
+#include "studies/indicators/study_don.h"
 #include "studies/indicators/study_dpo.h"
+#include "studies/indicators/study_emv.h"
+#include "studies/indicators/study_env.h"
 #include "studies/indicators/study_factory.h"
+#include "studies/indicators/study_fi.h"
+#include "studies/indicators/study_gmma.h"
 #include "studies/indicators/study_hma.h"
+#include "studies/indicators/study_ikh.h"
+#include "studies/indicators/study_imi.h"
+#include "studies/indicators/study_inv.h"
+#include "studies/indicators/study_jax.h"
+#include "studies/indicators/study_macdhist.h"
 #include "studies/indicators/study_mfi.h"
 #include "studies/indicators/study_mi.h"
 #include "studies/indicators/study_mom.h"
 #include "studies/indicators/study_nvi.h"
+#include "studies/indicators/study_obv.h"
+#include "studies/indicators/study_osc.h"
+#include "studies/indicators/study_par.h"
+#include "studies/indicators/study_posc.h"
+#include "studies/indicators/study_ppo.h"
 #include "studies/indicators/study_proc.h"
+#include "studies/indicators/study_psy.h"
+#include "studies/indicators/study_pvt.h"
+#include "studies/indicators/study_ri.h"
 #include "studies/indicators/study_sd.h"
+#include "studies/indicators/study_si.h"
 #include "studies/indicators/study_simd.h"
+#include "studies/indicators/study_smi.h"
+#include "studies/indicators/study_sr.h"
+#include "studies/indicators/study_st.h"
+#include "studies/indicators/study_sto.h"
+#include "studies/indicators/study_tema.h"
 #include "studies/indicators/study_tp.h"
 #include "studies/indicators/study_trix.h"
+#include "studies/indicators/study_tsi.h"
 #include "studies/indicators/study_uos.h"
+#include "studies/indicators/study_vama.h"
 #include "studies/indicators/study_vhf.h"
+#include "studies/indicators/study_vidya.h"
+#include "studies/indicators/study_vmacd.h"
 #include "studies/indicators/study_volatility.h"
+#include "studies/indicators/study_vr.h"
 #include "studies/indicators/study_vroc.h"
 #include "studies/indicators/study_wad.h"
+#include "studies/indicators/study_wap.h"
+#include "studies/indicators/study_wms.h"
 #include "studies/kit/study_kit.h"
 
 namespace CV_TEST_NS {
@@ -135,29 +181,59 @@ TEST(EveryStudy, LiveStepsHoldWhatAFullRecomputeHolds) {
 TEST(EveryStudy, RegroupingWideRoutesGiveTheNarrowRoutesPointsToTheBit) {
   const auto series = Walk(3000, 60, 0x5DEECE66Dull);
   using Make = std::function<std::unique_ptr<CStudy>()>;
-  std::vector<std::pair<std::string, Make>> cases;
+  struct Case {
+    std::string name;
+    Make make;
+    // Points line 0 has at least.
+    size_t least;
+  };
+  std::vector<Case> cases;
   for (const uint16_t n : {1, 2, 3, 4, 5, 7, 20, 33})
-    cases.push_back({"SD " + std::to_string(n), [&, n] { return Bound<CStudySD>(*series, n, 3); }});
-  cases.push_back({"UOS 7/14/28", [&] { return Bound<CStudyUOS>(*series, uint16_t{7}, uint16_t{14}, uint16_t{28}); }});
-  cases.push_back({"UOS 3/5/9", [&] { return Bound<CStudyUOS>(*series, uint16_t{3}, uint16_t{5}, uint16_t{9}); }});
-  cases.push_back({"NVI", [&] { return Bound<CStudyNVI>(*series, int16_t{CStudyNVI::kNegative}); }});
-  cases.push_back({"PVI", [&] { return Bound<CStudyNVI>(*series, int16_t{CStudyNVI::kPositive}); }});
-  for (const auto& [name, make] : cases) {
-    SCOPED_TRACE(name);
-    std::vector<CStudyValue> points[2];
+    cases.push_back({"SD " + std::to_string(n), [&, n] { return Bound<CStudySD>(*series, n, 3); }, 2900});
+  cases.push_back(
+      {"UOS 7/14/28", [&] { return Bound<CStudyUOS>(*series, uint16_t{7}, uint16_t{14}, uint16_t{28}); }, 2900});
+  cases.push_back(
+      {"UOS 3/5/9", [&] { return Bound<CStudyUOS>(*series, uint16_t{3}, uint16_t{5}, uint16_t{9}); }, 2900});
+  cases.push_back({"NVI", [&] { return Bound<CStudyNVI>(*series, int16_t{CStudyNVI::kNegative}); }, 2900});
+  cases.push_back({"PVI", [&] { return Bound<CStudyNVI>(*series, int16_t{CStudyNVI::kPositive}); }, 2900});
+  // And every type the factory makes, every line of it: whatever kernel a
+  // study's full computation takes, both routes give the same points.
+  for (int type = 500; type < 600; ++type) {
+    if (!FindStudyType(type)) continue;
+    cases.push_back({"type " + std::to_string(type),
+                     [&, type] {
+                       auto study = MakeStudy(type, 0, nullptr, series.get(), true);
+                       study->SetSeries(series.get());
+                       return study;
+                     },
+                     0});
+  }
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    std::vector<std::vector<CStudyValue>> points[2];
     for (const bool wide : {true, false}) {
       AllowStudyWideRoute(wide);
-      const auto study = make();
+      const auto study = k.make();
       study->SetStudyData();
-      const CStudyValueArray& line = study->GetValues(0);
-      for (size_t i = 0; i < line.size(); ++i) points[wide].push_back(line[i]);
+      for (int line = 0; line < study->GetLineCount(); ++line) {
+        points[wide].emplace_back();
+        const CStudyValueArray& values = study->GetValues(line);
+        for (size_t i = 0; i < values.size(); ++i) points[wide].back().push_back(values[i]);
+      }
     }
     AllowStudyWideRoute(true);
     ASSERT_EQ(points[0].size(), points[1].size());
-    ASSERT_GT(points[0].size(), 2900u);
-    for (size_t i = 0; i < points[0].size(); ++i) {
-      ASSERT_EQ(points[0][i].bar, points[1][i].bar) << i;
-      ASSERT_EQ(points[0][i].value, points[1][i].value) << "bar " << points[0][i].bar;
+    if (k.least > 0) {
+      ASSERT_FALSE(points[0].empty());
+      ASSERT_GE(points[0][0].size(), k.least);
+    }
+    for (size_t line = 0; line < points[0].size(); ++line) {
+      ASSERT_EQ(points[0][line].size(), points[1][line].size()) << "line " << line;
+      for (size_t i = 0; i < points[0][line].size(); ++i) {
+        ASSERT_EQ(points[0][line][i].bar, points[1][line][i].bar) << "line " << line << " point " << i;
+        ASSERT_EQ(points[0][line][i].value, points[1][line][i].value)
+            << "line " << line << " bar " << points[0][line][i].bar;
+      }
     }
   }
 }
@@ -188,7 +264,21 @@ Columns ColumnsOf(const CPriceSeries& series) {
 struct Expected {
   int32_t first = 0;
   Line values;
+  // Where given, the size each point's error is measured against instead of
+  // its own: a running total's rounding follows the size the total has had,
+  // a difference of two averages' the averages' size.
+  Line scale = {};
+  // Where given, each point's bar: a line with bars left out.
+  std::vector<int32_t> bars = {};
 };
+
+// The largest size the values have had up to each point.
+Line RunningLargest(const Line& values) {
+  Line out;
+  long double largest = 0;
+  for (const long double v : values) out.push_back(largest = std::fmax(largest, std::fabs(v)));
+  return out;
+}
 
 long double Mean(const std::vector<long double>& x, size_t from, size_t to) {
   long double sum = 0;
@@ -339,19 +429,25 @@ Expected Momentum(const Columns& c, size_t n) {
   return out;
 }
 
+// The up and down moves of the n closes to bar t (a move of 0 counts up).
+void CloseMoves(const Columns& c, size_t t, size_t n, long double& up, long double& down) {
+  up = down = 0;
+  for (size_t j = t + 1 - n; j <= t; ++j) {
+    const long double move = c.close[j] - c.close[j - 1];
+    if (move >= 0)
+      up += move;
+    else
+      down -= move;
+  }
+}
+
 // CMO n: the up and down moves of the last n bars (a move of 0 is up),
 // their balance in percent of all.
 Expected Chande(const Columns& c, size_t n) {
   Expected out{static_cast<int32_t>(n), {}};
   for (size_t i = n; i < c.size(); ++i) {
     long double up = 0, down = 0;
-    for (size_t j = i + 1 - n; j <= i; ++j) {
-      const long double move = c.close[j] - c.close[j - 1];
-      if (move >= 0)
-        up += move;
-      else
-        down -= move;
-    }
+    CloseMoves(c, i, n, up, down);
     out.values.push_back(up + down != 0 ? (up - down) / (up + down) * 100 : 0);
   }
   return out;
@@ -467,6 +563,996 @@ Expected BarPrices(const Columns& c, bool weighted) {
   return out;
 }
 
+// DMI m / n: the directional moves and true ranges summed over bars 1 to
+// n - 1, then smoothed by S - S / n + move; +DI and -DI from bar n, the
+// first ADX the mean of the next m DX values, then ((m - 1) ADX + DX) / m
+// from bar n + m.
+std::vector<Expected> Directional(const Columns& c, size_t m, size_t n) {
+  std::vector<Expected> lines{
+      {static_cast<int32_t>(n + m), {}}, {static_cast<int32_t>(n), {}}, {static_cast<int32_t>(n), {}}};
+  long double plus = 0, minus = 0, range = 0, dxSum = 0, adx = 0;
+  for (size_t t = 1; t < c.size(); ++t) {
+    const long double up = c.high[t] - c.high[t - 1], down = c.low[t - 1] - c.low[t];
+    const long double plusMove = up > 0 && (down <= 0 || up > down) ? up : 0;
+    const long double minusMove = down > 0 && (up <= 0 || down > up) ? down : 0;
+    const long double tr = std::fmax(
+        c.high[t] - c.low[t], std::fmax(std::fabs(c.high[t] - c.close[t - 1]), std::fabs(c.low[t] - c.close[t - 1])));
+    if (t < n) {
+      plus += plusMove;
+      minus += minusMove;
+      range += tr;
+      continue;
+    }
+    plus = plus - plus / n + plusMove;
+    minus = minus - minus / n + minusMove;
+    range = range - range / n + tr;
+    const bool flat = std::fabs(range) < 1e-7L;
+    const long double pdi = flat ? 0 : plus / range * 100, mdi = flat ? 0 : minus / range * 100;
+    lines[1].values.push_back(pdi);
+    lines[2].values.push_back(mdi);
+    const long double dx = std::fabs(pdi + mdi) < 1e-7L ? 0 : std::fabs(pdi - mdi) / (pdi + mdi) * 100;
+    if (t < n + m) {
+      dxSum += dx;
+      if (t == n + m - 1) adx = dxSum / m;
+      continue;
+    }
+    adx = ((m - 1) * adx + dx) / m;
+    lines[0].values.push_back(adx);
+  }
+  return lines;
+}
+
+// The parabolic SAR from a falling start at bar 0 (SAR its high, the
+// extreme its low); each bar moves the SAR toward the extreme, a new
+// extreme raises the factor while it is below the maximum, and a SAR
+// inside the bar reverses the trend at the extreme.
+Expected Parabolic(const Columns& c, size_t period, long double step, long double maximum) {
+  Expected out{static_cast<int32_t>(std::max<size_t>(1, period)), {}};
+  bool rising = false;
+  long double sar = c.high[0], extreme = c.low[0], factor = step;
+  for (size_t i = 1; i < c.size(); ++i) {
+    sar = sar + factor * (extreme - sar);
+    if (!rising) {
+      if (c.low[i] < extreme) {
+        extreme = c.low[i];
+        if (factor < maximum) factor += step;
+      }
+      if (sar < c.high[i]) {
+        sar = extreme;
+        rising = true;
+        extreme = c.high[i];
+        factor = step;
+      }
+    } else {
+      if (c.high[i] > extreme) {
+        extreme = c.high[i];
+        if (factor < maximum) factor += step;
+      }
+      if (sar > c.low[i]) {
+        sar = extreme;
+        rising = false;
+        extreme = c.low[i];
+        factor = step;
+      }
+    }
+    if (i >= period) out.values.push_back(sar);
+  }
+  return out;
+}
+
+// The exponential average seeded with x[0], a x + (1 - a) e, given from
+// index max(1, m - 1) on (the seed itself never).
+std::vector<long double> Emitted(const std::vector<long double>& x, size_t m, size_t& from) {
+  const long double a = 2.0L / (m + 1);
+  from = std::max<size_t>(1, m - 1);
+  std::vector<long double> out;
+  long double e = x[0];
+  for (size_t i = 1; i < x.size(); ++i) {
+    e = a * x[i] + (1 - a) * e;
+    if (i >= from) out.push_back(e);
+  }
+  return out;
+}
+
+// PPO p1 / p2 / p3: the short average's distance from the long one in
+// percent of it, its signal the average of those values, and their
+// difference.
+std::vector<Expected> PercentagePrice(const Columns& c, size_t p1, size_t p2, size_t p3) {
+  size_t from1 = 0, from2 = 0, fromSignal = 0;
+  const std::vector<long double> e1 = Emitted(c.close, p1, from1), e2 = Emitted(c.close, p2, from2);
+  const size_t first = std::max(from1, from2);
+  Line ppo;
+  for (size_t t = first; t < c.size(); ++t) ppo.push_back((e1[t - from1] - e2[t - from2]) / e2[t - from2] * 100);
+  const std::vector<long double> signal = Emitted(ppo, p3, fromSignal);
+  std::vector<Expected> lines{{static_cast<int32_t>(first), ppo},
+                              {static_cast<int32_t>(first + fromSignal), signal},
+                              {static_cast<int32_t>(first + fromSignal), {}}};
+  for (size_t k = 0; k < signal.size(); ++k) lines[2].values.push_back(ppo[k + fromSignal] - signal[k]);
+  return lines;
+}
+
+// Coppock a / b / w: the weighted mean over w bars of the sum of the closes'
+// changes in percent over a and over b bars.
+Expected Coppock(const Columns& c, size_t a, size_t b, size_t w) {
+  const size_t from = std::max(a, b);
+  Line sums;
+  for (size_t t = from; t < c.size(); ++t)
+    sums.push_back((c.close[t] - c.close[t - a]) / c.close[t - a] * 100 +
+                   (c.close[t] - c.close[t - b]) / c.close[t - b] * 100);
+  Expected out{static_cast<int32_t>(from + w - 1), {}};
+  for (size_t k = w - 1; k < sums.size(); ++k) out.values.push_back(WeightedMean(sums, k, w));
+  return out;
+}
+
+// The Bollinger bands' width in percent of the middle band.
+Expected BandWidth(const Columns& c, size_t n) {
+  const std::vector<Expected> bands = Bands(c, n);
+  Expected out{bands[0].first, {}};
+  for (size_t i = 0; i < bands[0].values.size(); ++i)
+    out.values.push_back((bands[1].values[i] - bands[2].values[i]) / bands[0].values[i] * 100);
+  return out;
+}
+
+// Williams' %R n: where the close lies below the highest high of the last
+// n bars in their range, -100 to 0 (the reversed kind 0 to 100; the middle
+// where the range is flat), and its mean over the last m values.
+std::vector<Expected> WilliamsR(const Columns& c, size_t n, size_t m, bool reversed) {
+  std::vector<Expected> lines{{static_cast<int32_t>(n - 1), {}}, {static_cast<int32_t>(n + m - 2), {}}};
+  for (size_t i = n - 1; i < c.size(); ++i) {
+    long double hh = c.high[i], ll = c.low[i];
+    for (size_t j = i + 1 - n; j <= i; ++j) {
+      hh = std::fmax(hh, c.high[j]);
+      ll = std::fmin(ll, c.low[j]);
+    }
+    const long double r = hh == ll ? -50 : -100 * (hh - c.close[i]) / (hh - ll);
+    lines[0].values.push_back(reversed ? -r : r);
+    const size_t k = lines[0].values.size();
+    if (k >= m) lines[1].values.push_back(Mean(lines[0].values, k - m, k));
+  }
+  return lines;
+}
+
+// AR n over the last n bars' highs and lows from the open, BR over their
+// highs and lows from the close before (100 where the divisor is 0).
+std::vector<Expected> Sentiment(const Columns& c, size_t n) {
+  std::vector<Expected> lines{{static_cast<int32_t>(n - 1), {}}, {static_cast<int32_t>(n), {}}};
+  for (size_t i = n - 1; i < c.size(); ++i) {
+    long double ho = 0, ol = 0, hc = 0, cl = 0;
+    for (size_t j = i + 1 - n; j <= i; ++j) {
+      ho += c.high[j] - c.open[j];
+      ol += c.open[j] - c.low[j];
+      if (j == 0) continue;
+      hc += std::fmax(c.high[j] - c.close[j - 1], 0.0L);
+      cl += std::fmax(c.close[j - 1] - c.low[j], 0.0L);
+    }
+    lines[0].values.push_back(ol == 0 ? 100 : 100 * ho / ol);
+    if (i >= n) lines[1].values.push_back(cl == 0 ? 100 : 100 * hc / cl);
+  }
+  return lines;
+}
+
+// PSY n: the share of the last n closes above the close before, in percent.
+Expected Psychology(const Columns& c, size_t n) {
+  Expected out{static_cast<int32_t>(n), {}};
+  for (size_t i = n; i < c.size(); ++i) {
+    long double rises = 0;
+    for (size_t j = i + 1 - n; j <= i; ++j) rises += c.close[j] > c.close[j - 1] ? 1 : 0;
+    out.values.push_back(100 * rises / n);
+  }
+  return out;
+}
+
+// CCI n over the typical prices from bar n - 1 on: the newest one's distance
+// from the mean of the last n in 0.015 of their mean deviation.
+Expected Commodity(const Columns& c, size_t n) {
+  Line typical;
+  // The typical prices are the study's inputs, held as doubles: from there
+  // the arithmetic is long double.
+  for (size_t i = n - 1; i < c.size(); ++i)
+    typical.push_back(
+        (static_cast<double>(c.low[i]) + static_cast<double>(c.high[i]) + static_cast<double>(c.close[i])) *
+        0.3333333333333333);
+  Expected out{static_cast<int32_t>(2 * n - 2), {}};
+  for (size_t k = n - 1; k < typical.size(); ++k) {
+    const long double mean = Mean(typical, k + 1 - n, k + 1);
+    long double deviation = 0;
+    for (size_t j = k + 1 - n; j <= k; ++j) deviation += std::fabs(typical[j] - mean);
+    out.values.push_back((typical[k] - mean) / (deviation / n * 0.015L));
+    // The newest price's distance from the mean is as exact as the prices'
+    // size: over a narrow window that size is scaled by the same divisor.
+    out.scale.push_back(mean / (deviation / n * 0.015L));
+  }
+  return out;
+}
+
+// The price channel n: the lowest low and the highest high of the n bars
+// before each bar (its own left out).
+std::vector<Expected> Channel(const Columns& c, size_t n) {
+  std::vector<Expected> lines(2, Expected{static_cast<int32_t>(n), {}});
+  for (size_t i = n; i < c.size(); ++i) {
+    long double lo = c.low[i - n], hi = c.high[i - n];
+    for (size_t j = i - n; j < i; ++j) {
+      lo = std::fmin(lo, c.low[j]);
+      hi = std::fmax(hi, c.high[j]);
+    }
+    lines[0].values.push_back(lo);
+    lines[1].values.push_back(hi);
+  }
+  return lines;
+}
+
+// HLC n: the mean of the last n weighted closes.
+Expected HighLowClose(const Columns& c, size_t n) {
+  const Line weighted = BarPrices(c, true).values;
+  Expected out{static_cast<int32_t>(n - 1), {}};
+  for (size_t i = n - 1; i < c.size(); ++i) out.values.push_back(Mean(weighted, i + 1 - n, i + 1));
+  return out;
+}
+
+// RI n / m: each bar's true range, over its close's rise where it rose;
+// where the newest of the last n such ratios lies in their range, in
+// percent (no division where the range is below 0.0001); smoothed by
+// 2 / (m + 1) from the first, given from the (m - 1)-th on.
+Expected RangeIndicator(const Columns& c, size_t n, size_t m) {
+  Line ratios;
+  for (size_t t = 1; t < c.size(); ++t) {
+    const long double before = c.close[t - 1];
+    const long double tr = std::fmax(c.high[t] - c.low[t], std::fmax(c.high[t] - before, before - c.low[t]));
+    ratios.push_back(c.close[t] > before ? tr / (c.close[t] - before) : tr);
+  }
+  const long double a = 2.0L / (m + 1);
+  Expected out{static_cast<int32_t>(n + std::max<size_t>(1, m - 1)), {}};
+  long double ri = 0;
+  for (size_t j = n - 1; j < ratios.size(); ++j) {
+    long double hi = ratios[j], lo = ratios[j];
+    for (size_t i = j + 1 - n; i <= j; ++i) {
+      hi = std::fmax(hi, ratios[i]);
+      lo = std::fmin(lo, ratios[i]);
+    }
+    const long double raw = hi - lo > 0.0001L ? (ratios[j] - lo) / (hi - lo) * 100 : (ratios[j] - lo) * 100;
+    const size_t k = j + 1 - n;
+    ri = k == 0 ? raw : a * raw + (1 - a) * ri;
+    if (k >= 1 && k + 1 >= m) out.values.push_back(ri);
+  }
+  return out;
+}
+
+// VIDYA n / m: from the close at bar n on, each bar's average moves toward
+// the close by 2 / (m + 1) times the absolute Chande momentum of the last n
+// moves as a fraction (not at all where the moves sum to no more than
+// 0.0001). The average, not the close before, is the step's base: a
+// percentage from the close before would throw the line far off the
+// prices.
+Expected Vidya(const Columns& c, size_t n, size_t m) {
+  const long double a = 2.0L / (m + 1);
+  Expected out{static_cast<int32_t>(n), {c.close[n]}};
+  for (size_t t = n + 1; t < c.size(); ++t) {
+    long double up = 0, down = 0;
+    CloseMoves(c, t, n, up, down);
+    const long double k = up + down > 0.0001L ? a * std::fabs(up - down) / (up + down) : 0;
+    out.values.push_back(k * c.close[t] + (1 - k) * out.values.back());
+  }
+  return out;
+}
+
+// DMA s / l / q: the short mean of the closes less the long one, and the
+// mean of the last q of those differences.
+std::vector<Expected> MeanDifference(const Columns& c, size_t s, size_t l, size_t q) {
+  std::vector<Expected> lines{{static_cast<int32_t>(l - 1), {}}, {static_cast<int32_t>(l + q - 2), {}}};
+  for (size_t t = l - 1; t < c.size(); ++t) {
+    lines[0].values.push_back(Mean(c.close, t + 1 - s, t + 1) - Mean(c.close, t + 1 - l, t + 1));
+    const size_t k = lines[0].values.size();
+    if (k >= q) lines[1].values.push_back(Mean(lines[0].values, k - q, k));
+  }
+  return lines;
+}
+
+// SR: the highs and the lows each smoothed by a third from bar 0.
+std::vector<Expected> ReversalBands(const Columns& c) {
+  std::vector<Expected> lines(2, Expected{0, {}});
+  long double high = c.high[0], low = c.low[0];
+  for (size_t t = 0; t < c.size(); ++t) {
+    if (t > 0) {
+      high = high + (c.high[t] - high) / 3;
+      low = low + (c.low[t] - low) / 3;
+    }
+    lines[0].values.push_back(high);
+    lines[1].values.push_back(low);
+  }
+  return lines;
+}
+
+// PVT: the closes' changes in proportion, times the bar's volume, summed
+// from 0 at bar 0.
+Expected PriceVolume(const Columns& c) {
+  Expected out{0, {0}};
+  long double trend = 0;
+  for (size_t i = 1; i < c.size(); ++i) {
+    trend = trend + (c.close[i] - c.close[i - 1]) / c.close[i - 1] * c.volume[i];
+    out.values.push_back(trend);
+  }
+  out.scale = RunningLargest(out.values);
+  return out;
+}
+
+// BIAS n: the close's distance from the mean of the last n in percent of
+// it; BIAS n / m: the difference of the two means, times 100.
+Expected Bias(const Columns& c, size_t n, size_t m) {
+  Expected out{static_cast<int32_t>(std::max(n, m) - 1), {}};
+  for (size_t i = std::max(n, m) - 1; i < c.size(); ++i) {
+    const long double a1 = Mean(c.close, i + 1 - n, i + 1);
+    out.values.push_back(m == 0 ? (c.close[i] - a1) / a1 * 100 : (a1 - Mean(c.close, i + 1 - m, i + 1)) * 100);
+    // A hundred times a difference of two means is as exact as the means'
+    // size, a hundredfold.
+    if (m > 0) out.scale.push_back(a1 * 100);
+  }
+  return out;
+}
+
+// EMV n: each bar's move of its midpoint over its box ratio (volume over
+// range), the mean of the last n from bar n.
+Expected EaseOfMovement(const Columns& c, size_t n) {
+  Line moves{0};
+  for (size_t i = 1; i < c.size(); ++i) {
+    const long double range = c.high[i] - c.low[i];
+    const long double box = range <= 1e-10L ? 0 : c.volume[i] * 0.0001L / range;
+    moves.push_back(box <= 1e-10L ? 0 : ((c.high[i] + c.low[i]) / 2 - (c.high[i - 1] + c.low[i - 1]) / 2) / box);
+  }
+  Expected out{static_cast<int32_t>(n), {}};
+  for (size_t i = n; i < c.size(); ++i) out.values.push_back(Mean(moves, i + 1 - n, i + 1));
+  return out;
+}
+
+// A/D: each bar's volume times where its close lies in its range, summed
+// from bar 0.
+Expected Accumulation(const Columns& c) {
+  Expected out{0, {}};
+  long double total = 0;
+  for (size_t i = 0; i < c.size(); ++i) {
+    const long double range = c.high[i] - c.low[i];
+    if (range > 1e-10L) total += ((c.close[i] - c.low[i]) - (c.high[i] - c.close[i])) / range * c.volume[i];
+    out.values.push_back(total);
+  }
+  out.scale = RunningLargest(out.values);
+  return out;
+}
+
+// OSC n: the close in percent of the mean of the last n closes, from bar n.
+Expected PriceOscillator(const Columns& c, size_t n) {
+  Expected out{static_cast<int32_t>(n), {}};
+  for (size_t i = n; i < c.size(); ++i) out.values.push_back(c.close[i] / Mean(c.close, i + 1 - n, i + 1) * 100);
+  return out;
+}
+
+// CR n: over the last n bars, the highs above and the lows below the
+// midpoint of the bar before each, the one sum in percent of the other
+// (the point before again where the lows' sum is not above 1e-7).
+Expected CenterRate(const Columns& c, size_t n) {
+  Expected out{static_cast<int32_t>(n + 1), {}};
+  long double value = 0;
+  for (size_t i = n + 1; i < c.size(); ++i) {
+    long double upper = 0, lower = 0;
+    for (size_t j = i + 1 - n; j <= i; ++j) {
+      const long double mid = (c.high[j - 1] + c.low[j - 1]) / 2;
+      if (c.high[j] > mid) upper += c.high[j] - mid;
+      if (mid > c.low[j]) lower += mid - c.low[j];
+    }
+    if (lower > 1e-7L) value = upper / lower * 100;
+    out.values.push_back(value);
+  }
+  return out;
+}
+
+// SI n: each bar's swing against the close n bars before it.
+Expected Swing(const Columns& c, size_t n) {
+  Expected out{static_cast<int32_t>(n), {}};
+  for (size_t i = n; i < c.size(); ++i) {
+    const long double ref = c.close[i - n];
+    const long double a = std::fabs(c.high[i] - ref), b = std::fabs(c.low[i] - ref),
+                      d = std::fabs(c.high[i] - c.low[i]), e = std::fabs(c.close[i] - ref);
+    const long double k = a > b ? a : b;
+    const long double r = a > b && a > d   ? a + 0.5L * b + 0.25L * e
+                          : b > a && b > d ? b + 0.5L * a + 0.25L * e
+                                           : d + 0.25L * e;
+    out.values.push_back(k * (ref - c.close[i]) * 50 / n * r);
+  }
+  return out;
+}
+
+// Volume MACD s / l / g: the difference of the volumes' averages from bar
+// 0, its signal from the first difference, and the two's difference.
+std::vector<Expected> VolumeMacd(const Columns& c, size_t s, size_t l, size_t g) {
+  std::vector<Expected> lines(3, Expected{0, {}});
+  long double ms = c.volume[0], ml = c.volume[0], signal = 0;
+  for (size_t i = 0; i < c.size(); ++i) {
+    if (i > 0) {
+      ms = ms + 2.0L / (s + 1) * (c.volume[i] - ms);
+      ml = ml + 2.0L / (l + 1) * (c.volume[i] - ml);
+    }
+    const long double difference = ms - ml;
+    signal = i == 0 ? difference : signal + 2.0L / (g + 1) * (difference - signal);
+    lines[0].values.push_back(difference);
+    lines[1].values.push_back(signal);
+    lines[2].values.push_back(difference - signal);
+    // The differences are as exact as the volumes' averages.
+    for (Expected& line : lines) line.scale.push_back(ms);
+  }
+  return lines;
+}
+
+// VR n: over the last n bars, the volume of those that closed below their
+// open and half that of the unchanged ones, in percent of the rising ones'
+// and the same half (the point before again where that is not above 1e-8).
+Expected VolumeRatio(const Columns& c, size_t n) {
+  Expected out{static_cast<int32_t>(n + 1), {}};
+  long double value = 0;
+  for (size_t i = n + 1; i < c.size(); ++i) {
+    long double down = 0, up = 0, flat = 0;
+    for (size_t j = i + 1 - n; j <= i; ++j) {
+      const long double move = c.open[j] - c.close[j];
+      if (move > 1e-8L)
+        down += c.volume[j];
+      else if (move < -1e-8L)
+        up += c.volume[j];
+      else
+        flat += c.volume[j];
+    }
+    const long double half = flat * 0.5L;
+    if (up + half > 1e-8L) value = (down + half) / (up + half) * 100;
+    out.values.push_back(value);
+  }
+  return out;
+}
+
+// AC a / b: the awesome oscillator less its mean over the last a values.
+Expected Acceleration(const Columns& c, size_t a, size_t b) {
+  const Line awesome = Awesome(c, a, b).values;
+  Expected out{static_cast<int32_t>(std::max(a, b) + a - 2), {}};
+  for (size_t k = a - 1; k < awesome.size(); ++k) out.values.push_back(awesome[k] - Mean(awesome, k + 1 - a, k + 1));
+  return out;
+}
+
+// Chaikin's oscillator: the accumulation (ranges above 1e-8) smoothed by a
+// half and by 2 / 11 from bar 0, their difference from bar 9.
+std::vector<Expected> Chaikin(const Columns& c) {
+  std::vector<Expected> lines{{9, {}}, {0, {}}, {0, {}}, {0, {}}};
+  long double total = 0, e3 = 0, e10 = 0;
+  const long double keep = 0.8181818181818181, take = 0.18181818181818182;
+  for (size_t i = 0; i < c.size(); ++i) {
+    const long double range = c.high[i] - c.low[i];
+    if (range > 1e-8L) total += ((c.close[i] - c.low[i]) - (c.high[i] - c.close[i])) / range * c.volume[i];
+    e3 = i == 0 ? total : e3 * 0.5L + total * 0.5L;
+    e10 = i == 0 ? total : e10 * keep + total * take;
+    lines[1].values.push_back(total);
+    lines[2].values.push_back(e3);
+    lines[3].values.push_back(e10);
+    if (i >= 9) lines[0].values.push_back(e3 - e10);
+  }
+  // All four follow the running total's size.
+  const Line largest = RunningLargest(lines[1].values);
+  for (Expected& line : lines)
+    line.scale.assign(largest.end() - static_cast<std::ptrdiff_t>(line.values.size()), largest.end());
+  return lines;
+}
+
+// The alligator's three lines: the medians' mean over p bars at bar p - 1,
+// then smoothed by 1 / p.
+std::vector<Expected> Alligator(const Columns& c, std::initializer_list<size_t> periods) {
+  Line medians;
+  for (size_t i = 0; i < c.size(); ++i) medians.push_back((c.high[i] + c.low[i]) * 0.5L);
+  std::vector<Expected> lines;
+  for (const size_t p : periods) {
+    Expected line{static_cast<int32_t>(p - 1), {Mean(medians, 0, p)}};
+    for (size_t i = p; i < c.size(); ++i)
+      line.values.push_back(line.values.back() + (medians[i] - line.values.back()) / p);
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+// The modified average's step, ((p - 1) e + x) / p, over `x` from its first
+// value (the seed, which gives no point).
+Line Modified(const Line& x, size_t p) {
+  Line out;
+  long double e = x[0];
+  for (size_t i = 1; i < x.size(); ++i) out.push_back(e = ((p - 1) * e + x[i]) / p);
+  return out;
+}
+
+// Slow stochastics2 n / k / d: the raw stochastic from bar n - 1, smoothed
+// by k, then by d into %K and again by d into %D, each a point later than
+// its input; J is 3 %K - 2 %D.
+std::vector<Expected> SlowStochastics2(const Columns& c, size_t n, size_t k, size_t d) {
+  Line raw;
+  for (size_t i = n - 1; i < c.size(); ++i) {
+    long double hh = 0, ll = 1e9L;
+    for (size_t j = i + 1 - n; j <= i; ++j) {
+      hh = std::fmax(hh, c.high[j]);
+      ll = std::fmin(ll, c.low[j]);
+    }
+    raw.push_back((c.close[i] - ll) / (hh - ll) * 100);
+  }
+  const Line slowK = Modified(Modified(raw, k), d);
+  const Line slowD = Modified(slowK, d);
+  std::vector<Expected> lines{
+      {static_cast<int32_t>(n + 1), slowK}, {static_cast<int32_t>(n + 2), slowD}, {static_cast<int32_t>(n + 2), {}}};
+  for (size_t j = 0; j < slowD.size(); ++j) lines[2].values.push_back(3 * slowK[j + 1] - 2 * slowD[j]);
+  return lines;
+}
+
+// %BB n / f: where the close lies between the bands of f population
+// deviations about the mean of the last n closes, as a fraction.
+Expected PercentB(const Columns& c, size_t n, long double factor) {
+  Expected out{static_cast<int32_t>(n - 1), {}};
+  for (size_t i = n - 1; i < c.size(); ++i) {
+    const long double mean = Mean(c.close, i + 1 - n, i + 1);
+    long double squares = 0;
+    for (size_t j = i + 1 - n; j <= i; ++j) squares += (c.close[j] - mean) * (c.close[j] - mean);
+    const long double half = std::sqrt(squares / n) * factor;
+    out.values.push_back((c.close[i] - (mean - half)) / (2 * half));
+  }
+  return out;
+}
+
+// WAP of the closes weighted by volume, over the last `period` bars, or
+// from bar 0 where period is 0.
+Expected VolumeWeighted(const Columns& c, size_t period) {
+  const size_t first = period == 0 ? 0 : period - 1;
+  Expected out{static_cast<int32_t>(first), {}};
+  long double weighted = 0, volume = 0;
+  for (size_t i = 0; i < c.size(); ++i) {
+    if (period == 0) {
+      weighted += c.close[i] * c.volume[i];
+      volume += c.volume[i];
+    } else if (i >= first) {
+      weighted = volume = 0;
+      for (size_t j = i + 1 - period; j <= i; ++j) {
+        weighted += c.close[j] * c.volume[j];
+        volume += c.volume[j];
+      }
+    }
+    if (i >= first) out.values.push_back(weighted / volume);
+  }
+  return out;
+}
+
+// Donchian n: the highest high, the middle and the lowest low of the last n
+// bars.
+std::vector<Expected> Donchian(const Columns& c, size_t n) {
+  std::vector<Expected> lines(3, Expected{static_cast<int32_t>(n - 1), {}});
+  for (size_t i = n - 1; i < c.size(); ++i) {
+    long double hh = c.high[i], ll = c.low[i];
+    for (size_t j = i + 1 - n; j <= i; ++j) {
+      hh = std::fmax(hh, c.high[j]);
+      ll = std::fmin(ll, c.low[j]);
+    }
+    lines[0].values.push_back(hh);
+    lines[1].values.push_back((hh + ll) * 0.5L);
+    lines[2].values.push_back(ll);
+  }
+  return lines;
+}
+
+// The MACD histogram f / s / g: the difference of the closes' averages from
+// bar 0 less its own average (from 0), every bar a point.
+Expected MacdHistogram(const Columns& c, size_t f, size_t s, size_t g) {
+  const long double af = 2.0L / (f + 1), as = 2.0L / (s + 1), ag = 2.0L / (g + 1);
+  Expected out{0, {0}};
+  long double fast = c.close[0], slow = c.close[0], signal = 0;
+  for (size_t t = 1; t < c.size(); ++t) {
+    fast = (1 - af) * fast + af * c.close[t];
+    slow = (1 - as) * slow + as * c.close[t];
+    const long double macd = fast - slow;
+    signal = ag * macd + (1 - ag) * signal;
+    out.values.push_back(macd - signal);
+  }
+  return out;
+}
+
+// IMI n: the rises from the open of the last n bars in percent of all their
+// moves from the open.
+Expected IntradayMomentum(const Columns& c, size_t n) {
+  Expected out{static_cast<int32_t>(n - 1), {}};
+  for (size_t i = n - 1; i < c.size(); ++i) {
+    long double up = 0, down = 0;
+    for (size_t j = i + 1 - n; j <= i; ++j) {
+      if (c.close[j] > c.open[j])
+        up += c.close[j] - c.open[j];
+      else
+        down += c.open[j] - c.close[j];
+    }
+    // A window without movement gives its bar no point.
+    if (up + down > 0.0001L) {
+      out.values.push_back(100 * up / (up + down));
+      out.bars.push_back(static_cast<int32_t>(i));
+    }
+  }
+  return out;
+}
+
+// Envelopes n / p: the simple, weighted or exponential average of the closes
+// p percent above and below.
+std::vector<Expected> Envelopes(const Columns& c, size_t n, long double percent, int method) {
+  std::vector<Expected> lines(2, Expected{static_cast<int32_t>(n - 1), {}});
+  long double ema = c.close[0];
+  for (size_t i = 0; i < c.size(); ++i) {
+    if (i > 0) ema = ema + (c.close[i] - ema) * (2.0L / (n + 1));
+    if (i + 1 < n) continue;
+    const long double average = method == 0   ? Mean(c.close, i + 1 - n, i + 1)
+                                : method == 1 ? WeightedMean(c.close, i, n)
+                                              : ema;
+    lines[0].values.push_back(average * (1 + percent * 0.01L));
+    lines[1].values.push_back(average * (1 - percent * 0.01L));
+  }
+  return lines;
+}
+
+// The average true range n from bar n: the seed is the true ranges of bars
+// 0 to n - 2 over n, then ((n - 1) ATR + TR) / n.
+Expected TrueRangeAverage(const Columns& c, size_t n) {
+  Expected out{static_cast<int32_t>(n), {}};
+  long double sum = 0, atr = 0;
+  for (size_t i = 0; i < c.size(); ++i) {
+    const long double tr = i == 0 ? c.high[0] - c.low[0]
+                                  : std::fmax(c.high[i] - c.low[i], std::fmax(std::fabs(c.close[i - 1] - c.high[i]),
+                                                                              std::fabs(c.close[i - 1] - c.low[i])));
+    if (i + 1 < n) {
+      sum += tr;
+    } else if (i + 1 == n) {
+      atr = sum / n;
+    } else {
+      atr = ((n - 1) * atr + tr) / n;
+      out.values.push_back(atr);
+    }
+  }
+  return out;
+}
+
+// ATR4 n: the close four average true ranges above and below.
+std::vector<Expected> TrueRangeBands(const Columns& c, size_t n) {
+  const Expected atr = TrueRangeAverage(c, n);
+  std::vector<Expected> lines(2, Expected{atr.first, {}});
+  for (size_t k = 0; k < atr.values.size(); ++k) {
+    const long double close = c.close[k + n];
+    lines[0].values.push_back(close + 4 * atr.values[k]);
+    lines[1].values.push_back(close - 4 * atr.values[k]);
+  }
+  return lines;
+}
+
+// Super trend n / m: bands m average true ranges about the median; the
+// trend turns where the close leaves the band before, and the band on the
+// trend's side never gives ground. Points from bar n + 1.
+Expected SuperTrend(const Columns& c, size_t n, size_t m) {
+  const Expected atr = TrueRangeAverage(c, n);
+  Expected out{static_cast<int32_t>(n + 1), {}};
+  long double upperBefore = 0, lowerBefore = 0;
+  int trendBefore = 1;
+  for (size_t i = n; i < c.size(); ++i) {
+    const long double median = (c.high[i] + c.low[i]) / 2, a = atr.values[i - n];
+    long double upper = median + m * a, lower = median - m * a;
+    int trend = trendBefore;
+    if (i > n) {
+      trend = c.close[i] > upperBefore ? 1 : c.close[i] < lowerBefore ? -1 : trendBefore;
+      if (trend == 1) {
+        if (lowerBefore > lower) lower = lowerBefore;
+        out.values.push_back(lower);
+      } else {
+        if (upperBefore < upper) upper = upperBefore;
+        out.values.push_back(upper);
+      }
+    }
+    upperBefore = upper;
+    lowerBefore = lower;
+    trendBefore = trend;
+  }
+  return out;
+}
+
+// OBV from bar 1: each bar's volume added where the close rose, taken off
+// where it fell; MOBV s / l its means over s and l points.
+std::vector<Expected> BalanceVolume(const Columns& c, size_t s, size_t l) {
+  std::vector<Expected> lines{{1, {}}, {static_cast<int32_t>(s), {}}, {static_cast<int32_t>(l), {}}};
+  long double v = 0;
+  for (size_t i = 1; i < c.size(); ++i) {
+    if (c.close[i] > c.close[i - 1]) v += c.volume[i];
+    if (c.close[i] < c.close[i - 1]) v -= c.volume[i];
+    lines[0].values.push_back(v);
+    const size_t k = lines[0].values.size();
+    if (k >= s) lines[1].values.push_back(Mean(lines[0].values, k - s, k));
+    if (k >= l) lines[2].values.push_back(Mean(lines[0].values, k - l, k));
+  }
+  return lines;
+}
+
+// The exponential average of `x` by 2 / (p + 1) from x[0], one value an
+// entry.
+Line Smoothed(const Line& x, size_t p) {
+  Line out;
+  for (size_t i = 0; i < x.size(); ++i)
+    out.push_back(i == 0 ? x[0] : 2.0L / (p + 1) * x[i] + (1 - 2.0L / (p + 1)) * out.back());
+  return out;
+}
+
+// Guppy: the closes' exponential averages of the twelve periods, each from
+// bar p - 1 (bar 1 for a period of 1).
+std::vector<Expected> Guppy(const Columns& c, std::initializer_list<size_t> periods) {
+  std::vector<Expected> lines;
+  for (const size_t p : periods) {
+    const Line e = Smoothed(c.close, p);
+    const size_t from = std::max<size_t>(1, p - 1);
+    lines.push_back({static_cast<int32_t>(from), Line(e.begin() + static_cast<std::ptrdiff_t>(from), e.end())});
+  }
+  return lines;
+}
+
+// The force index n: the change of the closes' simple mean over n times the
+// bar's volume, from bar n.
+Expected Force(const Columns& c, size_t n) {
+  Expected out{static_cast<int32_t>(n), {}};
+  for (size_t t = n; t < c.size(); ++t) {
+    const long double mean = Mean(c.close, t + 1 - n, t + 1);
+    out.values.push_back((mean - Mean(c.close, t - n, t)) * c.volume[t]);
+    // A difference of two means is as exact as the means' size, here times
+    // the volume.
+    out.scale.push_back(mean * c.volume[t]);
+  }
+  return out;
+}
+
+// ADR n: the bar's midpoint with half the mean range of the n bars before
+// it above and below, from bar n.
+std::vector<Expected> DailyRange(const Columns& c, size_t n) {
+  Line ranges;
+  for (size_t t = 0; t < c.size(); ++t) ranges.push_back(c.high[t] - c.low[t]);
+  std::vector<Expected> lines(2, Expected{static_cast<int32_t>(n), {}});
+  for (size_t t = n; t < c.size(); ++t) {
+    const long double d = Mean(ranges, t - n, t);
+    lines[0].values.push_back((c.high[t] + c.low[t] + d) * 0.5L);
+    lines[1].values.push_back((c.high[t] + c.low[t] - d) * 0.5L);
+  }
+  return lines;
+}
+
+// JAX n: E follows the weighted close by its relative distance from the
+// closes' mean (where that lies inside (0, 1)); X is the mean of the last
+// three closes-over-E times the weighted close, less its excess over E.
+std::vector<Expected> Jax(const Columns& c, size_t n) {
+  std::vector<Expected> lines{{static_cast<int32_t>(n - 1), {}},
+                              {static_cast<int32_t>(n + 1), {}},
+                              {static_cast<int32_t>(n + 1), {}},
+                              {static_cast<int32_t>(n + 1), {}}};
+  const Line wc = BarPrices(c, true).values;
+  Line q;
+  long double carried = 0;
+  for (size_t t = n - 1; t < c.size(); ++t) {
+    const long double m = Mean(c.close, t + 1 - n, t + 1);
+    const long double v = std::fabs(wc[t] - m) / m;
+    if (v > 0 && v < 1) carried = t == n - 1 ? wc[t] : (1 - v) * carried + v * wc[t];
+    const long double e = carried;
+    lines[0].values.push_back(e);
+    q.push_back(e != 0 ? c.close[t] / e * wc[t] : c.close[t] * wc[t]);
+    if (t < n + 1) continue;
+    const long double s = (q[q.size() - 3] + q[q.size() - 2] + q.back()) / 3;
+    const long double k = e != 0 ? (s - e) / (3 * e) : s;
+    const long double x = (1 - k) * s;
+    lines[1].values.push_back(e);
+    lines[2].values.push_back(x);
+    lines[3].values.push_back(x);
+  }
+  return lines;
+}
+
+// The price oscillator short / long: the short mean less the long one from
+// bar long - 1, or the short exponential average less the long one from
+// bar 0; in points or in percent of the long one.
+Expected PriceOscillatorOf(const Columns& c, size_t shortPeriod, size_t longPeriod, bool percent, bool exponential) {
+  Expected out{exponential ? 0 : static_cast<int32_t>(longPeriod - 1), {}};
+  long double es = c.close[0], el = c.close[0];
+  const long double as = 2.0L / (shortPeriod + 1), al = 2.0L / (longPeriod + 1);
+  for (size_t t = 0; t < c.size(); ++t) {
+    if (exponential && t > 0) {
+      el = (1 - al) * el + al * c.close[t];
+      es = (1 - as) * es + as * c.close[t];
+    }
+    if (!exponential && t + 1 < longPeriod) continue;
+    const long double s = exponential ? es : Mean(c.close, t + 1 - shortPeriod, t + 1);
+    const long double l = exponential ? el : Mean(c.close, t + 1 - longPeriod, t + 1);
+    out.values.push_back(percent ? (s - l) / l * 100 : s - l);
+  }
+  return out;
+}
+
+// SMI p1 / p2 / p3, averaged over p4: the close's distance from the middle
+// of the last p1 bars' range, both smoothed twice, as a percentage of half
+// the range.
+std::vector<Expected> MomentumIndex(const Columns& c, size_t p1, size_t p2, size_t p3, size_t p4) {
+  Line d, r;
+  for (size_t t = 0; t < c.size(); ++t) {
+    if (t + 1 < p1) {
+      d.push_back(0);
+      r.push_back(0);
+      continue;
+    }
+    long double hh = c.high[t], ll = c.low[t];
+    for (size_t j = t + 1 - p1; j <= t; ++j) {
+      hh = std::fmax(hh, c.high[j]);
+      ll = std::fmin(ll, c.low[j]);
+    }
+    d.push_back(c.close[t] - (hh + ll) * 0.5L);
+    r.push_back(hh - ll);
+  }
+  const Line d2 = Smoothed(Smoothed(d, p2), p3), r2 = Smoothed(Smoothed(r, p2), p3);
+  std::vector<Expected> lines{{static_cast<int32_t>(p1 - 1), {}}, {static_cast<int32_t>(p1 + p4 - 2), {}}};
+  for (size_t t = p1 - 1; t < c.size(); ++t) {
+    lines[0].values.push_back(r2[t] != 0 ? d2[t] * 2 / r2[t] * 100 : 0);
+    // The close's distance from the range's middle is as exact as the
+    // close's size, taken here over half the range.
+    lines[0].scale.push_back(r2[t] != 0 ? c.close[t] * 200 / std::fabs(r2[t]) : 0);
+    const size_t k = lines[0].values.size();
+    if (k < p4) continue;
+    lines[1].values.push_back(Mean(lines[0].values, k - p4, k));
+    lines[1].scale.push_back(
+        *std::max_element(lines[0].scale.end() - static_cast<std::ptrdiff_t>(p4), lines[0].scale.end()));
+  }
+  return lines;
+}
+
+// The middle of the highest high and the lowest low of the k bars to bar t.
+long double MidRange(const Columns& c, size_t t, size_t k) {
+  long double hh = c.high[t], ll = c.low[t];
+  for (size_t j = t + 1 - k; j <= t; ++j) {
+    hh = std::fmax(hh, c.high[j]);
+    ll = std::fmin(ll, c.low[j]);
+  }
+  return (hh + ll) * 0.5L;
+}
+
+// Ichimoku p1..p5: the conversion and base lines over p1 and p2 bars, the
+// close p4 - 1 bars back, and the two leading spans p5 - 1 bars ahead.
+std::vector<Expected> Ichimoku(const Columns& c, size_t p1, size_t p2, size_t p3, size_t p4, size_t p5) {
+  std::vector<Expected> lines{{static_cast<int32_t>(p1 - 1), {}},
+                              {static_cast<int32_t>(p2 - 1), {}},
+                              {1, {}},
+                              {static_cast<int32_t>(std::max(p1, p2) + p5 - 2), {}},
+                              {static_cast<int32_t>(p3 + p5 - 2), {}}};
+  for (size_t t = 0; t < c.size(); ++t) {
+    if (t + 1 >= p1) lines[0].values.push_back(MidRange(c, t, p1));
+    if (t + 1 >= p2) lines[1].values.push_back(MidRange(c, t, p2));
+    if (t + 1 > p4) lines[2].values.push_back(c.close[t]);
+    if (t + 1 >= std::max(p1, p2)) lines[3].values.push_back((MidRange(c, t, p1) + MidRange(c, t, p2)) * 0.5L);
+    if (t + 1 >= p3) lines[4].values.push_back(MidRange(c, t, p3));
+  }
+  return lines;
+}
+
+// Fast stochastics p / d: where the close lies in the range of the last p
+// bars in percent, from bar p; its mean over d values, and 3 %K - 2 %D.
+std::vector<Expected> FastStochastics(const Columns& c, size_t p, size_t d) {
+  std::vector<Expected> lines{
+      {static_cast<int32_t>(p), {}}, {static_cast<int32_t>(p + d), {}}, {static_cast<int32_t>(p + d), {}}};
+  for (size_t i = p; i < c.size(); ++i) {
+    long double hh = 0, ll = 1000000000.0L;
+    for (size_t j = i + 1 - p; j <= i; ++j) {
+      hh = std::fmax(hh, c.high[j]);
+      ll = std::fmin(ll, c.low[j]);
+    }
+    const long double k = hh - ll != 0 ? 100 * (c.close[i] - ll) / (hh - ll) : 0;
+    lines[0].values.push_back(k);
+    const size_t n = lines[0].values.size();
+    if (i < p + d) continue;
+    const long double mean = Mean(lines[0].values, n - d, n);
+    lines[1].values.push_back(mean);
+    lines[2].values.push_back(3 * k - 2 * mean);
+  }
+  return lines;
+}
+
+// The exponential average of `x` by 2 / (k + 1) from x[0], given from
+// index max(1, k - 1) on; or, `simple`, the mean of every k values.
+Line SmoothedFrom(const Line& x, size_t k, bool simple = false) {
+  Line out;
+  if (simple) {
+    for (size_t i = k - 1; i < x.size(); ++i) out.push_back(Mean(x, i + 1 - k, i + 1));
+    return out;
+  }
+  long double e = x[0];
+  for (size_t i = 1; i < x.size(); ++i) {
+    e = 2.0L / (k + 1) * x[i] + (1 - 2.0L / (k + 1)) * e;
+    if (i + 1 >= k) out.push_back(e);
+  }
+  return out;
+}
+
+// TSI n / m: the closes' moves smoothed twice, in percent of their sizes
+// smoothed the same way.
+Expected TrueStrength(const Columns& c, size_t n, size_t m) {
+  Line moves, sizes;
+  for (size_t i = 1; i < c.size(); ++i) {
+    moves.push_back(c.close[i] - c.close[i - 1]);
+    sizes.push_back(std::fabs(moves.back()));
+  }
+  const Line e2 = SmoothedFrom(SmoothedFrom(moves, n), m), a2 = SmoothedFrom(SmoothedFrom(sizes, n), m);
+  Expected out{static_cast<int32_t>(n + m - 1), {}};
+  for (size_t k = 0; k < e2.size(); ++k) out.values.push_back(100 * e2[k] / a2[k]);
+  return out;
+}
+
+// TSI2 r / s1 / s2: the same over the closes' changes across r bars, by
+// simple or exponential averages, and the mean of all its values so far.
+std::vector<Expected> TrueStrength2(const Columns& c, size_t r, size_t s1, size_t s2, bool simple) {
+  Line moves, sizes;
+  for (size_t i = r; i < c.size(); ++i) {
+    moves.push_back(c.close[i] - c.close[i - r]);
+    sizes.push_back(std::fabs(moves.back()));
+  }
+  const Line e2 = SmoothedFrom(SmoothedFrom(moves, s1, simple), s2, simple);
+  const Line a2 = SmoothedFrom(SmoothedFrom(sizes, s1, simple), s2, simple);
+  const int32_t first = static_cast<int32_t>(r + s1 + s2 - 2);
+  std::vector<Expected> lines(2, Expected{first, {}});
+  long double total = 0;
+  for (size_t k = 0; k < e2.size(); ++k) {
+    lines[0].values.push_back(100 * e2[k] / a2[k]);
+    total += lines[0].values.back();
+    lines[1].values.push_back(total / (k + 1));
+  }
+  return lines;
+}
+
+// TEMA n: 3 E1 - 3 E2 + E3 of the closes' averages, each taken over the one
+// before from its first value, from bar 3n - 3.
+Expected TripleAverage(const Columns& c, size_t n) {
+  size_t from = 0;
+  const Line e1 = Emitted(c.close, n, from), e2 = Emitted(e1, n, from), e3 = Emitted(e2, n, from);
+  const size_t shift = std::max<size_t>(1, n - 1);
+  Expected out{static_cast<int32_t>(3 * shift), {}};
+  for (size_t i = 0; i < e3.size(); ++i) out.values.push_back(3 * e1[2 * shift + i] - 3 * e2[shift + i] + e3[i]);
+  return out;
+}
+
+// The inverse of every close.
+Expected Inverse(const Columns& c) {
+  Expected out{0, {}};
+  for (size_t i = 0; i < c.size(); ++i) out.values.push_back(1 / c.close[i]);
+  return out;
+}
+
+// CDP: the typical price with the bar's range and its distance from the high
+// and the low about it, and each line's mean over three bars.
+std::vector<Expected> PivotPoints(const Columns& c) {
+  std::vector<Expected> lines(10, Expected{0, {}});
+  for (size_t a = 5; a < 10; ++a) lines[a].first = 2;
+  for (size_t i = 0; i < c.size(); ++i) {
+    const long double p = (c.close[i] + c.low[i] + c.high[i]) / 3, range = c.high[i] - c.low[i];
+    const long double values[5] = {p + range, 2 * p - c.low[i], p, 2 * p - c.high[i], p - range};
+    for (size_t a = 0; a < 5; ++a) {
+      lines[a].values.push_back(values[a]);
+      if (i >= 2) lines[a + 5].values.push_back(Mean(lines[a].values, i - 2, i + 1));
+    }
+  }
+  return lines;
+}
+
+// VAMA: the closes' means over each period weighted by the bars' volumes
+// (at least 1).
+std::vector<Expected> VolumeAdjusted(const Columns& c, std::initializer_list<size_t> periods) {
+  std::vector<Expected> lines;
+  for (const size_t p : periods) {
+    Expected line{static_cast<int32_t>(p - 1), {}};
+    for (size_t i = p - 1; i < c.size(); ++i) {
+      long double weighted = 0, weights = 0;
+      for (size_t j = i + 1 - p; j <= i; ++j) {
+        const long double w = std::fmax(1.0L, c.volume[j]);
+        weighted += w * c.close[j];
+        weights += w;
+      }
+      line.values.push_back(weighted / weights);
+    }
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
 TEST(EveryStudy, FullComputationsStayWithinTheWrittenOutOrder) {
   const auto series = Walk(200000, 500, 0x9E3779B97F4A7C15ull);
   const Columns c = ColumnsOf(*series);
@@ -510,6 +1596,143 @@ TEST(EveryStudy, FullComputationsStayWithinTheWrittenOutOrder) {
        [&] { return Bands(c, 20); }},
       {"TP", [&] { return Bound<CStudyTP>(*s); }, [&] { return one(BarPrices(c, false)); }},
       {"WC", [&] { return Bound<CStudyWC>(*s); }, [&] { return one(BarPrices(c, true)); }},
+      {"DMI", [&] { return Bound<CStudyDMI>(*s, uint16_t{14}, uint16_t{14}); }, [&] { return Directional(c, 14, 14); }},
+      {"DMI 6/20", [&] { return Bound<CStudyDMI>(*s, uint16_t{6}, uint16_t{20}); },
+       [&] { return Directional(c, 6, 20); }},
+      {"PAR", [&] { return Bound<CStudyPAR>(*s, uint16_t{9}, 0.02, 0.2); },
+       [&] { return one(Parabolic(c, 9, 0.02, 0.2)); }},
+      {"PPO", [&] { return Bound<CStudyPPO>(*s, uint16_t{12}, uint16_t{26}, uint16_t{9}); },
+       [&] { return PercentagePrice(c, 12, 26, 9); }},
+      {"PPO 30/5/1", [&] { return Bound<CStudyPPO>(*s, uint16_t{30}, uint16_t{5}, uint16_t{1}); },
+       [&] { return PercentagePrice(c, 30, 5, 1); }},
+      {"CPK", [&] { return Bound<CStudyCPK>(*s, uint16_t{14}, uint16_t{11}, uint16_t{10}); },
+       [&] { return one(Coppock(c, 14, 11, 10)); }},
+      {"BBW", [&] { return Bound<CStudyBBW>(*s, uint16_t{20}, int32_t{CStudyBOLL::kSimple}, 2.0, 0, 3); },
+       [&] { return one(BandWidth(c, 20)); }},
+      {"WMS", [&] { return Bound<CStudyWMS>(*s, uint16_t{12}, 0); }, [&] { return WilliamsR(c, 12, 6, false); }},
+      {"V3GoI reversed", [&] { return Bound<CStudyV3GoI>(*s, uint16_t{30}, 1); },
+       [&] { return WilliamsR(c, 30, 6, true); }},
+      {"ARBR", [&] { return Bound<CStudyARBR>(*s, uint16_t{26}); }, [&] { return Sentiment(c, 26); }},
+      {"PSY", [&] { return Bound<CStudyPSY>(*s, uint16_t{12}); }, [&] { return one(Psychology(c, 12)); }},
+      {"CCI", [&] { return Bound<CStudyCCI>(*s, uint16_t{14}); }, [&] { return one(Commodity(c, 14)); }},
+      {"PCI", [&] { return Bound<CStudyPCI>(*s, uint16_t{20}); }, [&] { return Channel(c, 20); }},
+      {"HLC", [&] { return Bound<CStudyHLC>(*s, uint16_t{12}); }, [&] { return one(HighLowClose(c, 12)); }},
+      {"RI", [&] { return Bound<CStudyRI>(*s, uint16_t{14}, uint16_t{5}); },
+       [&] { return one(RangeIndicator(c, 14, 5)); }},
+      {"VIDYA", [&] { return Bound<CStudyVIDYA>(*s, uint16_t{9}, uint16_t{5}); }, [&] { return one(Vidya(c, 9, 5)); }},
+      {"DMA", [&] { return Bound<CStudyDMA>(*s, uint16_t{10}, uint16_t{60}, uint16_t{10}); },
+       [&] { return MeanDifference(c, 10, 60, 10); }},
+      {"SR", [&] { return Bound<CStudySR>(*s); }, [&] { return ReversalBands(c); }},
+      {"PVT", [&] { return Bound<CStudyPVT>(*s); }, [&] { return one(PriceVolume(c)); }},
+      {"BIAS", [&] { return Bound<CStudyBIAS>(*s, uint16_t{6}, uint16_t{0}); }, [&] { return one(Bias(c, 6, 0)); }},
+      {"BIAS 6/12", [&] { return Bound<CStudyBIAS>(*s, uint16_t{6}, uint16_t{12}); },
+       [&] { return one(Bias(c, 6, 12)); }},
+      {"EMV", [&] { return Bound<CStudyEMV>(*s, uint16_t{14}); }, [&] { return one(EaseOfMovement(c, 14)); }},
+      {"AD", [&] { return Bound<CStudyAD>(*s); }, [&] { return one(Accumulation(c)); }},
+      {"OSC", [&] { return Bound<CStudyOSC>(*s, uint16_t{10}); }, [&] { return one(PriceOscillator(c, 10)); }},
+      {"CR", [&] { return Bound<CStudyCR>(*s, uint16_t{26}); }, [&] { return one(CenterRate(c, 26)); }},
+      {"SI", [&] { return Bound<CStudySI>(*s, uint16_t{5}); }, [&] { return one(Swing(c, 5)); }},
+      {"VMACD", [&] { return Bound<CStudyVMACD>(*s, uint16_t{12}, uint16_t{26}, uint16_t{9}); },
+       [&] { return VolumeMacd(c, 12, 26, 9); }},
+      {"VR", [&] { return Bound<CStudyVR>(*s, uint16_t{26}); }, [&] { return one(VolumeRatio(c, 26)); }},
+      {"AC", [&] { return Bound<CStudyBWAC>(*s, uint16_t{5}, uint16_t{34}); },
+       [&] { return one(Acceleration(c, 5, 34)); }},
+      {"CO", [&] { return Bound<CStudyCO>(*s); }, [&] { return Chaikin(c); }},
+      {"Alligator",
+       [&] {
+         auto study = Bound<CStudyBWAG>(*s, uint16_t{13}, uint16_t{8}, uint16_t{5}, 8, 5, 3);
+         study->SetPriceField(4);
+         return study;
+       },
+       [&] {
+         return Alligator(c, {13, 8, 5});
+       }},
+      {"STO2", [&] { return Bound<CStudySTO2>(*s, uint16_t{9}, uint16_t{3}, uint16_t{3}, 0); },
+       [&] { return SlowStochastics2(c, 9, 3, 3); }},
+      {"BOLB", [&] { return Bound<CStudyBOLB>(*s, uint16_t{20}, 2.0); }, [&] { return one(PercentB(c, 20, 2.0)); }},
+      {"WAP", [&] { return Bound<CStudyWAP>(*s, 3, 0, 0); }, [&] { return one(VolumeWeighted(c, 0)); }},
+      {"WAP 30", [&] { return Bound<CStudyWAP>(*s, 3, 30, 1); }, [&] { return one(VolumeWeighted(c, 30)); }},
+      {"DON",
+       [&] {
+         auto study = Bound<CStudyDON>(*s, uint16_t{10});
+         study->SetPriceField(1);
+         return study;
+       },
+       [&] { return Donchian(c, 10); }},
+      {"MACDH", [&] { return Bound<CStudyMACDH>(*s, uint16_t{12}, uint16_t{26}, uint16_t{9}); },
+       [&] { return one(MacdHistogram(c, 12, 26, 9)); }},
+      {"IMI", [&] { return Bound<CStudyIMI>(*s, uint16_t{7}); }, [&] { return one(IntradayMomentum(c, 7)); }},
+      {"ENV", [&] { return Bound<CStudyENV>(*s, uint16_t{25}, 3.0, 0, 3); }, [&] { return Envelopes(c, 25, 3.0, 0); }},
+      {"ENV weighted", [&] { return Bound<CStudyENV>(*s, uint16_t{25}, 3.0, 1, 3); },
+       [&] { return Envelopes(c, 25, 3.0, 1); }},
+      {"ENV exponential", [&] { return Bound<CStudyENV>(*s, uint16_t{25}, 3.0, 2, 3); },
+       [&] { return Envelopes(c, 25, 3.0, 2); }},
+      {"ATR4", [&] { return Bound<CStudyATR4>(*s, uint16_t{14}); }, [&] { return TrueRangeBands(c, 14); }},
+      {"ST", [&] { return Bound<CStudyST>(*s, uint16_t{10}, uint16_t{3}); }, [&] { return one(SuperTrend(c, 10, 3)); }},
+      {"OBV", [&] { return Bound<CStudyOBV>(*s); },
+       [&] {
+         std::vector<Expected> lines = BalanceVolume(c, 1, 1);
+         lines.resize(1);
+         return lines;
+       }},
+      {"MOBV", [&] { return Bound<CStudyMOBV>(*s, uint16_t{12}, uint16_t{26}); },
+       [&] { return BalanceVolume(c, 12, 26); }},
+      {"GMMA",
+       [&] {
+         return Bound<CStudyGMMA>(*s, CStudyGMMA::Periods{3, 5, 8, 10, 12, 15},
+                                  CStudyGMMA::Periods{30, 35, 40, 45, 50, 60});
+       },
+       [&] {
+         return Guppy(c, {3, 5, 8, 10, 12, 15, 30, 35, 40, 45, 50, 60});
+       }},
+      {"FI", [&] { return Bound<CStudyFI>(*s, uint16_t{13}, int16_t{0}); }, [&] { return one(Force(c, 13)); }},
+      {"ADR", [&] { return Bound<CStudyADR>(*s, uint16_t{14}); }, [&] { return DailyRange(c, 14); }},
+      {"JAX", [&] { return Bound<CStudyJAX>(*s, uint16_t{10}); }, [&] { return Jax(c, 10); }},
+      {"POSC",
+       [&] {
+         return Bound<CStudyPOSC>(*s, uint16_t{10}, uint16_t{20}, int32_t{CStudyPOSC::kPercent},
+                                  uint16_t{CStudyPOSC::kSimple});
+       },
+       [&] { return one(PriceOscillatorOf(c, 10, 20, true, false)); }},
+      {"POSC exponential points",
+       [&] {
+         return Bound<CStudyPOSC>(*s, uint16_t{12}, uint16_t{26}, int32_t{CStudyPOSC::kPoints},
+                                  uint16_t{CStudyPOSC::kExponential});
+       },
+       [&] { return one(PriceOscillatorOf(c, 12, 26, false, true)); }},
+      {"SMI", [&] { return Bound<CStudySMI>(*s, uint16_t{13}, uint16_t{25}, uint16_t{2}, uint16_t{9}, 1); },
+       [&] { return MomentumIndex(c, 13, 25, 2, 9); }},
+      {"IKH", [&] { return Bound<CStudyIKH>(*s, uint16_t{9}, uint16_t{26}, uint16_t{52}, uint16_t{26}, uint16_t{26}); },
+       [&] { return Ichimoku(c, 9, 26, 52, 26, 26); }},
+      {"FSTO", [&] { return Bound<CStudyFSTO>(*s, uint16_t{14}, uint16_t{1}, uint16_t{3}, 0); },
+       [&] { return FastStochastics(c, 14, 3); }},
+      {"TSI", [&] { return Bound<CStudyTSI>(*s, uint16_t{25}, uint16_t{13}); },
+       [&] { return one(TrueStrength(c, 25, 13)); }},
+      {"TSI2",
+       [&] {
+         auto study = Bound<CStudyTSI2>(*s, uint16_t{5}, uint16_t{25}, uint16_t{13});
+         study->SetMethods(0, 1);
+         return study;
+       },
+       [&] { return TrueStrength2(c, 5, 25, 13, false); }},
+      {"TSI2 simple",
+       [&] {
+         auto study = Bound<CStudyTSI2>(*s, uint16_t{5}, uint16_t{25}, uint16_t{13});
+         study->SetMethods(0, 0);
+         return study;
+       },
+       [&] { return TrueStrength2(c, 5, 25, 13, true); }},
+      {"TEMA", [&] { return Bound<CStudyTEMA>(*s, uint16_t{14}); }, [&] { return one(TripleAverage(c, 14)); }},
+      {"INV", [&] { return Bound<CStudyINV>(*s); }, [&] { return one(Inverse(c)); }},
+      {"CDP", [&] { return Bound<CStudyCDP>(*s); }, [&] { return PivotPoints(c); }},
+      {"VAMA",
+       [&] {
+         return Bound<CStudyVAMA>(*s, uint16_t{9}, uint16_t{18}, uint16_t{27}, uint16_t{50}, uint16_t{100},
+                                  kLineMaskAll);
+       },
+       [&] {
+         return VolumeAdjusted(c, {9, 18, 27, 50, 100});
+       }},
   };
   BothRoutes routes;
   for (const Case& k : cases) {
@@ -523,12 +1746,16 @@ TEST(EveryStudy, FullComputationsStayWithinTheWrittenOutOrder) {
         ASSERT_EQ(got.size(), want.values.size()) << k.name << " line " << line;
         ASSERT_FALSE(got.empty()) << k.name << " line " << line;
         EXPECT_EQ(got.front().bar, want.first) << k.name << " line " << line;
-        EXPECT_TRUE(got.IsRun()) << k.name << " line " << line;
+        if (want.bars.empty()) {
+          EXPECT_TRUE(got.IsRun()) << k.name << " line " << line;
+        }
+        for (size_t i = 0; i < want.bars.size(); ++i)
+          ASSERT_EQ(got[i].bar, want.bars[i]) << k.name << " line " << line << " point " << i;
         size_t worst = 0;
         long double worstError = 0;
         for (size_t i = 0; i < got.size(); ++i) {
-          const long double error =
-              std::fabs(got.ValueAt(i) - want.values[i]) / std::fmax(1.0L, std::fabs(want.values[i]));
+          const long double size = want.scale.empty() ? std::fabs(want.values[i]) : want.scale[i];
+          const long double error = std::fabs(got.ValueAt(i) - want.values[i]) / std::fmax(1.0L, size);
           if (!(error <= worstError)) {
             worstError = error;
             worst = i;
