@@ -139,7 +139,6 @@ CCorvantiViewChart::CCorvantiViewChart()
   m_loader->hooks.reanchorObjects = [this] {
     if (!m_tools->comments.empty() || !m_tools->marks.empty() || HasDrawingTools()) ReanchorObjects();
   };
-  m_layout->drawHooks.drawComments = [this](CChartDC& dc) { DrawComments(dc); };
   m_layout->brickSize = -1.0;
   m_rangeEnd = m_enteredEnd = ServerTime();
   ResetRange();

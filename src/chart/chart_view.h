@@ -26,6 +26,8 @@
 #include "settings/chart_settings.h"
 
 class CChartCalendar;
+class IChartExportHost;
+class IChartCommandHost;
 class CChartIntraday;
 struct CChartLiveState;
 class CArchive;
@@ -43,14 +45,14 @@ class CChartViewTools;
 class CChartToolMaker;
 class CChartTool;
 struct CChartToolArrays;
-struct CChartCommandHooks;
 struct CChartMenu;
 class CChartFormulaLibrary;
 class CChartToolClipboard;
 struct CChartComment;
 class CChartCommentEditor;
 struct CChartCursorOverlay;
-struct CChartDrawHooks;
+class IChartDrawHost;
+class IChartSpreadView;
 struct CChartLiveHooks;
 struct CChartLoadHooks;
 struct CChartMark;
@@ -185,7 +187,6 @@ enum EChartField : int {
 // objects), so a change to one part compiles without the others.
 class CCorvantiViewChart {
  public:
-  using DrawHooks = CChartDrawHooks;
   using CChartLoadHooks = ::CChartLoadHooks;
   using CChartMark = ::CChartMark;
   using CValueCursor = CChartValueCursor;
@@ -291,8 +292,10 @@ class CCorvantiViewChart {
   int32_t* GetIntradayWindowFlag();
   void OnExportData();
   bool OnUpdateExportData() const;
-  CChartExportHooks& ExportHooks() { return m_exportHooks; }
-  CChartExportHooks m_exportHooks;
+  // The save dialog, the login's rights and the error box of the export;
+  // unset: nothing is exported.
+  void SetExportHost(IChartExportHost* host) { m_exportHost = host; }
+  IChartExportHost& ExportHost() const;
 
   // ---- period ----
   CBarPeriod GetBarPeriod() const { return m_period; }
@@ -574,7 +577,12 @@ class CCorvantiViewChart {
   int32_t m_declined = 0;
 
   // ---- drawing ----
-  DrawHooks& GetDrawHooks();
+  // What the picture asks of the program and of the spread formula; unset:
+  // the null answers.
+  void SetDrawHost(IChartDrawHost* host);
+  IChartDrawHost& DrawHost() const;
+  void SetSpreadView(IChartSpreadView* spread);
+  IChartSpreadView& SpreadView() const;
 
   std::vector<CChartMark>& GetMarks();
   int GetSelectedMark() const;
@@ -812,7 +820,10 @@ class CCorvantiViewChart {
   void DeleteSelectedObject();
   CChartViewInput& Interaction();
   const CChartViewInput& Interaction() const;
-  CChartCommandHooks& CommandHooks();
+  // What the commands ask of windows and sheets outside the chart; unset:
+  // nothing is served.
+  void SetCommandHost(IChartCommandHost* host);
+  IChartCommandHost& CommandHost() const;
 
   // ---- commands (chart_commands.cpp) ----
   // The chart's own commands; false for an id that is none of them.
@@ -1190,6 +1201,7 @@ class CCorvantiViewChart {
 
   IChartHost* m_host = nullptr;
   IChartSurface* m_surface = nullptr;
+  IChartExportHost* m_exportHost = nullptr;
   const IChartStudyMaker* m_studyMaker = nullptr;
   IChartSpreadSource* m_spreadSource = nullptr;
   std::unique_ptr<IChartViewOps> m_ownOps;

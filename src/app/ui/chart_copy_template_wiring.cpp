@@ -111,13 +111,9 @@ void WireChartTemplates(CChartViewWnd& wnd) {
   };
 }
 
-void WireChartCopies(CChartViewWnd& wnd) {
-  QPointer<CChartViewWnd> self(&wnd);
-  wnd.GetChart().CommandHooks().copyView = [self](int command) {
-    if (!self) return;
-    if (command == kCmdCopyToFloat)
-      CopyToFloatWindow(*self);
-    else
-      CopyToNewTab(*self);
-  };
+void CopyChartView(CChartViewWnd& wnd, int command) {
+  if (command == kCmdCopyToFloat)
+    CopyToFloatWindow(wnd);
+  else
+    CopyToNewTab(wnd);
 }

@@ -198,7 +198,7 @@ CCorvantiView* WireChartPage(CChartViewWnd* wnd) {
   return wnd;
 }
 
-void InstallFramePageHooks(CFramePageHooks& pages, const CChartSheetSpreadHooks& spread) {
+void InstallFramePageHooks(CFramePageHooks& pages, IChartSheetSpreadHost& spread) {
   // The page commands ask to connect only when no connection is up or
   // under way.
   pages.isConnected = [] {
@@ -232,16 +232,21 @@ void InstallFramePageHooks(CFramePageHooks& pages, const CChartSheetSpreadHooks&
 
 // The chart's "Property" command (11101) shows its property sheet; every
 // other chart command goes to the handler installed before (the studies').
-void InstallChartPropertyCommand(const CChartSheetSpreadHooks& spread) {
-  CChartViewWnd::SetCommandHandler(
-      [&spread, next = CChartViewWnd::GetCommandHandler()](CChartViewWnd& wnd, int command) {
-        if (command == kCmdChartProperties) {
-          RunChartPropertySheet(wnd.GetChart(), &wnd, spread);
-          return true;
-        }
-        return next && next(wnd, command);
-      });
-}
+class CChartPropertyCommand final : public IChartWindowCommands {
+ public:
+  CChartPropertyCommand(IChartSheetSpreadHost& spread, IChartWindowCommands* next) : m_spread(spread), m_next(next) {}
+  bool RunWindowCommand(CChartViewWnd& wnd, int command) override {
+    if (command == kCmdChartProperties) {
+      RunChartPropertySheet(wnd.GetChart(), &wnd, m_spread);
+      return true;
+    }
+    return m_next && m_next->RunWindowCommand(wnd, command);
+  }
+
+ private:
+  IChartSheetSpreadHost& m_spread;
+  IChartWindowCommands* m_next;
+};
 
 // The main frame's services that have one answer in this program. The
 // program links' sockets go into the folder the composition was given for
@@ -282,7 +287,6 @@ class CProgramParts {
         m_sheet(GetStudySheetHooks()),
         m_studyCommands(GetStudyCommandHooks()),
         m_studyMaker(CCorvantiViewChart::DefaultStudyMaker()),
-        m_print(GetChartPrintUiHooks()),
         m_services(GetViewFrameServices()),
         m_monitorHooks(CCorvantiViewMonitor::GetHooks()),
         m_fullPageHooks(CCorvantiViewFullpage::GetHooks()),
@@ -303,7 +307,6 @@ class CProgramParts {
     m_chartClass.reset();
     SetViewFrameServices(m_services);
     CChartViewWnd::SetCommandHandler(nullptr);
-    GetChartPrintUiHooks() = m_print;
     CCorvantiViewChart::DefaultStudyMaker() = m_studyMaker;
     GetStudyCommandHooks() = m_studyCommands;
     GetStudySheetHooks() = m_sheet;
@@ -351,21 +354,19 @@ class CProgramParts {
     InstallTradeSignalWindows();
     InstallStudyFactory();
     InstallTradeSignalArchive();
-    // The chart's property sheets and the print question.
-    m_spreadHooks = MakeChartSheetSpreadHooks();
-    InstallChartPropertyCommand(m_spreadHooks);
-    GetChartPrintUiHooks().printChartDialog = &AskPrintChart;
+    // The chart's property sheets.
+    m_spread = MakeChartSheetSpreadHost();
+    m_propertyCommand = std::make_unique<CChartPropertyCommand>(*m_spread, CChartViewWnd::GetCommandHandler());
+    CChartViewWnd::SetCommandHandler(m_propertyCommand.get());
     SetViewFrameServices(&m_viewServices);
     InstallViewHooks(GetViewHooks());
-    InstallFramePageHooks(GetFramePageHooks(), m_spreadHooks);
+    InstallFramePageHooks(GetFramePageHooks(), *m_spread);
     InstallMonitorWindows(CCorvantiViewMonitor::GetHooks());
     CCorvantiDoc::GetHooks().mainFrame = [] { return ProgramMainFrame(); };
     // The open-file popup hides the chart data windows while it shows.
     GetPopupHost().dataWnd = []() -> QWidget* { return GetChartDataWindow(); };
     GetPopupHost().dataListWnd = []() -> QWidget* { return GetChartDataListWindow(); };
   }
-  // What the chart sheets' spread mode asks of the spread formulas.
-  const CChartSheetSpreadHooks& SpreadHooks() const { return m_spreadHooks; }
 
  private:
   CFramePageHooks m_pages;
@@ -374,12 +375,13 @@ class CProgramParts {
   CStudySheetHooks m_sheet;
   CStudyCommandHooks m_studyCommands;
   const IChartStudyMaker* m_studyMaker;
-  CChartPrintUiHooks m_print;
   CViewFrameServices* m_services;
   CCorvantiViewMonitor::Hooks m_monitorHooks;
   CCorvantiViewFullpage::Hooks m_fullPageHooks;
   CPopupHost m_popupHost;
-  CChartSheetSpreadHooks m_spreadHooks;
+  // What the chart sheets' spread mode asks of the spread formulas.
+  std::unique_ptr<IChartSheetSpreadHost> m_spread;
+  std::unique_ptr<CChartPropertyCommand> m_propertyCommand;
   CMainFrameViewServices m_viewServices;
   std::unique_ptr<CScopedViewClass> m_chartClass;
   std::unique_ptr<CScopedViewClass> m_viewerClass;
@@ -420,8 +422,6 @@ std::vector<std::string> CComposedProgram::UnsetHooks() const {
   AddUnset(out, CSplitExWnd::GetHooks());
   AddUnset(out, GetStudySheetHooks());
   AddUnset(out, GetStudyCommandHooks());
-  AddUnset(out, GetChartPrintUiHooks());
-  AddUnset(out, m_parts->SpreadHooks());
   AddUnset(out, GetGeneralPageHooks());
   AddUnset(out, GetPopupHost());
   AddUnset(out, CCorvantiViewMonitor::GetHooks());
@@ -453,13 +453,9 @@ std::vector<std::string> CComposedProgram::UnsetHooks() const {
   if (CChartViewWnd* wnd = AsChartWindow(view.get())) {
     CCorvantiViewChart& chart = wnd->GetChart();
     AddUnset(out, chart.LoadHooks());
-    AddUnset(out, chart.GetDrawHooks());
-    AddUnset(out, chart.CommandHooks());
     AddUnset(out, chart.LiveHooks());
-    AddUnset(out, chart.ExportHooks());
     AddUnset(out, chart.Intraday().Hooks());
     AddUnset(out, wnd->RecordHooks());
-    AddUnset(out, wnd->GetDataForward());
     // The chart's intraday detail sheet, made as Intraday Data makes it.
     const auto& sheet = chart.Intraday().Hooks().sheet;
     if (auto* made = sheet ? dynamic_cast<CIntraSheet*>(sheet()) : nullptr) AddUnset(out, made->GetHooks());

@@ -7,7 +7,6 @@
 
 #include <QtCore/QTimer>
 #include <QtGui/QImage>
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -20,8 +19,13 @@
 #include "shell/ui/view/gadget_hosted_view.h"
 
 class CChartCommentEditUi;
+class CChartViewWnd;
+class CPriceBar;
 class IChartHost;
 class IChartSurface;
+class IChartExportHost;
+class IChartCommandHost;
+class IChartPrintUi;
 class CCorvantiViewChart;
 class CViewClassRegistry;
 class QMenu;
@@ -31,6 +35,29 @@ struct CChartMenu;
 struct CChartMenuItem {
   int command = 0;
   std::string caption;
+};
+
+// The commands a chart window leaves to the program; true when handled.
+class IChartWindowCommands {
+ public:
+  virtual ~IChartWindowCommands() = default;
+  virtual bool RunWindowCommand(CChartViewWnd& wnd, int commandId) = 0;
+};
+
+// Where a chart window's live bars and in-place updates go after its model
+// took them.
+class IChartBarForward {
+ public:
+  virtual ~IChartBarForward() = default;
+  virtual void HistoryBars(uint16_t slot, uint16_t tag, CPriceBar* bars, int32_t count, int32_t flags) = 0;
+  virtual void CacheDone(uint16_t slot, uint16_t tag, CPriceBar* bar) = 0;
+};
+// Nowhere further: the chart model takes every live bar and in-place update
+// itself and no other part reads them yet.
+class CNullChartBarForward : public IChartBarForward {
+ public:
+  void HistoryBars(uint16_t, uint16_t, CPriceBar*, int32_t, int32_t) override {}
+  void CacheDone(uint16_t, uint16_t, CPriceBar*) override {}
 };
 
 class CChartViewWnd : public CCorvantiView, public CGadgetHostedView, public IQuickChartView {
@@ -80,9 +107,11 @@ class CChartViewWnd : public CCorvantiView, public CGadgetHostedView, public IQu
   static constexpr int kCmdMonitorNextSymbol = 33834;
   static constexpr int kCmdMonitorPreviousSymbol = 33835;
   static constexpr int kCmdMonitorGotoPage = 33836;
-  using CommandHandler = std::function<bool(CChartViewWnd& wnd, int commandId)>;
-  static void SetCommandHandler(CommandHandler handler);
-  static const CommandHandler& GetCommandHandler();
+  // The program's handler of the commands the window leaves (chart types,
+  // studies, the property sheet), installed once at composition; null:
+  // none.
+  static void SetCommandHandler(IChartWindowCommands* handler);
+  static IChartWindowCommands* GetCommandHandler();
 
   // The cached picture as last drawn (tests look at it).
   const QImage& GetPicture() const { return m_picture; }
@@ -112,13 +141,9 @@ class CChartViewWnd : public CCorvantiView, public CGadgetHostedView, public IQu
   void StartViewTimer(int id, int ms) override;
   void StopViewTimer(int id) override;
 
-  // Live bars and in-place updates go to the model first, then to these
-  // (the recorded-bars side); each defaults to nothing.
-  struct DataForward {
-    std::function<void(uint16_t, uint16_t, CPriceBar*, int32_t, int32_t)> historyBars;
-    std::function<void(uint16_t, uint16_t, CPriceBar*)> cacheDone;
-  };
-  DataForward& GetDataForward() { return m_forward; }
+  // Live bars and in-place updates go to the model first, then here (the
+  // recorded-bars side); unset: nowhere further.
+  void SetBarForward(IChartBarForward* forward) { m_forward = forward; }
 
   // ---- the Record menu ----
   // The bar the user right-clicked last (the mouse side sets it).
@@ -131,6 +156,10 @@ class CChartViewWnd : public CCorvantiView, public CGadgetHostedView, public IQu
   // clock, document), handed over once by the composition; until then the
   // window's own shows messages over the window and answers nothing else.
   void SetChartHost(std::unique_ptr<IChartHost> host);
+  // The program's answers to the chart's commands, handed over once by the
+  // composition; until then (and with null) the window answers its own.
+  void SetCommandHost(std::unique_ptr<IChartCommandHost> host);
+  IChartCommandHost& OwnCommands() const { return *m_ownCommands; }
   bool IsRecordCommandEnabled(int commandId) const;
   bool IsRecordCommandChecked(int commandId) const;
 
@@ -145,6 +174,10 @@ class CChartViewWnd : public CCorvantiView, public CGadgetHostedView, public IQu
   // the view's own, else as the main window's.
   void FillContextMenu(QMenu& menu, const CChartMenu& chartMenu) const;
   void ShowChartContextMenu(const CChartMenu& chartMenu, const QPoint& globalPos);
+  // The print dialogs; unset: the desktop's, and the picture is printed
+  // without asking.
+  void SetPrintUi(IChartPrintUi* ui) { m_printUi = ui; }
+  IChartPrintUi& PrintUi() const;
   // The in-place comment editor (tests type into it).
   CChartCommentEditUi& CommentEditor() { return *m_commentEdit; }
 
@@ -168,7 +201,6 @@ class CChartViewWnd : public CCorvantiView, public CGadgetHostedView, public IQu
   void StopChartTimer(int id);
   CChartRect ClientRect() const;
   void InstallRecordHooks();
-  void InstallCommandHooks();
   void InstallMenuHooks();
   // The point of a mouse event, held inside the rectangle the model
   // confines the cursor to (the cursor itself cannot be confined).
@@ -190,7 +222,11 @@ class CChartViewWnd : public CCorvantiView, public CGadgetHostedView, public IQu
   class CSurface;
   std::unique_ptr<IChartSurface> m_surface;
   std::unique_ptr<IChartHost> m_host;
-  DataForward m_forward;
+  std::unique_ptr<IChartExportHost> m_exportDialogs;
+  std::unique_ptr<IChartCommandHost> m_ownCommands;
+  std::unique_ptr<IChartCommandHost> m_commands;
+  IChartPrintUi* m_printUi = nullptr;
+  IChartBarForward* m_forward = nullptr;
   QImage m_picture;
   bool m_pictureStale = true;
   bool m_fontMeasured = false;
