@@ -13,7 +13,7 @@
 #include "chart/chart_context_menu.h"
 #include "chart/chart_dc.h"
 #include "chart/chart_signal.h"
-#include "chart/chart_view.h"
+#include "chart/chart_view_types.h"
 
 class CChartStudy;
 class CChartTool;

@@ -15,7 +15,9 @@
 #include "chart/chart_dc.h"
 #include "chart/chart_draw_host.h"
 #include "chart/chart_study.h"
-#include "chart/chart_view.h"
+#include "chart/chart_view_types.h"
+
+class CChart;
 
 class CChartViewLayout {
  public:
