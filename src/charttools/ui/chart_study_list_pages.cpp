@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "chart/chart_view.h"
 #include "charttools/ui/chart_list_texts.h"
 #include "platform/strings.h"
 #include "platform/ui/ui_text.h"

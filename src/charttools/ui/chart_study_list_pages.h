@@ -9,9 +9,10 @@
 #include <string>
 
 #include "chart/chart_study.h"
-#include "chart/chart_view.h"
+#include "chart/chart_view_types.h"
 #include "settings/ui/settings_sheet.h"
 
+class CCorvantiViewChart;
 class QComboBox;
 class QListWidget;
 class QPushButton;
