@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 
+#include "chart/chart_command_host.h"
 #include "chart/chart_element.h"
 #include "chart/chart_intraday.h"
 #include "chart/chart_live.h"
@@ -18,6 +19,8 @@
 #include "platform/strings.h"
 #include "shell/command_texts.h"
 #include "shell/view/view_client.h"
+
+std::unique_ptr<CTradeSignal> CNullChartCommandHost::MakeTradeSignal(int) { return nullptr; }
 
 namespace {
 
@@ -125,11 +128,11 @@ bool CCorvantiViewChart::OnChartCommand(int id) {
     return true;
   }
   if (OnFibonacciCommand(id)) return true;
-  CChartCommandHooks& h = m_input->commandHooks;
+  IChartCommandHost& h = CommandHost();
   // A window or sheet that is not there yet says so.
-  auto run = [this, id](const auto& hook, auto... args) {
-    if (hook) {
-      hook(args...);
+  auto run = [this, id, &h](EChartCommandCall call, const auto& answer) {
+    if (h.Serves(call)) {
+      answer();
       return true;
     }
     SayCommand(id, kNotAvailable);
@@ -152,10 +155,12 @@ bool CCorvantiViewChart::OnChartCommand(int id) {
     case kCmdNewBarAlarm: SetNewBarAlarm(!IsNewBarAlarmOn()); return true;
     case kCmdSelectChartType:
     case kCmdSelectStudy:
-    case kCmdSelectPeriod: run(h.showChartList, id - kCmdSelectChartType); return true;
+    case kCmdSelectPeriod:
+      run(EChartCommandCall::kChartList, [&] { h.ShowChartList(id - kCmdSelectChartType); });
+      return true;
     case kCmdAutoUpdate: {
       if (m_autoUpdate) {
-        const bool yes = h.askYesNo && h.askYesNo(LoadResString(kMsgStopUpdate));
+        const bool yes = h.Serves(EChartCommandCall::kYesNo) && h.AskYesNo(LoadResString(kMsgStopUpdate));
         if (!yes) return true;
       }
       m_autoUpdate = m_autoUpdate ? 0 : 1;
@@ -247,32 +252,33 @@ bool CCorvantiViewChart::OnChartCommand(int id) {
       RemoveInnerPane(*this, pane);
       return true;
     }
-    case kCmdProperty: run(h.runPropertySheet); return true;
+    case kCmdProperty: run(EChartCommandCall::kPropertySheet, [&] { h.RunPropertySheet(); }); return true;
     case kCmdCopyToTab:
-    case kCmdCopyToFloat: run(h.copyView, id); return true;
+    case kCmdCopyToFloat: run(EChartCommandCall::kCopyView, [&] { h.CopyView(id); }); return true;
     case kCmdSaveTemplate: OnSaveTemplate(); return true;
     case kCmdApplyTemplate: OnApplyTemplate(); return true;
     case kCmdRemoveChart:
-      if (run(h.runRemoveChartSheet)) Redraw(1);
+      if (run(EChartCommandCall::kRemoveChartSheet, [&] { h.RunRemoveChartSheet(); })) Redraw(1);
       return true;
     case kCmdChangeStudy:
-      if (run(h.runChangeStudySheet)) Redraw(1);
+      if (run(EChartCommandCall::kChangeStudySheet, [&] { h.RunChangeStudySheet(); })) Redraw(1);
       return true;
     case kCmdRemoveStudy:
-      if (run(h.runRemoveStudySheet)) {
+      if (run(EChartCommandCall::kRemoveStudySheet, [&] { h.RunRemoveStudySheet(); })) {
         UpdateScaleSide(0, 0);
         UpdateDataList();
         Redraw(1);
       }
       return true;
-    case kCmdAlertCenter: run(h.showAlertCenter); return true;
+    case kCmdAlertCenter: run(EChartCommandCall::kAlertCenter, [&] { h.ShowAlertCenter(); }); return true;
     case kCmdIntradayData: OnIntradayData(); return true;
     case kCmdTradeF1:
     case kCmdTradeSwing: OnTradeSystem(id); return true;
     default: break;
   }
   if (id >= kCmdMonitorNext && id <= kCmdMonitorGoto) {
-    if (!h.relatedMonitor || !h.relatedMonitor(id)) SayCommand(id, "no monitor page is linked");
+    if (!h.Serves(EChartCommandCall::kRelatedMonitor) || !h.RelatedMonitor(id))
+      SayCommand(id, "no monitor page is linked");
     return true;
   }
   return false;
@@ -292,7 +298,8 @@ bool CCorvantiViewChart::IsChartCommandEnabled(int id) const {
       return m_input->selected != nullptr || m_tools->selectedMark >= 0 || m_tools->selectedComment >= 0;
     case kCmdDeleteAll: return !m_tools->marks.empty() || !m_tools->comments.empty() || HasDrawingTools();
     case kCmdObjectProperty: return m_tools->selectedComment >= 0 || m_tools->selectedMark >= 0 || m_input->selected;
-    case kCmdMonitorGoto: return m_input->commandHooks.relatedMonitor && m_input->commandHooks.relatedMonitor(0);
+    case kCmdMonitorGoto:
+      return CommandHost().Serves(EChartCommandCall::kRelatedMonitor) && CommandHost().RelatedMonitor(0);
     // One swing system to a chart.
     case kCmdTradeSwing: return !GetPaneChart(0) || !GetPaneChart(0)->HasSwingSignal();
     default: return true;
@@ -327,8 +334,8 @@ void CCorvantiViewChart::OnPeriodCommand(int id) {
   period.SetType(type);
   period.SetKind(kPeriodKinds[static_cast<size_t>(type)]);
   if (type == kPeriodXMinutes || type == kPeriodTickPeriod) {
-    const CChartCommandHooks& h = m_input->commandHooks;
-    const int count = h.askPeriodCount ? h.askPeriodCount(type, m_period.GetCount()) : 0;
+    IChartCommandHost& h = CommandHost();
+    const int count = h.Serves(EChartCommandCall::kPeriodCount) ? h.AskPeriodCount(type, m_period.GetCount()) : 0;
     if (count <= 0) return;
     period.SetCount(count);
     period.Normalize();
@@ -355,8 +362,8 @@ void CCorvantiViewChart::ChangeBarPeriod(const CBarPeriod& period) {
 // ---- chart types and studies from the chooser ----
 
 void CCorvantiViewChart::ApplyChartTypeFromList(int command) {
-  const CChartCommandHooks& h = m_input->commandHooks;
-  if (!h.frameCommand || !h.frameCommand(command)) SayCommand(command, kNotAvailable);
+  IChartCommandHost& h = CommandHost();
+  if (!h.Serves(EChartCommandCall::kFrameCommand) || !h.FrameCommand(command)) SayCommand(command, kNotAvailable);
 }
 
 void CCorvantiViewChart::ApplyStudyFromList(int command) {
@@ -365,8 +372,8 @@ void CCorvantiViewChart::ApplyStudyFromList(int command) {
     Host().ShowMessage(kMsgStudyNotForTicks, LoadResString(kMsgStudyNotForTicks));
     return;
   }
-  const CChartCommandHooks& h = m_input->commandHooks;
-  if (h.frameCommand) h.frameCommand(command);
+  IChartCommandHost& h = CommandHost();
+  if (h.Serves(EChartCommandCall::kFrameCommand)) h.FrameCommand(command);
 }
 
 int16_t CCorvantiViewChart::GetTargetPane(int command) const {
@@ -454,8 +461,8 @@ void CCorvantiViewChart::OnToolCommand(int id) {
   if (m_tools->editing) EndCommentEdit();
   m_tools->commentMode = 0;
   const auto [family, kind] = ToolOfCommand(id);
-  const CChartCommandHooks& h = m_input->commandHooks;
-  if (family != 0 && h.armDrawingTool && h.armDrawingTool(family, kind)) {
+  IChartCommandHost& h = CommandHost();
+  if (family != 0 && h.Serves(EChartCommandCall::kArmDrawingTool) && h.ArmDrawingTool(family, kind)) {
     // The armed tool's prompt tells what the next click places.
     SayCommand(id, "");
     return;
@@ -518,26 +525,26 @@ void CCorvantiViewChart::DeleteSelectedObject() {
 
 void CCorvantiViewChart::EditSelectedStudyOrSignal() {
   const void* selected = m_input->selected;
-  const CChartCommandHooks& h = m_input->commandHooks;
+  IChartCommandHost& h = CommandHost();
   for (int pane = 0; pane < kChartPanes; ++pane) {
     if (GetPaneChart(pane) == selected) return;
     for (const std::unique_ptr<CChartStudy>& study : m_layout->paneStudies[static_cast<size_t>(pane)]) {
       if (study.get() != selected) continue;
-      if (!h.editStudyProperties) {
+      if (!h.Serves(EChartCommandCall::kStudyProperties)) {
         SayCommand(kCmdObjectProperty, kNotAvailable);
         return;
       }
-      h.editStudyProperties(study.get());
+      h.EditStudyProperties(study.get());
       study->Recalculate();
       Redraw(1);
       return;
     }
   }
-  if (!h.editSignalProperties) {
+  if (!h.Serves(EChartCommandCall::kSignalProperties)) {
     SayCommand(kCmdObjectProperty, kNotAvailable);
     return;
   }
-  h.editSignalProperties(selected);
+  h.EditSignalProperties(selected);
   Redraw(0);
 }
 
@@ -550,8 +557,9 @@ void CCorvantiViewChart::OnTradeSystem(int id) {
     SayCommand(id, "the chart has a swing system already");
     return;
   }
-  const CChartCommandHooks& h = m_input->commandHooks;
-  std::unique_ptr<CTradeSignal> system = h.makeTradeSignal ? h.makeTradeSignal(id == kCmdTradeF1 ? 0 : 1) : nullptr;
+  IChartCommandHost& h = CommandHost();
+  std::unique_ptr<CTradeSignal> system =
+      h.Serves(EChartCommandCall::kTradeSignal) ? h.MakeTradeSignal(id == kCmdTradeF1 ? 0 : 1) : nullptr;
   if (!system) {
     SayCommand(id, kNotAvailable);
     return;

@@ -268,13 +268,13 @@ void CCorvantiViewChart::EditComment() {
   CChartViewTools& t = *m_tools;
   const int i = t.selectedComment >= 0 ? t.selectedComment : t.commentUnderClick;
   if (!ValidIndex(i, t.comments.size())) return;
-  const CChartCommandHooks& h = m_input->commandHooks;
-  if (!h.editComment) {
+  IChartCommandHost& h = CommandHost();
+  if (!h.Serves(EChartCommandCall::kEditComment)) {
     SayCommand(kMenuCmdObjectProperties, kNoSheet);
     return;
   }
   CChartComment edited = t.comments[static_cast<size_t>(i)];
-  if (!h.editComment(edited)) return;
+  if (!h.EditComment(edited)) return;
   // The sheet may have run anything: look the comment up again.
   if (!ValidIndex(i, t.comments.size())) return;
   CChartComment& c = t.comments[static_cast<size_t>(i)];
@@ -317,13 +317,13 @@ void CCorvantiViewChart::EditMark() {
   CChartViewTools& t = *m_tools;
   const int i = t.selectedMark;
   if (!ValidIndex(i, t.marks.size())) return;
-  const CChartCommandHooks& h = m_input->commandHooks;
-  if (!h.editMark) {
+  IChartCommandHost& h = CommandHost();
+  if (!h.Serves(EChartCommandCall::kEditMark)) {
     SayCommand(kMenuCmdObjectProperties, kNoSheet);
     return;
   }
   CChartMark edited = t.marks[static_cast<size_t>(i)];
-  if (!h.editMark(edited) || !ValidIndex(i, t.marks.size())) return;
+  if (!h.EditMark(edited) || !ValidIndex(i, t.marks.size())) return;
   CChartMark& m = t.marks[static_cast<size_t>(i)];
   m.arrowLength = edited.arrowLength;
   m.arrowHeight = edited.arrowHeight;

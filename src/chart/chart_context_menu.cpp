@@ -8,7 +8,7 @@
 
 #include "chart/chart_comment_texts.h"
 #include "chart/chart_tool.h"
-#include "chart/chart_view.h"
+#include "chart/chart_view_types.h"
 #include "platform/strings.h"
 
 namespace {

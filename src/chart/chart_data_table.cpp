@@ -53,7 +53,8 @@ void CCorvantiViewChart::ShowDataTable() {
   if (!wnd || !series || series->GetBarCount() == 0) return;
   int decimals = series->GetDecimals();
   if (decimals > 3 && series->GetMarketId() == 3) decimals = 3;
-  if (HasSpreadFormula() && m_layout->drawHooks.spreadDecimals) decimals = m_layout->drawHooks.spreadDecimals();
+  if (HasSpreadFormula())
+    if (const std::optional<int> spread = SpreadView().SpreadDecimals()) decimals = *spread;
   // More decimals than a double holds only pad the text.
   wnd->SetPrecision(std::min(decimals, 17));
   CChartDataColumns columns;
@@ -142,15 +143,13 @@ void CCorvantiViewChart::BuildDataList() {
     if (series->HasTurnover()) add(kStringListTurnover, kChartFieldTurnover);
     if (series->HasInterest() && m_period.GetType() < kPeriod8Hours) add(kStringListInterest, kChartFieldInterest);
   }
-  const CChartStudyReadout& readout = ChartStudyReadout();
-  if (readout.instanceId && readout.lines) {
-    for (int pane = 0; pane < kChartPanes; ++pane) {
-      for (auto& study : GetPaneStudies(pane)) {
-        if (!study) continue;
-        const uint16_t id = readout.instanceId(*study);
-        for (const CChartStudyReadout::Line& line : readout.lines(*study))
-          list->AddItem(line.label, std::string(), line.colour, DataListStudyKey(id, line.line));
-      }
+  const IChartStudyReadout& readout = ChartStudyReadout();
+  for (int pane = 0; pane < kChartPanes; ++pane) {
+    for (auto& study : GetPaneStudies(pane)) {
+      if (!study) continue;
+      const uint16_t id = readout.InstanceId(*study);
+      for (const IChartStudyReadout::Line& line : readout.Lines(*study))
+        list->AddItem(line.label, std::string(), line.colour, DataListStudyKey(id, line.line));
     }
   }
   list->Show(true);
@@ -245,12 +244,12 @@ void FillSeriesReadout(CChartDataListWnd& list, const CPriceSeries& series, int 
 
 // A study's line cells at a bar of its series (-1: beyond the bars, emptied).
 void FillStudyReadout(CChartDataListWnd& list, CChartStudy& study, int32_t bar) {
-  const CChartStudyReadout& readout = ChartStudyReadout();
-  const uint16_t id = readout.instanceId(study);
-  for (const CChartStudyReadout::Line& line : readout.lines(study)) {
+  const IChartStudyReadout& readout = ChartStudyReadout();
+  const uint16_t id = readout.InstanceId(study);
+  for (const IChartStudyReadout::Line& line : readout.Lines(study)) {
     const uint32_t key = DataListStudyKey(id, line.line);
     double value = 0;
-    if (bar >= 0 && readout.value(study, line.line, bar, value)) {
+    if (bar >= 0 && readout.Value(study, line.line, bar, value)) {
       list.SetItemValue(key, value, line.colour);
     } else {
       list.SetItemText(key, std::string(), line.colour);
@@ -273,8 +272,6 @@ void CCorvantiViewChart::UpdateDataListValues(int32_t position, const std::strin
     if (const CPriceSeries* series = GetSeries(s))
       FillSeriesReadout(*list, *series, s, ReadoutBar(*this, s, position), GetSeriesColor(s), IsTickKind(m_period));
   }
-  const CChartStudyReadout& readout = ChartStudyReadout();
-  if (!readout.instanceId || !readout.lines || !readout.value) return;
   for (int pane = 0; pane < kChartPanes; ++pane) {
     for (auto& study : GetPaneStudies(pane)) {
       if (study) FillStudyReadout(*list, *study, mainBar ? ReadoutBar(*this, study->GetSeriesIndex(), position) : -1);

@@ -76,7 +76,15 @@ CDataWindows& DataWindows() {
 
 // ---- what both windows share ----
 
-CChartDataGridWnd::CChartDataGridWnd(CGridCore& grid) : m_grid(grid) {
+namespace {
+IChartDataFrame& FrameOrNone(IChartDataFrame* frame) {
+  static CNullChartDataFrame none;
+  return frame ? *frame : none;
+}
+}  // namespace
+
+CChartDataGridWnd::CChartDataGridWnd(CGridCore& grid, IChartDataFrame* frame)
+    : m_grid(grid), m_frame(FrameOrNone(frame)) {
   RegisterTexts();
   SetGridLook(m_grid);
 }
@@ -99,11 +107,9 @@ CCorvantiViewChart* CChartDataGridWnd::DetachChart() {
   return chart;
 }
 
-void CChartDataGridWnd::Show(bool show) {
-  if (m_frame.show) m_frame.show(show);
-}
+void CChartDataGridWnd::Show(bool show) { m_frame.ShowFrame(show); }
 
-bool CChartDataGridWnd::IsVisible() const { return m_frame.isVisible && m_frame.isVisible(); }
+bool CChartDataGridWnd::IsVisible() const { return m_frame.IsFrameVisible(); }
 
 void CChartDataGridWnd::OnMoved() {
   if (m_chart) m_chart->Redraw(0);
@@ -111,7 +117,9 @@ void CChartDataGridWnd::OnMoved() {
 
 // ---- the data table ----
 
-CChartDataWnd::CChartDataWnd(CGridCore& grid) : CChartDataGridWnd(grid) { m_title = LoadResString(kStringChartData); }
+CChartDataWnd::CChartDataWnd(CGridCore& grid, IChartDataFrame* frame) : CChartDataGridWnd(grid, frame) {
+  m_title = LoadResString(kStringChartData);
+}
 
 void CChartDataWnd::Clear() {
   m_grid.SetRowCount(0);
@@ -139,7 +147,7 @@ void CChartDataWnd::Setup(const std::string& symbol, const CChartDataColumns& co
       m_grid.SetColumnStyle(col, right);
     }
   }
-  if (m_frame.fitColumns) m_frame.fitColumns(width, kDataTableHeight);
+  m_frame.FitColumns(width, kDataTableHeight);
   Show(false);
 }
 
@@ -186,7 +194,7 @@ void CChartDataWnd::UpdateRow(const CChartDataRecord& record) {
 
 void CChartDataWnd::UpdateTitle() {
   m_title = FormatC("%s(%s:%d)", LoadResString(kStringChartData).c_str(), m_symbol.c_str(), m_currentRow);
-  if (m_frame.setTitle) m_frame.setTitle(m_title);
+  m_frame.SetFrameTitle(m_title);
 }
 
 void CChartDataWnd::GetColumnCaptions(std::vector<std::string>& captions) const {
@@ -200,7 +208,7 @@ void CChartDataWnd::OnSysClose() {
 
 // ---- the data list ----
 
-CChartDataListWnd::CChartDataListWnd(CGridCore& grid) : CChartDataGridWnd(grid) {
+CChartDataListWnd::CChartDataListWnd(CGridCore& grid, IChartDataFrame* frame) : CChartDataGridWnd(grid, frame) {
   CGridUpdateLock lock(m_grid);
   m_grid.SetRowCount(0);
   m_grid.SetColCount(1);
@@ -282,7 +290,17 @@ void SetChartDataWindows(CChartDataWnd* table, CChartDataListWnd* list) {
   DataWindows().list = list;
 }
 
-CChartStudyReadout& ChartStudyReadout() {
-  static CChartStudyReadout readout;
+namespace {
+const IChartStudyReadout*& StudyReadoutSlot() {
+  static const IChartStudyReadout* readout = nullptr;
   return readout;
 }
+}  // namespace
+
+const IChartStudyReadout& ChartStudyReadout() {
+  static const CNullChartStudyReadout none;
+  const IChartStudyReadout* readout = StudyReadoutSlot();
+  return readout ? *readout : none;
+}
+
+void SetChartStudyReadout(const IChartStudyReadout* readout) { StudyReadoutSlot() = readout; }

@@ -7,7 +7,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -61,27 +60,36 @@ struct CChartDataRecord {
   bool newBar = false;  // UpdateRow: insert a row first
 };
 
-// What a data window asks of the frame window around its grid; each
-// default does nothing (the window is then taken as hidden).
-struct CChartDataFrameHooks {
-  std::function<void(const std::string& title)> setTitle;
-  std::function<void(bool show)> show;
-  std::function<bool()> isVisible;
+// What a data window asks of the frame window around its grid.
+class IChartDataFrame {
+ public:
+  virtual ~IChartDataFrame() = default;
+  virtual void SetFrameTitle(const std::string& title) = 0;
+  virtual void ShowFrame(bool show) = 0;
+  virtual bool IsFrameVisible() const = 0;
   // The client area fits this width of columns and this height.
-  std::function<void(int columnsWidth, int height)> fitColumns;
+  virtual void FitColumns(int columnsWidth, int height) = 0;
+};
+// No frame: nothing is shown and the window is taken as hidden.
+class CNullChartDataFrame : public IChartDataFrame {
+ public:
+  void SetFrameTitle(const std::string&) override {}
+  void ShowFrame(bool) override {}
+  bool IsFrameVisible() const override { return false; }
+  void FitColumns(int, int) override {}
 };
 
 // What both data windows share: the grid they write into, the frame around
 // it and the chart bound to them.
 class CChartDataGridWnd {
  public:
-  explicit CChartDataGridWnd(CGridCore& grid);
+  // Without a frame nothing is shown.
+  CChartDataGridWnd(CGridCore& grid, IChartDataFrame* frame);
   virtual ~CChartDataGridWnd() = default;
   CChartDataGridWnd(const CChartDataGridWnd&) = delete;
   CChartDataGridWnd& operator=(const CChartDataGridWnd&) = delete;
 
   CGridCore& Grid() const { return m_grid; }
-  CChartDataFrameHooks& FrameHooks() { return m_frame; }
 
   // Unbinds when that chart is bound; returns the binding before.
   CCorvantiViewChart* ReleaseChart(CCorvantiViewChart* chart);
@@ -102,7 +110,7 @@ class CChartDataGridWnd {
   CCorvantiViewChart* DetachChart();
 
   CGridCore& m_grid;
-  CChartDataFrameHooks m_frame;
+  IChartDataFrame& m_frame;
 
  private:
   CCorvantiViewChart* m_chart = nullptr;
@@ -110,7 +118,7 @@ class CChartDataGridWnd {
 
 class CChartDataWnd : public CChartDataGridWnd {
  public:
-  explicit CChartDataWnd(CGridCore& grid);
+  explicit CChartDataWnd(CGridCore& grid, IChartDataFrame* frame = nullptr);
 
   // False when the chart is bound already.
   bool SetChart(CCorvantiViewChart* chart) { return BindChart(chart); }
@@ -150,7 +158,7 @@ class CChartDataWnd : public CChartDataGridWnd {
 
 class CChartDataListWnd : public CChartDataGridWnd {
  public:
-  explicit CChartDataListWnd(CGridCore& grid);
+  explicit CChartDataListWnd(CGridCore& grid, IChartDataFrame* frame = nullptr);
 
   // Binds the chart and clears the list; false (nothing cleared) when it
   // is bound already.
@@ -182,19 +190,30 @@ CChartDataWnd* GetChartDataWnd();
 CChartDataListWnd* GetChartDataListWnd();
 void SetChartDataWindows(CChartDataWnd* table, CChartDataListWnd* list);
 
-// What the data list needs of a study; the study framework installs it
-// (without it studies list no rows).
-struct CChartStudyReadout {
+// What the data list needs of a study; the study framework installs it.
+class IChartStudyReadout {
+ public:
   struct Line {
     int line = 0;
     std::string label;
     ChartColor colour = 0;
   };
+  virtual ~IChartStudyReadout() = default;
   // Instance id and the lines the list shows (one per period slot in use
   // for the five-period moving averages).
-  std::function<uint16_t(CChartStudy& study)> instanceId;
-  std::function<std::vector<Line>(CChartStudy& study)> lines;
+  virtual uint16_t InstanceId(CChartStudy& study) const = 0;
+  virtual std::vector<Line> Lines(CChartStudy& study) const = 0;
   // The line's value at a bar of the study's series; false without one.
-  std::function<bool(CChartStudy& study, int line, int32_t bar, double& value)> value;
+  virtual bool Value(CChartStudy& study, int line, int32_t bar, double& value) const = 0;
 };
-CChartStudyReadout& ChartStudyReadout();
+// No study framework: studies list no rows.
+class CNullChartStudyReadout : public IChartStudyReadout {
+ public:
+  uint16_t InstanceId(CChartStudy&) const override { return 0; }
+  std::vector<Line> Lines(CChartStudy&) const override { return {}; }
+  bool Value(CChartStudy&, int, int32_t, double&) const override { return false; }
+};
+// The readout every chart view uses (null: the null one); it must outlive
+// the views.
+const IChartStudyReadout& ChartStudyReadout();
+void SetChartStudyReadout(const IChartStudyReadout* readout);

@@ -154,7 +154,7 @@ void CCorvantiViewChart::RescaleIfNeeded(int rescale) {
 
 void CCorvantiViewChart::UpdateScrollBar() {
   const int32_t n = static_cast<int32_t>(GetPositionMap().size());
-  const bool hidden = m_layout->drawHooks.hideScrollBars ? m_layout->drawHooks.hideScrollBars() : false;
+  const bool hidden = DrawHost().HideScrollBars();
   const bool partial = GetFirstVisibleBar() > 0 || GetLastVisibleBar() != n - 1;
   m_input->scroll.visible = !hidden && !m_input->noScroll && n > 0 && partial;
   if (!m_input->scroll.visible) return;
@@ -181,7 +181,7 @@ bool CCorvantiViewChart::DrawChart(CChartDC& dc, const CChartRect& client, int r
   dc.SetFont(m_layout->drawFont);
 
   const bool loggedIn = DataSource().IsLoggedIn();
-  const bool spreadReady = m_layout->drawHooks.spreadResultReady ? m_layout->drawHooks.spreadResultReady() : true;
+  const bool spreadReady = SpreadView().SpreadResultReady();
   bool drewPanes = false;
   if (m_noIntradayData && !rescale) {
     DrawNoIntradayText(dc, client);
@@ -243,7 +243,7 @@ bool CCorvantiViewChart::DrawChart(CChartDC& dc, const CChartRect& client, int r
     int32_t y = m_input->valueCursor.y;
     DrawValueCursor(x, y, 0, dc);
   }
-  if (m_layout->drawHooks.drawComments) m_layout->drawHooks.drawComments(dc);
+  DrawComments(dc);
   m_painted = true;
   DrawMarks(dc);
   if (AppSettings().m_bDrawMaxMinPriceLabel) DrawHighLowLabels(dc);
@@ -297,7 +297,8 @@ ChartColor CCorvantiViewChart::GetLegendColor(int n) const {
 }
 
 int CCorvantiViewChart::GetLegendDecimals(int n) const {
-  if (HasSpreadFormula() && m_layout->drawHooks.spreadDecimals) return m_layout->drawHooks.spreadDecimals();
+  if (HasSpreadFormula())
+    if (const std::optional<int> decimals = SpreadView().SpreadDecimals()) return *decimals;
   const CPriceSeries* series = GetSeries(n);
   int decimals = series ? series->GetDecimals() : 4;
   if (decimals < 0) decimals = 4;
@@ -372,8 +373,8 @@ bool CCorvantiViewChart::DrawTitleStrip(CChartDC& dc, const CTimeKey* time) {
   };
   std::string text;
   if (spread) {
-    const std::string name = m_layout->drawHooks.spreadName ? m_layout->drawHooks.spreadName() : std::string();
-    const std::string formula = m_layout->drawHooks.spreadText ? m_layout->drawHooks.spreadText() : std::string();
+    const std::string name = SpreadView().SpreadName();
+    const std::string formula = SpreadView().SpreadText();
     text = name + ": [" + formula + "]  ";
   } else {
     text = nameOf(0);
@@ -927,7 +928,7 @@ void CCorvantiViewChart::DrawSpreadWaiting(CChartDC& dc) {
   dc.SetTextAlign(kTextCenter | kTextTop);
   dc.TextOut(r.left + r.Width() / 2, r.top + r.Height() / 3, LoadResString(kIdsWaitingForData));
   dc.Restore();
-  if (m_layout->drawHooks.setStatusTextById) m_layout->drawHooks.setStatusTextById(kIdsWaitingForData);
+  DrawHost().SetStatusTextById(kIdsWaitingForData);
 }
 
 // ---- texts for other parts ----
@@ -1070,12 +1071,11 @@ void CCorvantiViewChart::RemoveSeriesStudies(int n) {
 void CCorvantiViewChart::ResetSpreadLegs() {
   if (!HasSpreadFormula()) return;
   for (int leg = 0; leg < kChartSeriesSlots; ++leg) {
-    const std::string symbol =
-        m_layout->drawHooks.spreadLegSymbol ? m_layout->drawHooks.spreadLegSymbol(leg) : std::string();
+    const std::string symbol = SpreadView().SpreadLegSymbol(leg);
     if (!symbol.empty()) SetSeriesSymbol(leg, symbol);
   }
-  if (m_layout->drawHooks.resetSpreadResult) m_layout->drawHooks.resetSpreadResult();
-  if (m_layout->drawHooks.startTimer) m_layout->drawHooks.startTimer(kSpreadStartTimer, 500);
+  SpreadView().ResetSpreadResult();
+  SpreadView().StartSpreadTimer(kSpreadStartTimer, 500);
 }
 
 void CCorvantiViewChart::AlignSpreadSeries(int n) {

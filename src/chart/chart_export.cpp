@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "chart/chart_export_host.h"
 #include "chart/chart_view.h"
 #include "history/series/price_bar.h"
 #include "history/series/price_series.h"
@@ -162,7 +163,7 @@ int WriteExport(CCorvantiViewChart& view, const std::string& path, const std::st
   std::string error;
   if (AtomicWriteFile(std::filesystem::path(path), bytes, &error)) return 1;
   const std::string text = "Cannot write \"" + path + "\": " + error;
-  if (view.ExportHooks().errorBox) view.ExportHooks().errorBox(text);
+  view.ExportHost().ShowExportError(text);
   return 0;
 }
 
@@ -205,15 +206,17 @@ int CCorvantiViewChart::ExportDataFile(const std::string& path, int n) {
   return WriteExport(*this, path, FormatExportDataFile(*series, state));
 }
 
-bool CCorvantiViewChart::OnUpdateExportData() const {
-  return m_exportHooks.accessFlags && AccessGrantsExport(m_exportHooks.accessFlags());
+IChartExportHost& CCorvantiViewChart::ExportHost() const {
+  static CNullChartExportHost none;
+  return m_exportHost ? *m_exportHost : none;
 }
 
+bool CCorvantiViewChart::OnUpdateExportData() const { return AccessGrantsExport(ExportHost().ExportAccessFlags()); }
+
 void CCorvantiViewChart::OnExportData() {
-  if (!m_exportHooks.chooseFile) return;
   const CPriceSeries* series = GetSeries(0);
   const std::string symbol = series ? series->GetSymbol() : GetSeriesSymbol(0);
-  const std::optional<std::string> path = m_exportHooks.chooseFile(kExportFilterText, TrimTrailingBlanks(symbol));
+  const std::optional<std::string> path = ExportHost().ChooseExportFile(kExportFilterText, TrimTrailingBlanks(symbol));
   // Names resolve against the program folder, never the current directory,
   // so nothing needs restoring after the dialog.
   if (!path || path->empty()) return;

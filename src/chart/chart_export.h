@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -62,14 +61,3 @@ std::vector<CDialogFilter> ParseDialogFilter(std::string_view text);
 // A name typed without an extension gets the one of the chosen filter
 // ("*.csv" adds ".csv"; "*.*" adds nothing).
 std::string WithFilterExtension(const std::string& path, const std::string& pattern);
-
-// The window side of the export command, replaced in tests.
-struct CChartExportHooks {
-  // A save dialog that asks before overwriting: filter text and preset
-  // file name; nullopt when cancelled.
-  std::function<std::optional<std::string>(const std::string& filter, const std::string& name)> chooseFile;
-  // The access-flag text received at login.
-  std::function<std::string()> accessFlags;
-  // An error message box (OK).
-  std::function<void(const std::string& text)> errorBox;
-};

@@ -64,7 +64,12 @@ std::string PriceText(double value) {
 
 CChartViewInput& CCorvantiViewChart::Interaction() { return *m_input; }
 const CChartViewInput& CCorvantiViewChart::Interaction() const { return *m_input; }
-CChartCommandHooks& CCorvantiViewChart::CommandHooks() { return m_input->commandHooks; }
+IChartCommandHost& CCorvantiViewChart::CommandHost() const {
+  static CNullChartCommandHost none;
+  return m_input->commandHost ? *m_input->commandHost : none;
+}
+
+void CCorvantiViewChart::SetCommandHost(IChartCommandHost* host) { m_input->commandHost = host; }
 
 // ---- look-ups ----
 
@@ -657,19 +662,19 @@ void CCorvantiViewChart::OnLButtonDblClk(uint32_t flags, CChartPoint point) {
       CChart* chart = GetPaneChart(i);
       if (chart != in.selected) continue;
       if (GetPaneKind(i) >= kPaneVolumeBars) return;
-      if (in.commandHooks.runPropertySheet) in.commandHooks.runPropertySheet();
+      if (CommandHost().Serves(EChartCommandCall::kPropertySheet)) CommandHost().RunPropertySheet();
       return;
     }
     for (int i = 0; i < kChartPanes; ++i) {
       for (const std::unique_ptr<CChartStudy>& study : m_layout->paneStudies[static_cast<size_t>(i)]) {
         if (study.get() != in.selected) continue;
-        if (in.commandHooks.editStudyProperties) in.commandHooks.editStudyProperties(study.get());
+        if (CommandHost().Serves(EChartCommandCall::kStudyProperties)) CommandHost().EditStudyProperties(study.get());
         study->Recalculate();
         Redraw(1);
         return;
       }
     }
-    if (in.commandHooks.editSignalProperties) in.commandHooks.editSignalProperties(in.selected);
+    if (CommandHost().Serves(EChartCommandCall::kSignalProperties)) CommandHost().EditSignalProperties(in.selected);
     Redraw(0);
     return;
   }

@@ -167,7 +167,7 @@ bool CCorvantiViewChart::PrintChart(CChartDC& dc, const CChartPrintInfo& info) {
       drew = true;
     }
     DrawTools(dc, 0);
-    if (m_layout->drawHooks.drawComments) m_layout->drawHooks.drawComments(dc);
+    DrawComments(dc);
     DrawMarks(dc);
   }
 

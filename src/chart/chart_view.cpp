@@ -135,7 +135,6 @@ CCorvantiViewChart::CCorvantiViewChart()
   m_studyMaker = DefaultStudyMaker();
   m_ownOps = std::make_unique<CChartViewOwnOps>(*this);
   m_ops = m_ownOps.get();
-  m_layout->drawHooks.drawComments = [this](CChartDC& dc) { DrawComments(dc); };
   m_layout->brickSize = -1.0;
   m_rangeEnd = m_enteredEnd = ServerTime();
   ResetRange();

@@ -279,7 +279,7 @@ void CCorvantiViewChart::DrawTools(CChartDC& dc, int mode) {
     tool.PlaceAndDraw(dc, mode != 0 && m_input->selected == &tool);
     dc.Restore();
   });
-  if (m_layout->drawHooks.drawTools) m_layout->drawHooks.drawTools(dc, mode);
+  DrawHost().AfterDrawingTools(dc, mode);
 }
 
 void CCorvantiViewChart::DrawToolRubberBand(CChartDC& dc) {

@@ -23,13 +23,13 @@ bool CCorvantiViewChart::OnFibonacciCommand(int id) {
   CChartTool* tool = m_tools->drawing.FindSelected(m_input->selected, {kToolFamilyFibonacci});
   if (!tool) return false;
   if (id == kCmdFiboParameter) {
-    const CChartCommandHooks& h = m_input->commandHooks;
+    IChartCommandHost& h = CommandHost();
     // Time zones and latitude projections have no levels page; their line
     // and style pages are still to come.
     const int kind = tool->GetKind();
-    if (!h.editFibonacci || kind == 3 || kind == 6) {
+    if (!h.Serves(EChartCommandCall::kEditFibonacci) || kind == 3 || kind == 6) {
       SayCommand(id, "not available in this version");
-    } else if (h.editFibonacci(*tool)) {
+    } else if (h.EditFibonacci(*tool)) {
       Redraw(1);
     }
     return true;

@@ -5,15 +5,15 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "chart/chart_command_host.h"
 #include "chart/chart_context_menu.h"
 #include "chart/chart_dc.h"
 #include "chart/chart_signal.h"
-#include "chart/chart_view.h"
+#include "chart/chart_view_types.h"
 
 class CChartStudy;
 class CChartTool;
@@ -57,55 +57,6 @@ struct CChartScrollState {
   bool visible = false;
   int32_t max = 1;
   int32_t pos = 0;
-};
-
-// What the commands ask of windows and sheets outside the chart. Each
-// default does nothing (questions answer No, dialogs Cancel).
-struct CChartCommandHooks {
-  // The count of an X Minutes (type 18) or Tick Period (22) period, asked
-  // starting from `count`; 0 when the dialog was cancelled.
-  std::function<int(int type, int count)> askPeriodCount;
-  // A question with Yes and No buttons; true for Yes.
-  std::function<bool(const std::string& text)> askYesNo;
-  // The main frame's chart list window for this view at the mouse: 0 chart
-  // types, 1 studies, 2 periods.
-  std::function<void(int list)> showChartList;
-  // The child frame's chart-type (10811-10822) and study (10830-10927)
-  // commands for this view.
-  std::function<bool(int command)> frameCommand;
-  // The chart property sheet (11101).
-  std::function<void()> runPropertySheet;
-  // The property sheet of a study (a double click on its line).
-  std::function<void(CChartStudy* study)> editStudyProperties;
-  // The parameters of a trade signal (a double click on its marks).
-  std::function<void(const void* signal)> editSignalProperties;
-  // A new trade-signal system of a kind (0 breakout, 1 swing); null when
-  // the kind is not made.
-  std::function<std::unique_ptr<CTradeSignal>(int kind)> makeTradeSignal;
-  // Copies of the view: 11165 to a new tab, 11166 to a floating window.
-  std::function<void(int command)> copyView;
-  // The related monitor page: 33834 next symbol, 33835 previous, 33836
-  // goes to the page; 0 only asks whether a page is linked. False when no
-  // monitor is linked.
-  std::function<bool(int command)> relatedMonitor;
-  // The "Remove Chart" (10824) and "Study Property" sheets: removal
-  // (10961) and parameters (10960).
-  std::function<void()> runRemoveChartSheet;
-  std::function<void()> runRemoveStudySheet;
-  std::function<void()> runChangeStudySheet;
-  // The alert centre window (10825).
-  std::function<void()> showAlertCenter;
-  // Arms a drawing tool of a family (1 line tools, 2 Fibonacci, 3 Gann and
-  // Raff) with its kind; false when the family cannot be placed.
-  std::function<bool(int family, int kind)> armDrawingTool;
-  // The comment property sheet on a copy of the comment (true after OK;
-  // the copy then holds the new text, look, number and anchor time).
-  std::function<bool(CChartComment& comment)> editComment;
-  // The mark property sheet on a copy of the mark (true after OK).
-  std::function<bool(CChartMark& mark)> editMark;
-  // The Fibonacci tool's levels sheet (15200) on the selected tool; true
-  // after OK, with the tool holding the new levels.
-  std::function<bool(CChartTool& tool)> editFibonacci;
 };
 
 // The cursor the window shows over the chart.
@@ -173,7 +124,8 @@ struct CChartDragOverlay {
 
 class CChartViewInput {
  public:
-  CChartCommandHooks commandHooks;
+  // Who answers the commands' questions (null: nobody).
+  IChartCommandHost* commandHost = nullptr;
   // ---- the mouse ----
   int32_t placing = 0;   // a button-down started placing or moving something
   int32_t markMode = 0;  // 1 up mark, 2 down mark: the next click places one

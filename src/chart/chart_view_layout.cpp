@@ -92,4 +92,16 @@ ChartColor CCorvantiViewChart::GetGridColor() const { return m_layout->gridColor
 
 void CCorvantiViewChart::SetGridColor(ChartColor colour) { m_layout->gridColor[m_backgroundMode ? 1 : 0] = colour; }
 
-CCorvantiViewChart::DrawHooks& CCorvantiViewChart::GetDrawHooks() { return m_layout->drawHooks; }
+IChartDrawHost& CCorvantiViewChart::DrawHost() const {
+  static CNullChartDrawHost none;
+  return m_layout->drawHost ? *m_layout->drawHost : none;
+}
+
+IChartSpreadView& CCorvantiViewChart::SpreadView() const {
+  static CNullChartSpreadView none;
+  return m_layout->spreadView ? *m_layout->spreadView : none;
+}
+
+void CCorvantiViewChart::SetDrawHost(IChartDrawHost* host) { m_layout->drawHost = host; }
+
+void CCorvantiViewChart::SetSpreadView(IChartSpreadView* spread) { m_layout->spreadView = spread; }

@@ -6,7 +6,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -14,30 +13,11 @@
 
 #include "chart/chart_axis_groups.h"
 #include "chart/chart_dc.h"
+#include "chart/chart_draw_host.h"
 #include "chart/chart_study.h"
-#include "chart/chart_view.h"
+#include "chart/chart_view_types.h"
 
-// Calls into parts the drawing needs from elsewhere; each has a harmless
-// default so the picture is drawn without them.
-struct CChartDrawHooks {
-  // The main frame's hide-chart-scroll-bars switch.
-  std::function<bool()> hideScrollBars;
-  // Drawing tools of every pane (screen 1, printing 0) and the comments.
-  std::function<void(CChartDC& dc, int screen)> drawTools;
-  std::function<void(CChartDC& dc)> drawComments;
-  // The spread formula: result ready, name, text, decimals, reset and the
-  // leg symbols (empty: no leg).
-  std::function<bool()> spreadResultReady;
-  std::function<std::string()> spreadName;
-  std::function<std::string()> spreadText;
-  std::function<int()> spreadDecimals;
-  std::function<void()> resetSpreadResult;
-  std::function<std::string(int leg)> spreadLegSymbol;
-  // Starts a view timer (911: spread thread start).
-  std::function<void(int id, int ms)> startTimer;
-  // Status-bar text by string id.
-  std::function<void(int id)> setStatusTextById;
-};
+class CChart;
 
 class CChartViewLayout {
  public:
@@ -97,7 +77,10 @@ class CChartViewLayout {
   double printScaleY = 1.0;
 
   // ---- fonts, colours and the legend ----
-  CChartDrawHooks drawHooks;
+  // The program and the spread formula as the picture asks them (null:
+  // nobody there).
+  IChartDrawHost* drawHost = nullptr;
+  IChartSpreadView* spreadView = nullptr;
   std::array<ChartColor, 2> gridColor{};
   CChartLogFont logFont;
   CChartFont font;

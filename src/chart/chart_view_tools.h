@@ -10,7 +10,7 @@
 
 #include "chart/chart_dc.h"
 #include "chart/chart_tool.h"
-#include "chart/chart_view.h"
+#include "chart/chart_view_types.h"
 #include "history/core/timekey.h"
 #include "settings/chart_settings.h"
 

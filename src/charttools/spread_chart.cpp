@@ -1,8 +1,8 @@
 #include "charttools/spread_chart.h"
 
+#include "chart/chart_draw_host.h"
+#include "chart/chart_host.h"
 #include "chart/chart_view.h"
-#include "chart/chart_view_input.h"
-#include "chart/chart_view_layout.h"
 #include "charttools/spread_formula.h"
 #include "history/series/price_series.h"
 #include "platform/strings.h"
@@ -17,8 +17,8 @@ constexpr int kSpreadStartMs = 500;
 void StartViewTimer(CCorvantiViewChart& view, int id, int ms) { view.Surface().StartTimer(id, ms); }
 void StopViewTimer(CCorvantiViewChart& view, int id) { view.Surface().StopTimer(id); }
 
-// The spread formula as its view asks for it.
-class CSpreadChartSource final : public IChartSpreadSource {
+// The spread formula as its view asks for it, and as its picture shows it.
+class CSpreadChartSource final : public IChartSpreadSource, public IChartSpreadView {
  public:
   CSpreadChartSource(CCorvantiViewChart& view, CSpreadFormula& formula,
                      std::function<void(const std::string& text)> showError)
@@ -26,6 +26,16 @@ class CSpreadChartSource final : public IChartSpreadSource {
   bool HasSpreadFormula() const override { return m_formula.HasFormula(); }
   std::optional<bool> StartSpreadBuild() override { return ::StartSpreadBuild(m_view, m_formula, m_showError); }
   std::optional<bool> TakeSpreadBuild() override { return ::TakeSpreadBuild(m_view, m_formula); }
+
+  // Built on the worker is not shown yet: series 0 takes the spread when
+  // timer 963 collects the worker's result.
+  bool SpreadResultReady() const override { return m_formula.IsBuilt() && !m_view.Live().spreadWorker.IsRunning(); }
+  std::string SpreadName() const override { return m_formula.GetName(); }
+  std::string SpreadText() const override { return m_formula.GetFormula(); }
+  std::optional<int> SpreadDecimals() const override { return m_formula.GetDecimals(); }
+  void ResetSpreadResult() override { m_formula.ResetResult(); }
+  std::string SpreadLegSymbol(int leg) const override { return m_formula.GetSymbol(leg); }
+  void StartSpreadTimer(int id, int ms) override { StartViewTimer(m_view, id, ms); }
 
  private:
   CCorvantiViewChart& m_view;
@@ -37,22 +47,10 @@ class CSpreadChartSource final : public IChartSpreadSource {
 
 std::unique_ptr<IChartSpreadSource> AttachSpreadFormula(CCorvantiViewChart& view, CSpreadFormula& formula,
                                                         std::function<void(const std::string& text)> showError) {
-  CSpreadFormula* f = &formula;
-  CCorvantiViewChart* v = &view;
-  view.SetSpreadFormula(f);
+  view.SetSpreadFormula(&formula);
   auto source = std::make_unique<CSpreadChartSource>(view, formula, std::move(showError));
   view.SetSpreadSource(source.get());
-
-  CCorvantiViewChart::DrawHooks& draw = view.GetDrawHooks();
-  // Built on the worker is not shown yet: series 0 takes the spread when
-  // timer 963 collects the worker's result.
-  draw.spreadResultReady = [v, f] { return f->IsBuilt() && !v->Live().spreadWorker.IsRunning(); };
-  draw.spreadName = [f] { return f->GetName(); };
-  draw.spreadText = [f] { return f->GetFormula(); };
-  draw.spreadDecimals = [f] { return f->GetDecimals(); };
-  draw.resetSpreadResult = [f] { f->ResetResult(); };
-  draw.spreadLegSymbol = [f](int leg) { return f->GetSymbol(leg); };
-  draw.startTimer = [v](int id, int ms) { StartViewTimer(*v, id, ms); };
+  view.SetSpreadView(source.get());
   return source;
 }
 

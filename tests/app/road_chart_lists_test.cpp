@@ -25,16 +25,12 @@
 #include "road_fixture.h"
 #include "settings/ui/settings_sheet.h"
 #include "studies/framework/study_commands.h"
+#include "support/chart_print_ui_fake.h"
 
 namespace CV_TEST_NS {
 
 class ChartListsRoadTest : public roadtest::ProgramTest {
  protected:
-  void TearDown() override {
-    GetChartPrintUiHooks().choosePrinter = nullptr;
-    ProgramTest::TearDown();
-  }
-
   CChartViewWnd* OpenLoadedChart() {
     StartServer();
     if (HasFatalFailure()) return nullptr;
@@ -213,7 +209,8 @@ TEST_F(ChartListsRoadTest, PrintingWithTheDataTableShownAsksForTheChartOrItsTabl
   CCorvantiViewChart& chart = wnd->GetChart();
   const QString folder = QString::fromStdString(home->Path().string());
   QString path;
-  GetChartPrintUiHooks().choosePrinter = [&](QWidget*, QPrinter& printer) {
+  testsupport::ChartPrintUiFake printUi(*wnd);
+  printUi.choosePrinter = [&](QWidget*, QPrinter& printer) {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
     return true;

@@ -17,6 +17,7 @@
 #include <map>
 
 #include "app/ui/demo_chart.h"
+#include "chart/chart_draw_host.h"
 #include "chart/chart_element.h"
 #include "chart/chart_view.h"
 #include "chart/chart_view_input.h"
@@ -146,7 +147,7 @@ TEST_F(ProgramTest, ASpreadOfThreeSymbolsLoadsBuildsAndFollowsLiveUpdates) {
   EXPECT_EQ(chart.GetSeriesSymbol(2), "00001");
 
   // Built, and taken into series 0 on the chart's thread.
-  ASSERT_TRUE(Until([&] { return chart.GetDrawHooks().spreadResultReady(); }, 30000))
+  ASSERT_TRUE(Until([&] { return chart.SpreadView().SpreadResultReady(); }, 30000))
       << "the spread was not built; bars " << (chart.GetSeries(0) ? chart.GetSeries(0)->GetBarCount() : -1) << " of "
       << chart.m_itemCount << ", prompts " << Prompts().messages.size();
   ASSERT_TRUE(Until([&] { return wnd->GetPictureRenderCount() > 0; }));
@@ -237,7 +238,7 @@ TEST_F(ProgramTest, ThePropertySheetsSpreadModeReachesTheFormulaDialogsAndGivesT
   // The legs load from the loopback server (partly from the history cache
   // the first load filled) and the spread is built over them: every leg
   // keeps the bars it asked for, one period apart.
-  ASSERT_TRUE(Until([&] { return chart.GetDrawHooks().spreadResultReady(); }, 30000))
+  ASSERT_TRUE(Until([&] { return chart.SpreadView().SpreadResultReady(); }, 30000))
       << "the spread was not built; bars of the legs " << (chart.GetSeries(0) ? chart.GetSeries(0)->GetBarCount() : -1)
       << ", " << (chart.GetSeries(1) ? chart.GetSeries(1)->GetBarCount() : -1) << ", "
       << (chart.GetSeries(2) ? chart.GetSeries(2)->GetBarCount() : -1) << " of " << chart.m_itemCount;
@@ -320,7 +321,7 @@ TEST_F(ProgramTest, TheDemoChartTurnedIntoASpreadRunsItsMovingAverageOverTheSpre
 
   ASSERT_TRUE(Until([&] { return chart.HasSpreadFormula() && chart.GetSeriesSymbol(1) == "HSI"; }, 20000));
   EXPECT_EQ(chart.GetSeriesSymbol(0), "HSIZ5");
-  ASSERT_TRUE(Until([&] { return chart.GetDrawHooks().spreadResultReady(); }, 30000))
+  ASSERT_TRUE(Until([&] { return chart.SpreadView().SpreadResultReady(); }, 30000))
       << "the spread was not built; bars " << (chart.GetSeries(0) ? chart.GetSeries(0)->GetBarCount() : -1) << ", "
       << (chart.GetSeries(1) ? chart.GetSeries(1)->GetBarCount() : -1) << " of " << chart.m_itemCount;
   // The worker's result reaches series 0 on the chart's next timer step.

@@ -20,18 +20,16 @@
 namespace CV_TEST_NS {
 
 // A window that only records what the logic asks of it.
-struct FakeFrame {
+struct FakeFrame final : IChartDataFrame {
   bool visible = false;
   std::string title;
   int width = 0, height = 0;
-  void Install(CChartDataFrameHooks& hooks) {
-    hooks.show = [this](bool on) { visible = on; };
-    hooks.isVisible = [this] { return visible; };
-    hooks.setTitle = [this](const std::string& t) { title = t; };
-    hooks.fitColumns = [this](int w, int h) {
-      width = w;
-      height = h;
-    };
+  void ShowFrame(bool on) override { visible = on; }
+  bool IsFrameVisible() const override { return visible; }
+  void SetFrameTitle(const std::string& t) override { title = t; }
+  void FitColumns(int w, int h) override {
+    width = w;
+    height = h;
   }
 };
 
@@ -39,16 +37,12 @@ struct FakeFrame {
 // views and unregistered afterwards.
 class DataWindows {
  public:
-  DataWindows() : table(tableGrid), list(listGrid) {
-    tableFrame.Install(table.FrameHooks());
-    listFrame.Install(list.FrameHooks());
-    SetChartDataWindows(&table, &list);
-  }
+  DataWindows() : table(tableGrid, &tableFrame), list(listGrid, &listFrame) { SetChartDataWindows(&table, &list); }
   ~DataWindows() { SetChartDataWindows(nullptr, nullptr); }
+  FakeFrame tableFrame, listFrame;
   CGridCore tableGrid, listGrid;
   CChartDataWnd table;
   CChartDataListWnd list;
-  FakeFrame tableFrame, listFrame;
 };
 
 struct DayBar {
@@ -325,25 +319,23 @@ class LinesStudy : public CChartStudy {
   int32_t coveredFrom = 0;
 };
 
-class StudyReadoutScope {
+class StudyReadoutScope final : public IChartStudyReadout {
  public:
-  StudyReadoutScope() {
-    CChartStudyReadout& r = ChartStudyReadout();
-    r.instanceId = [](CChartStudy& s) { return static_cast<LinesStudy&>(s).id; };
-    r.lines = [](CChartStudy& s) {
-      std::vector<CChartStudyReadout::Line> out;
-      auto& study = static_cast<LinesStudy&>(s);
-      for (int line = 0; line < study.lines; ++line)
-        out.push_back({line, "L" + std::to_string(line), ChartRgb(0, 0, static_cast<uint8_t>(line))});
-      return out;
-    };
-    r.value = [](CChartStudy& s, int line, int32_t bar, double& value) {
-      if (bar < static_cast<LinesStudy&>(s).coveredFrom) return false;
-      value = line + 0.123456789 + bar;
-      return true;
-    };
+  StudyReadoutScope() { SetChartStudyReadout(this); }
+  ~StudyReadoutScope() override { SetChartStudyReadout(nullptr); }
+  uint16_t InstanceId(CChartStudy& s) const override { return static_cast<LinesStudy&>(s).id; }
+  std::vector<Line> Lines(CChartStudy& s) const override {
+    std::vector<Line> out;
+    auto& study = static_cast<LinesStudy&>(s);
+    for (int line = 0; line < study.lines; ++line)
+      out.push_back({line, "L" + std::to_string(line), ChartRgb(0, 0, static_cast<uint8_t>(line))});
+    return out;
   }
-  ~StudyReadoutScope() { ChartStudyReadout() = CChartStudyReadout{}; }
+  bool Value(CChartStudy& s, int line, int32_t bar, double& value) const override {
+    if (bar < static_cast<LinesStudy&>(s).coveredFrom) return false;
+    value = line + 0.123456789 + bar;
+    return true;
+  }
 };
 
 std::vector<std::string> Labels(const CGridCore& grid) {

@@ -21,6 +21,7 @@
 #include "recording_dc.h"
 #include "settings/app_settings.h"
 #include "support/chart_host_fake.h"
+#include "support/chart_part_fakes.h"
 
 namespace CV_TEST_NS {
 
@@ -38,6 +39,7 @@ struct MouseFixture : ::testing::Test {
   panestest::RecordingSource source;
   CCorvantiViewChart view;
   testsupport::ChartHostFake hosts;
+  testsupport::ChartCommandHostFake commands{view};
   RecordingDC dc;
   SettingsGuard guard;
   std::vector<std::string> messages;
@@ -241,7 +243,7 @@ TEST_F(MouseFixture, MarksHitTheLaterOfTwoAndCommentsTheEarlierInTheirShapes) {
 TEST_F(MouseFixture, PeriodCommandsTakeTheCountAndNormaliseIt) {
   int asked = 0;
   int answer = 15;
-  view.CommandHooks().askPeriodCount = [&](int type, int count) {
+  commands.askPeriodCount = [&](int type, int count) {
     ++asked;
     EXPECT_EQ(type, kPeriodXMinutes);
     (void)count;
@@ -427,7 +429,7 @@ TEST_F(MouseFixture, AutoUpdateOffAsksAndStopsTheLiveBars) {
   view.m_autoUpdate = 1;
   bool answer = false;
   int asked = 0;
-  view.CommandHooks().askYesNo = [&](const std::string& text) {
+  commands.askYesNo = [&](const std::string& text) {
     ++asked;
     EXPECT_EQ(text, "The chart will stop update data, do you sure?");
     return answer;
@@ -545,7 +547,7 @@ TEST_F(CommentFixture, TheCommentToolOpensTheEditorAndAClickAwayAddsOnlyATypedTe
 
 TEST_F(CommentFixture, ADoubleClickInTheEmptyEditorAddsACommentAndOpensItsSheet) {
   int opened = 0;
-  view.CommandHooks().editComment = [&](CChartComment& c) {
+  commands.editComment = [&](CChartComment& c) {
     ++opened;
     c.text = "edited";
     c.markWord |= static_cast<uint32_t>(kCommentRound) << 24;
@@ -566,7 +568,7 @@ TEST_F(CommentFixture, ADoubleClickInTheEmptyEditorAddsACommentAndOpensItsSheet)
   EXPECT_EQ(AppSettings().m_nCommentShape, kCommentRound);
   EXPECT_EQ(static_cast<int32_t>(AppSettings().m_nCommentFillColor), -1);
   // Without a sheet the command says so instead of doing nothing.
-  view.CommandHooks().editComment = nullptr;
+  commands.editComment = nullptr;
   view.EditComment();
   EXPECT_EQ(view.GetComments()[0].text, "edited");
 }
@@ -669,7 +671,7 @@ TEST_F(CommentFixture, EachCommentKeepsItsOwnAnchorFlag) {
 TEST_F(CommentFixture, ANumberedCommentsSheetTakesItsNumberAndDateAndReanchorsIt) {
   view.OnChartCommand(33881);
   Click({XOf(5), view.GetPaneRect(0).top + 20});
-  view.CommandHooks().editComment = [&](CChartComment& c) {
+  commands.editComment = [&](CChartComment& c) {
     c.markWord = (c.markWord & 0xFFFF0000u) | 7;
     c.time = view.GetBarTime(12);
     return true;
@@ -700,7 +702,7 @@ TEST_F(CommentFixture, EditingAnUpMarkChangesTheDefaultsOfUpMarksOnly) {
   const int32_t y = view.GetPaneRect(0).top + 80;
   view.OnChartCommand(33879);
   Click({XOf(10), y});
-  view.CommandHooks().editMark = [](CChartMark& m) {
+  commands.editMark = [](CChartMark& m) {
     m.arrowLength = 20;
     m.arrowHeight = 9;
     m.arrowWidth = 6;

@@ -19,6 +19,7 @@
 #include "recording_dc.h"
 #include "settings/app_settings.h"
 #include "support/chart_host_fake.h"
+#include "support/chart_part_fakes.h"
 
 namespace CV_TEST_NS {
 
@@ -382,7 +383,8 @@ TEST_F(PrintFixture, PicturePrintsTheScreenLayoutStretchedToThePage) {
   const int priceDraws = price.drawCount;
   const int volumeDraws = volume.drawCount;
   int tools = -1;
-  view.GetDrawHooks().drawTools = [&](CChartDC&, int screenFlag) { tools = screenFlag; };
+  testsupport::ChartDrawHostFake drawHost(view);
+  drawHost.drawTools = [&](CChartDC&, int screenFlag) { tools = screenFlag; };
   price.SetManualScale(true);
 
   const int32_t fontHeight = view.GetDrawFont().height;

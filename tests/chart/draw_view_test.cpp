@@ -17,6 +17,7 @@
 #include "recording_dc.h"
 #include "settings/app_settings.h"
 #include "support/chart_host_fake.h"
+#include "support/chart_part_fakes.h"
 
 namespace CV_TEST_NS {
 
@@ -580,8 +581,10 @@ TEST_F(DrawFixture, SpreadWaitingPictureWhileTheFormulaRuns) {
   hosts.hasSpreadFormula = [] { return true; };
   bool ready = false;
   int status = 0;
-  view.GetDrawHooks().spreadResultReady = [&] { return ready; };
-  view.GetDrawHooks().setStatusTextById = [&](int id) { status = id; };
+  testsupport::ChartSpreadViewFake spreadView(view);
+  testsupport::ChartDrawHostFake drawHost(view);
+  spreadView.spreadResultReady = [&] { return ready; };
+  drawHost.setStatusTextById = [&](int id) { status = id; };
   MakeChart(0, ',');
   EXPECT_FALSE(view.DrawChart(dc, client, 1));
   const RecordedCall* count = dc.FindText("FS-> data0 count = 12");
@@ -626,7 +629,7 @@ TEST_F(DrawFixture, ScrollBarShowsOnlyWhenPartOfTheBarsIsVisible) {
   EXPECT_EQ(view.GetBarsOnScreen(), 40);
   view.SetViewModeFull();
   EXPECT_EQ(view.GetBarsOnScreen(), kChartAllBars);
-  auto& hooks = view.GetDrawHooks();
+  testsupport::ChartDrawHostFake hooks(view);
   hooks.hideScrollBars = [] { return true; };
   view.SetBarsOnScreen(22);
   view.SetVisibleRange(50, 69);

@@ -17,6 +17,7 @@
 #include "history/series/price_bar.h"
 #include "history/series/price_series.h"
 #include "support/chart_host_fake.h"
+#include "support/chart_part_fakes.h"
 
 namespace fs = std::filesystem;
 
@@ -73,7 +74,7 @@ class ExportDataTest : public ::testing::Test {
     fs::create_directories(dir);
     hosts.Attach(view);
     hosts.showMessage = [this](int, const std::string& text) { messages.push_back(text); };
-    view.ExportHooks().errorBox = [this](const std::string& text) { errors.push_back(text); };
+    exportHost.errorBox = [this](const std::string& text) { errors.push_back(text); };
   }
   void TearDown() override { fs::remove_all(dir); }
 
@@ -86,6 +87,7 @@ class ExportDataTest : public ::testing::Test {
   fs::path dir;
   CCorvantiViewChart view;
   testsupport::ChartHostFake hosts;
+  testsupport::ChartExportHostFake exportHost{view};
   std::vector<std::string> messages;
   std::vector<std::string> errors;
 };
@@ -290,7 +292,7 @@ TEST_F(ExportDataTest, CommandChoosesWriterByExtension) {
   view.GetSeries(0)->SetSymbol("ABC   ");
   std::string offered, preset;
   std::optional<std::string> answer;
-  view.ExportHooks().chooseFile = [&](const std::string& filter, const std::string& name) {
+  exportHost.chooseFile = [&](const std::string& filter, const std::string& name) {
     offered = filter;
     preset = name;
     return answer;
@@ -385,13 +387,14 @@ TEST(ExportDialogFilter, EntriesAndTypedNames) {
 
 TEST(ExportAccess, FourthFlagGrantsExport) {
   CCorvantiViewChart view;
+  testsupport::ChartExportHostFake exportHost(view);
   EXPECT_FALSE(view.OnUpdateExportData());  // no login text yet
   const struct {
     const char* flags;
     bool on;
   } cases[] = {{"00010000", true}, {"0001", true}, {"001", false}, {"", false}, {"11101111", false}, {"0002", false}};
   for (const auto& c : cases) {
-    view.ExportHooks().accessFlags = [&] { return std::string(c.flags); };
+    exportHost.accessFlags = [&] { return std::string(c.flags); };
     EXPECT_EQ(view.OnUpdateExportData(), c.on) << c.flags;
   }
 }

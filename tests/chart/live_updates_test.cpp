@@ -30,6 +30,7 @@
 #include "stub_tool.h"
 #include "support/chart_host_fake.h"
 #include "support/chart_live_host_fake.h"
+#include "support/chart_part_fakes.h"
 
 namespace CV_TEST_NS {
 
@@ -641,7 +642,8 @@ TEST_F(LiveUpdatesTest, ASpreadReloadKeepsTheToolsAndIsNoCompareChart) {
   bool spread = true;
   hosts.hasSpreadFormula = [&spread] { return spread; };
   std::vector<std::string> legs = {"00005", "00700", "00001"};
-  view.GetDrawHooks().spreadLegSymbol = [&legs](int leg) { return legs[static_cast<size_t>(leg)]; };
+  testsupport::ChartSpreadViewFake spreadView(view);
+  spreadView.spreadLegSymbol = [&legs](int leg) { return legs[static_cast<size_t>(leg)]; };
   view.ReloadAll();
   ASSERT_EQ(view.GetSeriesSymbol(2), "00001");
   EXPECT_EQ(view.m_compare, 0);

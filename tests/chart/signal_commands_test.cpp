@@ -14,6 +14,7 @@
 #include "chart/chart_view_input.h"
 #include "history/core/timekey.h"
 #include "support/chart_host_fake.h"
+#include "support/chart_part_fakes.h"
 
 namespace CV_TEST_NS {
 
@@ -55,7 +56,7 @@ struct SignalCommandsTest : ::testing::Test {
     hosts.Attach(view);
     hosts.serverTime = [] { return CTimeKey(2026, 3, 2, 10, 0, 0); };
     hosts.setStatusText = [this](int id, const std::string& text) { said.push_back(std::to_string(id) + " " + text); };
-    view.CommandHooks().makeTradeSignal = [this](int kind) -> std::unique_ptr<CTradeSignal> {
+    commands.makeTradeSignal = [this](int kind) -> std::unique_ptr<CTradeSignal> {
       made.push_back(kind);
       return std::make_unique<NotedSystem>(kind, &log);
     };
@@ -72,6 +73,7 @@ struct SignalCommandsTest : ::testing::Test {
   std::vector<std::string> said;
   CCorvantiViewChart view;
   testsupport::ChartHostFake hosts;
+  testsupport::ChartCommandHostFake commands{view};
 };
 
 TEST_F(SignalCommandsTest, OkAddsTheSystemAndCancelLeavesTheChartAlone) {
@@ -111,7 +113,8 @@ TEST_F(SignalCommandsTest, OneSwingSystemToAChart) {
   std::vector<std::string> bareSaid;
   testsupport::ChartHostFake bareHosts(bare);
   bareHosts.setStatusText = [&](int, const std::string& text) { bareSaid.push_back(text); };
-  bare.CommandHooks().makeTradeSignal = view.CommandHooks().makeTradeSignal;
+  testsupport::ChartCommandHostFake bareCommands(bare);
+  bareCommands.makeTradeSignal = commands.makeTradeSignal;
   EXPECT_TRUE(bare.IsChartCommandEnabled(kCmdSwing));
   bare.OnChartCommand(kCmdSwing);
   EXPECT_TRUE(std::any_of(bareSaid.begin(), bareSaid.end(), [](const std::string& text) {

@@ -9,6 +9,7 @@
 #include <map>
 #include <thread>
 
+#include "chart/chart_draw_host.h"
 #include "chart/chart_view.h"
 #include "chart/chart_view_input.h"
 #include "chart/chart_view_layout.h"
@@ -61,16 +62,16 @@ TEST_F(SpreadChart, TheFormulaAnswersTheViewsHooks) {
   formula.SetDecimals(3);
   formula.Check(formula.GetFormula());
   EXPECT_TRUE(view.HasSpreadFormula());
-  CCorvantiViewChart::DrawHooks& draw = view.GetDrawHooks();
-  EXPECT_EQ(draw.spreadName(), "Pair");
-  EXPECT_EQ(draw.spreadText(), "(A-B)*2+'C'");
-  EXPECT_EQ(draw.spreadDecimals(), 3);
-  EXPECT_EQ(draw.spreadLegSymbol(2), "c");
+  IChartSpreadView& draw = view.SpreadView();
+  EXPECT_EQ(draw.SpreadName(), "Pair");
+  EXPECT_EQ(draw.SpreadText(), "(A-B)*2+'C'");
+  EXPECT_EQ(draw.SpreadDecimals(), 3);
+  EXPECT_EQ(draw.SpreadLegSymbol(2), "c");
   formula.SetResultReady(true);
-  EXPECT_TRUE(draw.spreadResultReady());
-  draw.resetSpreadResult();
-  EXPECT_FALSE(draw.spreadResultReady());
-  draw.startTimer(CCorvantiViewChart::kTimerSpreadStart, 500);
+  EXPECT_TRUE(draw.SpreadResultReady());
+  draw.ResetSpreadResult();
+  EXPECT_FALSE(draw.SpreadResultReady());
+  draw.StartSpreadTimer(CCorvantiViewChart::kTimerSpreadStart, 500);
   EXPECT_EQ(timers[CCorvantiViewChart::kTimerSpreadStart], 500);
 }
 

@@ -38,58 +38,58 @@ class LinesStudy : public CStudy {
 class ReadoutTest : public ::testing::Test {
  protected:
   void SetUp() override { InstallStudyReadout(); }
-  void TearDown() override { ChartStudyReadout() = CChartStudyReadout{}; }
+  void TearDown() override { SetChartStudyReadout(nullptr); }
 };
 
-std::vector<int> LineNumbers(const std::vector<CChartStudyReadout::Line>& lines) {
+std::vector<int> LineNumbers(const std::vector<IChartStudyReadout::Line>& lines) {
   std::vector<int> out;
   for (const auto& line : lines) out.push_back(line.line);
   return out;
 }
 
-std::vector<std::string> LineLabels(const std::vector<CChartStudyReadout::Line>& lines) {
+std::vector<std::string> LineLabels(const std::vector<IChartStudyReadout::Line>& lines) {
   std::vector<std::string> out;
   for (const auto& line : lines) out.push_back(line.label);
   return out;
 }
 
 TEST_F(ReadoutTest, OneRowPerLineOrPerPeriodInUse) {
-  const CChartStudyReadout& readout = ChartStudyReadout();
+  const IChartStudyReadout& readout = ChartStudyReadout();
   LinesStudy average(501, 5, {5, 0, 20, 0, 1}, "MA(5,20,1)");
-  const auto averages = readout.lines(average);
+  const auto averages = readout.Lines(average);
   EXPECT_EQ(LineNumbers(averages), (std::vector<int>{0, 2, 4}));
   EXPECT_EQ(LineLabels(averages), (std::vector<std::string>{"MA(5)", "MA(20)", "MA(1)"}));
   LinesStudy macd(507, 3, {12, 26, 9, 0, 0}, "MACD(12,26,9)");
-  const auto lines = readout.lines(macd);
+  const auto lines = readout.Lines(macd);
   EXPECT_EQ(LineNumbers(lines), (std::vector<int>{0, 1, 2}));
   EXPECT_EQ(LineLabels(lines), (std::vector<std::string>{"DIF", "DEA", "MACD"}));
   for (const auto& line : lines) EXPECT_EQ(line.colour, macd.GetLineColor(line.line));
   // A study without line names lists its title.
   LinesStudy plain(520, 1, {}, "OBV");
-  EXPECT_EQ(LineLabels(readout.lines(plain)), (std::vector<std::string>{"OBV"}));
-  EXPECT_NE(readout.instanceId(average), readout.instanceId(macd));
-  EXPECT_EQ(readout.instanceId(macd), macd.GetInstanceId());
+  EXPECT_EQ(LineLabels(readout.Lines(plain)), (std::vector<std::string>{"OBV"}));
+  EXPECT_NE(readout.InstanceId(average), readout.InstanceId(macd));
+  EXPECT_EQ(readout.InstanceId(macd), macd.GetInstanceId());
 }
 
 TEST_F(ReadoutTest, ValuesOnlyWhereTheLineHasAPoint) {
-  const CChartStudyReadout& readout = ChartStudyReadout();
+  const IChartStudyReadout& readout = ChartStudyReadout();
   LinesStudy study(520, 2, {});
   study.Point(0, 3, 30.0);
   study.Point(0, 4, 0.0);
   study.Point(0, 6, 60.0);
   double value = -1;
-  EXPECT_TRUE(readout.value(study, 0, 4, value));
+  EXPECT_TRUE(readout.Value(study, 0, 4, value));
   EXPECT_EQ(value, 0.0);  // a real zero, not a missing value
-  EXPECT_TRUE(readout.value(study, 0, 6, value));
+  EXPECT_TRUE(readout.Value(study, 0, 6, value));
   EXPECT_EQ(value, 60.0);
-  EXPECT_FALSE(readout.value(study, 0, 5, value));
-  EXPECT_FALSE(readout.value(study, 1, 3, value));
-  EXPECT_FALSE(readout.value(study, 12, 3, value));
-  EXPECT_FALSE(readout.value(study, -1, 3, value));
+  EXPECT_FALSE(readout.Value(study, 0, 5, value));
+  EXPECT_FALSE(readout.Value(study, 1, 3, value));
+  EXPECT_FALSE(readout.Value(study, 12, 3, value));
+  EXPECT_FALSE(readout.Value(study, -1, 3, value));
   // Shifted two bars on, the first two bars of the line have no point.
   study.Displace(2);
-  EXPECT_FALSE(readout.value(study, 0, 3, value));
-  EXPECT_TRUE(readout.value(study, 0, 6, value));
+  EXPECT_FALSE(readout.Value(study, 0, 3, value));
+  EXPECT_TRUE(readout.Value(study, 0, 6, value));
   EXPECT_EQ(value, 30.0);
 }
 

@@ -117,13 +117,9 @@ class CProgramChartTemplateHost final : public IChartTemplateHost {
 
 void WireChartTemplates(CChartViewWnd& wnd) { wnd.SetTemplateHost(std::make_unique<CProgramChartTemplateHost>(wnd)); }
 
-void WireChartCopies(CChartViewWnd& wnd) {
-  QPointer<CChartViewWnd> self(&wnd);
-  wnd.GetChart().CommandHooks().copyView = [self](int command) {
-    if (!self) return;
-    if (command == kCmdCopyToFloat)
-      CopyToFloatWindow(*self);
-    else
-      CopyToNewTab(*self);
-  };
+void CopyChartView(CChartViewWnd& wnd, int command) {
+  if (command == kCmdCopyToFloat)
+    CopyToFloatWindow(wnd);
+  else
+    CopyToNewTab(wnd);
 }

@@ -17,56 +17,45 @@
 
 namespace {
 
-const CChartStudyListHooks& StudyListHooks() {
-  static const CChartStudyListHooks hooks = [] {
-    CChartStudyListHooks h;
-    h.title = [](const CChartStudy& study) {
-      const auto* s = dynamic_cast<const CStudy*>(&study);
-      return s ? s->GetTitle() : std::string();
-    };
-    h.properties = [](CChartStudy& study) {
-      auto* s = dynamic_cast<CStudy*>(&study);
-      return s && s->Properties();
-    };
-    h.fillDefaults = [](CChartStudy& study) {
-      auto* s = dynamic_cast<CStudy*>(&study);
-      std::unique_ptr<CStudyParamData> values = s ? s->CreateParamData() : nullptr;
-      if (!values) return;
-      values->LoadValues(AppSettings());
-      values->FillFromStudy();
-      // The study takes its built-in values; the defaults kept for new
-      // studies of its kind stay as the user set them.
-      CAppSettings scratch = AppSettings();
-      values->ApplyValues(scratch);
-    };
-    return h;
-  }();
-  return hooks;
-}
+// The study pages' questions, answered by the study framework.
+class CProgramStudyListHost final : public IChartStudyListHost {
+ public:
+  std::string StudyTitle(const CChartStudy& study) const override {
+    const auto* s = dynamic_cast<const CStudy*>(&study);
+    return s ? s->GetTitle() : std::string();
+  }
+  bool RunStudyProperties(CChartStudy& study) override {
+    auto* s = dynamic_cast<CStudy*>(&study);
+    return s && s->Properties();
+  }
+  void FillStudyDefaults(CChartStudy& study) override {
+    auto* s = dynamic_cast<CStudy*>(&study);
+    std::unique_ptr<CStudyParamData> values = s ? s->CreateParamData() : nullptr;
+    if (!values) return;
+    values->LoadValues(AppSettings());
+    values->FillFromStudy();
+    // The study takes its built-in values; the defaults kept for new
+    // studies of its kind stay as the user set them.
+    CAppSettings scratch = AppSettings();
+    values->ApplyValues(scratch);
+  }
+};
 
 }  // namespace
 
-void WireChartLists(CChartViewWnd& wnd) {
-  QPointer<CChartViewWnd> self(&wnd);
-  CChartCommandHooks& h = wnd.GetChart().CommandHooks();
-  h.showChartList = [self](int list) {
-    CMainFrame* frame = ProgramMainFrame();
-    if (!self || !frame) return;
-    CChartListWnd* chooser = ChartListWindow(frame);
-    static const std::vector<std::pair<int, std::string>> studies = GetStudyMenuCommands();
-    chooser->SetStudyCommands(studies);
-    // Beside the tool-bar button under the cursor, within the main window.
-    const QRect client(frame->mapToGlobal(QPoint(0, 0)), frame->size());
-    const QPoint at = CChartListWnd::PlaceAtCursor(QCursor::pos(), client);
-    chooser->ShowList(self, at.x(), at.y(), list);
-  };
-  h.runRemoveChartSheet = [self] {
-    if (self) RunRemoveChartSheet(self->GetChart(), self);
-  };
-  h.runRemoveStudySheet = [self] {
-    if (self) RunRemoveStudySheet(self->GetChart(), StudyListHooks(), self);
-  };
-  h.runChangeStudySheet = [self] {
-    if (self) RunChangeStudySheet(self->GetChart(), StudyListHooks(), self);
-  };
+IChartStudyListHost& ProgramStudyListHost() {
+  static CProgramStudyListHost host;
+  return host;
+}
+
+void ShowChartListWindow(CChartViewWnd& wnd, int list) {
+  CMainFrame* frame = ProgramMainFrame();
+  if (!frame) return;
+  CChartListWnd* chooser = ChartListWindow(frame);
+  static const std::vector<std::pair<int, std::string>> studies = GetStudyMenuCommands();
+  chooser->SetStudyCommands(studies);
+  // Beside the tool-bar button under the cursor, within the main window.
+  const QRect client(frame->mapToGlobal(QPoint(0, 0)), frame->size());
+  const QPoint at = CChartListWnd::PlaceAtCursor(QCursor::pos(), client);
+  chooser->ShowList(&wnd, at.x(), at.y(), list);
 }

@@ -70,8 +70,4 @@ bool RunStudyPlacementSheet(CChartViewWnd& wnd, int& pane, int16_t& side) {
 void WireChartMenus(CChartViewWnd& wnd) {
   CCorvantiViewChart& chart = wnd.GetChart();
   chart.SetFormulaLibrary(&ProgramFormulaLibrary());
-  // Property (33447) on a study: its own property sheet.
-  chart.CommandHooks().editStudyProperties = [](CChartStudy* study) {
-    if (auto* s = dynamic_cast<CStudy*>(study)) s->Properties();
-  };
 }

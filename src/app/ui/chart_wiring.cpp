@@ -3,18 +3,21 @@
 #include <QtCore/QPointer>
 
 #include "app/ui/signal_wiring.h"
+#include "chart/chart_draw_host.h"
 #include "chart/chart_host.h"
 #include "chart/chart_load_host.h"
 #include "chart/chart_property.h"
 #include "chart/chart_view.h"
 #include "chart/chart_view_input.h"
 #include "chart/chart_view_layout.h"
+#include "chart/ui/chart_print_ui.h"
 #include "chart/ui/chart_view_wnd.h"
 #include "chart/ui/chart_viewer_wnd.h"
 #include "chart/ui/chart_wnd_hosts.h"
 #include "charttools/chart_tool_maker.h"
 #include "charttools/ui/chart_object_pages.h"
 #include "charttools/ui/chart_period_dlg.h"
+#include "charttools/ui/chart_print_dlg.h"
 #include "charttools/ui/chart_record_page.h"
 #include "charttools/ui/chart_sheet.h"
 #include "charttools/ui/fibo_property.h"
@@ -52,8 +55,9 @@ void AddToLoadingList(const QPointer<CChartViewWnd>& self) {
     self->GetChart().RestartLoad();
 }
 
-// What a chart window's model asks of the program.
-class CProgramChartHost final : public CNullChartHost {
+// What a chart window's model asks of the program, and what its picture
+// asks (the scroll-bar switch, the status line).
+class CProgramChartHost final : public CNullChartHost, public CNullChartDrawHost {
  public:
   explicit CProgramChartHost(CChartViewWnd& wnd) : m_self(&wnd) {}
 
@@ -87,6 +91,14 @@ class CProgramChartHost final : public CNullChartHost {
   bool HasPlacementSheet() const override { return true; }
   bool RunPlacementSheet(int& pane, int16_t& side) override {
     return m_self && RunStudyPlacementSheet(*m_self, pane, side);
+  }
+
+  bool HideScrollBars() const override {
+    CMainFrame* frame = ProgramMainFrame();
+    return frame && frame->GetHideChartScrollBars();
+  }
+  void SetStatusTextById(int id) override {
+    if (CMainFrame* frame = ProgramMainFrame()) frame->SetStatusText(LoadResString(id));
   }
 
  private:
@@ -152,6 +164,13 @@ class CProgramChartRecordHost final : public CChartWndRecordHost {
   }
 };
 
+// Printing asks whether the chart or its data table goes on the pages; the
+// printer and the preview are the desktop's.
+class CProgramChartPrintUi final : public CDesktopChartPrintUi {
+ public:
+  std::optional<int> AskPrintChart(CChartViewWnd& wnd) override { return ::AskPrintChart(&wnd); }
+};
+
 }  // namespace
 
 void WireChartView(CChartViewWnd& wnd) {
@@ -160,48 +179,23 @@ void WireChartView(CChartViewWnd& wnd) {
   CCorvantiViewChart& chart = wnd.GetChart();
 
   wnd.SetLoadHost(std::make_unique<CProgramChartLoadHost>(wnd));
-  wnd.SetChartHost(std::make_unique<CProgramChartHost>(wnd));
-
-  // The count of an X Minutes or Tick Period chart.
-  chart.CommandHooks().askPeriodCount = [self](int type, int count) {
-    return AskPeriodCount(self.data(), type, count);
-  };
-
-  CCorvantiViewChart::DrawHooks& draw = chart.GetDrawHooks();
-  draw.hideScrollBars = [] {
-    CMainFrame* frame = ProgramMainFrame();
-    return frame && frame->GetHideChartScrollBars();
-  };
-  draw.setStatusTextById = [](int id) {
-    if (CMainFrame* frame = ProgramMainFrame()) frame->SetStatusText(LoadResString(id));
-  };
+  auto host = std::make_unique<CProgramChartHost>(wnd);
+  chart.SetDrawHost(host.get());
+  wnd.SetChartHost(std::move(host));
+  static CProgramChartPrintUi printUi;
+  wnd.SetPrintUi(&printUi);
 
   wnd.SetRecordHost(std::make_unique<CProgramChartRecordHost>(wnd));
 
-  // Property (11101) from the chart's own menus and double clicks runs the
-  // sheet the program installed as the windows' handler of that command.
-  chart.CommandHooks().runPropertySheet = [self] {
-    const CChartViewWnd::CommandHandler& handler = CChartViewWnd::GetCommandHandler();
-    if (self && handler) handler(*self, kCmdChartProperties);
-  };
-
   // The drawing tool bar arms the tool classes the program makes.
   chart.SetToolMaker(&DrawingToolMaker());
-  chart.CommandHooks().armDrawingTool = [self](int family, int kind) {
-    return self && self->GetChart().ArmDrawingTool(family, kind);
-  };
-  // The comment and mark property sheets (double click, 33447).
-  InstallChartObjectPages(wnd);
-  // The Fibonacci tool's levels sheet (15200).
-  InstallFibonacciPages(wnd);
+  // What the chart's commands ask of the program's windows and sheets.
+  WireChartCommands(wnd);
   // The drawing tools' property sheets (33365, 33504).
   InstallLineToolPages(wnd);
 
   // The chart's spread formula, its drawing and its history build.
   InstallSpreadFormula(wnd);
-  WireChartLists(wnd);
-  WireChartTradeSignals(wnd);
-  WireChartCopies(wnd);
   WireChartTemplates(wnd);
   WireChartMenus(wnd);
   WireChartIntradaySheet(wnd);
@@ -218,7 +212,7 @@ int RequestChartData(CMainFrame& frame, CCorvantiView* view) {
   return 1;
 }
 
-void InstallChartPageHooks(CFramePageHooks& pages, const CChartSheetSpreadHooks& spread) {
+void InstallChartPageHooks(CFramePageHooks& pages, IChartSheetSpreadHost& spread) {
   // A ".prn" bar file opened from the File menu fills a chart viewer.
   pages.importChartData = [](CCorvantiView* view, const std::string& path) {
     CChartViewWnd* wnd = AsChartWindow(view);

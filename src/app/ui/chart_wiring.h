@@ -11,7 +11,8 @@
 class CChartViewWnd;
 class CCorvantiView;
 class CMainFrame;
-struct CChartSheetSpreadHooks;
+class IChartSheetSpreadHost;
+class IChartStudyListHost;
 struct CFramePageHooks;
 
 // The chart's "Property" command.
@@ -21,10 +22,15 @@ constexpr int kCmdChartProperties = 11101;
 // window's own model and go with it. Its record commands show the record
 // page.
 void WireChartView(CChartViewWnd& wnd);
-// Its tool bar's chooser and its study and pane list sheets.
-void WireChartLists(CChartViewWnd& wnd);
-// Its Copy To New Tab and Copy To New Float Window commands.
-void WireChartCopies(CChartViewWnd& wnd);
+// What its commands ask of the program's windows and sheets.
+void WireChartCommands(CChartViewWnd& wnd);
+// Its tool bar's chooser (0 chart types, 1 studies, 2 periods) beside the
+// button under the cursor.
+void ShowChartListWindow(CChartViewWnd& wnd, int list);
+// The study pages' questions (the remove and change study sheets).
+IChartStudyListHost& ProgramStudyListHost();
+// Copy To New Tab (11165) and Copy To New Float Window (11166).
+void CopyChartView(CChartViewWnd& wnd, int command);
 // Its Save Template and Apply Template commands and its default template.
 void WireChartTemplates(CChartViewWnd& wnd);
 // Its context menus' study commands and the user formulas they list.
@@ -42,4 +48,4 @@ int RequestChartData(CMainFrame& frame, CCorvantiView* view);
 // The child frame's page commands for charts: the series symbol, a symbol
 // applied or linked, and the "New Chart" sheet of a new chart (its spread
 // mode asks `spread`, which outlives the hooks).
-void InstallChartPageHooks(CFramePageHooks& pages, const CChartSheetSpreadHooks& spread);
+void InstallChartPageHooks(CFramePageHooks& pages, IChartSheetSpreadHost& spread);

@@ -52,27 +52,25 @@ void InstallMonitorPageHooks(CFramePageHooks& pages) {
   };
 }
 
-void WireChartRelatedMonitor(CChartViewWnd& wnd) {
+bool RunChartRelatedMonitor(CChartViewWnd& wnd, int command) {
   // The chart's related-monitor commands walk the page's rows, or go to it.
-  wnd.GetChart().CommandHooks().relatedMonitor = [self = QPointer<CChartViewWnd>(&wnd)](int command) {
-    CCorvantiViewMonitor* page = self ? RelatedPageOf(self.data()) : nullptr;
-    if (!page) return false;
-    if (command == CChartViewWnd::kCmdMonitorGotoPage) {
-      CCorvantiFrame* frame = nullptr;
-      for (QWidget* w = page->parentWidget(); !frame && w; w = w->parentWidget())
-        frame = qobject_cast<CCorvantiFrame*>(w);
-      if (!frame) return false;
-      frame->ActivatePageView(page);
-      return true;
-    }
-    if (command != CChartViewWnd::kCmdMonitorNextSymbol && command != CChartViewWnd::kCmdMonitorPreviousSymbol)
-      return command == 0;
-    const std::string symbol =
-        command == CChartViewWnd::kCmdMonitorNextSymbol ? page->NextRowSymbol() : page->PreviousRowSymbol();
-    // A page without another symbol leaves the chart as it is.
-    if (!symbol.empty()) self->GetChart().LinkSymbol(0, symbol, false);
+  CCorvantiViewMonitor* page = RelatedPageOf(&wnd);
+  if (!page) return false;
+  if (command == CChartViewWnd::kCmdMonitorGotoPage) {
+    CCorvantiFrame* frame = nullptr;
+    for (QWidget* w = page->parentWidget(); !frame && w; w = w->parentWidget())
+      frame = qobject_cast<CCorvantiFrame*>(w);
+    if (!frame) return false;
+    frame->ActivatePageView(page);
     return true;
-  };
+  }
+  if (command != CChartViewWnd::kCmdMonitorNextSymbol && command != CChartViewWnd::kCmdMonitorPreviousSymbol)
+    return command == 0;
+  const std::string symbol =
+      command == CChartViewWnd::kCmdMonitorNextSymbol ? page->NextRowSymbol() : page->PreviousRowSymbol();
+  // A page without another symbol leaves the chart as it is.
+  if (!symbol.empty()) wnd.GetChart().LinkSymbol(0, symbol, false);
+  return true;
 }
 
 void WireMonitorQuickBar(CMainFrame& frame) {

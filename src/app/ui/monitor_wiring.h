@@ -16,9 +16,10 @@ struct CFramePageHooks;
 // rows, and a chart opened for a page links back to it.
 void InstallMonitorPageHooks(CFramePageHooks& pages);
 
-// Every chart's related-monitor commands (next and previous row symbol,
-// go to the page) reach the page that last opened a row in it.
-void WireChartRelatedMonitor(CChartViewWnd& wnd);
+// A chart's related-monitor commands (next and previous row symbol, go to
+// the page; 0 asks whether one is linked) reach the page that last opened
+// a row in it. False when no page is linked.
+bool RunChartRelatedMonitor(CChartViewWnd& wnd, int command);
 
 // The monitor page's windows of its own: the floating copy of a page and
 // the intraday detail sheet of its current row.

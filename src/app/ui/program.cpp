@@ -200,7 +200,7 @@ CCorvantiView* WireChartPage(CChartViewWnd* wnd) {
   return wnd;
 }
 
-void InstallFramePageHooks(CFramePageHooks& pages, const CChartSheetSpreadHooks& spread) {
+void InstallFramePageHooks(CFramePageHooks& pages, IChartSheetSpreadHost& spread) {
   // The page commands ask to connect only when no connection is up or
   // under way.
   pages.isConnected = [] {
@@ -234,16 +234,21 @@ void InstallFramePageHooks(CFramePageHooks& pages, const CChartSheetSpreadHooks&
 
 // The chart's "Property" command (11101) shows its property sheet; every
 // other chart command goes to the handler installed before (the studies').
-void InstallChartPropertyCommand(const CChartSheetSpreadHooks& spread) {
-  CChartViewWnd::SetCommandHandler(
-      [&spread, next = CChartViewWnd::GetCommandHandler()](CChartViewWnd& wnd, int command) {
-        if (command == kCmdChartProperties) {
-          RunChartPropertySheet(wnd.GetChart(), &wnd, spread);
-          return true;
-        }
-        return next && next(wnd, command);
-      });
-}
+class CChartPropertyCommand final : public IChartWindowCommands {
+ public:
+  CChartPropertyCommand(IChartSheetSpreadHost& spread, IChartWindowCommands* next) : m_spread(spread), m_next(next) {}
+  bool RunWindowCommand(CChartViewWnd& wnd, int command) override {
+    if (command == kCmdChartProperties) {
+      RunChartPropertySheet(wnd.GetChart(), &wnd, m_spread);
+      return true;
+    }
+    return m_next && m_next->RunWindowCommand(wnd, command);
+  }
+
+ private:
+  IChartSheetSpreadHost& m_spread;
+  IChartWindowCommands* m_next;
+};
 
 // The main frame over the program's services, with the parts that live in
 // it. The program links' sockets go into the folder the composition was
@@ -302,7 +307,6 @@ class CProgramParts {
         m_sheet(GetStudySheetHooks()),
         m_studyCommands(GetStudyCommandHooks()),
         m_studyMaker(CCorvantiViewChart::DefaultStudyMaker()),
-        m_print(GetChartPrintUiHooks()),
         m_services(GetViewFrameServices()),
         m_monitorHooks(CCorvantiViewMonitor::GetHooks()),
         m_popupHost(GetPopupHost()) {}
@@ -322,7 +326,6 @@ class CProgramParts {
     m_chartClass.reset();
     SetViewFrameServices(m_services);
     CChartViewWnd::SetCommandHandler(nullptr);
-    GetChartPrintUiHooks() = m_print;
     CCorvantiViewChart::DefaultStudyMaker() = m_studyMaker;
     GetStudyCommandHooks() = m_studyCommands;
     GetStudySheetHooks() = m_sheet;
@@ -368,20 +371,18 @@ class CProgramParts {
     InstallTradeSignalWindows();
     InstallStudyFactory();
     InstallTradeSignalArchive();
-    // The chart's property sheets and the print question.
-    m_spreadHooks = MakeChartSheetSpreadHooks();
-    InstallChartPropertyCommand(m_spreadHooks);
-    GetChartPrintUiHooks().printChartDialog = &AskPrintChart;
+    // The chart's property sheets.
+    m_spread = MakeChartSheetSpreadHost();
+    m_propertyCommand = std::make_unique<CChartPropertyCommand>(*m_spread, CChartViewWnd::GetCommandHandler());
+    CChartViewWnd::SetCommandHandler(m_propertyCommand.get());
     SetViewFrameServices(&m_viewServices);
     InstallViewHooks(GetViewHooks());
-    InstallFramePageHooks(GetFramePageHooks(), m_spreadHooks);
+    InstallFramePageHooks(GetFramePageHooks(), *m_spread);
     InstallMonitorWindows(CCorvantiViewMonitor::GetHooks());
     // The open-file popup hides the chart data windows while it shows.
     GetPopupHost().dataWnd = []() -> QWidget* { return GetChartDataWindow(); };
     GetPopupHost().dataListWnd = []() -> QWidget* { return GetChartDataListWindow(); };
   }
-  // What the chart sheets' spread mode asks of the spread formulas.
-  const CChartSheetSpreadHooks& SpreadHooks() const { return m_spreadHooks; }
 
  private:
   CFramePageHooks m_pages;
@@ -389,11 +390,12 @@ class CProgramParts {
   CStudySheetHooks m_sheet;
   CStudyCommandHooks m_studyCommands;
   const IChartStudyMaker* m_studyMaker;
-  CChartPrintUiHooks m_print;
   CViewFrameServices* m_services;
   CCorvantiViewMonitor::Hooks m_monitorHooks;
   CPopupHost m_popupHost;
-  CChartSheetSpreadHooks m_spreadHooks;
+  // What the chart sheets' spread mode asks of the spread formulas.
+  std::unique_ptr<IChartSheetSpreadHost> m_spread;
+  std::unique_ptr<CChartPropertyCommand> m_propertyCommand;
   CMainFrameViewServices m_viewServices;
   std::unique_ptr<CScopedViewClass> m_chartClass;
   std::unique_ptr<CScopedViewClass> m_viewerClass;
@@ -431,8 +433,6 @@ std::vector<std::string> CComposedProgram::UnsetHooks() const {
   AddUnset(out, CCorvantiDoc::GetHooks());
   AddUnset(out, GetStudySheetHooks());
   AddUnset(out, GetStudyCommandHooks());
-  AddUnset(out, GetChartPrintUiHooks());
-  AddUnset(out, m_parts->SpreadHooks());
   AddUnset(out, GetGeneralPageHooks());
   AddUnset(out, GetPopupHost());
   AddUnset(out, CCorvantiViewMonitor::GetHooks());
@@ -460,10 +460,6 @@ std::vector<std::string> CComposedProgram::UnsetHooks() const {
   std::unique_ptr<CCorvantiView> view(CViewClassRegistry::Instance().Create("CCorvantiViewChart", nullptr));
   if (CChartViewWnd* wnd = AsChartWindow(view.get())) {
     CCorvantiViewChart& chart = wnd->GetChart();
-    AddUnset(out, chart.GetDrawHooks());
-    AddUnset(out, chart.CommandHooks());
-    AddUnset(out, chart.ExportHooks());
-    AddUnset(out, wnd->GetDataForward());
     // The chart's intraday detail sheet, made as Intraday Data makes it.
     if (auto* made = dynamic_cast<CIntraSheet*>(chart.Intraday().Host().Sheet())) AddUnset(out, made->GetHooks());
   }

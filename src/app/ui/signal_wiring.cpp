@@ -88,14 +88,7 @@ void InstallTradeSignalArchive() {
   CCorvantiViewChart::ObjectArchive() = &archive;
 }
 
-void WireChartTradeSignals(CChartViewWnd& wnd) {
-  QPointer<CChartViewWnd> self(&wnd);
-  CChartCommandHooks& hooks = wnd.GetChart().CommandHooks();
-  hooks.makeTradeSignal = [](int kind) { return MakeTradeSignal(kind); };
-  // The parameters of the system selected on the price pane.
-  hooks.editSignalProperties = [self](const void* selected) {
-    if (!self) return;
-    CChart* price = self->GetChart().GetPaneChart(0);
-    if (CTradeSignal* signal = price ? price->FindSignal(selected) : nullptr) signal->EditParams();
-  };
+void EditChartSignalParams(CChartViewWnd& wnd, const void* selected) {
+  CChart* price = wnd.GetChart().GetPaneChart(0);
+  if (CTradeSignal* signal = price ? price->FindSignal(selected) : nullptr) signal->EditParams();
 }

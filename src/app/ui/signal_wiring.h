@@ -9,5 +9,5 @@ class CChartViewWnd;
 void InstallTradeSignalWindows();
 // After the study factory: chart files and copies make the systems.
 void InstallTradeSignalArchive();
-// For each chart window made.
-void WireChartTradeSignals(CChartViewWnd& wnd);
+// The parameters of the system selected on the window's price pane.
+void EditChartSignalParams(CChartViewWnd& wnd, const void* selected);

@@ -89,22 +89,21 @@ CChartDataFrame::CChartDataFrame(QWidget* parent, const QRect& rect)
 
 CChartDataFrame::~CChartDataFrame() = default;
 
-void CChartDataFrame::InstallFrameHooks(CChartDataFrameHooks& hooks) {
-  hooks.setTitle = [this](const std::string& title) { setWindowTitle(UiText(title)); };
-  hooks.show = [this](bool on) {
-    if (on) {
-      show();
-      raise();
-    } else {
-      hide();
-    }
-  };
-  hooks.isVisible = [this] { return isVisible(); };
-  hooks.fitColumns = [this](int columnsWidth, int height) {
-    const int scroll = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    const int frame = 2 * m_grid->frameWidth();
-    resize(columnsWidth + scroll + frame, height);
-  };
+void CChartDataFrame::SetFrameTitle(const std::string& title) { setWindowTitle(UiText(title)); }
+
+void CChartDataFrame::ShowFrame(bool on) {
+  if (on) {
+    show();
+    raise();
+  } else {
+    hide();
+  }
+}
+
+void CChartDataFrame::FitColumns(int columnsWidth, int height) {
+  const int scroll = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  const int frame = 2 * m_grid->frameWidth();
+  resize(columnsWidth + scroll + frame, height);
 }
 
 void CChartDataFrame::closeEvent(QCloseEvent* event) {
@@ -127,8 +126,7 @@ void CChartDataFrame::resizeEvent(QResizeEvent* event) {
 // ---- the two windows ----
 
 CChartDataWindow::CChartDataWindow(QWidget* parent)
-    : CChartDataFrame(parent, kDataWindowRect), m_logic(std::make_unique<CChartDataWnd>(GridWidget().Core())) {
-  InstallFrameHooks(m_logic->FrameHooks());
+    : CChartDataFrame(parent, kDataWindowRect), m_logic(std::make_unique<CChartDataWnd>(GridWidget().Core(), this)) {
   setWindowTitle(UiText(m_logic->GetTitle()));
 }
 
@@ -137,8 +135,7 @@ CChartDataWindow::~CChartDataWindow() {
 }
 
 CChartDataListWindow::CChartDataListWindow(QWidget* parent)
-    : CChartDataFrame(parent, kDataListRect), m_logic(std::make_unique<CChartDataListWnd>(GridWidget().Core())) {
-  InstallFrameHooks(m_logic->FrameHooks());
+    : CChartDataFrame(parent, kDataListRect), m_logic(std::make_unique<CChartDataListWnd>(GridWidget().Core(), this)) {
   // The narrow list keeps its width for the values while it needs no scrolling.
   GridWidget().SetScrollBarMode(Qt::Vertical, EGridScrollBar::Auto);
   setWindowTitle(ResText(kStringChartDataList));

@@ -15,7 +15,7 @@
 // A frame window with a grid over its whole client area. The close box
 // hides it through its logic (the bound chart is told); moving it repaints
 // the bound chart.
-class CChartDataFrame : public QWidget {
+class CChartDataFrame : public QWidget, public IChartDataFrame {
   Q_OBJECT
 
  public:
@@ -24,14 +24,18 @@ class CChartDataFrame : public QWidget {
 
   CGridWidget& GridWidget() const { return *m_grid; }
 
+  // The window's title, showing and size, as the logic asks.
+  void SetFrameTitle(const std::string& title) override;
+  void ShowFrame(bool show) override;
+  bool IsFrameVisible() const override { return isVisible(); }
+  void FitColumns(int columnsWidth, int height) override;
+
  protected:
   void closeEvent(QCloseEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   // The rules of the window's grid.
   virtual CChartDataGridWnd& FrameLogic() = 0;
-  // Gives the logic the window's title, showing and size.
-  void InstallFrameHooks(CChartDataFrameHooks& hooks);
 
  private:
   CGridWidget* m_grid = nullptr;

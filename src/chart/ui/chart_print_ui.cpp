@@ -54,8 +54,7 @@ class CPrintHookScope {
  public:
   CPrintHookScope(CChartViewWnd& wnd, QPainter& painter, CChartPrintDC& dc, const CChartPrintInfo& info)
       : m_state(wnd.GetChart().GetPrintState()) {
-    if (const auto& dialog = GetChartPrintUiHooks().printChartDialog)
-      m_state.printChartDialog = [dialog, &wnd] { return dialog(&wnd); };
+    m_state.printChartDialog = [&wnd] { return wnd.PrintUi().AskPrintChart(wnd); };
     m_state.printHeader = [&wnd, &painter, &dc, &info](CChartDC&, const std::string& title, int32_t page) {
       dc.Flush();
       painter.save();
@@ -119,9 +118,17 @@ void CChartPrintDC::ClipDeviceRect(const CChartRect& rect) {
 
 // ---- printing ----
 
-CChartPrintUiHooks& GetChartPrintUiHooks() {
-  static CChartPrintUiHooks hooks;
-  return hooks;
+bool CDesktopChartPrintUi::ChoosePrinter(CChartViewWnd& wnd, QPrinter& printer) {
+  QPrintDialog dialog(&printer, &wnd);
+  return dialog.exec() == QDialog::Accepted;
+}
+
+void CDesktopChartPrintUi::Preview(CChartViewWnd& wnd, QPrinter& printer) {
+  QPrintPreviewDialog dialog(&printer, &wnd);
+  QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&wnd](QPrinter* target) {
+    if (target) PrintChartWindow(wnd, *target);
+  });
+  dialog.exec();
 }
 
 bool PrintChartWindow(CChartViewWnd& wnd, QPrinter& printer) {
@@ -155,28 +162,10 @@ bool PrintChartWindow(CChartViewWnd& wnd, QPrinter& printer) {
 
 bool OnChartPrintCommand(CChartViewWnd& wnd) {
   QPrinter printer(QPrinter::HighResolution);
-  const CChartPrintUiHooks& hooks = GetChartPrintUiHooks();
-  bool chosen = false;
-  if (hooks.choosePrinter) {
-    chosen = hooks.choosePrinter(&wnd, printer);
-  } else {
-    QPrintDialog dialog(&printer, &wnd);
-    chosen = dialog.exec() == QDialog::Accepted;
-  }
-  return chosen && PrintChartWindow(wnd, printer);
+  return wnd.PrintUi().ChoosePrinter(wnd, printer) && PrintChartWindow(wnd, printer);
 }
 
 void OnChartPrintPreviewCommand(CChartViewWnd& wnd) {
   QPrinter printer(QPrinter::HighResolution);
-  const auto paint = [&wnd](QPrinter& target) { PrintChartWindow(wnd, target); };
-  const CChartPrintUiHooks& hooks = GetChartPrintUiHooks();
-  if (hooks.preview) {
-    hooks.preview(&wnd, printer, paint);
-    return;
-  }
-  QPrintPreviewDialog dialog(&printer, &wnd);
-  QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&paint](QPrinter* target) {
-    if (target) paint(*target);
-  });
-  dialog.exec();
+  wnd.PrintUi().Preview(wnd, printer);
 }

@@ -2,7 +2,6 @@
 // data rows, on the printer's pages through the chart's painter surface.
 #pragma once
 
-#include <functional>
 #include <optional>
 
 #include "chart/ui/chart_painter_dc.h"
@@ -30,19 +29,27 @@ class CChartPrintDC : public CChartPainterDC {
   QPainter& m_page;
 };
 
-// The windows printing asks; each unset one has a default.
-struct CChartPrintUiHooks {
+// The windows printing asks, over the chart window.
+class IChartPrintUi {
+ public:
+  virtual ~IChartPrintUi() = default;
   // The print-chart dialog: 1 the picture, 0 the data table, none when
-  // cancelled. Unset: the picture is printed.
-  std::function<std::optional<int>(QWidget* parent)> printChartDialog;
-  // The print dialog: sets the printer up; false when cancelled. Unset: the
-  // platform's print dialog.
-  std::function<bool(QWidget* parent, QPrinter& printer)> choosePrinter;
-  // Print preview: shows the pages that `paint` puts on the printer. Unset:
-  // the platform's preview dialog.
-  std::function<void(QWidget* parent, QPrinter& printer, const std::function<void(QPrinter&)>& paint)> preview;
+  // cancelled.
+  virtual std::optional<int> AskPrintChart(CChartViewWnd& wnd) = 0;
+  // The print dialog: sets the printer up; false when cancelled.
+  virtual bool ChoosePrinter(CChartViewWnd& wnd, QPrinter& printer) = 0;
+  // Print preview: shows the pages the window's chart puts on the printer.
+  virtual void Preview(CChartViewWnd& wnd, QPrinter& printer) = 0;
 };
-CChartPrintUiHooks& GetChartPrintUiHooks();
+
+// The desktop's print dialog and preview; the picture is printed without
+// asking.
+class CDesktopChartPrintUi : public IChartPrintUi {
+ public:
+  std::optional<int> AskPrintChart(CChartViewWnd&) override { return 1; }
+  bool ChoosePrinter(CChartViewWnd& wnd, QPrinter& printer) override;
+  void Preview(CChartViewWnd& wnd, QPrinter& printer) override;
+};
 
 // Prints the window's chart on the printer, the pages the printer's range
 // asks for. True when every page went out; a printer that cannot be used

@@ -8,6 +8,7 @@
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QMenu>
 
+#include "chart/chart_command_host.h"
 #include "chart/chart_context_menu.h"
 #include "chart/chart_intraday.h"
 #include "chart/chart_record_commands.h"
@@ -79,16 +80,16 @@ void AddEntries(QMenu& menu, const std::vector<CChartMenuEntry>& items) {
 void CChartViewWnd::InstallMenuHooks() { m_chart->SetToolClipboard(&DesktopToolClipboard()); }
 
 bool CChartViewWnd::IsMenuCommandServed(int command) const {
-  const CChartCommandHooks& h = m_chart->Interaction().commandHooks;
+  const IChartCommandHost& h = m_chart->CommandHost();
   CChartFormulaLibrary* formulas = m_chart->GetFormulaLibrary();
   switch (command) {
     case 11165:
-    case kMenuCmdCopyToFloatWindow: return static_cast<bool>(h.copyView);
-    case 10825: return static_cast<bool>(h.showAlertCenter);
+    case kMenuCmdCopyToFloatWindow: return h.Serves(EChartCommandCall::kCopyView);
+    case 10825: return h.Serves(EChartCommandCall::kAlertCenter);
     case kCmdIntradayData: return m_chart->Intraday().HasHost();
-    case 10824: return static_cast<bool>(h.runRemoveChartSheet);
-    case 10960: return static_cast<bool>(h.runChangeStudySheet);
-    case 10961: return static_cast<bool>(h.runRemoveStudySheet);
+    case 10824: return h.Serves(EChartCommandCall::kRemoveChartSheet);
+    case 10960: return h.Serves(EChartCommandCall::kChangeStudySheet);
+    case 10961: return h.Serves(EChartCommandCall::kRemoveStudySheet);
     case kMenuCmdStudyPlacement: return m_chart->Host().HasPlacementSheet();
     case kMenuCmdModifyStudyFormula:
     case kMenuCmdStudyEditor: return formulas && formulas->HasEditor();

@@ -7,6 +7,7 @@
 #include <QtWidgets/QMessageBox>
 #include <algorithm>
 
+#include "chart/chart_command_host.h"
 #include "chart/chart_context_menu.h"
 #include "chart/chart_host.h"
 #include "chart/chart_intraday.h"
@@ -35,8 +36,8 @@ namespace {
 // Every field of the newest bar may have changed (the legend is redrawn whole).
 constexpr uint32_t kAllLiveChanges = 0xFFFFFFFFu;
 
-CChartViewWnd::CommandHandler& CommandHandlerSlot() {
-  static CChartViewWnd::CommandHandler handler;
+IChartWindowCommands*& CommandHandlerSlot() {
+  static IChartWindowCommands* handler = nullptr;
   return handler;
 }
 
@@ -55,6 +56,38 @@ class CWindowChartHost final : public CNullChartHost {
 }  // namespace
 
 // What the chart asks of the window that shows it.
+IChartBarForward& BarForward(IChartBarForward* forward) {
+  static CNullChartBarForward nowhere;
+  return forward ? *forward : nowhere;
+}
+
+// What the window answers of the commands itself: the Yes/No question, the
+// frame's chart-type and study commands, and the alert centre.
+class CWindowChartCommands final : public CNullChartCommandHost {
+ public:
+  explicit CWindowChartCommands(CChartViewWnd& wnd) : m_wnd(wnd) {}
+  bool Serves(EChartCommandCall call) const override {
+    return call == EChartCommandCall::kYesNo || call == EChartCommandCall::kFrameCommand ||
+           call == EChartCommandCall::kAlertCenter;
+  }
+  bool AskYesNo(const std::string& text) override {
+    return GetPromptService().AskYesNo(&m_wnd, QStringLiteral("Corvanti"), UiText(text));
+  }
+  // The chart-type and study commands reach the study windows' handler,
+  // as the menus' do.
+  bool FrameCommand(int command) override {
+    IChartWindowCommands* handler = CommandHandlerSlot();
+    return handler && handler->RunWindowCommand(m_wnd, command);
+  }
+  void ShowAlertCenter() override {
+    CCorvantiApp* app = CCorvantiApp::Instance();
+    if (CAlertCenterWnd* centre = app ? app->GetAlertCenter() : nullptr) centre->Show();
+  }
+
+ private:
+  CChartViewWnd& m_wnd;
+};
+
 class CChartViewWnd::CSurface final : public IChartSurface {
  public:
   explicit CSurface(CChartViewWnd& wnd) : m_wnd(wnd) {}
@@ -105,13 +138,25 @@ CChartViewWnd::CChartViewWnd(QWidget* parent) : CCorvantiView(parent), m_chart(s
     update();
   });
   m_chart->SetCommentEditor(m_commentEdit.get());
-  InstallChartExportDialogs(*m_chart, this);
+  m_exportDialogs = std::make_unique<CChartExportDialogs>(this);
+  m_chart->SetExportHost(m_exportDialogs.get());
   SetRecordHost(std::make_unique<CChartWndRecordHost>(*this));
-  InstallCommandHooks();
+  m_ownCommands = std::make_unique<CWindowChartCommands>(*this);
+  m_chart->SetCommandHost(m_ownCommands.get());
   InstallMenuHooks();
   SetLiveHost(std::make_unique<CChartWndLiveHost>(*this));
   // The repaint and live-bar timers run from creation on.
   m_chart->StartTimers();
+}
+
+IChartPrintUi& CChartViewWnd::PrintUi() const {
+  static CDesktopChartPrintUi desktop;
+  return m_printUi ? *m_printUi : desktop;
+}
+
+void CChartViewWnd::SetCommandHost(std::unique_ptr<IChartCommandHost> host) {
+  m_chart->SetCommandHost(host ? host.get() : m_ownCommands.get());
+  m_commands = std::move(host);
 }
 
 void CChartViewWnd::SetChartHost(std::unique_ptr<IChartHost> host) {
@@ -161,9 +206,9 @@ void CChartViewWnd::DecreaseFont() {
   m_nFontSize = static_cast<int16_t>(m_chart->GetFontSize());
 }
 
-void CChartViewWnd::SetCommandHandler(CommandHandler handler) { CommandHandlerSlot() = std::move(handler); }
+void CChartViewWnd::SetCommandHandler(IChartWindowCommands* handler) { CommandHandlerSlot() = handler; }
 
-const CChartViewWnd::CommandHandler& CChartViewWnd::GetCommandHandler() { return CommandHandlerSlot(); }
+IChartWindowCommands* CChartViewWnd::GetCommandHandler() { return CommandHandlerSlot(); }
 
 bool CChartViewWnd::OnViewCommand(int commandId) {
   if (CChartRecordCommands::IsRecordCommand(commandId)) return OnRecordCommand(commandId);
@@ -189,8 +234,8 @@ bool CChartViewWnd::OnViewCommand(int commandId) {
     }
     return true;
   }
-  const CommandHandler& handler = CommandHandlerSlot();
-  return handler && handler(*this, commandId);
+  IChartWindowCommands* handler = CommandHandlerSlot();
+  return handler && handler->RunWindowCommand(*this, commandId);
 }
 
 CChartViewWnd::~CChartViewWnd() {
@@ -209,6 +254,10 @@ CChartViewWnd::~CChartViewWnd() {
   m_chart->SetLoadHost(nullptr);
   m_chart->SetLiveHost(nullptr);
   m_chart->SetTemplateHost(nullptr);
+  m_chart->SetExportHost(nullptr);
+  m_chart->SetCommandHost(nullptr);
+  m_chart->SetDrawHost(nullptr);
+  m_chart->SetSpreadView(nullptr);
 }
 
 void CChartViewWnd::StartChartTimer(int id, int ms) {
@@ -241,23 +290,6 @@ CChartRect CChartViewWnd::ClientRect() const { return {0, 0, width(), height()};
 void CChartViewWnd::ZoomIn() { m_chart->ZoomIn(); }
 void CChartViewWnd::ZoomOut() { m_chart->ZoomOut(); }
 void CChartViewWnd::ResetDisplay() { m_chart->ResetDisplay(); }
-
-void CChartViewWnd::InstallCommandHooks() {
-  CChartCommandHooks& h = m_chart->CommandHooks();
-  h.askYesNo = [this](const std::string& text) {
-    return GetPromptService().AskYesNo(this, QStringLiteral("Corvanti"), UiText(text));
-  };
-  // The chart-type and study commands reach the study windows' handler,
-  // as the menus' do.
-  h.frameCommand = [this](int command) {
-    const CommandHandler& handler = CommandHandlerSlot();
-    return handler && handler(*this, command);
-  };
-  h.showAlertCenter = [] {
-    CCorvantiApp* app = CCorvantiApp::Instance();
-    if (CAlertCenterWnd* centre = app ? app->GetAlertCenter() : nullptr) centre->Show();
-  };
-}
 
 void CChartViewWnd::RequestRedraw(int rescale) {
   // Redraws asked between two paints cost one picture.
@@ -541,7 +573,7 @@ void CChartViewWnd::OnHistoryBars(uint16_t slot, uint16_t tag, CPriceBar* bars, 
   // The builder's bar is its own reference; an in-place update's state
   // reached the series through OnCacheDone just before.
   m_chart->OnHistoryBars(slot, tag, bars, nullptr, nullptr);
-  if (m_forward.historyBars) m_forward.historyBars(slot, tag, bars, count, flags);
+  BarForward(m_forward).HistoryBars(slot, tag, bars, count, flags);
 }
 
 void CChartViewWnd::OnCacheData(uint16_t slot, uint16_t tag, CPriceSeries* series) {
@@ -556,7 +588,7 @@ void CChartViewWnd::OnSymbolNotice(CTickList* ticks) { m_chart->Intraday().OnSym
 
 void CChartViewWnd::OnCacheDone(uint16_t slot, uint16_t tag, CPriceBar* bar) {
   m_chart->OnCacheDone(slot, tag, bar);
-  if (m_forward.cacheDone) m_forward.cacheDone(slot, tag, bar);
+  BarForward(m_forward).CacheDone(slot, tag, bar);
 }
 
 void CChartViewWnd::OnItemUpdate(uint16_t tag1, uint16_t tag2, const std::string& symbol, uint16_t fieldId, int kind,

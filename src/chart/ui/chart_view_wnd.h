@@ -7,7 +7,6 @@
 
 #include <QtCore/QTimer>
 #include <QtGui/QImage>
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -20,12 +19,17 @@
 #include "shell/ui/view/gadget_hosted_view.h"
 
 class CChartCommentEditUi;
+class CChartViewWnd;
+class CPriceBar;
 class IChartHost;
 class IChartLiveHost;
 class IChartLoadHost;
 class IChartRecordHost;
 class IChartTemplateHost;
 class IChartSurface;
+class IChartExportHost;
+class IChartCommandHost;
+class IChartPrintUi;
 class CCorvantiViewChart;
 class CViewClassRegistry;
 class QMenu;
@@ -35,6 +39,29 @@ struct CChartMenu;
 struct CChartMenuItem {
   int command = 0;
   std::string caption;
+};
+
+// The commands a chart window leaves to the program; true when handled.
+class IChartWindowCommands {
+ public:
+  virtual ~IChartWindowCommands() = default;
+  virtual bool RunWindowCommand(CChartViewWnd& wnd, int commandId) = 0;
+};
+
+// Where a chart window's live bars and in-place updates go after its model
+// took them.
+class IChartBarForward {
+ public:
+  virtual ~IChartBarForward() = default;
+  virtual void HistoryBars(uint16_t slot, uint16_t tag, CPriceBar* bars, int32_t count, int32_t flags) = 0;
+  virtual void CacheDone(uint16_t slot, uint16_t tag, CPriceBar* bar) = 0;
+};
+// Nowhere further: the chart model takes every live bar and in-place update
+// itself and no other part reads them yet.
+class CNullChartBarForward : public IChartBarForward {
+ public:
+  void HistoryBars(uint16_t, uint16_t, CPriceBar*, int32_t, int32_t) override {}
+  void CacheDone(uint16_t, uint16_t, CPriceBar*) override {}
 };
 
 class CChartViewWnd : public CCorvantiView, public CGadgetHostedView, public IQuickChartView {
@@ -84,9 +111,11 @@ class CChartViewWnd : public CCorvantiView, public CGadgetHostedView, public IQu
   static constexpr int kCmdMonitorNextSymbol = 33834;
   static constexpr int kCmdMonitorPreviousSymbol = 33835;
   static constexpr int kCmdMonitorGotoPage = 33836;
-  using CommandHandler = std::function<bool(CChartViewWnd& wnd, int commandId)>;
-  static void SetCommandHandler(CommandHandler handler);
-  static const CommandHandler& GetCommandHandler();
+  // The program's handler of the commands the window leaves (chart types,
+  // studies, the property sheet), installed once at composition; null:
+  // none.
+  static void SetCommandHandler(IChartWindowCommands* handler);
+  static IChartWindowCommands* GetCommandHandler();
 
   // The cached picture as last drawn (tests look at it).
   const QImage& GetPicture() const { return m_picture; }
@@ -116,13 +145,9 @@ class CChartViewWnd : public CCorvantiView, public CGadgetHostedView, public IQu
   void StartViewTimer(int id, int ms) override;
   void StopViewTimer(int id) override;
 
-  // Live bars and in-place updates go to the model first, then to these
-  // (the recorded-bars side); each defaults to nothing.
-  struct DataForward {
-    std::function<void(uint16_t, uint16_t, CPriceBar*, int32_t, int32_t)> historyBars;
-    std::function<void(uint16_t, uint16_t, CPriceBar*)> cacheDone;
-  };
-  DataForward& GetDataForward() { return m_forward; }
+  // Live bars and in-place updates go to the model first, then here (the
+  // recorded-bars side); unset: nowhere further.
+  void SetBarForward(IChartBarForward* forward) { m_forward = forward; }
 
   // ---- the Record menu ----
   // The bar the user right-clicked last (the mouse side sets it).
@@ -146,6 +171,10 @@ class CChartViewWnd : public CCorvantiView, public CGadgetHostedView, public IQu
   // What its template commands ask of the user; none until the program
   // hands one over.
   void SetTemplateHost(std::unique_ptr<IChartTemplateHost> host);
+  // The program's answers to the chart's commands, handed over once by the
+  // composition; until then (and with null) the window answers its own.
+  void SetCommandHost(std::unique_ptr<IChartCommandHost> host);
+  IChartCommandHost& OwnCommands() const { return *m_ownCommands; }
   bool IsRecordCommandEnabled(int commandId) const;
   bool IsRecordCommandChecked(int commandId) const;
 
@@ -160,6 +189,10 @@ class CChartViewWnd : public CCorvantiView, public CGadgetHostedView, public IQu
   // the view's own, else as the main window's.
   void FillContextMenu(QMenu& menu, const CChartMenu& chartMenu) const;
   void ShowChartContextMenu(const CChartMenu& chartMenu, const QPoint& globalPos);
+  // The print dialogs; unset: the desktop's, and the picture is printed
+  // without asking.
+  void SetPrintUi(IChartPrintUi* ui) { m_printUi = ui; }
+  IChartPrintUi& PrintUi() const;
   // The in-place comment editor (tests type into it).
   CChartCommentEditUi& CommentEditor() { return *m_commentEdit; }
 
@@ -182,7 +215,6 @@ class CChartViewWnd : public CCorvantiView, public CGadgetHostedView, public IQu
   void StartChartTimer(int id, int ms);
   void StopChartTimer(int id);
   CChartRect ClientRect() const;
-  void InstallCommandHooks();
   void InstallMenuHooks();
   // The point of a mouse event, held inside the rectangle the model
   // confines the cursor to (the cursor itself cannot be confined).
@@ -207,7 +239,11 @@ class CChartViewWnd : public CCorvantiView, public CGadgetHostedView, public IQu
   std::unique_ptr<IChartLoadHost> m_loadHost;
   std::unique_ptr<IChartLiveHost> m_liveHost;
   std::unique_ptr<IChartTemplateHost> m_templateHost;
-  DataForward m_forward;
+  std::unique_ptr<IChartExportHost> m_exportDialogs;
+  std::unique_ptr<IChartCommandHost> m_ownCommands;
+  std::unique_ptr<IChartCommandHost> m_commands;
+  IChartPrintUi* m_printUi = nullptr;
+  IChartBarForward* m_forward = nullptr;
   QImage m_picture;
   bool m_pictureStale = true;
   bool m_fontMeasured = false;

@@ -52,7 +52,7 @@ QString Text(const char* en, const char* tw, const char* cn) { return PageText(e
 }  // namespace
 
 CChartPropertyPage::CChartPropertyPage(int32_t newChart, CCorvantiViewChart* view, CTimeKey* rangeEndKey,
-                                       const CChartSheetSpreadHooks& spread, QWidget* parent)
+                                       IChartSheetSpreadHost& spread, QWidget* parent)
     : CChartSheetPage(parent), m_data(newChart), m_rangeEndKey(rangeEndKey), m_spread(spread) {
   RegisterChartSheetTexts();
   m_view = view;
@@ -88,8 +88,7 @@ CChartPropertyPage::CChartPropertyPage(int32_t newChart, CCorvantiViewChart* vie
     view->SetPaneKind(0, kPaneLine);
   FillDateLists();
   CChartSheetFormula formula;
-  if (view && m_spread.viewFormula && m_spread.viewFormula(*view, formula) && !formula.name.empty() &&
-      !formula.formula.empty()) {
+  if (view && m_spread.ViewFormula(*view, formula) && !formula.name.empty() && !formula.formula.empty()) {
     m_formula = formula;
     m_data.m_spreadMode = 1;
   }
@@ -249,10 +248,9 @@ void CChartPropertyPage::ConnectControls() {
     SetModified(true);
   });
   connect(m_pFormulaButton, &QPushButton::clicked, this, [this] {
-    if (!m_spread.formulaSpreadDialog) return;
     std::string name = UiBytes(m_pName->text());
     std::string formula = UiBytes(m_pFormula->text());
-    if (!m_spread.formulaSpreadDialog(this, name, formula)) return;
+    if (!m_spread.RunFormulaSpreadDialog(this, name, formula)) return;
     m_pName->setText(UiText(name));
     m_pFormula->setText(UiText(formula));
     SetModified(true);
@@ -348,7 +346,7 @@ void CChartPropertyPage::ShowSpreadLayout(bool on) {
     m_pSpreadMode->setChecked(on);
   }
   // Without the formulas' services the mode could not be applied.
-  m_pSpreadMode->setEnabled(m_spread.checkFormula && m_spread.applyToView);
+  m_pSpreadMode->setEnabled(m_spread.HasSpreadFormulas());
   m_pSymbolGroup->setTitle(on ? ResText(kTextFormulaSpread) : ResText(kTextSymbol));
   m_pSymbol->setVisible(!on);
   m_pSymbol->setEnabled(!on && !(m_view && !m_data.m_newChart && m_view->m_hostedInGadget));
@@ -509,9 +507,9 @@ bool CChartPropertyPage::ApplySpread() {
   if (formula.name.empty()) return warn(ResText(kTextNoFormulaName));
   formula.formula = std::string(Trim(UiBytes(m_pFormula->text())));
   if (formula.formula.empty()) return warn(ResText(kTextFormulaEmpty));
-  if (!m_spread.checkFormula || !m_spread.applyToView)
+  if (!m_spread.HasSpreadFormulas())
     return warn(Text("The spread formulas are not available.", "公式價差未能使用.", "公式价差未能使用."));
-  const std::string verdict = m_spread.checkFormula(formula.formula, formula.legs);
+  const std::string verdict = m_spread.CheckFormula(formula.formula, formula.legs);
   if (!verdict.empty()) return warn(UiText(verdict));
   if (formula.legs[0].empty() && formula.legs[1].empty() && formula.legs[2].empty())
     return warn(ResText(kTextNoFormulaSymbol));
@@ -523,7 +521,7 @@ bool CChartPropertyPage::ApplySpread() {
                         : kPeriodDaily;
   m_data.m_chartType = std::max(0, m_pSpreadType->currentIndex());
   formula.chartType = m_data.m_chartType;
-  if (m_view) m_spread.applyToView(*m_view, formula);
+  if (m_view) m_spread.ApplyToView(*m_view, formula);
   m_formula = formula;
   for (const std::string& leg : formula.legs) {
     if (leg.empty()) continue;
@@ -536,12 +534,12 @@ bool CChartPropertyPage::ApplySpread() {
 bool CChartPropertyPage::Apply() {
   if (m_data.m_spreadMode) {
     if (!ApplySpread()) return false;
-  } else if (m_view && m_spread.viewFormula && m_spread.applyToView) {
+  } else if (m_view && m_spread.HasSpreadFormulas()) {
     // A chart that had a spread formula goes back to its symbol.
     CChartSheetFormula had;
-    if (m_spread.viewFormula(*m_view, had) && !had.formula.empty()) {
+    if (m_spread.ViewFormula(*m_view, had) && !had.formula.empty()) {
       had.formula.clear();
-      m_spread.applyToView(*m_view, had);
+      m_spread.ApplyToView(*m_view, had);
     }
   }
   const int32_t period = m_data.m_period;

@@ -22,8 +22,8 @@ class CChartPropertyPage : public CChartSheetPage {
   Q_OBJECT
 
  public:
-  CChartPropertyPage(int32_t newChart, CCorvantiViewChart* view, CTimeKey* rangeEndKey,
-                     const CChartSheetSpreadHooks& spread, QWidget* parent = nullptr);
+  CChartPropertyPage(int32_t newChart, CCorvantiViewChart* view, CTimeKey* rangeEndKey, IChartSheetSpreadHost& spread,
+                     QWidget* parent = nullptr);
   QString Caption() const override;
   bool Apply() override;
   void OnSetActive() override;
@@ -76,7 +76,7 @@ class CChartPropertyPage : public CChartSheetPage {
   CChartProperty m_data;
   CCorvantiViewChart* m_view = nullptr;
   CTimeKey* m_rangeEndKey = nullptr;
-  const CChartSheetSpreadHooks& m_spread;
+  IChartSheetSpreadHost& m_spread;
   CChartSheetFormula m_formula;
   CChartColorWidthPage* m_colourPage = nullptr;
   bool m_loading = false;

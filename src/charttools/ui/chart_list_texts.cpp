@@ -3,7 +3,7 @@
 #include <sstream>
 #include <vector>
 
-#include "chart/chart_view.h"
+#include "chart/chart_view_types.h"
 #include "platform/strings.h"
 
 namespace {

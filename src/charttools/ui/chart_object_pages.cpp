@@ -469,10 +469,3 @@ bool RunMarkPropertySheet(CChartMark& mark, QWidget* parent) {
   mark.fillIndex = page->m_fillColor;
   return true;
 }
-
-void InstallChartObjectPages(CChartViewWnd& wnd) {
-  CChartViewWnd* self = &wnd;
-  CChartCommandHooks& h = wnd.GetChart().CommandHooks();
-  h.editComment = [self](CChartComment& comment) { return RunCommentPropertySheet(comment, &self->GetChart(), self); };
-  h.editMark = [self](CChartMark& mark) { return RunMarkPropertySheet(mark, self); };
-}

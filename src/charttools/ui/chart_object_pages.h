@@ -163,5 +163,3 @@ class CMarkPropertyPage : public CSettingsPage {
 // The sheets, modal. True after OK, with the record holding the new values.
 bool RunCommentPropertySheet(CChartComment& comment, const CCorvantiViewChart* view, QWidget* parent);
 bool RunMarkPropertySheet(CChartMark& mark, QWidget* parent);
-// The chart window's object-property commands and double clicks open them.
-void InstallChartObjectPages(CChartViewWnd& wnd);

@@ -10,7 +10,7 @@
 #include "platform/ui/ui_text.h"
 #include "store/common/exchange_clock.h"
 
-CChartPropertySheet::CChartPropertySheet(CCorvantiViewChart& view, bool newChart, const CChartSheetSpreadHooks& spread,
+CChartPropertySheet::CChartPropertySheet(CCorvantiViewChart& view, bool newChart, IChartSheetSpreadHost& spread,
                                          QWidget* parent)
     : CSettingsSheet((RegisterChartSheetTexts(), ResText(newChart ? kTextNewChartSheet : kTextPropertySheet)), parent),
       m_view(view) {
@@ -100,14 +100,14 @@ void StagePendingFromView(CCorvantiViewChart& view) {
   pending.reload = 0;
 }
 
-bool RunNewChartSheet(CCorvantiViewChart& view, QWidget* parent, const CChartSheetSpreadHooks& spread) {
+bool RunNewChartSheet(CCorvantiViewChart& view, QWidget* parent, IChartSheetSpreadHost& spread) {
   g_chartSheetSymbol.clear();
   g_chartSheetCompare = 0;
   CChartPropertySheet sheet(view, true, spread, parent);
   return sheet.exec() == QDialog::Accepted;
 }
 
-bool RunChartPropertySheet(CCorvantiViewChart& view, QWidget* parent, const CChartSheetSpreadHooks& spread) {
+bool RunChartPropertySheet(CCorvantiViewChart& view, QWidget* parent, IChartSheetSpreadHost& spread) {
   g_chartSheetSymbol.clear();
   StagePendingFromView(view);
   bool ok = false;

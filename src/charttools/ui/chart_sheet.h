@@ -6,7 +6,6 @@
 #pragma once
 
 #include <array>
-#include <functional>
 #include <string>
 
 #include "history/core/timekey.h"
@@ -30,26 +29,40 @@ struct CChartSheetFormula {
 };
 
 // What the general page's spread mode asks of the spread formulas and
-// their dialogs, which live elsewhere; the composition root fills it and
+// their dialogs, which live elsewhere; the composition root makes it and
 // hands it to the sheets.
-struct CChartSheetSpreadHooks {
+class IChartSheetSpreadHost {
+ public:
+  virtual ~IChartSheetSpreadHost() = default;
+  // Whether formulas can be checked and given to a view at all.
+  virtual bool HasSpreadFormulas() const = 0;
   // The view's named formula; false when it has no name or no formula.
-  std::function<bool(CCorvantiViewChart& view, CChartSheetFormula& formula)> viewFormula;
+  virtual bool ViewFormula(CCorvantiViewChart& view, CChartSheetFormula& formula) = 0;
   // Checks a formula text: empty when it parses, else the verdict to show;
   // `legs` receives the symbols it names.
-  std::function<std::string(const std::string& formula, std::array<std::string, 3>& legs)> checkFormula;
+  virtual std::string CheckFormula(const std::string& formula, std::array<std::string, 3>& legs) = 0;
   // The "Formula Spread" dialog with the page's name and formula; false
   // when cancelled, else both hold the choice.
-  std::function<bool(QWidget* parent, std::string& name, std::string& formula)> formulaSpreadDialog;
+  virtual bool RunFormulaSpreadDialog(QWidget* parent, std::string& name, std::string& formula) = 0;
   // Gives the view the formula; an empty formula text switches spread off.
-  std::function<void(CCorvantiViewChart& view, const CChartSheetFormula& formula)> applyToView;
+  virtual void ApplyToView(CCorvantiViewChart& view, const CChartSheetFormula& formula) = 0;
+};
+
+// No spread formulas: the spread mode is off and no dialog runs.
+class CNullChartSheetSpreadHost : public IChartSheetSpreadHost {
+ public:
+  bool HasSpreadFormulas() const override { return false; }
+  bool ViewFormula(CCorvantiViewChart&, CChartSheetFormula&) override { return false; }
+  std::string CheckFormula(const std::string&, std::array<std::string, 3>&) override { return {}; }
+  bool RunFormulaSpreadDialog(QWidget*, std::string&, std::string&) override { return false; }
+  void ApplyToView(CCorvantiViewChart&, const CChartSheetFormula&) override {}
 };
 
 class CChartPropertySheet : public CSettingsSheet {
   Q_OBJECT
 
  public:
-  CChartPropertySheet(CCorvantiViewChart& view, bool newChart, const CChartSheetSpreadHooks& spread,
+  CChartPropertySheet(CCorvantiViewChart& view, bool newChart, IChartSheetSpreadHost& spread,
                       QWidget* parent = nullptr);
   ~CChartPropertySheet() override;
 
@@ -86,10 +99,10 @@ class CChartPropertySheet : public CSettingsSheet {
 
 // The "New Chart" sheet for a chart just made: true when it closed with OK
 // (the chart is then set up).
-bool RunNewChartSheet(CCorvantiViewChart& view, QWidget* parent, const CChartSheetSpreadHooks& spread);
+bool RunNewChartSheet(CCorvantiViewChart& view, QWidget* parent, IChartSheetSpreadHost& spread);
 // The "Property" sheet of a chart: after OK the chart takes the pending
 // values and its timers restart. True when it closed with OK.
-bool RunChartPropertySheet(CCorvantiViewChart& view, QWidget* parent, const CChartSheetSpreadHooks& spread);
+bool RunChartPropertySheet(CCorvantiViewChart& view, QWidget* parent, IChartSheetSpreadHost& spread);
 // Stages the chart's present values as its pending ones, so that OK
 // changes only what a page changed.
 void StagePendingFromView(CCorvantiViewChart& view);

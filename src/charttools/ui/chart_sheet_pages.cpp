@@ -14,7 +14,7 @@
 #include <QtWidgets/QVBoxLayout>
 #include <charconv>
 
-#include "chart/chart_view.h"
+#include "chart/chart_view_types.h"
 #include "chart/ui/chart_data_wnd_ui.h"
 #include "charttools/chart_sheet_texts.h"
 #include "platform/ui/prompt.h"

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "chart/chart_view.h"
 #include "charttools/ui/chart_list_texts.h"
 #include "platform/strings.h"
 #include "platform/ui/ui_text.h"
@@ -67,7 +68,7 @@ CChartStudyLists ViewStudyLists(CCorvantiViewChart& view) {
 
 // ---- the study pages ----
 
-CChartStudyListPageBase::CChartStudyListPageBase(const CChartStudyListHooks& hooks, int paneListId, QWidget* parent)
+CChartStudyListPageBase::CChartStudyListPageBase(IChartStudyListHost& hooks, int paneListId, QWidget* parent)
     : CSettingsPage(parent), m_hooks(hooks) {
   RegisterChartListTexts();
   m_paneList = new QComboBox(this);
@@ -116,7 +117,7 @@ void CChartStudyListPageBase::FillStudyList() {
   m_studyList->clear();
   if (CChartStudyList* list = PaneStudies()) {
     for (const auto& study : *list) {
-      const std::string title = study && m_hooks.title ? m_hooks.title(*study) : std::string();
+      const std::string title = study ? m_hooks.StudyTitle(*study) : std::string();
       m_studyList->addItem(UiText(title));
     }
   }
@@ -124,7 +125,7 @@ void CChartStudyListPageBase::FillStudyList() {
   m_selected = 0;
 }
 
-CChartStudyNonePage::CChartStudyNonePage(const CChartStudyListHooks& hooks, QWidget* parent)
+CChartStudyNonePage::CChartStudyNonePage(IChartStudyListHost& hooks, QWidget* parent)
     : CChartStudyListPageBase(hooks, 1164, parent) {
   setObjectName(QStringLiteral("CChartStudyNonePage"));
   m_remove = MakeButton(PageText("&Remove", "刪除(&R)", "删除(&R)"), "1166", this);
@@ -180,7 +181,7 @@ void CChartStudyNonePage::OnRemoveAll() {
   FillStudyList();
 }
 
-CChartStudyPage::CChartStudyPage(const CChartStudyListHooks& hooks, QWidget* parent)
+CChartStudyPage::CChartStudyPage(IChartStudyListHost& hooks, QWidget* parent)
     : CChartStudyListPageBase(hooks, 1366, parent) {
   setObjectName(QStringLiteral("CChartStudyPage"));
   m_pane = -1;
@@ -206,7 +207,7 @@ void CChartStudyPage::OnChange() {
   CChartStudy* study = SelectedStudy();
   if (!m_view || !study) return;
   study->SetNeedRecalc(true);
-  if (m_hooks.properties) m_hooks.properties(*study);
+  m_hooks.RunStudyProperties(*study);
   AfterStudyChange();
 }
 
@@ -225,7 +226,7 @@ void CChartStudyPage::OnDefault() {
   CChartStudy* study = SelectedStudy();
   if (!m_view || !study) return;
   study->SetNeedRecalc(true);
-  if (m_hooks.fillDefaults) m_hooks.fillDefaults(*study);
+  m_hooks.FillStudyDefaults(*study);
   AfterStudyChange();
 }
 
@@ -318,14 +319,14 @@ void CChartNonePage::UndoRemove() {
 
 // ---- the sheets ----
 
-bool RunRemoveStudySheet(CCorvantiViewChart& view, const CChartStudyListHooks& hooks, QWidget* parent) {
+bool RunRemoveStudySheet(CCorvantiViewChart& view, IChartStudyListHost& hooks, QWidget* parent) {
   RegisterChartListTexts();
   auto* page = new CChartStudyNonePage(hooks);
   page->SetStudyLists(&view, ViewStudyLists(view));
   return RunPageSheet(UiText(LoadResString(kIdsStudyProperty)), page, parent, true);
 }
 
-bool RunChangeStudySheet(CCorvantiViewChart& view, const CChartStudyListHooks& hooks, QWidget* parent) {
+bool RunChangeStudySheet(CCorvantiViewChart& view, IChartStudyListHost& hooks, QWidget* parent) {
   RegisterChartListTexts();
   auto* page = new CChartStudyPage(hooks);
   page->SetStudyLists(&view, ViewStudyLists(view));

@@ -6,25 +6,34 @@
 #pragma once
 
 #include <array>
-#include <functional>
 #include <string>
 
 #include "chart/chart_study.h"
-#include "chart/chart_view.h"
+#include "chart/chart_view_types.h"
 #include "settings/ui/settings_sheet.h"
 
+class CCorvantiViewChart;
 class QComboBox;
 class QListWidget;
 class QPushButton;
 
 // What the pages ask of the study framework, which sits above them.
-struct CChartStudyListHooks {
+class IChartStudyListHost {
+ public:
+  virtual ~IChartStudyListHost() = default;
   // The study's list text.
-  std::function<std::string(const CChartStudy& study)> title;
+  virtual std::string StudyTitle(const CChartStudy& study) const = 0;
   // Its modal property sheet; true after OK.
-  std::function<bool(CChartStudy& study)> properties;
+  virtual bool RunStudyProperties(CChartStudy& study) = 0;
   // Its parameters back to their built-in values.
-  std::function<void(CChartStudy& study)> fillDefaults;
+  virtual void FillStudyDefaults(CChartStudy& study) = 0;
+};
+// No study framework: studies list without a title and keep their values.
+class CNullChartStudyListHost : public IChartStudyListHost {
+ public:
+  std::string StudyTitle(const CChartStudy&) const override { return {}; }
+  bool RunStudyProperties(CChartStudy&) override { return false; }
+  void FillStudyDefaults(CChartStudy&) override {}
 };
 
 using CChartStudyLists = std::array<CChartStudyList*, kChartPanes>;
@@ -38,7 +47,7 @@ class CChartStudyListPageBase : public CSettingsPage {
   Q_OBJECT
 
  public:
-  CChartStudyListPageBase(const CChartStudyListHooks& hooks, int paneListId, QWidget* parent);
+  CChartStudyListPageBase(IChartStudyListHost& hooks, int paneListId, QWidget* parent);
 
   void SetStudyLists(CCorvantiViewChart* view, const CChartStudyLists& lists);
   bool Apply() override { return true; }
@@ -56,7 +65,7 @@ class CChartStudyListPageBase : public CSettingsPage {
   CChartStudy* SelectedStudy() const;
   void showEvent(QShowEvent* event) override;
 
-  const CChartStudyListHooks& m_hooks;
+  IChartStudyListHost& m_hooks;
   QComboBox* m_paneList = nullptr;
   QListWidget* m_studyList = nullptr;
   CCorvantiViewChart* m_view = nullptr;
@@ -72,7 +81,7 @@ class CChartStudyNonePage : public CChartStudyListPageBase {
   Q_OBJECT
 
  public:
-  CChartStudyNonePage(const CChartStudyListHooks& hooks, QWidget* parent = nullptr);
+  CChartStudyNonePage(IChartStudyListHost& hooks, QWidget* parent = nullptr);
   QString Caption() const override;
 
   QPushButton* RemoveButton() const { return m_remove; }
@@ -95,7 +104,7 @@ class CChartStudyPage : public CChartStudyListPageBase {
   Q_OBJECT
 
  public:
-  CChartStudyPage(const CChartStudyListHooks& hooks, QWidget* parent = nullptr);
+  CChartStudyPage(IChartStudyListHost& hooks, QWidget* parent = nullptr);
   QString Caption() const override;
 
   QPushButton* ChangeButton() const { return m_change; }
@@ -143,6 +152,6 @@ class CChartNonePage : public CSettingsPage {
 };
 
 // The sheets, modal over `parent`; true when closed with OK (or Close).
-bool RunRemoveStudySheet(CCorvantiViewChart& view, const CChartStudyListHooks& hooks, QWidget* parent);
-bool RunChangeStudySheet(CCorvantiViewChart& view, const CChartStudyListHooks& hooks, QWidget* parent);
+bool RunRemoveStudySheet(CCorvantiViewChart& view, IChartStudyListHost& hooks, QWidget* parent);
+bool RunChangeStudySheet(CCorvantiViewChart& view, IChartStudyListHost& hooks, QWidget* parent);
 bool RunRemoveChartSheet(CCorvantiViewChart& view, QWidget* parent);

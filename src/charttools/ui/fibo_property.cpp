@@ -195,11 +195,3 @@ bool RunFiboPropertySheet(CFibonacci& tool, QWidget* parent) {
   sheet.AddPage(page);
   return sheet.exec() == QDialog::Accepted;
 }
-
-void InstallFibonacciPages(CChartViewWnd& wnd) {
-  CChartViewWnd* self = &wnd;
-  wnd.GetChart().CommandHooks().editFibonacci = [self](CChartTool& tool) {
-    auto* fibonacci = dynamic_cast<CFibonacci*>(&tool);
-    return fibonacci && RunFiboPropertySheet(*fibonacci, self);
-  };
-}

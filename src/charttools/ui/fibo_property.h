@@ -65,5 +65,3 @@ class CFiboProperty : public CSettingsPage {
 // arcs and fan lines. True after OK. Other kinds have no levels to edit:
 // false without a sheet.
 bool RunFiboPropertySheet(CFibonacci& tool, QWidget* parent);
-// The chart window's Fibonacci "&Parameter" command (15200) opens it.
-void InstallFibonacciPages(CChartViewWnd& wnd);

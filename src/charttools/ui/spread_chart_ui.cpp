@@ -36,9 +36,13 @@ CSpreadFormula& InstallSpreadFormula(CChartViewWnd& wnd) {
   return holder->formula;
 }
 
-CChartSheetSpreadHooks MakeChartSheetSpreadHooks() {
-  CChartSheetSpreadHooks hooks;
-  hooks.viewFormula = [](CCorvantiViewChart& view, CChartSheetFormula& out) {
+namespace {
+
+// The chart sheets' spread mode over the windows' spread formulas.
+class CChartSheetSpreadFormulas final : public IChartSheetSpreadHost {
+ public:
+  bool HasSpreadFormulas() const override { return true; }
+  bool ViewFormula(CCorvantiViewChart& view, CChartSheetFormula& out) override {
     const CSpreadFormula* formula = GetSpreadFormula(view);
     if (!formula || formula->GetName().empty() || !formula->HasFormula()) return false;
     out.name = formula->GetName();
@@ -47,19 +51,19 @@ CChartSheetSpreadHooks MakeChartSheetSpreadHooks() {
     out.chartType = formula->GetChartType();
     for (int i = 0; i < 3; ++i) out.legs[static_cast<size_t>(i)] = formula->GetSymbol(i);
     return true;
-  };
-  hooks.checkFormula = [](const std::string& text, std::array<std::string, 3>& legs) {
+  }
+  std::string CheckFormula(const std::string& text, std::array<std::string, 3>& legs) override {
     // A fresh object, so legs of an earlier formula cannot satisfy this one.
     CSpreadFormula formula;
     const std::string verdict = formula.Check(text);
     if (verdict != LoadResString(IDS_SPREAD_OK)) return verdict;
     for (int i = 0; i < 3; ++i) legs[static_cast<size_t>(i)] = formula.GetSymbol(i);
     return std::string();
-  };
-  hooks.formulaSpreadDialog = [](QWidget* parent, std::string& name, std::string& text) {
-    return RunFormulaSpreadDialog(parent, name, text);
-  };
-  hooks.applyToView = [](CCorvantiViewChart& view, const CChartSheetFormula& in) {
+  }
+  bool RunFormulaSpreadDialog(QWidget* parent, std::string& name, std::string& text) override {
+    return ::RunFormulaSpreadDialog(parent, name, text);
+  }
+  void ApplyToView(CCorvantiViewChart& view, const CChartSheetFormula& in) override {
     CSpreadFormula* formula = GetSpreadFormula(view);
     if (!formula) return;
     // Other legs (or none) ask for the series again once the sheet closes.
@@ -81,6 +85,11 @@ CChartSheetSpreadHooks MakeChartSheetSpreadHooks() {
     // The caption names the spread the chart shows.
     view.m_spreadName = in.formula.empty() ? std::string() : in.name;
     view.m_spreadFormula = in.formula;
-  };
-  return hooks;
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<IChartSheetSpreadHost> MakeChartSheetSpreadHost() {
+  return std::make_unique<CChartSheetSpreadFormulas>();
 }

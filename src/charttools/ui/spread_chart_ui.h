@@ -2,6 +2,8 @@
 // after its chart, and tied to the chart's spread hooks.
 #pragma once
 
+#include <memory>
+
 class CChartViewWnd;
 class CSpreadFormula;
 
@@ -9,9 +11,9 @@ class CSpreadFormula;
 // parse error of the formula is shown through the prompt service.
 CSpreadFormula& InstallSpreadFormula(CChartViewWnd& wnd);
 
-struct CChartSheetSpreadHooks;
+class IChartSheetSpreadHost;
 
 // What the chart sheets' spread mode asks of the spread formulas: the
 // view's own formula, the check of a typed formula, the Formula Spread
 // dialog and giving the view a formula.
-CChartSheetSpreadHooks MakeChartSheetSpreadHooks();
+std::unique_ptr<IChartSheetSpreadHost> MakeChartSheetSpreadHost();

@@ -11,8 +11,8 @@ namespace {
 // in use.
 bool IsFivePeriodAverage(int type) { return type >= 501 && type <= 503; }
 
-std::vector<CChartStudyReadout::Line> StudyLines(CChartStudy& chartStudy) {
-  std::vector<CChartStudyReadout::Line> lines;
+std::vector<IChartStudyReadout::Line> StudyLines(CChartStudy& chartStudy) {
+  std::vector<IChartStudyReadout::Line> lines;
   auto* study = dynamic_cast<CStudy*>(&chartStudy);
   if (!study) return lines;
   study->BuildLineNames();
@@ -30,16 +30,15 @@ std::vector<CChartStudyReadout::Line> StudyLines(CChartStudy& chartStudy) {
   return lines;
 }
 
-}  // namespace
-
-void InstallStudyReadout() {
-  CChartStudyReadout& readout = ChartStudyReadout();
-  readout.instanceId = [](CChartStudy& study) -> uint16_t {
+// The framework's studies as the data list reads them.
+class CStudyReadout final : public IChartStudyReadout {
+ public:
+  uint16_t InstanceId(CChartStudy& study) const override {
     auto* s = dynamic_cast<CStudy*>(&study);
     return s ? s->GetInstanceId() : 0;
-  };
-  readout.lines = &StudyLines;
-  readout.value = [](CChartStudy& study, int line, int32_t bar, double& value) {
+  }
+  std::vector<Line> Lines(CChartStudy& study) const override { return StudyLines(study); }
+  bool Value(CChartStudy& study, int line, int32_t bar, double& value) const override {
     auto* s = dynamic_cast<CStudy*>(&study);
     int exact = -1;
     if (!s || line < 0 || line >= kStudyMaxLines || !s->FindBarIndexExact(line, bar, exact)) return false;
@@ -48,5 +47,12 @@ void InstallStudyReadout() {
     if (position < 0 || position >= static_cast<int64_t>(s->GetValues(line).size())) return false;
     value = s->GetValueAt(line, bar);
     return true;
-  };
+  }
+};
+
+}  // namespace
+
+void InstallStudyReadout() {
+  static const CStudyReadout readout;
+  SetChartStudyReadout(&readout);
 }

@@ -22,6 +22,7 @@
 #include "platform/ui/ui_text.h"
 #include "shell/ui/view/view_registry.h"
 #include "shell/view/view_strings.h"
+#include "support/chart_print_ui_fake.h"
 #include "support/widget_test.h"
 
 namespace CV_TEST_NS {
@@ -80,19 +81,18 @@ int CountPdfPages(const QString& path) {
   return n;
 }
 
-// Restores the print hooks and the prompts a test changes.
+// Clears the prompts a test looks at.
 struct PrintTest : ::testing::Test {
-  CChartPrintUiHooks saved = GetChartPrintUiHooks();
   testsupport::RecordingPrompts& prompts = testsupport::RecordingPrompts::Current();
   void SetUp() override { prompts.messages.clear(); }
-  void TearDown() override { GetChartPrintUiHooks() = saved; }
 };
 
 TEST_F(PrintTest, ThePictureIsOnePageWithoutAskingWhileTheDataWindowIsHidden) {
   auto wnd = MakeChartWindow(400);
+  testsupport::ChartPrintUiFake printUi(*wnd);
   const int32_t fontHeight = wnd->GetChart().GetDrawFont().height;
   int asked = 0;
-  GetChartPrintUiHooks().printChartDialog = [&](QWidget*) {
+  printUi.printChartDialog = [&](QWidget*) {
     ++asked;
     return std::optional<int>(0);
   };
@@ -109,9 +109,10 @@ TEST_F(PrintTest, ThePictureIsOnePageWithoutAskingWhileTheDataWindowIsHidden) {
 
 TEST_F(PrintTest, DataRowsTakeThePagesTheirRowsNeed) {
   auto wnd = MakeChartWindow(400);
+  testsupport::ChartPrintUiFake printUi(*wnd);
   CCorvantiViewChart& chart = wnd->GetChart();
   chart.m_dataTableShown = 1;
-  GetChartPrintUiHooks().printChartDialog = [](QWidget*) { return std::optional<int>(0); };
+  printUi.printChartDialog = [](QWidget*) { return std::optional<int>(0); };
   QPrinter printer(QPrinter::HighResolution);
   const QString path = PdfOutput(printer, QStringLiteral("chart_print_rows.pdf"));
   ASSERT_TRUE(PrintChartWindow(*wnd, printer));
@@ -135,9 +136,10 @@ TEST_F(PrintTest, DataRowsTakeThePagesTheirRowsNeed) {
 
 TEST_F(PrintTest, CancellingThePrintChartDialogPrintsThePicture) {
   auto wnd = MakeChartWindow(400);
+  testsupport::ChartPrintUiFake printUi(*wnd);
   wnd->GetChart().m_dataTableShown = 1;
   int asked = 0;
-  GetChartPrintUiHooks().printChartDialog = [&](QWidget* parent) {
+  printUi.printChartDialog = [&](QWidget* parent) {
     ++asked;
     EXPECT_EQ(parent, wnd.get());
     return std::optional<int>();
@@ -164,9 +166,10 @@ TEST_F(PrintTest, AnUnwritableFileIsAFailureAndTold) {
 
 TEST_F(PrintTest, ThePrintCommandPrintsOnTheChosenPrinterAndCancelPrintsNothing) {
   auto wnd = MakeChartWindow(100);
+  testsupport::ChartPrintUiFake printUi(*wnd);
   const QString path = OutputPath(QStringLiteral("chart_print_command.pdf"));
   bool accept = false;
-  GetChartPrintUiHooks().choosePrinter = [&](QWidget*, QPrinter& printer) {
+  printUi.choosePrinter = [&](QWidget*, QPrinter& printer) {
     ToPdf(printer, path);
     return accept;
   };
@@ -178,7 +181,7 @@ TEST_F(PrintTest, ThePrintCommandPrintsOnTheChosenPrinterAndCancelPrintsNothing)
 
   // Preview runs the same printout on the preview's printer.
   int previews = 0;
-  GetChartPrintUiHooks().preview = [&](QWidget*, QPrinter& printer, const std::function<void(QPrinter&)>& paint) {
+  printUi.preview = [&](QWidget*, QPrinter& printer, const std::function<void(QPrinter&)>& paint) {
     ++previews;
     const QString preview = PdfOutput(printer, QStringLiteral("chart_print_preview.pdf"));
     paint(printer);

@@ -17,6 +17,7 @@
 #include "settings/app_settings.h"
 #include "shell/controls/color_palette.h"
 #include "shell/controls/ui/unicode_edit.h"
+#include "support/chart_part_fakes.h"
 #include "support/widget_test.h"
 
 namespace CV_TEST_NS {
@@ -123,7 +124,8 @@ TEST(ChartComments, ADoubleClickInTheEmptyEditorAddsACommentAndOpensItsSheet) {
   auto wnd = LoadedWindow();
   CCorvantiViewChart& chart = wnd->GetChart();
   int sheets = 0;
-  chart.CommandHooks().editComment = [&](CChartComment& c) {
+  testsupport::ChartCommandHostFake commands(chart);
+  commands.editComment = [&](CChartComment& c) {
     ++sheets;
     c.text = "from the sheet";
     return true;

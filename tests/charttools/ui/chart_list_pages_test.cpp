@@ -25,6 +25,7 @@
 #include "charttools/ui/chart_study_list_pages.h"
 #include "settings/ui/settings_sheet.h"
 #include "support/chart_host_fake.h"
+#include "support/chart_part_fakes.h"
 #include "support/widget_test.h"
 
 namespace CV_TEST_NS {
@@ -40,24 +41,23 @@ class CTitledStudy : public CChartStudy {
   int defaults = 0;
 };
 
-CChartStudyListHooks TitledHooks() {
-  CChartStudyListHooks hooks;
-  hooks.title = [](const CChartStudy& study) {
+class CTitledStudyHost final : public IChartStudyListHost {
+ public:
+  std::string StudyTitle(const CChartStudy& study) const override {
     const auto* s = dynamic_cast<const CTitledStudy*>(&study);
     return s ? s->m_title : std::string("?");
-  };
-  hooks.properties = [](CChartStudy& study) {
+  }
+  bool RunStudyProperties(CChartStudy& study) override {
     auto* s = dynamic_cast<CTitledStudy*>(&study);
     if (!s) return false;
     ++s->changes;
     s->m_title += " (changed)";
     return true;
-  };
-  hooks.fillDefaults = [](CChartStudy& study) {
+  }
+  void FillStudyDefaults(CChartStudy& study) override {
     if (auto* s = dynamic_cast<CTitledStudy*>(&study)) ++s->defaults;
-  };
-  return hooks;
-}
+  }
+};
 
 class ChartListPagesTest : public ::testing::Test {
  protected:
@@ -104,7 +104,7 @@ class ChartListPagesTest : public ::testing::Test {
   }
 
   std::unique_ptr<CChartViewWnd> wnd;
-  CChartStudyListHooks hooks = TitledHooks();
+  CTitledStudyHost hooks;
 };
 
 TEST_F(ChartListPagesTest, RemovingTheLastStudyOfAStudyPaneTakesThePaneAwayButAPricePaneStays) {
@@ -291,7 +291,8 @@ class ChartListWndTest : public ChartListPagesTest {
                                {10840, "Bollinger Bands"},
                                {10901, "MACD Histogram"},
                                {10860, "accumulation/distribution"}});
-    wnd->GetChart().CommandHooks().frameCommand = [this](int command) {
+    commands = std::make_unique<testsupport::ChartCommandHostFake>(wnd->GetChart());
+    commands->frameCommand = [this](int command) {
       frameCommands.push_back(command);
       return command != 10815;
     };
@@ -299,6 +300,7 @@ class ChartListWndTest : public ChartListPagesTest {
   std::unique_ptr<QWidget> owner;
   CChartListWnd* chooser = nullptr;
   std::vector<int> frameCommands;
+  std::unique_ptr<testsupport::ChartCommandHostFake> commands;
 };
 
 TEST_F(ChartListWndTest, EachListHoldsItsEntriesAndAChartTypeGoesToTheFrame) {
@@ -368,7 +370,7 @@ TEST_F(ChartListWndTest, PerTickChartsRefuseMostStudiesButTheExemptOnes) {
 TEST_F(ChartListWndTest, ACancelledTickPeriodCountLeavesThePeriod) {
   CCorvantiViewChart& chart = wnd->GetChart();
   int asked = 0;
-  chart.CommandHooks().askPeriodCount = [&](int type, int count) {
+  commands->askPeriodCount = [&](int type, int count) {
     ++asked;
     EXPECT_EQ(type, kPeriodTickPeriod);
     EXPECT_EQ(count, chart.GetBarPeriod().GetCount());

@@ -31,6 +31,20 @@
 
 namespace CV_TEST_NS {
 
+// The spread side of the sheets as a test fills it; the spread mode is
+// there only with both the check and the hand-over.
+struct FakeSheetSpread final : IChartSheetSpreadHost {
+  std::function<std::string(const std::string& formula, std::array<std::string, 3>& legs)> checkFormula;
+  std::function<void(CCorvantiViewChart& view, const CChartSheetFormula& formula)> applyToView;
+  bool HasSpreadFormulas() const override { return checkFormula && applyToView; }
+  bool ViewFormula(CCorvantiViewChart&, CChartSheetFormula&) override { return false; }
+  std::string CheckFormula(const std::string& formula, std::array<std::string, 3>& legs) override {
+    return checkFormula(formula, legs);
+  }
+  bool RunFormulaSpreadDialog(QWidget*, std::string&, std::string&) override { return false; }
+  void ApplyToView(CCorvantiViewChart& view, const CChartSheetFormula& formula) override { applyToView(view, formula); }
+};
+
 using testsupport::GrabToPng;
 using testsupport::RecordingPrompts;
 
@@ -57,7 +71,7 @@ class ChartSheetTest : public ::testing::Test {
   }
 
   testsupport::TempHome home{"cvsheets"};
-  CChartSheetSpreadHooks spread;
+  FakeSheetSpread spread;
 };
 
 TEST_F(ChartSheetTest, NewChartSheetSetsUpTheChartWithVolumeAndTurnoverPanes) {

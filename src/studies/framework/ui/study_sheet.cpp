@@ -225,10 +225,12 @@ void CStudySheetWindows::PlayMinderSound() {
   if (CViewFrameServices* services = GetViewFrameServices()) services->PlayAlertSound(kMinderSound);
 }
 
-void InstallStudyWindows() {
-  SetStudyWindows(&g_windows);
-  GetStudyCommandHooks().runSheet = &RunInsertStudySheet;
-  CChartViewWnd::SetCommandHandler([](CChartViewWnd& wnd, int command) {
+namespace {
+
+// A chart window's chart-type and study commands.
+class CStudyChartCommands final : public IChartWindowCommands {
+ public:
+  bool RunWindowCommand(CChartViewWnd& wnd, int command) override {
     if (IsChartTypeCommand(command)) {
       // Point and figure asks for its box size and reversal first; Cancel
       // keeps the chart as it is.
@@ -241,5 +243,14 @@ void InstallStudyWindows() {
       return true;
     }
     return false;
-  });
+  }
+};
+
+}  // namespace
+
+void InstallStudyWindows() {
+  SetStudyWindows(&g_windows);
+  GetStudyCommandHooks().runSheet = &RunInsertStudySheet;
+  static CStudyChartCommands commands;
+  CChartViewWnd::SetCommandHandler(&commands);
 }
