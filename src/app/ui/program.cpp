@@ -193,7 +193,6 @@ void InstallViewHooks(CViewHooks& views) {
 // menu of the installed studies.
 CCorvantiView* WireChartPage(CChartViewWnd* wnd) {
   WireChartView(*wnd);
-  WireChartRelatedMonitor(*wnd);
   std::vector<CChartMenuItem> studies;
   for (auto& [command, name] : GetStudyMenuCommands()) studies.push_back({command, std::move(name)});
   wnd->SetStudyMenu(std::move(studies));
