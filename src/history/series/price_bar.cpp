@@ -52,24 +52,6 @@ const CGuid& BarTag() {
 
 }  // namespace
 
-CPriceBar::CPriceBar(const CTimeKey& time, double open, double close, double high, double low, double volume,
-                     double turnover, double interest)
-    : CPriceBar(time, open, close, high, low, volume, turnover, volume, turnover, interest) {}
-
-CPriceBar::CPriceBar(const CTimeKey& time, double open, double close, double high, double low, double cumVolume,
-                     double cumTurnover, double volume, double turnover, double interest)
-    : m_time(time),
-      m_open(open),
-      m_close(close),
-      m_high(high),
-      m_low(low),
-      m_cumVolume(cumVolume),
-      m_cumTurnover(cumTurnover),
-      m_volume(volume),
-      m_turnover(turnover),
-      m_cumInterest(interest),
-      m_interest(interest) {}
-
 double CPriceBar::GetPrice(int kind) const {
   switch (kind) {
     case 0: return m_open;

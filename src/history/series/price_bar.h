@@ -28,12 +28,25 @@ class CPriceBar {
   CPriceBar() = default;
   CPriceBar(const CPriceBar&) = default;
   CPriceBar& operator=(const CPriceBar&) = default;
-  // Each running total equals the bar's own amount.
+  // Each running total equals the bar's own amount. Inline: a file read
+  // makes a million bars.
   CPriceBar(const CTimeKey& time, double open, double close, double high, double low, double volume, double turnover,
-            double interest);
+            double interest)
+      : CPriceBar(time, open, close, high, low, volume, turnover, volume, turnover, interest) {}
   // The interest goes to both interest fields.
   CPriceBar(const CTimeKey& time, double open, double close, double high, double low, double cumVolume,
-            double cumTurnover, double volume, double turnover, double interest);
+            double cumTurnover, double volume, double turnover, double interest)
+      : m_time(time),
+        m_open(open),
+        m_close(close),
+        m_high(high),
+        m_low(low),
+        m_cumVolume(cumVolume),
+        m_cumTurnover(cumTurnover),
+        m_volume(volume),
+        m_turnover(turnover),
+        m_cumInterest(interest),
+        m_interest(interest) {}
 
   void SetOpen(double v) { m_open = v; }
   void SetClose(double v) { m_close = v; }
