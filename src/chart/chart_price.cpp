@@ -7,6 +7,7 @@
 #include <cmath>
 #include <deque>
 
+#include "chart/chart_column_line.h"
 #include "chart/chart_region.h"
 #include "chart/chart_view.h"
 #include "history/series/price_bar.h"
@@ -171,60 +172,6 @@ class CColumnRows {
   size_t m_words;
   std::vector<Rows> m_rows;  // by batch
   std::vector<size_t> m_used;
-};
-
-// A polyline whose points that share a pixel column are reduced to the
-// column's entry, extremes and exit: the same pixels for any bar count.
-class CColumnPolyline {
- public:
-  void Add(int32_t x, int32_t y) {
-    if (m_count > 0 && x == m_x) {
-      m_min = std::min(m_min, y);
-      m_max = std::max(m_max, y);
-      m_last = y;
-      ++m_count;
-      return;
-    }
-    Flush();
-    m_x = x;
-    m_first = m_min = m_max = m_last = y;
-    m_count = 1;
-  }
-  // A whole column of `count` points at once: as if added one by one.
-  void AddColumn(int32_t x, int32_t first, int32_t min, int32_t max, int32_t last, int count) {
-    Flush();
-    m_x = x;
-    m_first = first;
-    m_min = min;
-    m_max = max;
-    m_last = last;
-    m_count = count;
-  }
-  void Flush() {
-    if (m_count == 0) return;
-    Push({m_x, m_first});
-    if (m_count > 1) {
-      Push({m_x, m_min});
-      Push({m_x, m_max});
-      Push({m_x, m_last});
-    }
-    m_count = 0;
-  }
-  std::vector<CChartPoint>& Points() { return m_points; }
-  bool HasLast() const { return m_count > 0 || !m_points.empty(); }
-  CChartPoint Last() const { return m_count > 0 ? CChartPoint{m_x, m_last} : m_points.back(); }
-
- private:
-  void Push(CChartPoint p) {
-    if (m_points.empty() || !(m_points.back() == p)) m_points.push_back(p);
-  }
-  std::vector<CChartPoint> m_points;
-  int32_t m_x = 0;
-  int32_t m_first = 0;
-  int32_t m_min = 0;
-  int32_t m_max = 0;
-  int32_t m_last = 0;
-  int m_count = 0;
 };
 
 void PolylineInPieces(CChartDC& dc, const std::vector<CChartPoint>& points) {
@@ -504,41 +451,89 @@ void CChartLine::DrawLines(CChartDC& dc) {
     CreateSeriesPens(0, n, false, 0);
     const CChartPen seriesPen = m_upPen;
     std::vector<CRun> runs;
-    runs.push_back({seriesPen, {}});
+    runs.push_back({seriesPen, CColumnPolyline(1, 0)});
     int runState = 0;
     const bool signals = GetSignalCount() > 0;
-    // More bars than pixel columns: each column's entry, exit and extremes
-    // come from the block summary (the mapping to pixels keeps the order of
-    // values, so the extreme closes give the extreme pixels).
-    const bool byColumn = m_columnMerge && !signals && m_barSpacing > 0 && m_barSpacing < 1;
-    const CBarSummary* summary = byColumn ? &SummaryOf(n) : nullptr;
+    // Every bar goes to the line, which keeps of the bars that share a
+    // pixel column what it shows; a wider pen joins at every bar, and off
+    // every bar is kept, the picture to match. No rows: every point kept.
+    const bool merge = m_columnMerge && seriesPen.width <= 1;
+    const int32_t top = merge ? m_plotTop : 1;
+    const int32_t bottom = merge ? m_plotBottom : 0;
+    runs.front().line = CColumnPolyline(top, bottom);
+    // Many bars to a column: the turns the line keeps of a column are found
+    // without looking at every bar. Its first and last two turns come from
+    // the bars at its ends, its extremes from the block summary (the
+    // mapping to pixels keeps the order of values), and whether the walk
+    // turns on its lowest pixel inside from the summary of the bars between
+    // the runs at that pixel at either end. A column off the rows, or with
+    // a missing close, goes bar by bar.
+    const bool byColumn = merge && !signals && m_barSpacing > 0 && m_barSpacing < 1;
     const int32_t end = std::min(last, series->GetBarCount() - 1);
+    const CBarSummary* summary = byColumn ? &SummaryOf(n) : nullptr;
+    auto yOf = [&](int32_t bar) { return ValueToY(LineValue(n, bar, *series->PeekBar(bar)), side); };
+    auto range = [&](int32_t a, int32_t b, int32_t& yMin, int32_t& yMax) {
+      double high = 0;
+      double low = 0;
+      if (!summary->Range(*series, CBarSummary::kClose, a, b, high, low)) return false;
+      const int32_t y1 = ValueToY(CloseToLineValue(n, high), side);
+      const int32_t y2 = ValueToY(CloseToLineValue(n, low), side);
+      yMin = std::min(y1, y2);
+      yMax = std::max(y1, y2);
+      return true;
+    };
+    // The end of the first run of a walk from `from` in steps of `step`
+    // (+1 or -1) up to `stop`: the turn it reaches, and where it turned back.
+    auto run = [&](int32_t from, int32_t step, int32_t stop, int32_t& at) {
+      int32_t turn = yOf(from);
+      int dir = 0;
+      for (at = from + step; at != stop + step; at += step) {
+        const int32_t y = yOf(at);
+        if (y == turn) continue;
+        const int d = y > turn ? 1 : -1;
+        if (dir != 0 && d != dir) break;
+        turn = y;
+        dir = d;
+      }
+      return turn;
+    };
+    auto column = [&](int32_t a, int32_t b) {
+      const int32_t x = BarToX(a);
+      CColumnPolyline& line = runs.back().line;
+      auto everyBar = [&] {
+        for (int32_t i = a; i <= b; ++i) line.Add(x, yOf(i));
+      };
+      if (b - a < 16) return everyBar();
+      const int32_t yA = yOf(a);
+      const int32_t yB = yOf(b);
+      int32_t inMin = 0;
+      int32_t inMax = 0;
+      if (!range(a + 1, b - 1, inMin, inMax)) return everyBar();
+      const int32_t yMin = std::min({yA, yB, inMin});
+      const int32_t yMax = std::max({yA, yB, inMax});
+      if (yMin < top || yMax > bottom) return everyBar();
+      int32_t turnedAt = 0;
+      int32_t turnedBackAt = 0;
+      const int32_t second = run(a, 1, b, turnedAt);
+      const int32_t lastButOne = run(b, -1, a, turnedBackAt);
+      if (turnedAt > b || turnedBackAt <= turnedAt) return everyBar();  // few turns: look at them all
+      // The runs at the lowest pixel at either end, and a turn on it between.
+      int32_t f = a;
+      while (f <= b && yOf(f) == yMax) ++f;
+      int32_t l = b;
+      while (l >= a && yOf(l) == yMax) --l;
+      bool turnsOnMax = false;
+      if (f + 1 <= l - 1) {
+        int32_t lo = 0;
+        int32_t hi = 0;
+        if (!range(f + 1, l - 1, lo, hi)) return everyBar();
+        turnsOnMax = hi == yMax;
+      }
+      for (const int32_t y : {yA, second, yMin, turnsOnMax ? yMax : yMin, lastButOne, yB}) line.Add(x, y);
+    };
     for (int32_t bar = first; byColumn && bar <= end;) {
       const int32_t colEnd = ColumnEnd(bar, end);
-      const int32_t x = BarToX(bar);
-      const int32_t yFirst = ValueToY(LineValue(n, bar, *series->PeekBar(bar)), side);
-      const int32_t yLast = ValueToY(LineValue(n, colEnd, *series->PeekBar(colEnd)), side);
-      int32_t yMin = std::min(yFirst, yLast);
-      int32_t yMax = std::max(yFirst, yLast);
-      if (colEnd - bar >= 2) {
-        const int32_t a = bar + 1;
-        const int32_t b = colEnd - 1;
-        double high = 0;
-        double low = 0;
-        if (!summary->Range(*series, CBarSummary::kClose, a, b, high, low)) {
-          for (int32_t i = a; i <= b; ++i) {
-            const int32_t y = ValueToY(LineValue(n, i, *series->PeekBar(i)), side);
-            yMin = std::min(yMin, y);
-            yMax = std::max(yMax, y);
-          }
-        } else {
-          const int32_t y1 = ValueToY(CloseToLineValue(n, high), side);
-          const int32_t y2 = ValueToY(CloseToLineValue(n, low), side);
-          yMin = std::min({yMin, y1, y2});
-          yMax = std::max({yMax, y1, y2});
-        }
-      }
-      runs.back().line.AddColumn(x, yFirst, yMin, yMax, yLast, colEnd - bar + 1);
+      column(bar, colEnd);
       bar = colEnd + 1;
     }
     for (int32_t bar = first; !byColumn && bar <= last; ++bar) {
@@ -558,7 +553,7 @@ void CChartLine::DrawLines(CChartDC& dc) {
           const bool joined = current.HasLast();
           const CChartPoint joint = joined ? current.Last() : CChartPoint{};
           CreateSeriesPens(state == 1 ? 1 : 0, n, true, colour);
-          runs.push_back({m_upPen, {}});
+          runs.push_back({m_upPen, CColumnPolyline(top, bottom)});
           if (joined) runs.back().line.Add(joint.x, joint.y);
           runState = state;
         }

@@ -429,11 +429,11 @@ TEST_F(ChartTypesRoadTest, CandleBodiesWidenAsTheChartIsZoomedIn) {
 }
 
 // Zoomed out from the View bar in a narrow window until several bars share
-// each pixel column, bars and candles show what every bar drawn by itself
-// shows: each bar's open and close ticks, and the gap between bars that do
-// not touch. The picture is drawn again with every bar drawn alone and the
+// each pixel column, the line, bars and candles show what every bar drawn
+// by itself shows: the line through every close, each bar's open and close
+// ticks, and the gap between bars that do not touch. The picture is drawn again with every bar drawn alone and the
 // two compared pixel by pixel.
-TEST_F(ChartTypesRoadTest, BarsAndCandlesZoomedOutShowThePictureOfEveryBar) {
+TEST_F(ChartTypesRoadTest, TheLineBarsAndCandlesZoomedOutShowThePictureOfEveryBar) {
   CChartViewWnd* wnd = ConnectedSettledChart(QStringLiteral("00005"));
   ASSERT_NE(wnd, nullptr);
   CCorvantiViewChart& chart = wnd->GetChart();
@@ -442,8 +442,12 @@ TEST_F(ChartTypesRoadTest, BarsAndCandlesZoomedOutShowThePictureOfEveryBar) {
   ASSERT_TRUE(ChooseFromContextMenuAt(wnd, PriceCorner(*wnd), QStringLiteral("Auto Update")));
   ASSERT_FALSE(chart.IsAutoUpdate());
   ASSERT_TRUE(Settled(*wnd));
-  for (const QString& type : {QStringLiteral("Line and Bar"), QStringLiteral("Candle Stick")}) {
-    ASSERT_TRUE(ChooseFromContextMenuAt(wnd, PriceCorner(*wnd), type)) << type.toStdString();
+  for (const QString& type :
+       {QStringLiteral("Line Chart(Normal)"), QStringLiteral("Line and Bar"), QStringLiteral("Candle Stick")}) {
+    if (type.startsWith(QStringLiteral("Line Chart")))
+      ASSERT_TRUE(ChooseFromChartBar(10962, type));
+    else
+      ASSERT_TRUE(ChooseFromContextMenuAt(wnd, PriceCorner(*wnd), type)) << type.toStdString();
     wnd->resize(240, wnd->height());
     for (int i = 0; i < 30 && chart.GetBarSpacing() > 0.5; ++i) {
       ASSERT_TRUE(Arm(10655));

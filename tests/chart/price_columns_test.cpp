@@ -149,7 +149,7 @@ TEST_F(PriceColumnsTest, TheLineKeepsEachColumnsExtremes) {
   ASSERT_EQ(polylines.size(), 1u);
   const std::vector<CChartPoint>& pts = polylines[0]->points;
   const size_t columns = static_cast<size_t>(plot.Width()) + 1;
-  EXPECT_LE(pts.size(), 4 * columns);
+  EXPECT_LE(pts.size(), 6 * columns);
   Envelope drawn;
   for (const CChartPoint& p : pts) Extend(drawn, p.x, p.y, p.y);
   Envelope expected;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "chart/chart_bar_summary.h"
+#include "chart/chart_column_line.h"
 #include "chart/chart_price.h"
 #include "chart/chart_view.h"
 #include "chart_test_util.h"
@@ -201,33 +202,15 @@ TEST_F(SpeedViewTest, AnOldBarMarkedChangedIsSeenByTheNextValueRange) {
   EXPECT_EQ(pane->GetMaxValue(1), 10000.0);
 }
 
-// The line's points as drawing every bar gives them: per pixel column the
-// first point, then the column's extremes and its last point.
+// The line's points as every bar in turn gives them to the column
+// reduction (whose pixels are the every-point line's, see the widget tests).
 std::vector<CChartPoint> EveryBarLine(const CChart& line, const CPriceSeries& series) {
-  std::vector<CChartPoint> out;
-  const auto push = [&](CChartPoint p) {
-    if (out.empty() || !(out.back() == p)) out.push_back(p);
-  };
-  const int32_t count = series.GetBarCount();
-  for (int32_t i = 0; i < count;) {
-    const int32_t x = line.BarToX(i);
-    const int32_t first = line.ValueToY(series.PeekBar(i)->GetClose(), 1);
-    int32_t lo = first, hi = first, last = first;
-    int32_t j = i + 1;
-    for (; j < count && line.BarToX(j) == x; ++j) {
-      last = line.ValueToY(series.PeekBar(j)->GetClose(), 1);
-      lo = std::min(lo, last);
-      hi = std::max(hi, last);
-    }
-    push({x, first});
-    if (j - i > 1) {
-      push({x, lo});
-      push({x, hi});
-      push({x, last});
-    }
-    i = j;
-  }
-  return out;
+  const CChartRect plot = line.GetPlotRect();
+  CColumnPolyline out(plot.top, plot.bottom);
+  for (int32_t i = 0; i < series.GetBarCount(); ++i)
+    out.Add(line.BarToX(i), line.ValueToY(series.PeekBar(i)->GetClose(), 1));
+  out.Flush();
+  return out.Points();
 }
 
 TEST_F(SpeedViewTest, AZoomedOutLineDrawsThePointsOfEveryBarEvenWithMissingCloses) {

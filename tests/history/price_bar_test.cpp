@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <deque>
+#include <memory>
+#include <thread>
+#include <vector>
+
 #include "history/series/price_bar.h"
+#include "history/series/price_series.h"
 #include "history_test_util.h"
 #include "platform/archive.h"
 
@@ -126,6 +133,78 @@ void ExpectFixtureValues(const CPriceBar& b) {
   EXPECT_EQ(b.GetTurnover(), 5);
   EXPECT_EQ(b.GetCumInterest(), 6);
   EXPECT_EQ(Show(b.GetTime()), Show(K(2023, 3, 5, 14, 7, 0)));
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
+// Bars made a block at a time live and go each on its own: values intact,
+// no two sharing room, moved between series and copied like any bar, freed
+// in any order and on another thread, and every block freed with its last
+// bar (the sanitizer build catches a bar freed twice or into the wrong
+// block, and a copy that took the original's place in its block).
+TEST(PriceBarBlocks, BarsLiveAndGoOneByOne) {
+  const size_t blocksBefore = CPriceBarBlocks::LiveBlocks();
+  constexpr int kCount = 2600;  // blocks of several sizes, the last one part full
+  std::deque<std::unique_ptr<CPriceBar>> bars;
+  {
+    CPriceBarBlocks maker;
+    for (int i = 0; i < kCount; ++i)
+      bars.push_back(maker.Make(K(2024, 1, 1, 0, 0, 0), 1.0 * i, 2.0 * i, 3.0 * i, -1.0 * i, 10.0 * i, 20.0 * i, 7.0));
+    EXPECT_GT(CPriceBarBlocks::LiveBlocks(), blocksBefore + 2);
+  }
+  std::vector<const CPriceBar*> at;
+  for (const auto& b : bars) at.push_back(b.get());
+  std::sort(at.begin(), at.end());
+  for (size_t i = 1; i < at.size(); ++i)
+    ASSERT_GE(reinterpret_cast<const char*>(at[i]) - reinterpret_cast<const char*>(at[i - 1]),
+              static_cast<ptrdiff_t>(sizeof(CPriceBar)));
+  for (int i = 0; i < kCount; ++i) {
+    const CPriceBar& b = *bars[static_cast<size_t>(i)];
+    ASSERT_EQ(b.GetOpen(), 1.0 * i);
+    ASSERT_EQ(b.GetLow(), -1.0 * i);
+    ASSERT_EQ(b.GetCumVolume(), 10.0 * i);
+    ASSERT_EQ(b.GetInterest(), 7.0);
+  }
+
+  // A copy is a bar of its own, and an assignment keeps each bar's room.
+  auto copy = std::make_unique<CPriceBar>(*bars[5]);
+  EXPECT_EQ(copy->GetClose(), 10.0);
+  *bars[6] = *bars[7];
+  *copy = *bars[8];
+  EXPECT_EQ(bars[6]->GetClose(), 14.0);
+  copy.reset();
+
+  // Half of them into a series, which keeps the very bars.
+  CPriceSeries series;
+  std::deque<std::unique_ptr<CPriceBar>> half;
+  const CPriceBar* first = bars[1].get();
+  for (size_t i = 1; i < bars.size(); i += 2) half.push_back(std::move(bars[i]));
+  series.PutAllBars(std::move(half));
+  EXPECT_EQ(series.PeekBar(0), first);
+  series.RemoveBarAt(3);
+  series.RemoveFirstBar();
+
+  // Every other of the rest now, in no order of their making, then the
+  // rest on another thread, while the series still holds its own.
+  for (size_t i = 0; i < bars.size(); i += 4) bars[i].reset();
+  std::thread([&bars] { bars.clear(); }).join();
+  EXPECT_GT(CPriceBarBlocks::LiveBlocks(), blocksBefore);
+  EXPECT_EQ(series.PeekBar(0)->GetOpen(), 3.0);
+  series.RemoveAllBars();
+  EXPECT_EQ(CPriceBarBlocks::LiveBlocks(), blocksBefore);
+
+#if defined(__SANITIZE_ADDRESS__)
+  // A bar from a block is out of bounds once it went, as a bar on its own.
+  CPriceBarBlocks maker;
+  std::unique_ptr<CPriceBar> gone = maker.Make();
+  std::unique_ptr<CPriceBar> kept = maker.Make();
+  const void* room = gone.get();
+  gone.reset();
+  EXPECT_TRUE(__asan_address_is_poisoned(room));
+  EXPECT_FALSE(__asan_address_is_poisoned(kept.get()));
+#endif
 }
 
 TEST(PriceBarArchive, LayoutWithTheInterestSection) {

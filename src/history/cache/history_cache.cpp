@@ -696,8 +696,8 @@ const std::vector<std::unique_ptr<CHistoryCacheEntry>>* CHistoryCacheEngine::Loa
       // Bars later than now are left out. Each is looked at: local times
       // run back an hour where daylight saving ends.
       if (LaterThan(key, m_now)) return;
-      m_bars.push_front(std::make_unique<CPriceBar>(key, rec.open * 0.0001, rec.close * 0.0001, rec.high * 0.0001,
-                                                    rec.low * 0.0001, rec.volume, rec.turnover, rec.interest));
+      m_bars.push_front(m_blocks.Make(key, rec.open * 0.0001, rec.close * 0.0001, rec.high * 0.0001, rec.low * 0.0001,
+                                      rec.volume, rec.turnover, rec.interest));
     }
     void EndBlock(size_t) override {
       if (m_bars.empty()) return;
@@ -717,6 +717,7 @@ const std::vector<std::unique_ptr<CHistoryCacheEntry>>* CHistoryCacheEngine::Loa
     EntrySet& m_set;
     const CTimeKey m_now;
     CLocalTimeConverter m_local;
+    CPriceBarBlocks m_blocks;                       // a file holds up to millions of bars
     std::deque<std::unique_ptr<CPriceBar>> m_bars;  // of the block being read, oldest first
   };
   EntrySet set;

@@ -1,9 +1,20 @@
 #include "history/series/price_bar.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 
 #include "platform/archive.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define CV_POISON(at, bytes) ASAN_POISON_MEMORY_REGION(at, bytes)
+#define CV_UNPOISON(at, bytes) ASAN_UNPOISON_MEMORY_REGION(at, bytes)
+#else
+#define CV_POISON(at, bytes) ((void)(at), (void)(bytes))
+#define CV_UNPOISON(at, bytes) ((void)(at), (void)(bytes))
+#endif
 
 namespace {
 
@@ -40,24 +51,6 @@ const CGuid& BarTag() {
 }
 
 }  // namespace
-
-CPriceBar::CPriceBar(const CTimeKey& time, double open, double close, double high, double low, double volume,
-                     double turnover, double interest)
-    : CPriceBar(time, open, close, high, low, volume, turnover, volume, turnover, interest) {}
-
-CPriceBar::CPriceBar(const CTimeKey& time, double open, double close, double high, double low, double cumVolume,
-                     double cumTurnover, double volume, double turnover, double interest)
-    : m_time(time),
-      m_open(open),
-      m_close(close),
-      m_high(high),
-      m_low(low),
-      m_cumVolume(cumVolume),
-      m_cumTurnover(cumTurnover),
-      m_volume(volume),
-      m_turnover(turnover),
-      m_cumInterest(interest),
-      m_interest(interest) {}
 
 double CPriceBar::GetPrice(int kind) const {
   switch (kind) {
@@ -136,4 +129,85 @@ bool CPriceBar::ReadWholeBlock(CArchive& ar) {
   m_time = key;
   ar.Skip(kStoredBarBytes);
   return true;
+}
+
+// ---- bars made many at a time ----
+
+// The head of a block; its bars follow.
+struct CPriceBarBlocks::CBlock {
+  std::atomic<uint32_t> live;  // its places not yet given back, and the maker's hold
+  uint16_t capacity;
+};
+
+namespace {
+
+constexpr size_t kBarsAt =
+    (sizeof(CPriceBarBlocks::CBlock) + alignof(CPriceBar) - 1) / alignof(CPriceBar) * alignof(CPriceBar);
+constexpr uint16_t kFirstBlockBars = 16;
+std::atomic<size_t> g_liveBlocks{0};
+
+}  // namespace
+
+void* CPriceBar::operator new(std::size_t bytes) { return ::operator new(bytes); }
+
+void CPriceBar::operator delete(void* p) { ::operator delete(p); }
+
+void CPriceBar::operator delete(CPriceBar* bar, std::destroying_delete_t) {
+  const uint16_t place = bar->m_slot.place;
+  bar->~CPriceBar();
+  if (place == 0) {
+    ::operator delete(bar);
+    return;
+  }
+  CPriceBarBlocks::Release(bar, place);
+}
+
+CPriceBarBlocks::~CPriceBarBlocks() { Leave(); }
+
+size_t CPriceBarBlocks::LiveBlocks() { return g_liveBlocks.load(std::memory_order_relaxed); }
+
+void* CPriceBarBlocks::BarAt(CBlock* block, uint16_t place) {
+  return reinterpret_cast<char*>(block) + kBarsAt + (place - 1) * sizeof(CPriceBar);
+}
+
+void CPriceBarBlocks::Leave() {
+  if (!m_block) return;
+  // The places never given out, and the maker's hold.
+  Drop(m_block, static_cast<uint32_t>(m_capacity - m_used) + 1);
+  m_block = nullptr;
+}
+
+uint16_t CPriceBarBlocks::NextPlace() {
+  if (!m_block || m_used == m_capacity) {
+    const uint16_t capacity =
+        m_capacity == 0 ? kFirstBlockBars : static_cast<uint16_t>(std::min<int>(2 * m_capacity, kMaxBarsPerBlock));
+    Leave();
+    void* room = ::operator new(kBarsAt + capacity * sizeof(CPriceBar));
+    // Counted in full at once, so that making a bar counts nothing.
+    CBlock* block = ::new (room) CBlock{1u + capacity, capacity};
+    g_liveBlocks.fetch_add(1, std::memory_order_relaxed);
+    // Room not yet given to a bar is out of bounds to the address checker.
+    CV_POISON(BarAt(block, 1), capacity * sizeof(CPriceBar));
+    m_block = block;
+    m_capacity = capacity;
+    m_used = 0;
+  }
+  ++m_used;
+  CV_UNPOISON(BarAt(m_block, m_used), sizeof(CPriceBar));
+  return m_used;
+}
+
+void CPriceBarBlocks::Release(CPriceBar* bar, uint16_t place) {
+  auto* block = reinterpret_cast<CBlock*>(reinterpret_cast<char*>(bar) - kBarsAt - (place - 1) * sizeof(CPriceBar));
+  // A bar used after it went is caught as it would be on its own.
+  CV_POISON(bar, sizeof(CPriceBar));
+  Drop(block, 1);
+}
+
+void CPriceBarBlocks::Drop(CBlock* block, uint32_t count) {
+  if (block->live.fetch_sub(count, std::memory_order_acq_rel) != count) return;
+  CV_UNPOISON(BarAt(block, 1), block->capacity * sizeof(CPriceBar));
+  block->~CBlock();
+  ::operator delete(block);
+  g_liveBlocks.fetch_sub(1, std::memory_order_relaxed);
 }

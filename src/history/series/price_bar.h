@@ -5,6 +5,9 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
+#include <utility>
 
 #include "history/core/timekey.h"
 
@@ -25,12 +28,25 @@ class CPriceBar {
   CPriceBar() = default;
   CPriceBar(const CPriceBar&) = default;
   CPriceBar& operator=(const CPriceBar&) = default;
-  // Each running total equals the bar's own amount.
+  // Each running total equals the bar's own amount. Inline: a file read
+  // makes a million bars.
   CPriceBar(const CTimeKey& time, double open, double close, double high, double low, double volume, double turnover,
-            double interest);
+            double interest)
+      : CPriceBar(time, open, close, high, low, volume, turnover, volume, turnover, interest) {}
   // The interest goes to both interest fields.
   CPriceBar(const CTimeKey& time, double open, double close, double high, double low, double cumVolume,
-            double cumTurnover, double volume, double turnover, double interest);
+            double cumTurnover, double volume, double turnover, double interest)
+      : m_time(time),
+        m_open(open),
+        m_close(close),
+        m_high(high),
+        m_low(low),
+        m_cumVolume(cumVolume),
+        m_cumTurnover(cumTurnover),
+        m_volume(volume),
+        m_turnover(turnover),
+        m_cumInterest(interest),
+        m_interest(interest) {}
 
   void SetOpen(double v) { m_open = v; }
   void SetClose(double v) { m_close = v; }
@@ -80,12 +96,29 @@ class CPriceBar {
   // Bytes of one bar stored with its tag, the form Serialize writes.
   static constexpr size_t kStoredBytes = 9 * 8 + 16 + 8 + 6 * 4;
 
+  // A bar is made on its own (new, make_unique) or many at a time by
+  // CPriceBarBlocks; either kind goes with delete (its unique_ptr).
+  static void* operator new(std::size_t bytes);
+  static void operator delete(void* p);
+  static void operator delete(CPriceBar* bar, std::destroying_delete_t);
+
  private:
+  friend class CPriceBarBlocks;
+  // Where this very bar lives: 1 + its place in a block of bars, 0 on its
+  // own. It is no value of the bar: copies and assignments leave it alone.
+  struct CSlot {
+    uint16_t place = 0;
+    CSlot() = default;
+    CSlot(const CSlot&) {}
+    CSlot& operator=(const CSlot&) { return *this; }
+  };
+
   // The usual tagged bar read straight from the buffer; false (nothing
   // read) for any other form.
   bool ReadWholeBlock(CArchive& ar);
 
   char m_flag = ' ';
+  CSlot m_slot;
   CTimeKey m_time;
   double m_open = 0;
   double m_close = 0;
@@ -98,4 +131,47 @@ class CPriceBar {
   double m_cumInterest = 0;
   double m_interest = 0;
   int32_t m_liveState = 0;
+};
+
+// Bars made many at a time (a whole file read) come from blocks of bars:
+// one allocation a block instead of one a bar, and the bars lie side by
+// side. Each bar still goes on its own with delete, wherever it was moved
+// to; a block is freed with the last of its bars once its maker is done
+// with it. Blocks start small and grow, so a short file holds little.
+// Made and used on one thread; the bars may go on any.
+class CPriceBarBlocks {
+ public:
+  CPriceBarBlocks() = default;
+  ~CPriceBarBlocks();
+  CPriceBarBlocks(const CPriceBarBlocks&) = delete;
+  CPriceBarBlocks& operator=(const CPriceBarBlocks&) = delete;
+
+  template <class... Args>
+  std::unique_ptr<CPriceBar> Make(Args&&... args) {
+    const uint16_t place = NextPlace();
+    CPriceBar* bar = ::new (BarAt(m_block, place)) CPriceBar(std::forward<Args>(args)...);
+    bar->m_slot.place = place;
+    return std::unique_ptr<CPriceBar>(bar);
+  }
+
+  // Blocks made and not yet freed, in the whole program.
+  static size_t LiveBlocks();
+
+  static constexpr uint16_t kMaxBarsPerBlock = 1000;  // below the C library's size for a mapping of its own
+  struct CBlock;                                      // the head of a block, its bars after it
+
+ private:
+  friend class CPriceBar;
+  // The place (from 1) of the next bar, in a fresh block when this one is full.
+  uint16_t NextPlace();
+  static void* BarAt(CBlock* block, uint16_t place);
+  // Gives back one bar's room; the last one frees the block.
+  static void Release(CPriceBar* bar, uint16_t place);
+  static void Drop(CBlock* block, uint32_t count);
+  // Done with the block being filled.
+  void Leave();
+
+  CBlock* m_block = nullptr;
+  uint16_t m_used = 0;
+  uint16_t m_capacity = 0;
 };

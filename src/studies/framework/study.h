@@ -164,6 +164,10 @@ class CStudy : public CChartStudy {
   // Sets the displacement and the multiplier 1 + percent / 100.
   void SetDisplacement(int32_t bars, double percent);
   double GetMultiplier() const { return m_multiplier; }
+  // A one-pixel solid line zoomed out draws what each pixel column shows of
+  // its points (on by default); off, it goes through every point, the
+  // picture the reduced one must match.
+  void SetColumnMerge(bool on) { m_columnMerge = on; }
   int32_t GetPriceField() const { return m_priceField; }
   // Close whatever is asked on a series of kind 17 or 18.
   void SetPriceField(int32_t field);
@@ -247,6 +251,7 @@ class CStudy : public CChartStudy {
   std::vector<double> m_window;
   int16_t m_fileMarker = 766;
   double m_multiplier = 1.0;
+  bool m_columnMerge = true;
   StudyPeriods m_periods{};
   std::unique_ptr<CMinderNoticeDlg> m_pNoticeDlg;
   int32_t m_popupNotice = 0;

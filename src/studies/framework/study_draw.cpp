@@ -8,6 +8,7 @@
 #include <limits>
 #include <vector>
 
+#include "chart/chart_column_line.h"
 #include "chart/chart_element.h"
 #include "chart/chart_view.h"
 #include "settings/app_settings.h"
@@ -183,7 +184,20 @@ void CStudy::DrawLine(CChartDC& dc, int line) {
     }
     default: {
       // One polyline for the whole line; a hidden line goes through with
-      // the null pen.
+      // the null pen. Zoomed out, a one-pixel solid line keeps only what
+      // each pixel column shows of its points (the same pixels); a wider
+      // or patterned pen joins and dashes every point, so it gets them all.
+      if (m_columnMerge && style.width <= 1 && penStyle == EChartPenStyle::kSolid) {
+        const CChartRect plot = m_pChart->GetPlotRect();
+        CColumnPolyline line(plot.top, plot.bottom);
+        for (int i = first; i <= last; ++i) {
+          const CChartPoint pt = place.At(values[static_cast<size_t>(i)]);
+          line.Add(pt.x, pt.y);
+        }
+        line.Flush();
+        dc.Polyline(line.Points().data(), line.Points().size());
+        break;
+      }
       std::vector<CChartPoint> points;
       points.reserve(static_cast<size_t>(last - first + 1));
       for (int i = first; i <= last; ++i) points.push_back(place.At(values[static_cast<size_t>(i)]));

@@ -10,9 +10,12 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "chart/chart_column_line.h"
 #include "chart/chart_price.h"
 #include "chart/chart_view.h"
 #include "chart/ui/chart_painter_dc.h"
@@ -107,6 +110,62 @@ TEST(ChartColumnMerge, EveryChartTypeDrawsThePictureOfEveryBar) {
       EXPECT_TRUE(merged.image == every.image)
           << "kind " << kind << ", " << perColumn << " bars a column:" << Differences(merged.image, every.image);
     }
+  }
+}
+
+// The reduction itself, on its own: a line of many points to a column,
+// reduced to each column's entry, extremes and exit, sets the pixels the
+// line through every point sets, through the painter and written into the
+// picture directly. Random lines of one to forty points a column, rising,
+// falling, jumping and standing still, some with a column left out, some
+// running off the picture.
+TEST(ChartColumnMerge, AReducedLineSetsThePixelsOfEveryPoint) {
+  constexpr int kW = 48;
+  constexpr int kH = 40;
+  auto paint = [&](const std::vector<CChartPoint>& points, bool direct) {
+    QImage image(kW, kH, QImage::Format_RGB32);
+    image.fill(QColor(250, 250, 250));
+    QPainter painter(&image);
+    CChartPainterDC dc(painter);
+    dc.SetDirectLines(direct);
+    dc.SetPen(ChartRgb(20, 40, 200));
+    dc.Polyline(points.data(), points.size());
+    dc.Flush();
+    painter.end();
+    return image;
+  };
+  std::mt19937 random(20261228);
+  for (int round = 0; round < 6000; ++round) {
+    std::vector<CChartPoint> every;
+    CColumnPolyline reduced(0, kH - 1);
+    const int perColumn = 1 + static_cast<int>(random() % 40);
+    const int style = static_cast<int>(random() % 4);
+    int32_t y = static_cast<int32_t>(random() % kH);
+    for (int32_t x = 1 + static_cast<int32_t>(random() % 3); x < kW - 1; ++x) {
+      if (random() % 23 == 0) continue;  // a column without a point
+      const int n = 1 + static_cast<int>(random() % static_cast<unsigned>(perColumn));
+      for (int i = 0; i < n; ++i) {
+        switch (style) {
+          case 0: y = static_cast<int32_t>(random() % kH); break;                                         // anywhere
+          case 1: y = std::clamp<int32_t>(y + static_cast<int32_t>(random() % 5) - 2, 0, kH - 1); break;  // a walk
+          case 2: y += static_cast<int32_t>(random() % 3) - 1; break;                // small steps, off the edges
+          default: y = random() % 3 == 0 ? static_cast<int32_t>(random() % kH) : y;  // still, with jumps
+        }
+        every.push_back({x, y});
+        reduced.Add(x, y);
+      }
+    }
+    reduced.Flush();
+    const std::vector<CChartPoint>& points = reduced.Points();
+    const QImage truth = paint(every, false);
+    EXPECT_TRUE(paint(points, false) == truth) << "round " << round << ":" << Differences(paint(points, false), truth);
+    EXPECT_TRUE(paint(points, true) == truth)
+        << "round " << round << " direct:" << Differences(paint(points, true), truth);
+    // Within the picture's rows a column keeps at most six points.
+    if (style != 2) {
+      EXPECT_LE(points.size(), size_t{6} * kW) << "round " << round;
+    }
+    if (HasFailure()) return;
   }
 }
 

@@ -5,6 +5,8 @@
 #include <QtCore/QDir>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -126,6 +128,89 @@ TEST_F(StudyPicture, LineTypesPaintTheirShapes) {
     for (int dx = -1; dx <= 1; ++dx) ring += image.pixel(cx + dx, cy + dy) == dot ? 1 : 0;
   EXPECT_GE(ring, 4);
   EXPECT_EQ(image.pixel(cx + 3, cy), qRgb(255, 255, 255));
+}
+
+// A surface that counts the points of the polylines it is given.
+class CountingDC : public CChartPainterDC {
+ public:
+  using CChartPainterDC::CChartPainterDC;
+  void Polyline(const CChartPoint* points, size_t count) override {
+    polylinePoints += count;
+    CChartPainterDC::Polyline(points, count);
+  }
+  size_t polylinePoints = 0;
+};
+
+// Zoomed out, a study line keeps only what each pixel column shows of its
+// points, and the picture is the one its every point gives: a jumpy line,
+// a walk, a line running off the pane and a dashed line (which keeps every
+// point) at several points to a column, both roads compared pixel by pixel.
+TEST_F(StudyPicture, ZoomedOutLinesDrawThePictureOfEveryPoint) {
+  const int32_t columns = chart->GetPlotRect().Width();
+  ASSERT_GT(columns, 100);
+  for (const int perColumn : {1, 2, 7, 60}) {
+    const int count = columns * perColumn - perColumn / 2;
+    AddSeries(0, count);
+    view.SetVisibleRange(0, count - 1);
+    view.SetBarSpacing(static_cast<double>(columns) / count);
+    chart->CalcLayout();
+    chart->CalcTickWidth();
+    chart->SetScale(1, -50, 100, 12, 0);
+    uint32_t seed = 7;
+    std::vector<double> jumpy, walk, wild, dashed;
+    double w = 20;
+    for (int i = 0; i < count; ++i) {
+      seed = seed * 1103515245u + 12345u;
+      const int r = static_cast<int>(seed >> 16 & 0x7FFF);
+      jumpy.push_back(-40 + r % 130);
+      w = std::clamp(w + (r % 7 - 3) * 0.4, -40.0, 90.0);
+      walk.push_back(w);
+      wild.push_back(r % 50 == 0 ? 900.0 : 40 + (r % 90) - 45);  // now and then far above the pane
+      dashed.push_back(50 + (r % 41) - 20);
+    }
+    study->SetLine(0, jumpy);
+    study->SetLine(1, walk);
+    study->SetLine(2, wild);
+    study->SetLine(3, dashed);
+    study->Style(0) = CStudyLineStyle{12, 1, 0, 23, 0};
+    study->Style(1) = CStudyLineStyle{3, 1, 0, 23, 0};
+    study->Style(2) = CStudyLineStyle{6, 1, 0, 23, 0};
+    study->Style(3) = CStudyLineStyle{21, 1, 1, 23, 0};
+    QImage pictures[2];
+    size_t points[2] = {0, 0};
+    for (const bool merge : {false, true}) {
+      QImage& picture = pictures[merge ? 1 : 0];
+      picture = QImage(600, 440, QImage::Format_RGB32);
+      picture.fill(Qt::white);
+      study->SetColumnMerge(merge);
+      QPainter painter(&picture);
+      CountingDC surface(painter);
+      study->Draw(surface);
+      surface.Flush();
+      points[merge ? 1 : 0] = surface.polylinePoints;
+    }
+    int drawn = 0;
+    for (int y = 0; y < pictures[1].height(); ++y)
+      for (int x = 0; x < pictures[1].width(); ++x) drawn += pictures[1].pixel(x, y) != qRgb(255, 255, 255) ? 1 : 0;
+    EXPECT_GT(drawn, columns) << perColumn;
+    EXPECT_TRUE(pictures[1] == pictures[0]) << perColumn << " points a column";
+    EXPECT_EQ(points[0], 4u * static_cast<size_t>(count)) << "every point of every line";
+    // The lines within the pane keep at most six points a column.
+    if (perColumn >= 7) {
+      for (const int line : {0, 1}) {
+        QImage scratch(600, 440, QImage::Format_RGB32);
+        QPainter painter(&scratch);
+        CountingDC surface(painter);
+        study->DrawLine(surface, line);
+        EXPECT_LE(surface.polylinePoints, 6u * static_cast<size_t>(columns + 1)) << perColumn << " line " << line;
+      }
+    }
+    if (HasFailure()) {
+      image = pictures[1];
+      Save("study_zoomed_out_merged");
+      return;
+    }
+  }
 }
 
 }  // namespace CV_TEST_NS
