@@ -19,7 +19,7 @@
 #include "pages/intraday/ui/intra_sheet.h"
 #include "shell/ui/frame/corvanti_frame.h"
 #include "shell/ui/main_frame.h"
-#include "shell/ui/view/view_hooks.h"
+#include "shell/ui/view/view_host.h"
 #include "store/reference/timetable.h"
 #include "store/symbols/symbol_record.h"
 
@@ -64,11 +64,10 @@ CIntraSheet* MakeIntraSheet(CCorvantiView& owner) {
     CCorvantiFrame* child = frame ? frame->ActiveChildFrame() : nullptr;
     return child ? child->GetActiveView() : nullptr;
   };
+  // The views' print question, which offers the page size here.
   hooks.choosePrinter = [](QWidget* parent, QPrinter& printer) {
-    const CViewHooks& view = GetViewHooks();
-    return view.choosePrinter && view.choosePrinter(parent, printer);
+    return GetViewHost().ChoosePrinter(parent, printer, true);
   };
-  if (!GetViewHooks().choosePrinter) hooks.choosePrinter = nullptr;
   // Every page exists before data arrives.
   for (int page : {CChartIntraSheet::kVolDistPage, CChartIntraSheet::kQueuePage, CChartIntraSheet::kTransactionPage})
     sheet->SetActivePage(page);

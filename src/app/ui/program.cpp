@@ -69,7 +69,7 @@
 #include "shell/ui/split/split_ex_wnd.h"
 #include "shell/ui/view/corvanti_view.h"
 #include "shell/ui/view/print_job.h"
-#include "shell/ui/view/view_hooks.h"
+#include "shell/ui/view/view_host.h"
 #include "shell/ui/view/view_registry.h"
 #include "store/common/run_state.h"
 #include "studies/framework/study_commands.h"
@@ -112,6 +112,17 @@ class CMainFrameViewServices : public CViewFrameServices {
   void HideToolTip() override {
     if (CMainFrame* frame = ProgramMainFrame()) frame->HideToolTip();
   }
+  // The views' typed characters open the symbol search, and a click into a
+  // view hides the popups.
+  void ShowSymbolEntry(int mode, const QString& text) override {
+    if (CMainFrame* frame = ProgramMainFrame()) frame->ShowSymbolSearch(mode, text);
+  }
+  void HideSymbolEntry() override {
+    if (CMainFrame* frame = ProgramMainFrame()) frame->HideSymbolSearch();
+  }
+  void HidePopups(bool alsoLists) override {
+    if (CMainFrame* frame = ProgramMainFrame()) frame->HidePopups(alsoLists);
+  }
 };
 
 // A page command a view does not handle itself: the main frame's own
@@ -138,55 +149,54 @@ constexpr const char* kCompanyProfileSection = "General";
 constexpr const char* kCompanyProfileName = "Company Profile Page";
 constexpr const char* kDefaultCompanyProfilePage = "https://www.exchange.example/company-profile?code=";
 
-// The company background text: asked of the session, kept by the
-// connection as the one pending text until the next request empties it.
-void InstallCompanyBackground(CViewHooks& views) {
-  views.requestCompanyBackground = [](char kind, const std::string& symbol) {
-    if (CQuoteClient* client = AreDataManagersReady() ? GetQuoteClient() : nullptr) client->SendRQRC(0, kind, symbol);
-  };
-  views.pendingBackgroundText = [] { return GetSymbolTextReply(); };
-  views.clearBackgroundText = [] {
-    if (CDataServices* services = GetDataServices()) services->SetSymbolTextReply(std::string());
-  };
-  views.companyProfileBase = [] {
-    return GetRegistry().GetString(kCompanyProfileSection, kCompanyProfileName, kDefaultCompanyProfilePage);
-  };
-}
-
 void ForgetProgramDialogFolders() { ForgetDialogFolders(QFile::decodeName(GetProgramFolder().string().c_str())); }
 
-void InstallViewHooks(CViewHooks& views) {
-  InstallCompanyBackground(views);
-  views.forgetDialogFolders = &ForgetProgramDialogFolders;
-  views.execMenu = [](QMenu& menu, const QPoint& at) { return menu.exec(at); };
-  views.runFrameCommand = &RunFrameCommand;
-  views.isConnected = &IsOnline;
-  views.addFavourite = &AddFavourite;
-  views.setQuickBarSymbol = [](const std::string& symbol) {
+// What the views ask of the program: the main frame, the child frame that
+// holds them and the session. Menus, the print dialog, tab titles, message
+// views and web pages keep the views' own answers.
+class CProgramViewHost : public CNullViewHost {
+ public:
+  void ForgetDialogFolders() override { ForgetProgramDialogFolders(); }
+  void AddFavourite(const std::string& path) override { ::AddFavourite(path); }
+  void SetQuickBarSymbol(const std::string& symbol) override {
     if (CMainFrame* frame = ProgramMainFrame()) frame->SetQuickBarSymbol(symbol);
-  };
-  views.activateView = [](CCorvantiView& view) {
-    if (CCorvantiFrame* frame = FrameOfView(&view)) frame->SetActiveView(&view);
-  };
-  views.isTabSingleUnsplit = [](const CCorvantiView& view) {
-    CCorvantiFrame* frame = FrameOfView(&view);
-    return frame && IsSinglePaneSplitter(frame->GetCurrentTree());
-  };
-  views.activeTabWindow = [](const CCorvantiView& view) -> QWidget* {
+  }
+  void RunFrameCommand(int command) override { ::RunFrameCommand(command); }
+  QWidget* ActiveTabWindow(const CCorvantiView& view) override {
     CCorvantiFrame* frame = FrameOfView(&view);
     return frame ? frame->GetCurrentTree() : nullptr;
-  };
-  views.addRecentTab = [](const CCorvantiView& view, QWidget* tabWindow) {
+  }
+  std::optional<bool> IsTabSingleUnsplit(const CCorvantiView& view) override {
     CCorvantiFrame* frame = FrameOfView(&view);
-    if (auto* tree = qobject_cast<CSplitExWnd*>(tabWindow); frame && tree) frame->TouchRecentTab(tree, false);
-  };
-  views.showGadgetBar = [](const CCorvantiView& view, bool show) {
+    return frame && IsSinglePaneSplitter(frame->GetCurrentTree());
+  }
+  void ShowGadgetBar(const CCorvantiView& view, bool show) override {
     if (CCorvantiFrame* frame = FrameOfView(&view)) {
       frame->SetEditMode(show);
       frame->ShowDrawToolBar(show);
     }
-  };
-}
+  }
+  void AddRecentTab(const CCorvantiView& view, QWidget* tabWindow) override {
+    CCorvantiFrame* frame = FrameOfView(&view);
+    if (auto* tree = qobject_cast<CSplitExWnd*>(tabWindow); frame && tree) frame->TouchRecentTab(tree, false);
+  }
+  void ActivateView(CCorvantiView& view) override {
+    if (CCorvantiFrame* frame = FrameOfView(&view)) frame->SetActiveView(&view);
+  }
+  bool IsConnected() override { return IsOnline(); }
+  // The company background text: asked of the session, kept by the
+  // connection as the one pending text until the next request empties it.
+  void RequestCompanyBackground(char kind, const std::string& symbol) override {
+    if (CQuoteClient* client = AreDataManagersReady() ? GetQuoteClient() : nullptr) client->SendRQRC(0, kind, symbol);
+  }
+  std::string PendingBackgroundText() override { return GetSymbolTextReply(); }
+  void ClearBackgroundText() override {
+    if (CDataServices* services = GetDataServices()) services->SetSymbolTextReply(std::string());
+  }
+  std::string CompanyProfileBase() override {
+    return GetRegistry().GetString(kCompanyProfileSection, kCompanyProfileName, kDefaultCompanyProfilePage);
+  }
+};
 
 // A chart page as the program makes it: tied to the main frame, with the
 // study menu of the installed studies.
@@ -277,7 +287,7 @@ class CProgramParts {
  public:
   CProgramParts()
       : m_pages(GetFramePageHooks()),
-        m_views(GetViewHooks()),
+        m_viewHost(&GetViewHost()),
         m_doc(CCorvantiDoc::GetHooks()),
         m_sheet(GetStudySheetHooks()),
         m_studyCommands(GetStudyCommandHooks()),
@@ -308,7 +318,7 @@ class CProgramParts {
     GetStudyCommandHooks() = m_studyCommands;
     GetStudySheetHooks() = m_sheet;
     CCorvantiDoc::GetHooks() = m_doc;
-    GetViewHooks() = m_views;
+    SetViewHost(m_viewHost);
     GetFramePageHooks() = m_pages;
     CCorvantiViewMonitor::GetHooks() = m_monitorHooks;
     CCorvantiViewFullpage::GetHooks() = m_fullPageHooks;
@@ -356,7 +366,7 @@ class CProgramParts {
     InstallChartPropertyCommand(m_spreadHooks);
     GetChartPrintUiHooks().printChartDialog = &AskPrintChart;
     SetViewFrameServices(&m_viewServices);
-    InstallViewHooks(GetViewHooks());
+    SetViewHost(&m_programViewHost);
     InstallFramePageHooks(GetFramePageHooks(), m_spreadHooks);
     InstallMonitorWindows(CCorvantiViewMonitor::GetHooks());
     CCorvantiDoc::GetHooks().mainFrame = [] { return ProgramMainFrame(); };
@@ -369,7 +379,8 @@ class CProgramParts {
 
  private:
   CFramePageHooks m_pages;
-  CViewHooks m_views;
+  IViewHost* m_viewHost;
+  CProgramViewHost m_programViewHost;
   CCorvantiDoc::Hooks m_doc;
   CStudySheetHooks m_sheet;
   CStudyCommandHooks m_studyCommands;
@@ -414,7 +425,6 @@ std::vector<std::string> CComposedProgram::UnsetHooks() const {
   std::vector<std::string> out;
   AddUnset(out, m_app->GetHooks());
   AddUnset(out, GetFramePageHooks());
-  AddUnset(out, GetViewHooks());
   AddUnset(out, CCorvantiDoc::GetHooks());
   AddUnset(out, CCorvantiFrame::GetDocumentHooks());
   AddUnset(out, CSplitExWnd::GetHooks());

@@ -51,7 +51,6 @@
 #include "shell/ui/splash/about_dlg.h"
 #include "shell/ui/split/split_ex_wnd.h"
 #include "shell/ui/view/corvanti_view.h"
-#include "shell/ui/view/view_hooks.h"
 #include "store/symbols/symbol_record.h"
 
 namespace {
@@ -122,6 +121,11 @@ void CMainFrame::ViewServices::ShowToolTip(const QPoint& globalPos, const QStrin
   m_frame.ShowToolTip(m_frame.mapFromGlobal(globalPos), UiBytes(text), fullPage);
 }
 void CMainFrame::ViewServices::HideToolTip() { m_frame.HideToolTip(); }
+// The views' typed characters open the symbol search, and a click into a
+// view hides the popups.
+void CMainFrame::ViewServices::ShowSymbolEntry(int mode, const QString& text) { m_frame.ShowSymbolSearch(mode, text); }
+void CMainFrame::ViewServices::HideSymbolEntry() { m_frame.HideSymbolSearch(); }
+void CMainFrame::ViewServices::HidePopups(bool alsoLists) { m_frame.HidePopups(alsoLists); }
 
 // ---- wiring ----
 
@@ -169,16 +173,6 @@ void CMainFrame::WireServices() {
     m_pViewServices = std::make_unique<ViewServices>(*this);
     SetViewFrameServices(m_pViewServices.get());
   }
-  // The views' typed characters open the symbol search, and a click into a
-  // view hides the popups; the program's views reach this frame.
-  CViewHooks& views = GetViewHooks();
-  if (!views.symbolEntry && !views.hideSymbolEntry && !views.hidePopups) {
-    views.symbolEntry = [this](int mode, const QString& typed) { ShowSymbolSearch(mode, typed); };
-    views.hideSymbolEntry = [this] { HideSymbolSearch(); };
-    views.hidePopups = [this](bool alsoLists) { HidePopups(alsoLists); };
-    m_bOwnsViewPopupHooks = true;
-  }
-
   m_pQuickTree = std::make_unique<CQuickWindowTree>();
   CQuickBarHooks quick;
   quick.send.loggedIn = [this] { return m_pLogic->IsOnline(); };
@@ -217,12 +211,6 @@ void CMainFrame::UnwireServices() {
     pages.enterQuickBarSymbol = nullptr;
   }
   if (m_pViewServices && GetViewFrameServices() == m_pViewServices.get()) SetViewFrameServices(nullptr);
-  if (m_bOwnsViewPopupHooks) {
-    CViewHooks& views = GetViewHooks();
-    views.symbolEntry = nullptr;
-    views.hideSymbolEntry = nullptr;
-    views.hidePopups = nullptr;
-  }
   delete m_pSymbolSearch;
   m_pSymbolSearch = nullptr;
 }

@@ -18,7 +18,7 @@
 #include "settings/app_settings.h"
 #include "shell/ui/bars/command_ui.h"
 #include "shell/ui/frame/corvanti_frame.h"
-#include "shell/ui/view/view_hooks.h"
+#include "shell/ui/view/view_host.h"
 
 namespace {
 
@@ -141,11 +141,11 @@ void CCorvantiViewMonitor::ShowPageMenu(int row, const QPoint& globalPos) {
     }
   };
   fill(fill, menu, entries);
-  CViewHooks& hooks = GetViewHooks();
-  QAction* chosen = hooks.execMenu ? hooks.execMenu(menu, globalPos) : nullptr;
+  IViewHost& host = GetViewHost();
+  QAction* chosen = host.ExecMenu(menu, globalPos);
   if (chosen == nullptr || !chosen->data().isValid()) return;
   const int id = chosen->data().toInt();
-  if (!OnCommand(id) && hooks.runFrameCommand) hooks.runFrameCommand(id);
+  if (!OnCommand(id)) host.RunFrameCommand(id);
 }
 
 // ---- commands ----

@@ -9,11 +9,11 @@
 #include "pages/fullpage/page_objects.h"
 #include "pages/fullpage/ui/fullpage_live.h"
 #include "pages/fullpage/ui/fullpage_view.h"
-#include "shell/ui/view/view_hooks.h"
 #include "store/symbols/symbol_record.h"
 #include "support/fullpage_sample.h"
 #include "support/recording_frame_services.h"
 #include "support/temp_home.h"
+#include "support/view_host_fake.h"
 #include "support/widget_test.h"
 
 namespace CV_TEST_NS {
@@ -21,18 +21,15 @@ namespace CV_TEST_NS {
 // The program's live hooks and a connected session, for one test.
 class LiveScope {
  public:
-  LiveScope() : m_hooks(CCorvantiViewFullpage::GetHooks()), m_connected(GetViewHooks().isConnected) {
+  LiveScope() : m_hooks(CCorvantiViewFullpage::GetHooks()) {
     InstallFullPageLiveHooks(CCorvantiViewFullpage::GetHooks());
-    GetViewHooks().isConnected = [] { return true; };
+    m_host.isConnected = [] { return true; };
   }
-  ~LiveScope() {
-    CCorvantiViewFullpage::GetHooks() = m_hooks;
-    GetViewHooks().isConnected = m_connected;
-  }
+  ~LiveScope() { CCorvantiViewFullpage::GetHooks() = m_hooks; }
 
  private:
   CCorvantiViewFullpage::Hooks m_hooks;
-  std::function<bool()> m_connected;
+  testsupport::ViewHostFake m_host;
 };
 
 std::string LivePageBytes(const std::function<void(CGadgetObjList&)>& fill) {
