@@ -41,7 +41,6 @@ const std::vector<CWaitingHook>& WaitingHooks() {
       {"CExportLink::Hooks::settings", H::kDefault, "the export settings read from the settings object each time"},
       {"CExportLink::Hooks::findAltCode", H::kDefault, "the current connection's symbol directory"},
       {"CExportLink::Hooks::serialDevice", H::kDefault, "/dev/ttyS(n-1) for COM n"},
-      {"CSearchPageHooks::execMenu", H::kDefault, "QMenu::exec shows the menu"},
       {"CGridTableModel::validateEdit", H::kDefault,
        "every edit is stored; the page takes the edited cell through cellEdited and checks it there"},
       {"CCorvantiViewMonitor::Hooks::preview", H::kDefault, "the desktop's print preview"},
