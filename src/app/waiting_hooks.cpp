@@ -31,12 +31,6 @@ const std::vector<CWaitingHook>& WaitingHooks() {
       {"CChartDrawHooks::drawTools", H::kDefault,
        "an observer after the view drew every family of drawing tools; empty adds nothing"},
       {"CCorvantiViewMonitor::Hooks::choosePrinter", H::kDefault, "the desktop's print dialog"},
-      {"CIntraSheet::Hooks::askBlockVolume", H::kDefault, "the block-volume dialog runs"},
-      {"CIntraSheet::Hooks::closed", H::kDefault,
-       "nothing further: closing hides the sheet and starts the owner's recorder timers, which the owner answers"},
-      {"CIntraSheet::Hooks::canReload", H::kDefault,
-       "nothing: the base view's CanReload returns TRUE and no view overrides it; every host keeps the sheet in "
-       "date mode, whose Request reloads through reloadData"},
       {"CMarqueeHooks::randomTip", H::kDefault, "the marquee's own random choice of the next tip"},
       {"CExportLink::Hooks::settings", H::kDefault, "the export settings read from the settings object each time"},
       {"CExportLink::Hooks::findAltCode", H::kDefault, "the current connection's symbol directory"},

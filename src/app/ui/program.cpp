@@ -469,9 +469,6 @@ std::vector<std::string> CComposedProgram::UnsetHooks() const {
     AddUnset(out, chart.Intraday().Hooks());
     AddUnset(out, wnd->RecordHooks());
     AddUnset(out, wnd->GetDataForward());
-    // The chart's intraday detail sheet, made as Intraday Data makes it.
-    const auto& sheet = chart.Intraday().Hooks().sheet;
-    if (auto* made = sheet ? dynamic_cast<CIntraSheet*>(sheet()) : nullptr) AddUnset(out, made->GetHooks());
   }
   std::sort(out.begin(), out.end());
   return out;
