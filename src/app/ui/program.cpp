@@ -440,10 +440,6 @@ std::vector<std::string> CComposedProgram::UnsetHooks() const {
   if (CMainFrame* frame = MainFrame()) {
     AddUnset(out, frame->Services());
     if (CCorvantiFrame* child = frame->ActiveChildFrame()) AddUnset(out, child->Hooks());
-    if (const CQuickBar* quick = frame->GetQuickBar()) {
-      AddUnset(out, quick->Hooks());
-      AddUnset(out, quick->Hooks().send);
-    }
     if (CMarqueeBar* marquee = frame->TickerBar() ? frame->TickerBar()->findChild<CMarqueeBar*>() : nullptr)
       AddUnset(out, marquee->Marquee().Hooks());
   }

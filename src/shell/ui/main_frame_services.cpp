@@ -104,6 +104,36 @@ CMainFrame* ProgramMainFrame() {
 constexpr int kNoticeToneHz = 880;
 constexpr int kNoticeToneMs = 120;
 
+// What the quick bar asks of this frame: the session, the symbol directory,
+// the active child frame's tab and its chart.
+class CFrameQuickBarHost : public IQuickBarHost {
+ public:
+  explicit CFrameQuickBarHost(CMainFrame& frame) : m_frame(frame) {}
+  bool LoggedIn() override { return m_frame.Logic().IsOnline(); }
+  int MarketType() override { return static_cast<int>(AppSettings().m_dwMarketType); }
+  bool HasCompleteRecord(const std::string& code) override {
+    CSymbolDirectory* directory = GetSymbolDirectory();
+    return directory != nullptr && directory->HasCompleteRecord(code) != 0;
+  }
+  void RequestFullPageOpen(const std::string& code) override { m_frame.Logic().SetPendingFullPage(code); }
+  CQuickActiveTab ActiveTab() override {
+    CCorvantiFrame* child = m_frame.ActiveChildFrame();
+    return child ? m_frame.QuickTree().ActiveTab(*child) : CQuickActiveTab{};
+  }
+  CCorvantiFrame* ActiveFrame() override { return m_frame.ActiveChildFrame(); }
+  // The active pane of the tab, however deep its splitters nest, is the
+  // child frame's active view.
+  void ForwardArrowKey(int key) override {
+    CCorvantiFrame* child = m_frame.ActiveChildFrame();
+    CCorvantiView* view = child && child->GetCurrentTree() ? child->GetActiveView() : nullptr;
+    if (view && std::string(view->GetRunTimeClassName()) == "CCorvantiViewChart")
+      QCoreApplication::postEvent(view, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
+  }
+
+ private:
+  CMainFrame& m_frame;
+};
+
 }  // namespace
 
 // ---- what the views ask ----
@@ -174,28 +204,7 @@ void CMainFrame::WireServices() {
     SetViewFrameServices(m_pViewServices.get());
   }
   m_pQuickTree = std::make_unique<CQuickWindowTree>();
-  CQuickBarHooks quick;
-  quick.send.loggedIn = [this] { return m_pLogic->IsOnline(); };
-  quick.send.marketType = [] { return static_cast<int>(AppSettings().m_dwMarketType); };
-  quick.send.hasCompleteRecord = [](const std::string& code) {
-    CSymbolDirectory* directory = GetSymbolDirectory();
-    return directory != nullptr && directory->HasCompleteRecord(code) != 0;
-  };
-  quick.send.requestFullPageOpen = [this](const std::string& code) { m_pLogic->SetPendingFullPage(code); };
-  quick.activeTab = [this] {
-    CCorvantiFrame* child = ActiveChildFrame();
-    return child ? m_pQuickTree->ActiveTab(*child) : CQuickActiveTab{};
-  };
-  quick.activeFrame = [this] { return ActiveChildFrame(); };
-  quick.forwardArrowKey = [this](int key) {
-    // The active pane of the tab, however deep its splitters nest, is the
-    // child frame's active view.
-    CCorvantiFrame* child = ActiveChildFrame();
-    CCorvantiView* view = child && child->GetCurrentTree() ? child->GetActiveView() : nullptr;
-    if (view && std::string(view->GetRunTimeClassName()) == "CCorvantiViewChart")
-      QCoreApplication::postEvent(view, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
-  };
-  m_pQuickBarLogic = new CQuickBar(m_pQuickBar, m_pSymbolCombo, std::move(quick), this);
+  m_pQuickBarLogic = new CQuickBar(m_pQuickBar, m_pSymbolCombo, std::make_unique<CFrameQuickBarHost>(*this), this);
   UpdateTitle();
 }
 
