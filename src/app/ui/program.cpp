@@ -436,7 +436,6 @@ std::vector<std::string> CComposedProgram::UnsetHooks() const {
   AddUnset(out, GetPopupHost());
   AddUnset(out, CCorvantiViewMonitor::GetHooks());
   AddUnset(out, CCorvantiViewFullpage::GetHooks());
-  if (const CExportLink* link = m_app->GetExportLink()) AddUnset(out, link->GetHooks());
   if (CMainFrame* frame = MainFrame()) {
     AddUnset(out, frame->Services());
     if (CCorvantiFrame* child = frame->ActiveChildFrame()) AddUnset(out, child->Hooks());
