@@ -30,11 +30,9 @@ const std::vector<CWaitingHook>& WaitingHooks() {
        "nothing further: the chart model takes every in-place update itself and no other part reads them"},
       {"CChartDrawHooks::drawTools", H::kDefault,
        "an observer after the view drew every family of drawing tools; empty adds nothing"},
-      {"CCorvantiViewMonitor::Hooks::choosePrinter", H::kDefault, "the desktop's print dialog"},
       {"CMarqueeHooks::randomTip", H::kDefault, "the marquee's own random choice of the next tip"},
       {"CGridTableModel::validateEdit", H::kDefault,
        "every edit is stored; the page takes the edited cell through cellEdited and checks it there"},
-      {"CCorvantiViewMonitor::Hooks::preview", H::kDefault, "the desktop's print preview"},
   };
   return list;
 }

@@ -294,7 +294,7 @@ class CProgramParts {
         m_studyMaker(CCorvantiViewChart::DefaultStudyMaker()),
         m_print(GetChartPrintUiHooks()),
         m_services(GetViewFrameServices()),
-        m_monitorHooks(CCorvantiViewMonitor::GetHooks()),
+        m_monitorHost(&CCorvantiViewMonitor::GetHost()),
         m_fullPageHooks(CCorvantiViewFullpage::GetHooks()),
         m_popupHost(GetPopupHost()) {}
   ~CProgramParts() {
@@ -320,7 +320,7 @@ class CProgramParts {
     CCorvantiDoc::GetHooks() = m_doc;
     SetViewHost(m_viewHost);
     GetFramePageHooks() = m_pages;
-    CCorvantiViewMonitor::GetHooks() = m_monitorHooks;
+    CCorvantiViewMonitor::SetHost(m_monitorHost);
     CCorvantiViewFullpage::GetHooks() = m_fullPageHooks;
     GetPopupHost() = m_popupHost;
   }
@@ -368,7 +368,7 @@ class CProgramParts {
     SetViewFrameServices(&m_viewServices);
     SetViewHost(&m_programViewHost);
     InstallFramePageHooks(GetFramePageHooks(), m_spreadHooks);
-    InstallMonitorWindows(CCorvantiViewMonitor::GetHooks());
+    CCorvantiViewMonitor::SetHost(&ProgramMonitorHost());
     CCorvantiDoc::GetHooks().mainFrame = [] { return ProgramMainFrame(); };
     // The open-file popup hides the chart data windows while it shows.
     GetPopupHost().dataWnd = []() -> QWidget* { return GetChartDataWindow(); };
@@ -387,7 +387,7 @@ class CProgramParts {
   const IChartStudyMaker* m_studyMaker;
   CChartPrintUiHooks m_print;
   CViewFrameServices* m_services;
-  CCorvantiViewMonitor::Hooks m_monitorHooks;
+  CCorvantiViewMonitor::IHost* m_monitorHost;
   CCorvantiViewFullpage::Hooks m_fullPageHooks;
   CPopupHost m_popupHost;
   CChartSheetSpreadHooks m_spreadHooks;
@@ -434,7 +434,6 @@ std::vector<std::string> CComposedProgram::UnsetHooks() const {
   AddUnset(out, m_parts->SpreadHooks());
   AddUnset(out, GetGeneralPageHooks());
   AddUnset(out, GetPopupHost());
-  AddUnset(out, CCorvantiViewMonitor::GetHooks());
   AddUnset(out, CCorvantiViewFullpage::GetHooks());
   if (CMainFrame* frame = MainFrame()) {
     AddUnset(out, frame->Services());
