@@ -13,9 +13,6 @@ const std::vector<CWaitingHook>& WaitingHooks() {
       {"CMainFrame::ServiceHooks::beep", H::kDefault, "the desktop's bell"},
       {"CMainFrame::ServiceHooks::gatewayDialog", H::kDefault,
        "the status line says the gateway service settings are not available: this terminal has no access ports"},
-      {"CPopupHost::mdiArea", H::kDefault, "the application's main window"},
-      {"CPopupHost::programFolder", H::kDefault, "the program folder"},
-      {"CPopupHost::loadWorkspace", H::kDefault, "the application loads the workspace"},
       {"CSplitExWnd::Hooks::chooseBarColor", H::kDefault, "the splitter colour dialog"},
       {"CSplitExWnd::Hooks::execMenu", H::kDefault, "QMenu::exec shows the menu"},
       {"CStudySheetHooks::makeParamPage", H::kDefault, "the parameter page table by the values' class"},
@@ -30,7 +27,6 @@ const std::vector<CWaitingHook>& WaitingHooks() {
        "nothing further: the chart model takes every in-place update itself and no other part reads them"},
       {"CChartDrawHooks::drawTools", H::kDefault,
        "an observer after the view drew every family of drawing tools; empty adds nothing"},
-      {"CMarqueeHooks::randomTip", H::kDefault, "the marquee's own random choice of the next tip"},
       {"CGridTableModel::validateEdit", H::kDefault,
        "every edit is stored; the page takes the edited cell through cellEdited and checks it there"},
   };

@@ -14,14 +14,23 @@ namespace {
 // Notices of the program and the server show in red, like alerts.
 constexpr int kNoticeLevel = 2;
 
+// A ticker symbol without a record is told in the main window, which
+// outlives its ticker bar.
+class CFrameMarqueeHost : public CNullMarqueeHost {
+ public:
+  explicit CFrameMarqueeHost(CMainFrame& frame) : m_frame(frame) {}
+  void RecordMissing() override {
+    GetPromptService().ShowMessage(&m_frame, QStringLiteral("Error Retrieving Ticker Symbol"), EPromptIcon::kError);
+  }
+
+ private:
+  CMainFrame& m_frame;
+};
+
 }  // namespace
 
 CMarqueeBar* WireMarquee(CMainFrame& frame) {
-  CMarqueeHooks hooks;
-  hooks.recordMissing = [&frame] {
-    GetPromptService().ShowMessage(&frame, QStringLiteral("Error Retrieving Ticker Symbol"), EPromptIcon::kError);
-  };
-  auto* bar = new CMarqueeBar(frame.TickerBar(), std::move(hooks));
+  auto* bar = new CMarqueeBar(frame.TickerBar(), std::make_unique<CFrameMarqueeHost>(frame));
   frame.TickerBar()->addWidget(bar);
   QPointer<CMarqueeBar> line(bar);
   frame.SetMarqueeHooks(

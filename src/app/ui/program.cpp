@@ -151,6 +151,13 @@ constexpr const char* kDefaultCompanyProfilePage = "https://www.exchange.example
 
 void ForgetProgramDialogFolders() { ForgetDialogFolders(QFile::decodeName(GetProgramFolder().string().c_str())); }
 
+// The chart data windows, which the open-file popup hides while it shows.
+class CProgramPopupHost : public CNullPopupHost {
+ public:
+  QWidget* DataListWnd() override { return GetChartDataListWindow(); }
+  QWidget* DataWnd() override { return GetChartDataWindow(); }
+};
+
 // What the views ask of the program: the main frame, the child frame that
 // holds them and the session. Menus, the print dialog, tab titles, message
 // views and web pages keep the views' own answers.
@@ -296,7 +303,7 @@ class CProgramParts {
         m_services(GetViewFrameServices()),
         m_monitorHost(&CCorvantiViewMonitor::GetHost()),
         m_fullPageHooks(CCorvantiViewFullpage::GetHooks()),
-        m_popupHost(GetPopupHost()) {}
+        m_popupHost(&GetPopupHost()) {}
   ~CProgramParts() {
     m_intradayClass.reset();
     m_optionClass.reset();
@@ -322,7 +329,7 @@ class CProgramParts {
     GetFramePageHooks() = m_pages;
     CCorvantiViewMonitor::SetHost(m_monitorHost);
     CCorvantiViewFullpage::GetHooks() = m_fullPageHooks;
-    GetPopupHost() = m_popupHost;
+    SetPopupHost(m_popupHost);
   }
   CProgramParts(const CProgramParts&) = delete;
   CProgramParts& operator=(const CProgramParts&) = delete;
@@ -371,8 +378,7 @@ class CProgramParts {
     CCorvantiViewMonitor::SetHost(&ProgramMonitorHost());
     CCorvantiDoc::GetHooks().mainFrame = [] { return ProgramMainFrame(); };
     // The open-file popup hides the chart data windows while it shows.
-    GetPopupHost().dataWnd = []() -> QWidget* { return GetChartDataWindow(); };
-    GetPopupHost().dataListWnd = []() -> QWidget* { return GetChartDataListWindow(); };
+    SetPopupHost(&m_programPopupHost);
   }
   // What the chart sheets' spread mode asks of the spread formulas.
   const CChartSheetSpreadHooks& SpreadHooks() const { return m_spreadHooks; }
@@ -389,7 +395,8 @@ class CProgramParts {
   CViewFrameServices* m_services;
   CCorvantiViewMonitor::IHost* m_monitorHost;
   CCorvantiViewFullpage::Hooks m_fullPageHooks;
-  CPopupHost m_popupHost;
+  IPopupHost* m_popupHost;
+  CProgramPopupHost m_programPopupHost;
   CChartSheetSpreadHooks m_spreadHooks;
   CMainFrameViewServices m_viewServices;
   std::unique_ptr<CScopedViewClass> m_chartClass;
@@ -433,13 +440,10 @@ std::vector<std::string> CComposedProgram::UnsetHooks() const {
   AddUnset(out, GetChartPrintUiHooks());
   AddUnset(out, m_parts->SpreadHooks());
   AddUnset(out, GetGeneralPageHooks());
-  AddUnset(out, GetPopupHost());
   AddUnset(out, CCorvantiViewFullpage::GetHooks());
   if (CMainFrame* frame = MainFrame()) {
     AddUnset(out, frame->Services());
     if (CCorvantiFrame* child = frame->ActiveChildFrame()) AddUnset(out, child->Hooks());
-    if (CMarqueeBar* marquee = frame->TickerBar() ? frame->TickerBar()->findChild<CMarqueeBar*>() : nullptr)
-      AddUnset(out, marquee->Marquee().Hooks());
   }
   // The grids of a monitor page as the program makes it: an edit a grid
   // takes without its page's check is named once.
