@@ -14,7 +14,11 @@ namespace testsupport {
 class ViewHostFake : public IViewHost {
  public:
   ViewHostFake() : m_next(GetViewHost()) { SetViewHost(this); }
-  ~ViewHostFake() override { SetViewHost(&m_next); }
+  // Puts the host before it back only while it is still the views' host:
+  // a program that ended first has put its own predecessor back.
+  ~ViewHostFake() override {
+    if (&GetViewHost() == this) SetViewHost(&m_next);
+  }
   ViewHostFake(const ViewHostFake&) = delete;
   ViewHostFake& operator=(const ViewHostFake&) = delete;
 
