@@ -24,7 +24,6 @@
 #include "shell/ui/bars/cv_tool_bar.h"
 #include "shell/ui/frame/frame_page_hooks.h"
 #include "shell/ui/split/split_ex_wnd.h"
-#include "shell/ui/view/view_hooks.h"
 #include "shell/ui/view/view_registry.h"
 
 namespace CV_TEST_NS {
@@ -201,7 +200,7 @@ TEST_P(ActionsTest, EveryEnabledActionOfEveryMenuAndToolBarDoesSomething) {
     return true;
   };
   GetFramePageHooks().openUrl = countPage;
-  GetViewHooks().openUrl = countPage;
+  ViewHost().openUrl = countPage;
   Frame().SetUrlOpener(countPage);
 
   std::vector<std::string> silent;

@@ -49,8 +49,8 @@
 #include "shell/ui/popup/open_file_wnd.h"
 #include "shell/ui/split/split_ex_wnd.h"
 #include "shell/ui/view/corvanti_view.h"
-#include "shell/ui/view/view_hooks.h"
 #include "support/temp_home.h"
+#include "support/view_host_fake.h"
 #include "support/widget_test.h"
 
 namespace roadtest {
@@ -76,7 +76,6 @@ class ProgramTest : public ::testing::Test {
     });
   }
   void TearDown() override {
-    GetViewHooks().choosePrinter = nullptr;
     Close();
     CConnectPromptDialog::SetRunner(nullptr);
     server.Stop();
@@ -86,8 +85,8 @@ class ProgramTest : public ::testing::Test {
   }
 
   // The print dialog answered with a PDF file at `path` (until TearDown).
-  static void PrintToPdf(const std::string& path) {
-    GetViewHooks().choosePrinter = [path](QWidget*, QPrinter& printer) {
+  void PrintToPdf(const std::string& path) {
+    ViewHost().choosePrinter = [path](QWidget*, QPrinter& printer) {
       printer.setOutputFormat(QPrinter::PdfFormat);
       printer.setOutputFileName(QString::fromStdString(path));
       return true;
@@ -150,6 +149,7 @@ class ProgramTest : public ::testing::Test {
 
   // Ends the program as File > Exit does.
   void Close() {
+    m_viewHost.reset();
     if (!program) return;
     if (CMainFrame* frame = program->MainFrame()) frame->close();
     program->App().ExitInstance();
@@ -158,6 +158,13 @@ class ProgramTest : public ::testing::Test {
   }
 
   CMainFrame& Frame() { return *program->MainFrame(); }
+  // The started program's views' host with the test's answers over it,
+  // until the program ends.
+  testsupport::ViewHostFake& ViewHost() {
+    EXPECT_NE(program, nullptr) << "the views' host is the started program's";
+    if (!m_viewHost) m_viewHost = std::make_unique<testsupport::ViewHostFake>();
+    return *m_viewHost;
+  }
   CCorvantiFrame* Child() { return Frame().ActiveChildFrame(); }
   CCorvantiView* ActiveView() { return Child() ? Child()->GetActiveView() : nullptr; }
 
@@ -439,6 +446,7 @@ class ProgramTest : public ::testing::Test {
 
  private:
   CAppSettings m_savedSettings;
+  std::unique_ptr<testsupport::ViewHostFake> m_viewHost;
 
   // The open popup menu (or one of its submenus) holding `text`: the
   // submenus on the way open with the Right key and Enter chooses the item,

@@ -19,7 +19,6 @@
 #include "pages/fullpage/ui/item_gadget_mouse.h"
 #include "road_fixture.h"
 #include "shell/ui/bars/tool_tip_wnd.h"
-#include "shell/ui/view/view_hooks.h"
 #include "support/fullpage_sample.h"
 #include "support/modal_answer.h"
 
@@ -119,14 +118,13 @@ TEST_F(FullPageMouseRoadTest, ClickingABrokerCellOrACodeEntersItAndThePageFollow
   // The right click: the item menu, the view's symbol the code under the
   // mouse with the H in front.
   std::vector<std::string> entries;
-  auto previous = GetViewHooks().execMenu;
-  GetViewHooks().execMenu = [&](QMenu& menu, const QPoint&) -> QAction* {
+  ViewHost().execMenu = [&](QMenu& menu, const QPoint&) -> QAction* {
     for (QAction* a : menu.actions()) entries.push_back(a->text().toStdString());
     return nullptr;
   };
   UserMouse(*page, QEvent::MouseButtonPress, Qt::RightButton, over);
   UserMouse(*page, QEvent::MouseButtonRelease, Qt::RightButton, over);
-  GetViewHooks().execMenu = previous;
+  ViewHost().execMenu = nullptr;
   ASSERT_FALSE(entries.empty());
   EXPECT_EQ(entries.front(), "&View Chart");
   EXPECT_EQ(page->GetContextGadget(), codes);

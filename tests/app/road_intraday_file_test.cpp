@@ -17,18 +17,12 @@
 #include "pages/intraday/ui/intraday_view.h"
 #include "road_fixture.h"
 #include "shell/controls/ui/icon_button.h"
-#include "shell/ui/view/view_hooks.h"
 #include "store/common/run_state.h"
 
 namespace CV_TEST_NS {
 
 class IntradayOutputRoadTest : public roadtest::ProgramTest {
  protected:
-  void TearDown() override {
-    GetViewHooks().choosePrinter = nullptr;
-    roadtest::ProgramTest::TearDown();
-  }
-
   // Online against the server, the Function bar's Intraday Page open and a
   // local stock's day downloaded into it.
   CCorvantiViewIntraDay* OpenWithTrades() {
@@ -97,7 +91,7 @@ TEST_F(IntradayOutputRoadTest, FilePrintWritesTheTransactionPagesAndAFailedPrint
   ASSERT_NE(page, nullptr);
   const std::filesystem::path pdf = home->Path() / "intraday.pdf";
   std::string target = pdf.string();
-  GetViewHooks().choosePrinter = [&target](QWidget*, QPrinter& printer) {
+  ViewHost().choosePrinter = [&target](QWidget*, QPrinter& printer) {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QString::fromStdString(target));
     return true;

@@ -65,23 +65,35 @@ struct Recorded {
   std::vector<bool> connectingWhenShown;
 };
 
-CExportLink::Hooks MakeHooks(const CExportSettings& settings, Recorded& recorded, CExportLink** self) {
-  CExportLink::Hooks hooks;
-  hooks.settings = [settings] { return settings; };
-  hooks.findAltCode = [](const std::string& symbol, std::string& altCode) {
+// The program as the link asks it: the test's settings, a code for every
+// symbol but UNKNOWN, `device` for COM 1, and each log recorded as shown.
+struct TestExportHost : IExportLinkHost {
+  TestExportHost(const CExportSettings& s, Recorded& r, CExportLink** link, std::string tty)
+      : settings(s), recorded(r), self(link), device(std::move(tty)) {}
+  CExportSettings Settings() override { return settings; }
+  bool FindAltCode(const std::string& symbol, std::string& altCode) override {
     if (symbol == "UNKNOWN") return false;
     altCode = symbol == "5" ? "00005.HK" : "ALT" + symbol;
     return true;
-  };
-  hooks.messageChanged = [&recorded, self](CConnectionLogWnd* log) {
+  }
+  std::string SerialDevice(int com) override { return com == 1 ? device : std::string(); }
+  void MessageChanged(CConnectionLogWnd* log) override {
     if (!log) {
       ++recorded.removed;
       return;
     }
     recorded.shown.push_back(log->GetText());
     recorded.connectingWhenShown.push_back(*self && (*self)->IsConnecting());
-  };
-  return hooks;
+  }
+  CExportSettings settings;
+  Recorded& recorded;
+  CExportLink** self;
+  std::string device;
+};
+
+std::unique_ptr<IExportLinkHost> MakeHooks(const CExportSettings& settings, Recorded& recorded, CExportLink** self,
+                                           std::string device = {}) {
+  return std::make_unique<TestExportHost>(settings, recorded, self, std::move(device));
 }
 
 bool EndsWith(const std::string& text, const std::string& tail) {
@@ -272,15 +284,13 @@ class ExportSerialTest : public ::testing::Test {
   void TearDown() override {
     if (m_master >= 0) ::close(m_master);
   }
-  CExportLink::Hooks Hooks(int16_t format, Recorded& recorded, CExportLink** self, std::string device) {
+  std::unique_ptr<IExportLinkHost> Hooks(int16_t format, Recorded& recorded, CExportLink** self, std::string device) {
     CExportSettings s;
     s.method = CExportLink::kMethodSerial;
     s.format = format;
     s.com = 1;
     s.speed = 9600;
-    CExportLink::Hooks hooks = MakeHooks(s, recorded, self);
-    hooks.serialDevice = [device](int com) { return com == 1 ? device : std::string(); };
-    return hooks;
+    return MakeHooks(s, recorded, self, std::move(device));
   }
 
   int m_master = -1;

@@ -52,14 +52,18 @@ class FakeSplitter : public CQuickNode {
 
 class QuickSendTest : public ::testing::Test {
  protected:
-  CQuickSendHooks Hooks(bool loggedIn = true) {
-    CQuickSendHooks h;
-    h.loggedIn = [loggedIn] { return loggedIn; };
-    h.marketType = [this] { return market; };
-    h.hasCompleteRecord = [this](const std::string& s) { return s == known; };
-    h.requestFullPageOpen = [this](const std::string& s) { log.push_back("frame:fullpage:" + s); };
-    return h;
-  }
+  // The program as the sender asks it: logged in or not, the test's market
+  // and known record, and the frame's full page requests logged.
+  struct Host : IQuickSendHost {
+    Host(QuickSendTest& test, bool online) : t(test), loggedIn(online) {}
+    bool LoggedIn() override { return loggedIn; }
+    int MarketType() override { return t.market; }
+    bool HasCompleteRecord(const std::string& s) override { return s == t.known; }
+    void RequestFullPageOpen(const std::string& s) override { t.log.push_back("frame:fullpage:" + s); }
+    QuickSendTest& t;
+    bool loggedIn;
+  };
+  IQuickSendHost& Hooks(bool loggedIn = true) { return loggedIn ? m_online : m_offline; }
   FakeView* View(const std::string& cls, bool locked, const std::string& name) {
     views.push_back(std::make_unique<FakeView>(cls, locked, &log, name));
     return views.back().get();
@@ -69,6 +73,8 @@ class QuickSendTest : public ::testing::Test {
   std::vector<std::unique_ptr<FakeView>> views;
   int market = 0;
   std::string known;
+  Host m_online{*this, true};
+  Host m_offline{*this, false};
 };
 
 TEST_F(QuickSendTest, NothingIsSentWhenLoggedOutOrWithoutATabWindow) {

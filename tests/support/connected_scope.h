@@ -2,23 +2,20 @@
 // lives; the previous answer comes back after it.
 #pragma once
 
-#include <functional>
-
-#include "shell/ui/view/view_hooks.h"
+#include "support/view_host_fake.h"
 
 namespace testsupport {
 
 class ConnectedScope {
  public:
-  explicit ConnectedScope(bool connected) : m_previous(GetViewHooks().isConnected) {
-    GetViewHooks().isConnected = [connected] { return connected; };
+  explicit ConnectedScope(bool connected) {
+    m_host.isConnected = [connected] { return connected; };
   }
-  ~ConnectedScope() { GetViewHooks().isConnected = m_previous; }
   ConnectedScope(const ConnectedScope&) = delete;
   ConnectedScope& operator=(const ConnectedScope&) = delete;
 
  private:
-  std::function<bool()> m_previous;
+  ViewHostFake m_host;
 };
 
 }  // namespace testsupport

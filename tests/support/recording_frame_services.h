@@ -1,5 +1,5 @@
 // Stands in for the frame's services while alive: records what views send
-// to the status bar, the marquee and the tool tip.
+// to the status bar, the marquee, the tool tip and the symbol entry.
 #pragma once
 
 #include <QPoint>
@@ -29,11 +29,15 @@ class RecordingFrameServices : public CViewFrameServices {
     fullPageTip = fullPage;
   }
   void HideToolTip() override {}
+  void ShowSymbolEntry(int mode, const QString& text) override { symbolEntries.emplace_back(mode, text); }
+  void HideSymbolEntry() override {}
+  void HidePopups(bool) override {}
 
   std::vector<std::string> texts;  // status bar texts
   std::vector<std::pair<int, std::string>> marquee;
   std::vector<std::string> tips;
   bool fullPageTip = false;
+  std::vector<std::pair<int, QString>> symbolEntries;  // typed characters and their mode
 
  private:
   CViewFrameServices* m_previous;

@@ -20,7 +20,7 @@
 #include "pages/intraday/ui/intra_sheet.h"
 #include "shell/ui/frame/corvanti_frame.h"
 #include "shell/ui/main_frame.h"
-#include "shell/ui/view/view_hooks.h"
+#include "shell/ui/view/view_host.h"
 #include "store/reference/timetable.h"
 #include "store/symbols/symbol_record.h"
 
@@ -36,40 +36,32 @@ std::tm LocalDay(const CTimeKey& day) {
   return parts;
 }
 
+// The chart reloads and filters; it has no today mode to ask about.
 CIntraSheet* MakeSheet(CChartViewWnd& wnd) {
-  CIntraSheet* sheet = MakeIntraSheet(wnd);
-  CIntraSheet::Hooks& hooks = sheet->GetHooks();
-  // The chart reloads and filters; it has no today mode to ask about.
-  QPointer<CChartViewWnd> self(&wnd);
-  hooks.reloadData = [self](const CTimeKey& end) {
-    if (self) self->GetChart().Intraday().ReloadData(end);
-  };
-  hooks.setTradeFilter = [self](int page, const CTradeFilter& filter) {
-    if (!self) return;
-    const CChartVolumeFilter f = VolumeFilterOf(filter);
-    if (page == CChartIntraSheet::kTransactionPage)
-      self->GetChart().Intraday().SetTradeFilter(&f);
-    else
-      self->GetChart().Intraday().SetTradeFilter2(&f);
-  };
-  return sheet;
+  CChartIntraday& intraday = wnd.GetChart().Intraday();
+  return MakeIntraSheet(wnd, std::make_unique<CIntraSheetLoaderOwner<CChartIntraday>>(wnd, intraday));
 }
 
-}  // namespace
-
-CIntraSheet* MakeIntraSheet(CCorvantiView& owner) {
-  auto* sheet = new CIntraSheet(&owner);
-  CIntraSheet::Hooks& hooks = sheet->GetHooks();
-  hooks.activeView = []() -> CCorvantiView* {
+// What every sheet asks of the program: the active view of the main frame's
+// active child frame, and the views' printer question (which offers the
+// page size here).
+class CProgramIntraSheetHost : public CNullIntraSheetHost {
+ public:
+  CCorvantiView* ActiveView() override {
     CMainFrame* frame = ProgramMainFrame();
     CCorvantiFrame* child = frame ? frame->ActiveChildFrame() : nullptr;
     return child ? child->GetActiveView() : nullptr;
-  };
-  hooks.choosePrinter = [](QWidget* parent, QPrinter& printer) {
-    const CViewHooks& view = GetViewHooks();
-    return view.choosePrinter && view.choosePrinter(parent, printer);
-  };
-  if (!GetViewHooks().choosePrinter) hooks.choosePrinter = nullptr;
+  }
+  bool ChoosePrinter(QWidget* parent, QPrinter& printer) override {
+    return GetViewHost().ChoosePrinter(parent, printer, true);
+  }
+};
+
+}  // namespace
+
+CIntraSheet* MakeIntraSheet(CCorvantiView& owner, std::unique_ptr<IIntraSheetOwner> ops) {
+  static CProgramIntraSheetHost host;
+  auto* sheet = new CIntraSheet(&owner, host, std::move(ops));
   // Every page exists before data arrives.
   for (int page : {CChartIntraSheet::kVolDistPage, CChartIntraSheet::kQueuePage, CChartIntraSheet::kTransactionPage})
     sheet->SetActivePage(page);

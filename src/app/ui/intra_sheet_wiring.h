@@ -5,22 +5,49 @@
 #include <QtCore/QPointer>
 #include <cstdint>
 #include <ctime>
+#include <memory>
 #include <string>
 
 #include "chart/chart_intraday.h"
 #include "chart/chart_intraday_host.h"
 #include "history/core/timekey.h"
 #include "pages/intraday/intra_sheet_data.h"
+#include "pages/intraday/ui/intra_sheet.h"
 #include "shell/ui/view/corvanti_view.h"
 
 class CSymbolRecord;
 class CIntraSheet;
 
 // A hidden sheet beside `owner`, every page made, that hides while another
-// view is active and prints through the program's printer question.
-CIntraSheet* MakeIntraSheet(CCorvantiView& owner);
+// view is active, prints through the program's printer question and asks
+// `ops` of its owner.
+CIntraSheet* MakeIntraSheet(CCorvantiView& owner, std::unique_ptr<IIntraSheetOwner> ops);
 // A sheet page's size filter as the intraday side reads it.
 CChartVolumeFilter VolumeFilterOf(const CTradeFilter& filter);
+
+// The owner's operations on what loads its day (the chart's intraday side,
+// the monitor page's detail), while the owner view lives: reloading, and
+// filtering the transaction or the distribution page.
+template <class Loader>
+class CIntraSheetLoaderOwner : public CNullIntraSheetOwner {
+ public:
+  CIntraSheetLoaderOwner(CCorvantiView& view, Loader& loader) : m_view(&view), m_loader(&loader) {}
+  void ReloadData(const CTimeKey& end) override {
+    if (m_view) m_loader->ReloadData(end);
+  }
+  void SetTradeFilter(int page, const CTradeFilter& filter) override {
+    if (!m_view) return;
+    const CChartVolumeFilter f = VolumeFilterOf(filter);
+    if (page == CChartIntraSheet::kTransactionPage)
+      m_loader->SetTradeFilter(&f);
+    else
+      m_loader->SetTradeFilter2(&f);
+  }
+
+ private:
+  QPointer<CCorvantiView> m_view;
+  Loader* m_loader;
+};
 // The complete record of a symbol as typed or padded; null when none.
 const CSymbolRecord* FindCompleteSymbol(const CCorvantiView& view, const std::string& symbol);
 

@@ -24,21 +24,7 @@ namespace {
 constexpr int32_t kTickerItemOffset = 25;
 
 CIntraSheet* MakeSheet(CCorvantiView& view, CMonitorDetailTicks& detail) {
-  CIntraSheet* sheet = MakeIntraSheet(view);
-  QPointer<CCorvantiView> self(&view);
-  CMonitorDetailTicks* loader = &detail;
-  sheet->GetHooks().reloadData = [self, loader](const CTimeKey& end) {
-    if (self) loader->ReloadData(end);
-  };
-  sheet->GetHooks().setTradeFilter = [self, loader](int which, const CTradeFilter& filter) {
-    if (!self) return;
-    const CChartVolumeFilter f = VolumeFilterOf(filter);
-    if (which == CChartIntraSheet::kTransactionPage)
-      loader->SetTradeFilter(&f);
-    else
-      loader->SetTradeFilter2(&f);
-  };
-  return sheet;
+  return MakeIntraSheet(view, std::make_unique<CIntraSheetLoaderOwner<CMonitorDetailTicks>>(view, detail));
 }
 
 // A detail side's page in the program: its sheet, made beside the page on

@@ -84,10 +84,17 @@ void WireMonitorQuickBar(CMainFrame& frame) {
   };
 }
 
-void InstallMonitorWindows(CCorvantiViewMonitor::Hooks& hooks) {
-  hooks.OnCopyToFloatWindow = [](CCorvantiViewMonitor& page) { CFloatMonitorWnd::CopyFromPageCommand(page); };
-  hooks.OnIntradayData = [](CCorvantiViewMonitor& page) {
-    if (!page.Detail().HasHost()) WireMonitorDetailSheet(page);
-    page.Detail().OnIntradayData(page.CurrentRowSymbol());
+CCorvantiViewMonitor::IHost& ProgramMonitorHost() {
+  class CProgramMonitorHost : public CCorvantiViewMonitor::CNullHost {
+   public:
+    bool OffersFloatWindow() override { return true; }
+    void CopyToFloatWindow(CCorvantiViewMonitor& page) override { CFloatMonitorWnd::CopyFromPageCommand(page); }
+    bool OffersIntradayData() override { return true; }
+    void OpenIntradayData(CCorvantiViewMonitor& page) override {
+      if (!page.Detail().HasHost()) WireMonitorDetailSheet(page);
+      page.Detail().OnIntradayData(page.CurrentRowSymbol());
+    }
   };
+  static CProgramMonitorHost host;
+  return host;
 }

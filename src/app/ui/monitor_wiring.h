@@ -22,8 +22,8 @@ void InstallMonitorPageHooks(CFramePageHooks& pages);
 bool RunChartRelatedMonitor(CChartViewWnd& wnd, int command);
 
 // The monitor page's windows of its own: the floating copy of a page and
-// the intraday detail sheet of its current row.
-void InstallMonitorWindows(CCorvantiViewMonitor::Hooks& hooks);
+// the intraday detail sheet of its current row; the desktop's printer.
+CCorvantiViewMonitor::IHost& ProgramMonitorHost();
 // The page's detail side reaches its sheet and the page's data client.
 void WireMonitorDetailSheet(CCorvantiViewMonitor& page);
 

@@ -69,7 +69,7 @@
 #include "shell/ui/split/split_ex_wnd.h"
 #include "shell/ui/view/corvanti_view.h"
 #include "shell/ui/view/print_job.h"
-#include "shell/ui/view/view_hooks.h"
+#include "shell/ui/view/view_host.h"
 #include "shell/ui/view/view_registry.h"
 #include "store/common/run_state.h"
 #include "studies/framework/study_commands.h"
@@ -112,6 +112,17 @@ class CMainFrameViewServices : public CViewFrameServices {
   void HideToolTip() override {
     if (CMainFrame* frame = ProgramMainFrame()) frame->HideToolTip();
   }
+  // The views' typed characters open the symbol search, and a click into a
+  // view hides the popups.
+  void ShowSymbolEntry(int mode, const QString& text) override {
+    if (CMainFrame* frame = ProgramMainFrame()) frame->ShowSymbolSearch(mode, text);
+  }
+  void HideSymbolEntry() override {
+    if (CMainFrame* frame = ProgramMainFrame()) frame->HideSymbolSearch();
+  }
+  void HidePopups(bool alsoLists) override {
+    if (CMainFrame* frame = ProgramMainFrame()) frame->HidePopups(alsoLists);
+  }
 };
 
 // A page command a view does not handle itself: the main frame's own
@@ -138,55 +149,61 @@ constexpr const char* kCompanyProfileSection = "General";
 constexpr const char* kCompanyProfileName = "Company Profile Page";
 constexpr const char* kDefaultCompanyProfilePage = "https://www.exchange.example/company-profile?code=";
 
-// The company background text: asked of the session, kept by the
-// connection as the one pending text until the next request empties it.
-void InstallCompanyBackground(CViewHooks& views) {
-  views.requestCompanyBackground = [](char kind, const std::string& symbol) {
-    if (CQuoteClient* client = AreDataManagersReady() ? GetQuoteClient() : nullptr) client->SendRQRC(0, kind, symbol);
-  };
-  views.pendingBackgroundText = [] { return GetSymbolTextReply(); };
-  views.clearBackgroundText = [] {
-    if (CDataServices* services = GetDataServices()) services->SetSymbolTextReply(std::string());
-  };
-  views.companyProfileBase = [] {
-    return GetRegistry().GetString(kCompanyProfileSection, kCompanyProfileName, kDefaultCompanyProfilePage);
-  };
-}
-
 void ForgetProgramDialogFolders() { ForgetDialogFolders(QFile::decodeName(GetProgramFolder().string().c_str())); }
 
-void InstallViewHooks(CViewHooks& views) {
-  InstallCompanyBackground(views);
-  views.forgetDialogFolders = &ForgetProgramDialogFolders;
-  views.execMenu = [](QMenu& menu, const QPoint& at) { return menu.exec(at); };
-  views.runFrameCommand = &RunFrameCommand;
-  views.isConnected = &IsOnline;
-  views.addFavourite = &AddFavourite;
-  views.setQuickBarSymbol = [](const std::string& symbol) {
+// The chart data windows, which the open-file popup hides while it shows.
+class CProgramPopupHost : public CNullPopupHost {
+ public:
+  QWidget* DataListWnd() override { return GetChartDataListWindow(); }
+  QWidget* DataWnd() override { return GetChartDataWindow(); }
+};
+
+// What the views ask of the program: the main frame, the child frame that
+// holds them and the session. Menus, the print dialog, tab titles, message
+// views and web pages keep the views' own answers.
+class CProgramViewHost : public CNullViewHost {
+ public:
+  void ForgetDialogFolders() override { ForgetProgramDialogFolders(); }
+  void AddFavourite(const std::string& path) override { ::AddFavourite(path); }
+  void SetQuickBarSymbol(const std::string& symbol) override {
     if (CMainFrame* frame = ProgramMainFrame()) frame->SetQuickBarSymbol(symbol);
-  };
-  views.activateView = [](CCorvantiView& view) {
-    if (CCorvantiFrame* frame = FrameOfView(&view)) frame->SetActiveView(&view);
-  };
-  views.isTabSingleUnsplit = [](const CCorvantiView& view) {
-    CCorvantiFrame* frame = FrameOfView(&view);
-    return frame && IsSinglePaneSplitter(frame->GetCurrentTree());
-  };
-  views.activeTabWindow = [](const CCorvantiView& view) -> QWidget* {
+  }
+  void RunFrameCommand(int command) override { ::RunFrameCommand(command); }
+  QWidget* ActiveTabWindow(const CCorvantiView& view) override {
     CCorvantiFrame* frame = FrameOfView(&view);
     return frame ? frame->GetCurrentTree() : nullptr;
-  };
-  views.addRecentTab = [](const CCorvantiView& view, QWidget* tabWindow) {
+  }
+  std::optional<bool> IsTabSingleUnsplit(const CCorvantiView& view) override {
     CCorvantiFrame* frame = FrameOfView(&view);
-    if (auto* tree = qobject_cast<CSplitExWnd*>(tabWindow); frame && tree) frame->TouchRecentTab(tree, false);
-  };
-  views.showGadgetBar = [](const CCorvantiView& view, bool show) {
+    return frame && IsSinglePaneSplitter(frame->GetCurrentTree());
+  }
+  void ShowGadgetBar(const CCorvantiView& view, bool show) override {
     if (CCorvantiFrame* frame = FrameOfView(&view)) {
       frame->SetEditMode(show);
       frame->ShowDrawToolBar(show);
     }
-  };
-}
+  }
+  void AddRecentTab(const CCorvantiView& view, QWidget* tabWindow) override {
+    CCorvantiFrame* frame = FrameOfView(&view);
+    if (auto* tree = qobject_cast<CSplitExWnd*>(tabWindow); frame && tree) frame->TouchRecentTab(tree, false);
+  }
+  void ActivateView(CCorvantiView& view) override {
+    if (CCorvantiFrame* frame = FrameOfView(&view)) frame->SetActiveView(&view);
+  }
+  bool IsConnected() override { return IsOnline(); }
+  // The company background text: asked of the session, kept by the
+  // connection as the one pending text until the next request empties it.
+  void RequestCompanyBackground(char kind, const std::string& symbol) override {
+    if (CQuoteClient* client = AreDataManagersReady() ? GetQuoteClient() : nullptr) client->SendRQRC(0, kind, symbol);
+  }
+  std::string PendingBackgroundText() override { return GetSymbolTextReply(); }
+  void ClearBackgroundText() override {
+    if (CDataServices* services = GetDataServices()) services->SetSymbolTextReply(std::string());
+  }
+  std::string CompanyProfileBase() override {
+    return GetRegistry().GetString(kCompanyProfileSection, kCompanyProfileName, kDefaultCompanyProfilePage);
+  }
+};
 
 // A chart page as the program makes it: tied to the main frame, its
 // related-monitor commands reaching the page that opened it, with the study
@@ -302,13 +319,13 @@ class CProgramParts {
  public:
   CProgramParts()
       : m_pages(GetFramePageHooks()),
-        m_views(GetViewHooks()),
+        m_viewHost(&GetViewHost()),
         m_sheet(GetStudySheetHooks()),
         m_studyCommands(GetStudyCommandHooks()),
         m_studyMaker(CCorvantiViewChart::DefaultStudyMaker()),
         m_services(GetViewFrameServices()),
-        m_monitorHooks(CCorvantiViewMonitor::GetHooks()),
-        m_popupHost(GetPopupHost()) {}
+        m_monitorHost(&CCorvantiViewMonitor::GetHost()),
+        m_popupHost(&GetPopupHost()) {}
   ~CProgramParts() {
     m_intradayClass.reset();
     m_optionClass.reset();
@@ -328,10 +345,10 @@ class CProgramParts {
     CCorvantiViewChart::DefaultStudyMaker() = m_studyMaker;
     GetStudyCommandHooks() = m_studyCommands;
     GetStudySheetHooks() = m_sheet;
-    GetViewHooks() = m_views;
+    SetViewHost(m_viewHost);
     GetFramePageHooks() = m_pages;
-    CCorvantiViewMonitor::GetHooks() = m_monitorHooks;
-    GetPopupHost() = m_popupHost;
+    CCorvantiViewMonitor::SetHost(m_monitorHost);
+    SetPopupHost(m_popupHost);
   }
   CProgramParts(const CProgramParts&) = delete;
   CProgramParts& operator=(const CProgramParts&) = delete;
@@ -375,23 +392,24 @@ class CProgramParts {
     m_propertyCommand = std::make_unique<CChartPropertyCommand>(*m_spread, CChartViewWnd::GetCommandHandler());
     CChartViewWnd::SetCommandHandler(m_propertyCommand.get());
     SetViewFrameServices(&m_viewServices);
-    InstallViewHooks(GetViewHooks());
+    SetViewHost(&m_programViewHost);
     InstallFramePageHooks(GetFramePageHooks(), *m_spread);
-    InstallMonitorWindows(CCorvantiViewMonitor::GetHooks());
+    CCorvantiViewMonitor::SetHost(&ProgramMonitorHost());
     // The open-file popup hides the chart data windows while it shows.
-    GetPopupHost().dataWnd = []() -> QWidget* { return GetChartDataWindow(); };
-    GetPopupHost().dataListWnd = []() -> QWidget* { return GetChartDataListWindow(); };
+    SetPopupHost(&m_programPopupHost);
   }
 
  private:
   CFramePageHooks m_pages;
-  CViewHooks m_views;
+  IViewHost* m_viewHost;
+  CProgramViewHost m_programViewHost;
   CStudySheetHooks m_sheet;
   CStudyCommandHooks m_studyCommands;
   const IChartStudyMaker* m_studyMaker;
   CViewFrameServices* m_services;
-  CCorvantiViewMonitor::Hooks m_monitorHooks;
-  CPopupHost m_popupHost;
+  CCorvantiViewMonitor::IHost* m_monitorHost;
+  IPopupHost* m_popupHost;
+  CProgramPopupHost m_programPopupHost;
   // What the chart sheets' spread mode asks of the spread formulas.
   std::unique_ptr<IChartSheetSpreadHost> m_spread;
   std::unique_ptr<CChartPropertyCommand> m_propertyCommand;
@@ -428,23 +446,10 @@ CMainFrame* CComposedProgram::MainFrame() const {
 std::vector<std::string> CComposedProgram::UnsetHooks() const {
   std::vector<std::string> out;
   AddUnset(out, GetFramePageHooks());
-  AddUnset(out, GetViewHooks());
   AddUnset(out, CCorvantiDoc::GetHooks());
   AddUnset(out, GetStudySheetHooks());
   AddUnset(out, GetStudyCommandHooks());
   AddUnset(out, GetGeneralPageHooks());
-  AddUnset(out, GetPopupHost());
-  AddUnset(out, CCorvantiViewMonitor::GetHooks());
-  AddUnset(out, MakeSearchPageHooks());
-  if (const CExportLink* link = m_app->GetExportLink()) AddUnset(out, link->GetHooks());
-  if (CMainFrame* frame = MainFrame()) {
-    if (const CQuickBar* quick = frame->GetQuickBar()) {
-      AddUnset(out, quick->Hooks());
-      AddUnset(out, quick->Hooks().send);
-    }
-    if (CMarqueeBar* marquee = frame->TickerBar() ? frame->TickerBar()->findChild<CMarqueeBar*>() : nullptr)
-      AddUnset(out, marquee->Marquee().Hooks());
-  }
   // The grids of a monitor page as the program makes it: an edit a grid
   // takes without its page's check is named once.
   std::unique_ptr<CCorvantiView> monitor(CViewClassRegistry::Instance().Create("CCorvantiViewMonitor", nullptr));
@@ -454,13 +459,6 @@ std::vector<std::string> CComposedProgram::UnsetHooks() const {
         out.emplace_back("CGridTableModel::validateEdit");
         break;
       }
-  }
-  // A chart page as the program makes it, with every hook table it has.
-  std::unique_ptr<CCorvantiView> view(CViewClassRegistry::Instance().Create("CCorvantiViewChart", nullptr));
-  if (CChartViewWnd* wnd = AsChartWindow(view.get())) {
-    CCorvantiViewChart& chart = wnd->GetChart();
-    // The chart's intraday detail sheet, made as Intraday Data makes it.
-    if (auto* made = dynamic_cast<CIntraSheet*>(chart.Intraday().Host().Sheet())) AddUnset(out, made->GetHooks());
   }
   std::sort(out.begin(), out.end());
   return out;

@@ -17,46 +17,57 @@ CCorvantiFrame* ActiveFrame() {
   return main ? main->ActiveChildFrame() : nullptr;
 }
 
-}  // namespace
-
-CSearchPageHooks MakeSearchPageHooks() {
-  CSearchPageHooks h;
-  h.programFolder = [] { return GetProgramFolder(); };
-  h.rememberedMarket = []() -> std::string {
+// What every search sheet of the program asks: the active child frame, the
+// main frame's remembered market and the session.
+class CProgramSearchPageHost : public ISearchPageHost {
+ public:
+  std::filesystem::path ProgramFolder() override { return GetProgramFolder(); }
+  std::string RememberedMarket() override {
     CMainFrame* main = ProgramMainFrame();
     return main ? main->GetLastSearch() : std::string();
-  };
-  h.rememberMarket = [](const std::string& key) {
+  }
+  void RememberMarket(const std::string& key) override {
     if (CMainFrame* main = ProgramMainFrame()) main->SetLastSearch(key);
-  };
-  h.isLoggedIn = [] { return AreDataManagersReady(); };
-  h.serverYear = [] { return static_cast<int>(GetServerClock().serverTime.GetYear()); };
-  h.openChart = [](const std::string& symbol) {
+  }
+  bool IsLoggedIn() override { return AreDataManagersReady(); }
+  int ServerYear() override { return static_cast<int>(GetServerClock().serverTime.GetYear()); }
+  bool OpenChart(const std::string& symbol) override {
     CCorvantiFrame* frame = ActiveFrame();
     return frame && frame->OpenChart(symbol, nullptr, false);
-  };
-  h.openPage = [](const std::string& page, const std::string& symbol) {
+  }
+  bool OpenPage(const std::string& page, const std::string& symbol) override {
     CCorvantiFrame* frame = ActiveFrame();
     return frame && frame->OpenOptionPage(page, symbol);
-  };
-  h.openMonitor = [](const std::vector<std::string>& symbols) {
+  }
+  bool OpenMonitor(const std::vector<std::string>& symbols) override {
     CCorvantiFrame* frame = ActiveFrame();
     return frame && frame->OpenMonitor(symbols);
-  };
-  h.session = []() -> CQuoteSession* { return GetQuoteClient(); };
-  h.fieldTable = []() -> const CMonitorDBItemTable* {
+  }
+  CQuoteSession* Session() override { return GetQuoteClient(); }
+  const CMonitorDBItemTable* FieldTable() override {
     CCorvantiApp* app = CCorvantiApp::Instance();
     return app ? app->GetFieldTable() : nullptr;
-  };
-  return h;
+  }
+  QAction* ExecMenu(QMenu& menu, const QPoint& globalPos) override { return m_null.ExecMenu(menu, globalPos); }
+
+ private:
+  CNullSearchPageHost m_null;
+};
+
+// One for every sheet: it holds nothing of its own.
+CProgramSearchPageHost& ProgramSearchPageHost() {
+  static CProgramSearchPageHost host;
+  return host;
 }
+
+}  // namespace
 
 void InstallSearchSheetHooks(CFramePageHooks& pages) {
   // Each frame holds at most one sheet, a child window it destroys with it.
   pages.openSearchSheet = [](CCorvantiFrame* frame) {
     if (!frame) return;
     auto* sheet = frame->findChild<CSearchSheet*>(QString(), Qt::FindDirectChildrenOnly);
-    if (!sheet) sheet = new CSearchSheet(MakeSearchPageHooks(), frame);
+    if (!sheet) sheet = new CSearchSheet(ProgramSearchPageHost(), frame);
     sheet->show();
     sheet->raise();
     sheet->activateWindow();

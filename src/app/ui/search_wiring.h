@@ -3,8 +3,5 @@
 #pragma once
 
 struct CFramePageHooks;
-struct CSearchPageHooks;
 
 void InstallSearchSheetHooks(CFramePageHooks& pages);
-// What every search sheet of the program is given.
-CSearchPageHooks MakeSearchPageHooks();

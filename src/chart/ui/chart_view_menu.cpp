@@ -17,7 +17,7 @@
 #include "chart/ui/chart_view_wnd.h"
 #include "link/client/data_managers.h"
 #include "platform/ui/ui_text.h"
-#include "shell/ui/view/view_hooks.h"
+#include "shell/ui/view/view_host.h"
 
 namespace {
 
@@ -125,12 +125,12 @@ void CChartViewWnd::FillContextMenu(QMenu& menu, const CChartMenu& chartMenu) co
 void CChartViewWnd::ShowChartContextMenu(const CChartMenu& chartMenu, const QPoint& globalPos) {
   QMenu menu(this);
   FillContextMenu(menu, chartMenu);
-  const CViewHooks& hooks = GetViewHooks();
-  QAction* chosen = hooks.execMenu ? hooks.execMenu(menu, globalPos) : nullptr;
+  IViewHost& host = GetViewHost();
+  QAction* chosen = host.ExecMenu(menu, globalPos);
   if (chosen == nullptr || !chosen->data().isValid()) return;
   const int id = chosen->data().toInt();
   // Commands of the main window (full screen, the minder page) go there.
-  if (!OnCommand(id) && hooks.runFrameCommand) hooks.runFrameCommand(id);
+  if (!OnCommand(id)) host.RunFrameCommand(id);
 }
 
 void CChartViewWnd::mousePressEvent(QMouseEvent* event) {

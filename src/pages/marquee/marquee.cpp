@@ -58,8 +58,12 @@ int CMarqueeWatcher::OnConnectState(int state) {
   return 0;
 }
 
-CMarquee::CMarquee(int32_t connectionClientId, IMarqueeCanvas* canvas, CMarqueeHooks hooks)
-    : m_nConnectionClient(connectionClientId), m_pCanvas(canvas), m_hooks(std::move(hooks)) {
+int CNullMarqueeHost::RandomTip() { return DefaultRandomTip(); }
+
+CMarquee::CMarquee(int32_t connectionClientId, IMarqueeCanvas* canvas, std::unique_ptr<IMarqueeHost> host)
+    : m_nConnectionClient(connectionClientId),
+      m_pCanvas(canvas),
+      m_host(host ? std::move(host) : std::make_unique<CNullMarqueeHost>()) {
   RegisterStrings();
   if (AreDataManagersReady()) {
     TakeItemClient();
@@ -134,7 +138,7 @@ void CMarquee::OnConnectState(int state) {
 
 void CMarquee::OnSymbolRecord(CSymbolRecord* record) {
   if (!record) {
-    if (m_hooks.recordMissing) m_hooks.recordMissing();
+    m_host->RecordMissing();
     return;
   }
   const std::string& code = record->GetCode();
@@ -268,7 +272,7 @@ void CMarquee::OnTimer() {
     if (AreDataManagersReady()) {
       ++m_nScroll;
     } else {
-      const int tip = m_hooks.randomTip ? m_hooks.randomTip() : DefaultRandomTip();
+      const int tip = m_host->RandomTip();
       AddNewsItem(kNoticeKind, LoadResString(kFirstTip + std::clamp(tip, 0, kTipCount - 1)), 0);
     }
   }

@@ -60,11 +60,20 @@ class CMarqueeWatcher : public CNullWatcher {
 };
 
 // What the marquee asks of its surroundings.
-struct CMarqueeHooks {
+class IMarqueeHost {
+ public:
+  virtual ~IMarqueeHost() = default;
   // No record came for a ticker symbol ("Error Retrieving Ticker Symbol").
-  std::function<void()> recordMissing;
+  virtual void RecordMissing() = 0;
   // A number from 0 to 15 choosing the next tip.
-  std::function<int()> randomTip;
+  virtual int RandomTip() = 0;
+};
+
+// Nobody is told of a missing record; the marquee's own random tips.
+class CNullMarqueeHost : public IMarqueeHost {
+ public:
+  void RecordMissing() override {}
+  int RandomTip() override;
 };
 
 class CMarquee {
@@ -81,13 +90,13 @@ class CMarquee {
 
   // Joins the global watcher list under the connection client id; the
   // canvas is borrowed and may be set later.
-  CMarquee(int32_t connectionClientId, IMarqueeCanvas* canvas, CMarqueeHooks hooks = {});
+  // The marquee keeps `host` (null: the null host).
+  CMarquee(int32_t connectionClientId, IMarqueeCanvas* canvas, std::unique_ptr<IMarqueeHost> host = nullptr);
   ~CMarquee();
   CMarquee(const CMarquee&) = delete;
   CMarquee& operator=(const CMarquee&) = delete;
 
   void SetCanvas(IMarqueeCanvas* canvas) { m_pCanvas = canvas; }
-  const CMarqueeHooks& Hooks() const { return m_hooks; }
 
   // One step of the line (every 20 ms).
   void OnTimer();
@@ -134,5 +143,5 @@ class CMarquee {
   bool m_bSubscribed = false;
   size_t m_nRotation = 0;
   std::vector<std::unique_ptr<CMarqueeEntry>> m_entries;
-  CMarqueeHooks m_hooks;
+  std::unique_ptr<IMarqueeHost> m_host;
 };

@@ -52,18 +52,24 @@ CExportSettings CExportSettings::FromAppSettings() {
   return settings;
 }
 
-CExportLink::CExportLink(std::filesystem::path folder, Hooks hooks)
-    : m_folder(std::move(folder)), m_hooks(std::move(hooks)) {}
+bool CNullExportLinkHost::FindAltCode(const std::string& symbol, std::string& altCode) {
+  CSymbolDirectory* directory = GetSymbolDirectory();
+  const CSymbolRecord* found = directory ? directory->Find(symbol) : nullptr;
+  if (!found) return false;
+  altCode = found->GetAltCode();
+  return true;
+}
+
+CExportLink::CExportLink(std::filesystem::path folder, std::unique_ptr<IExportLinkHost> host)
+    : m_folder(std::move(folder)), m_host(host ? std::move(host) : std::make_unique<CNullExportLinkHost>()) {}
 
 CExportLink::~CExportLink() {
   CloseExportLink();
   // The window layer must not keep showing a log that is gone.
-  if (m_pMessage && m_hooks.messageChanged) m_hooks.messageChanged(nullptr);
+  if (m_pMessage) m_host->MessageChanged(nullptr);
 }
 
-CExportSettings CExportLink::Settings() const {
-  return m_hooks.settings ? m_hooks.settings() : CExportSettings::FromAppSettings();
-}
+CExportSettings CExportLink::Settings() const { return m_host->Settings(); }
 
 std::string CExportLink::Destination(const CExportSettings& settings) const {
   if (settings.method == kMethodTcp) return settings.host + ":" + std::to_string(settings.port);
@@ -76,13 +82,13 @@ void CExportLink::ShowMessage(const std::string& text) {
   fresh->AddLine(text);
   // The old log goes only after its window was told to go.
   std::unique_ptr<CConnectionLogWnd> old = std::exchange(m_pMessage, std::move(fresh));
-  if (m_hooks.messageChanged) m_hooks.messageChanged(m_pMessage.get());
+  m_host->MessageChanged(m_pMessage.get());
   old.reset();
 }
 
 void CExportLink::ClearMessage() {
   if (!m_pMessage) return;
-  if (m_hooks.messageChanged) m_hooks.messageChanged(nullptr);
+  m_host->MessageChanged(nullptr);
   m_pMessage.reset();
 }
 
@@ -138,7 +144,7 @@ void CExportLink::OpenExportLink() {
     return;
   }
   auto port = std::make_unique<CKVRWin32AsyncPort>(kSerialRingSize, 0);
-  if (m_hooks.serialDevice) port->SetDevicePath(m_hooks.serialDevice(settings.com));
+  port->SetDevicePath(m_host->SerialDevice(settings.com));
   if (!port->Open(m_strDestination)) {
     Fail();
     return;
@@ -181,17 +187,8 @@ void CExportLink::WriteExportRecord(const std::string& symbol, const std::string
   const bool binary = settings.format == 1;
   if (binary) {
     std::string altCode;
-    bool known = false;
-    if (m_hooks.findAltCode) {
-      known = m_hooks.findAltCode(symbol, altCode);
-    } else if (CSymbolDirectory* directory = GetSymbolDirectory()) {
-      if (const CSymbolRecord* found = directory->Find(symbol)) {
-        altCode = found->GetAltCode();
-        known = true;
-      }
-    }
     // A frame without its code would mean nothing to the reader.
-    if (!known) return;
+    if (!m_host->FindAltCode(symbol, altCode)) return;
     record = BuildExportFrame(altCode, ParseFieldId(fieldText), value, updateKind);
   } else {
     record = BuildExportLine(updateKind, symbol, fieldText, value);

@@ -31,6 +31,31 @@ struct CExportSettings {
   static CExportSettings FromAppSettings();
 };
 
+// What the export link asks of the program.
+class IExportLinkHost {
+ public:
+  virtual ~IExportLinkHost() = default;
+  // The export settings.
+  virtual CExportSettings Settings() = 0;
+  // The alternate code of a symbol; false when the symbol directory does
+  // not know it.
+  virtual bool FindAltCode(const std::string& symbol, std::string& altCode) = 0;
+  // The device of COM n; empty uses /dev/ttyS(n-1).
+  virtual std::string SerialDevice(int comNumber) = 0;
+  // The message log was replaced (null: removed). The window layer shows it.
+  virtual void MessageChanged(CConnectionLogWnd* log) = 0;
+};
+
+// The settings object read each time, the current connection's symbol
+// directory, /dev/ttyS(n-1), and no window for the log.
+class CNullExportLinkHost : public IExportLinkHost {
+ public:
+  CExportSettings Settings() override { return CExportSettings::FromAppSettings(); }
+  bool FindAltCode(const std::string& symbol, std::string& altCode) override;
+  std::string SerialDevice(int) override { return {}; }
+  void MessageChanged(CConnectionLogWnd*) override {}
+};
+
 class CExportLink {
  public:
   enum : uint32_t { kMethodSerial = 0, kMethodTcp = 1, kMethodFile = 2, kMethodSpreadsheet = 3 };
@@ -38,20 +63,8 @@ class CExportLink {
   static constexpr int32_t kSocketRingSize = 0x8000;
   static constexpr const char* kFileName = "cvexport.dat";
 
-  struct Hooks {
-    // The export settings; empty reads the settings object each time.
-    std::function<CExportSettings()> settings;
-    // The alternate code of a symbol; false when the symbol directory does
-    // not know it. Empty asks the current connection's symbol directory.
-    std::function<bool(const std::string& symbol, std::string& altCode)> findAltCode;
-    // The device of COM n; empty (or an empty answer) uses /dev/ttyS(n-1).
-    std::function<std::string(int comNumber)> serialDevice;
-    // The message log was replaced (null: removed). The window layer shows it.
-    std::function<void(CConnectionLogWnd*)> messageChanged;
-  };
-
-  explicit CExportLink(std::filesystem::path folder, Hooks hooks = {});
-  const Hooks& GetHooks() const { return m_hooks; }
+  // The link keeps `host` (null: the null host).
+  explicit CExportLink(std::filesystem::path folder, std::unique_ptr<IExportLinkHost> host = nullptr);
   ~CExportLink();
   CExportLink(const CExportLink&) = delete;
   CExportLink& operator=(const CExportLink&) = delete;
@@ -97,7 +110,7 @@ class CExportLink {
   std::string Destination(const CExportSettings& settings) const;
 
   std::filesystem::path m_folder;
-  Hooks m_hooks;
+  std::unique_ptr<IExportLinkHost> m_host;
   bool m_bOpen = false;
   bool m_bConnecting = false;
   uint32_t m_nOpenMethod = 0;

@@ -9,7 +9,7 @@ constexpr const char* kChartClass = "CCorvantiViewChart";
 }  // namespace
 
 bool CQuickSender::SendSymbolToView(const CQuickActiveTab& tab, const std::string& symbol, CQuickNode* source) {
-  if (!m_hooks.loggedIn() || tab.tabWindow == nullptr) return false;
+  if (!m_host.LoggedIn() || tab.tabWindow == nullptr) return false;
   m_bMonitorServed = false;
   CQuickNode* view = tab.activeView;
   if (tab.singlePane) {
@@ -81,8 +81,8 @@ void CQuickSender::SendSymbolToViewOfClass(CQuickNode* view, const std::string& 
 }
 
 void CQuickSender::SendToEmptyView(CQuickNode* view, const std::string& symbol) {
-  const std::string code = EmptyViewSymbol(symbol, m_hooks.marketType());
+  const std::string code = EmptyViewSymbol(symbol, m_host.MarketType());
   if (code.empty()) return;
-  if (!m_hooks.hasCompleteRecord(code)) view->RequestSymbol(code);
-  m_hooks.requestFullPageOpen(code);
+  if (!m_host.HasCompleteRecord(code)) view->RequestSymbol(code);
+  m_host.RequestFullPageOpen(code);
 }

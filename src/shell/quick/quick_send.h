@@ -43,13 +43,28 @@ class CQuickNode {
 };
 
 // What the sender needs of the rest of the program.
-struct CQuickSendHooks {
-  std::function<bool()> loggedIn = [] { return false; };
-  std::function<int()> marketType = [] { return 0; };
+class IQuickSendHost {
+ public:
+  virtual ~IQuickSendHost() = default;
+  virtual bool LoggedIn() = 0;
+  virtual int MarketType() = 0;
   // The symbol directory holds a complete record for the padded symbol.
-  std::function<bool(const std::string&)> hasCompleteRecord = [](const std::string&) { return false; };
+  virtual bool HasCompleteRecord(const std::string& code) = 0;
   // The main frame opens the symbol's full page once its record is there.
-  std::function<void(const std::string&)> requestFullPageOpen = [](const std::string&) {};
+  virtual void RequestFullPageOpen(const std::string& code) = 0;
+};
+
+// Logged out, market 0, no records: nothing is sent.
+class CNullQuickSendHost : public IQuickSendHost {
+ public:
+  bool LoggedIn() override { return false; }
+  int MarketType() override { return 0; }
+  bool HasCompleteRecord(const std::string&) override { return false; }
+  void RequestFullPageOpen(const std::string&) override {}
+  static CNullQuickSendHost& Instance() {
+    static CNullQuickSendHost host;
+    return host;
+  }
 };
 
 // The active tab as the sender sees it.
@@ -61,7 +76,8 @@ struct CQuickActiveTab {
 
 class CQuickSender {
  public:
-  explicit CQuickSender(CQuickSendHooks hooks = {}) : m_hooks(std::move(hooks)) {}
+  // `host` outlives the sender.
+  explicit CQuickSender(IQuickSendHost& host = CNullQuickSendHost::Instance()) : m_host(host) {}
 
   // Sends to the active view and the locked views of the active tab.
   // False when not logged in or there is no tab window.
@@ -80,6 +96,6 @@ class CQuickSender {
  private:
   void SendToEmptyView(CQuickNode* view, const std::string& symbol);
 
-  CQuickSendHooks m_hooks;
+  IQuickSendHost& m_host;
   bool m_bMonitorServed = false;
 };

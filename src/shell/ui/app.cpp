@@ -159,6 +159,17 @@ void CCorvantiApp::Note(const std::string& text) {
   m_startNotes.push_back(text);
 }
 
+// The export link's failure log shows in this program's window; the rest
+// is the null host's.
+class CCorvantiApp::ExportHost : public CNullExportLinkHost {
+ public:
+  explicit ExportHost(CCorvantiApp& app) : m_app(app) {}
+  void MessageChanged(CConnectionLogWnd* log) override { m_app.ShowExportMessage(log); }
+
+ private:
+  CCorvantiApp& m_app;
+};
+
 bool CCorvantiApp::InitInstance() {
   m_eStart = EStart::kFailed;
   m_programFolder = ::GetProgramFolder();
@@ -250,9 +261,7 @@ bool CCorvantiApp::InitInstance() {
 
   // The export feed and the alert centre live as long as the main window.
   RegisterExportStrings();
-  CExportLink::Hooks exportHooks;
-  exportHooks.messageChanged = [this](CConnectionLogWnd* log) { ShowExportMessage(log); };
-  m_pExportLink = std::make_unique<CExportLink>(m_programFolder, std::move(exportHooks));
+  m_pExportLink = std::make_unique<CExportLink>(m_programFolder, std::make_unique<ExportHost>(*this));
   m_pAlertCenter = new CAlertCenterWnd();
   m_pAlertCenter->Create(m_pMainFrame->Window());
   // The open-file popup and the workspace list go with the main window.

@@ -168,6 +168,7 @@ class CCorvantiApp : public QObject, private ISettingsSaveReport {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  class ExportHost;  // what the export link asks of the program
   bool AskToConnect();
   // Shows the export feed's failure log (null: removes the window).
   void ShowExportMessage(CConnectionLogWnd* log);

@@ -340,9 +340,8 @@ class CMainFrame : public QMainWindow, public CMainFrameHost, private CMainFrame
   CQuickBar* m_pQuickBarLogic = nullptr;
   std::unique_ptr<CQuickWindowTree> m_pQuickTree;
   bool m_bOwnsQuickBarHooks = false;
-  bool m_bOwnsViewPopupHooks = false;  // the views' symbol entry and popup hooks are ours
   // What the views ask of the main window (status texts, marquee, sounds,
-  // the tooltip); installed for the views while this frame lives.
+  // the tooltip, the symbol search and the pop-ups); installed for the views while this frame lives.
   class ViewServices : public CViewFrameServices {
    public:
     explicit ViewServices(CMainFrame& frame) : m_frame(frame) {}
@@ -352,6 +351,9 @@ class CMainFrame : public QMainWindow, public CMainFrameHost, private CMainFrame
     void PlayAlertSound(int sound) override;
     void ShowToolTip(const QPoint& globalPos, const QString& text, bool fullPage) override;
     void HideToolTip() override;
+    void ShowSymbolEntry(int mode, const QString& text) override;
+    void HideSymbolEntry() override;
+    void HidePopups(bool alsoLists) override;
 
    private:
     CMainFrame& m_frame;

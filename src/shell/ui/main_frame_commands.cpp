@@ -231,20 +231,25 @@ CCorvantiFrame* CMainFrame::ActiveChildFrame() const {
 // ---- picture of the page ----
 
 CMailScreenshot* CMainFrame::MailScreenshot() {
-  if (!m_pMailScreenshot) {
-    CMailScreenshot::Sources sources;
-    sources.activeView = [this]() -> QWidget* {
-      CCorvantiFrame* child = ActiveChildFrame();
+  // The active child frame's active view and the name of its tab.
+  class CFramePictureSource : public IMailPictureSource {
+   public:
+    explicit CFramePictureSource(CMainFrame& frame) : m_frame(frame) {}
+    QWidget* ActiveView() override {
+      CCorvantiFrame* child = m_frame.ActiveChildFrame();
       return child ? child->GetActiveView() : nullptr;
-    };
-    sources.tabName = [this]() -> std::string {
-      CCorvantiFrame* child = ActiveChildFrame();
+    }
+    std::string TabName() override {
+      CCorvantiFrame* child = m_frame.ActiveChildFrame();
       if (!child) return {};
       const int tab = child->GetCurrentTab();
       return tab >= 0 ? child->GetTabName(tab) : std::string();
-    };
-    m_pMailScreenshot = new CMailScreenshot(this, std::move(sources));
-  }
+    }
+
+   private:
+    CMainFrame& m_frame;
+  };
+  if (!m_pMailScreenshot) m_pMailScreenshot = new CMailScreenshot(this, std::make_unique<CFramePictureSource>(*this));
   return m_pMailScreenshot;
 }
 

@@ -51,7 +51,6 @@
 #include "shell/ui/splash/about_dlg.h"
 #include "shell/ui/split/split_ex_wnd.h"
 #include "shell/ui/view/corvanti_view.h"
-#include "shell/ui/view/view_hooks.h"
 #include "store/symbols/symbol_record.h"
 
 namespace {
@@ -105,6 +104,36 @@ CMainFrame* ProgramMainFrame() {
 constexpr int kNoticeToneHz = 880;
 constexpr int kNoticeToneMs = 120;
 
+// What the quick bar asks of this frame: the session, the symbol directory,
+// the active child frame's tab and its chart.
+class CFrameQuickBarHost : public IQuickBarHost {
+ public:
+  explicit CFrameQuickBarHost(CMainFrame& frame) : m_frame(frame) {}
+  bool LoggedIn() override { return m_frame.Logic().IsOnline(); }
+  int MarketType() override { return static_cast<int>(AppSettings().m_dwMarketType); }
+  bool HasCompleteRecord(const std::string& code) override {
+    CSymbolDirectory* directory = GetSymbolDirectory();
+    return directory != nullptr && directory->HasCompleteRecord(code) != 0;
+  }
+  void RequestFullPageOpen(const std::string& code) override { m_frame.Logic().SetPendingFullPage(code); }
+  CQuickActiveTab ActiveTab() override {
+    CCorvantiFrame* child = m_frame.ActiveChildFrame();
+    return child ? m_frame.QuickTree().ActiveTab(*child) : CQuickActiveTab{};
+  }
+  CCorvantiFrame* ActiveFrame() override { return m_frame.ActiveChildFrame(); }
+  // The active pane of the tab, however deep its splitters nest, is the
+  // child frame's active view.
+  void ForwardArrowKey(int key) override {
+    CCorvantiFrame* child = m_frame.ActiveChildFrame();
+    CCorvantiView* view = child && child->GetCurrentTree() ? child->GetActiveView() : nullptr;
+    if (view && std::string(view->GetRunTimeClassName()) == "CCorvantiViewChart")
+      QCoreApplication::postEvent(view, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
+  }
+
+ private:
+  CMainFrame& m_frame;
+};
+
 }  // namespace
 
 // ---- without the program's parts ----
@@ -127,6 +156,11 @@ void CMainFrame::ViewServices::ShowToolTip(const QPoint& globalPos, const QStrin
   m_frame.ShowToolTip(m_frame.mapFromGlobal(globalPos), UiBytes(text), fullPage);
 }
 void CMainFrame::ViewServices::HideToolTip() { m_frame.HideToolTip(); }
+// The views' typed characters open the symbol search, and a click into a
+// view hides the popups.
+void CMainFrame::ViewServices::ShowSymbolEntry(int mode, const QString& text) { m_frame.ShowSymbolSearch(mode, text); }
+void CMainFrame::ViewServices::HideSymbolEntry() { m_frame.HideSymbolSearch(); }
+void CMainFrame::ViewServices::HidePopups(bool alsoLists) { m_frame.HidePopups(alsoLists); }
 
 // ---- wiring ----
 
@@ -174,39 +208,8 @@ void CMainFrame::WireServices() {
     m_pViewServices = std::make_unique<ViewServices>(*this);
     SetViewFrameServices(m_pViewServices.get());
   }
-  // The views' typed characters open the symbol search, and a click into a
-  // view hides the popups; the program's views reach this frame.
-  CViewHooks& views = GetViewHooks();
-  if (!views.symbolEntry && !views.hideSymbolEntry && !views.hidePopups) {
-    views.symbolEntry = [this](int mode, const QString& typed) { ShowSymbolSearch(mode, typed); };
-    views.hideSymbolEntry = [this] { HideSymbolSearch(); };
-    views.hidePopups = [this](bool alsoLists) { HidePopups(alsoLists); };
-    m_bOwnsViewPopupHooks = true;
-  }
-
   m_pQuickTree = std::make_unique<CQuickWindowTree>();
-  CQuickBarHooks quick;
-  quick.send.loggedIn = [this] { return m_pLogic->IsOnline(); };
-  quick.send.marketType = [] { return static_cast<int>(AppSettings().m_dwMarketType); };
-  quick.send.hasCompleteRecord = [](const std::string& code) {
-    CSymbolDirectory* directory = GetSymbolDirectory();
-    return directory != nullptr && directory->HasCompleteRecord(code) != 0;
-  };
-  quick.send.requestFullPageOpen = [this](const std::string& code) { m_pLogic->SetPendingFullPage(code); };
-  quick.activeTab = [this] {
-    CCorvantiFrame* child = ActiveChildFrame();
-    return child ? m_pQuickTree->ActiveTab(*child) : CQuickActiveTab{};
-  };
-  quick.activeFrame = [this] { return ActiveChildFrame(); };
-  quick.forwardArrowKey = [this](int key) {
-    // The active pane of the tab, however deep its splitters nest, is the
-    // child frame's active view.
-    CCorvantiFrame* child = ActiveChildFrame();
-    CCorvantiView* view = child && child->GetCurrentTree() ? child->GetActiveView() : nullptr;
-    if (view && std::string(view->GetRunTimeClassName()) == "CCorvantiViewChart")
-      QCoreApplication::postEvent(view, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
-  };
-  m_pQuickBarLogic = new CQuickBar(m_pQuickBar, m_pSymbolCombo, std::move(quick), this);
+  m_pQuickBarLogic = new CQuickBar(m_pQuickBar, m_pSymbolCombo, std::make_unique<CFrameQuickBarHost>(*this), this);
   UpdateTitle();
 }
 
@@ -222,12 +225,6 @@ void CMainFrame::UnwireServices() {
     pages.enterQuickBarSymbol = nullptr;
   }
   if (m_pViewServices && GetViewFrameServices() == m_pViewServices.get()) SetViewFrameServices(nullptr);
-  if (m_bOwnsViewPopupHooks) {
-    CViewHooks& views = GetViewHooks();
-    views.symbolEntry = nullptr;
-    views.hideSymbolEntry = nullptr;
-    views.hidePopups = nullptr;
-  }
   delete m_pSymbolSearch;
   m_pSymbolSearch = nullptr;
 }

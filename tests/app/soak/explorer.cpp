@@ -38,7 +38,6 @@
 #include "shell/ui/frame/frame_page_hooks.h"
 #include "shell/ui/grid/grid_widget.h"
 #include "shell/ui/split/split_ex_wnd.h"
-#include "shell/ui/view/view_hooks.h"
 #include "steps.h"
 
 namespace soak {
@@ -806,7 +805,7 @@ TEST_F(Explorer, Steps) {
   // Web pages are counted, never handed to the desktop; prints go to PDF.
   auto noBrowser = [](const QUrl&) { return true; };
   GetFramePageHooks().openUrl = noBrowser;
-  GetViewHooks().openUrl = noBrowser;
+  ViewHost().openUrl = noBrowser;
   Frame().SetUrlOpener(noBrowser);
   PrintToPdf((home->Path() / "soak-print.pdf").string());
   if (c->demo) {

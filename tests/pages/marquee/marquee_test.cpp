@@ -48,10 +48,14 @@ class MarqueeTest : public ::testing::Test {
     s.m_bTickerChange = 1;
     m_directory.StoreRecord(
         std::make_unique<CSymbolRecord>("HSI", "", "", "Hang Seng Index", "", "", 3, "", 'I', ' ', "", 1));
-    CMarqueeHooks hooks;
-    hooks.recordMissing = [this] { ++missing; };
-    hooks.randomTip = [this] { return tip; };
-    marquee = std::make_unique<CMarquee>(m_watchers.NextClientId(), &canvas, std::move(hooks));
+    // Missing records counted, and the test's tip.
+    struct Host : IMarqueeHost {
+      explicit Host(MarqueeTest& test) : t(test) {}
+      void RecordMissing() override { ++t.missing; }
+      int RandomTip() override { return t.tip; }
+      MarqueeTest& t;
+    };
+    marquee = std::make_unique<CMarquee>(m_watchers.NextClientId(), &canvas, std::make_unique<Host>(*this));
   }
   void TearDown() override {
     marquee.reset();

@@ -29,7 +29,7 @@
 #include "shell/ui/bars/bar_glyphs.h"
 #include "shell/ui/bars/cv_tool_bar.h"
 #include "shell/ui/view/corvanti_view.h"
-#include "shell/ui/view/view_hooks.h"
+#include "support/view_host_fake.h"
 #include "support/widget_test.h"
 
 namespace CV_TEST_NS {
@@ -230,12 +230,12 @@ TEST_F(MainFrameTextsTest, FavouriteButtonsHavePictures) {
 
 // The pane's context menu speaks the interface language too.
 TEST_F(MainFrameTextsTest, ThePanesContextMenuReadsInEachLanguage) {
-  const CViewHooks saved = GetViewHooks();
+  testsupport::ViewHostFake host;
   int language = 1;
   size_t entries = 0;
   QStringList titles;
   // The menu lives only while it is shown: it is read here.
-  GetViewHooks().execMenu = [&](QMenu& menu, const QPoint&) -> QAction* {
+  host.execMenu = [&](QMenu& menu, const QPoint&) -> QAction* {
     std::vector<std::pair<QString, QAction*>> actions;
     CollectMenu(menu, QStringLiteral("pane"), actions);
     entries = actions.size();
@@ -257,7 +257,6 @@ TEST_F(MainFrameTextsTest, ThePanesContextMenuReadsInEachLanguage) {
     EXPECT_EQ(HasChinese(titles[0]), language != 1);
   }
   EXPECT_EQ(titles[0], QString::fromUtf8("分割窗口(&S)"));
-  GetViewHooks() = saved;
 }
 
 // Every bar as a user sees it, and every command's own glyph at both sizes,

@@ -56,7 +56,14 @@ class MailPictureTest : public ::testing::Test {
   PaintedView view;
   QWidget* active = &view;
   std::string tab = "Quotes";
-  CMailScreenshot mail{&frame, {[this] { return active; }, [this] { return tab; }}};
+  // The test's view and tab name.
+  struct Source : IMailPictureSource {
+    explicit Source(MailPictureTest& test) : t(test) {}
+    QWidget* ActiveView() override { return t.active; }
+    std::string TabName() override { return t.tab; }
+    MailPictureTest& t;
+  };
+  CMailScreenshot mail{&frame, std::make_unique<Source>(*this)};
   std::vector<QString> started;
   QStringList startedArguments;
   bool done = false, wasSaved = false, wasMailed = false;

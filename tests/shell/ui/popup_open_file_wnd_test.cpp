@@ -61,14 +61,10 @@ class PopupWindows : public ::testing::Test {
     m_area = std::make_unique<QMdiArea>();
     m_area->resize(900, 600);
     m_area->show();
-    GetPopupHost().mdiArea = [this] { return m_area.get(); };
-    GetPopupHost().loadWorkspace = [this](const std::string& name) {
-      loaded.push_back(name);
-      return true;
-    };
+    SetPopupHost(&m_host);
   }
   void TearDown() override {
-    GetPopupHost() = {};
+    SetPopupHost(nullptr);
     GetFramePageHooks() = {};
     m_area.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -91,6 +87,16 @@ class PopupWindows : public ::testing::Test {
   std::vector<std::unique_ptr<CScopedViewClass>> m_classes;
   std::unique_ptr<QMdiArea> m_area;
   std::vector<std::string> loaded;
+  // The test's window area, and the workspaces recorded as loaded.
+  struct Host : CNullPopupHost {
+    explicit Host(PopupWindows& test) : t(test) {}
+    QMdiArea* MdiArea() override { return t.m_area.get(); }
+    bool LoadWorkspace(const std::string& name) override {
+      t.loaded.push_back(name);
+      return true;
+    }
+    PopupWindows& t;
+  } m_host{*this};
 };
 
 // Escape pressed while `widget` has the keyboard.

@@ -29,11 +29,7 @@ class QuickBarTest : public ::testing::Test {
     combo->setFixedWidth(75);
     bar->addWidget(combo);
     tab.Set(&view);
-    CQuickBarHooks hooks;
-    hooks.send.loggedIn = [this] { return loggedIn; };
-    hooks.activeTab = [this] { return CQuickActiveTab{&tab, &view, true}; };
-    hooks.forwardArrowKey = [this](int key) { arrows.push_back(key); };
-    quick = new CQuickBar(bar.get(), combo, hooks);
+    quick = new CQuickBar(bar.get(), combo, std::make_unique<Host>(*this));
   }
 
   void Type(const QString& text) {
@@ -48,6 +44,16 @@ class QuickBarTest : public ::testing::Test {
     CQuickNode* Pane(int, int) const override { return pane; }
     void Set(CQuickNode* p) { pane = p; }
     CQuickNode* pane = nullptr;
+  };
+
+  // The frame as the bar asks it: the test's login, its one-pane tab, and
+  // the arrow keys recorded.
+  struct Host : CNullQuickBarHost {
+    explicit Host(QuickBarTest& test) : t(test) {}
+    bool LoggedIn() override { return t.loggedIn; }
+    CQuickActiveTab ActiveTab() override { return CQuickActiveTab{&t.tab, &t.view, true}; }
+    void ForwardArrowKey(int key) override { t.arrows.push_back(key); }
+    QuickBarTest& t;
   };
 
   std::unique_ptr<CCVToolBar> bar;

@@ -22,7 +22,7 @@
 #include "shell/ui/split/split_ex_wnd.h"
 #include "shell/ui/split/splitter_bar.h"
 #include "shell/ui/view/corvanti_view.h"
-#include "shell/ui/view/view_hooks.h"
+#include "support/view_host_fake.h"
 #include "support/widget_test.h"
 
 namespace CV_TEST_NS {
@@ -352,8 +352,8 @@ TEST_F(SplitWindows, OnlyARightClickOnTheBarsShowsTheSplittersMenu) {
     splitterMenus.push_back(menu.actions().value(0)->text());
     return nullptr;
   };
-  const auto savedViewMenu = GetViewHooks().execMenu;
-  GetViewHooks().execMenu = [&](QMenu& menu, const QPoint&) -> QAction* {
+  testsupport::ViewHostFake host;
+  host.execMenu = [&](QMenu& menu, const QPoint&) -> QAction* {
     viewMenus.push_back(menu.actions().value(0)->text());
     return nullptr;
   };
@@ -378,7 +378,6 @@ TEST_F(SplitWindows, OnlyARightClickOnTheBarsShowsTheSplittersMenu) {
   rightClick(grid.get(), QPoint(view->geometry().right() + 1 + kSplitterBarSize / 2, 100));
   EXPECT_EQ(splitterMenus, std::vector<QString>{QStringLiteral("Property")});
   EXPECT_EQ(viewMenus.size(), 1u);
-  GetViewHooks().execMenu = savedViewMenu;
 }
 
 TEST_F(SplitWindows, TheColourDialogStartsWithTheBarColourAndReturnsThePickOnOk) {

@@ -21,8 +21,8 @@ class ViewMessage : public viewtest::HooksTest {
   void SetUp() override {
     HooksTest::SetUp();
     SetUiLanguage(1);
-    GetViewHooks().addMessageView = [this](CCorvantiView& v) { registered.push_back(&v); };
-    GetViewHooks().removeMessageView = [this](CCorvantiView& v) { unregistered.push_back(&v); };
+    Host().addMessageView = [this](CCorvantiView& v) { registered.push_back(&v); };
+    Host().removeMessageView = [this](CCorvantiView& v) { unregistered.push_back(&v); };
   }
   void TearDown() override {
     SetUiLanguage(1);
@@ -125,7 +125,7 @@ TEST_F(ViewMessage, ArchiveHasNoBaseBlockAndLoadsInAnotherLanguage) {
 
 TEST_F(ViewMessage, RightClickOffersTheSplitMenu) {
   QStringList offered;
-  GetViewHooks().execMenu = [&](QMenu& menu, const QPoint&) -> QAction* {
+  Host().execMenu = [&](QMenu& menu, const QPoint&) -> QAction* {
     for (QAction* a : menu.actions())
       if (a->menu())
         for (QAction* sub : a->menu()->actions()) offered << sub->text();

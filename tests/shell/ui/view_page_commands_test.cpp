@@ -29,7 +29,7 @@ class ViewPageCommands : public viewtest::HooksTest {
   void SetUp() override {
     HooksTest::SetUp();
     folder = GetProgramFolder();
-    GetViewHooks().forgetDialogFolders = [this] { ++forgets; };
+    Host().forgetDialogFolders = [this] { ++forgets; };
   }
 
   // The file questions asked so far; each one is answered with the path
@@ -118,7 +118,7 @@ TEST_F(ViewPageCommands, SaveAsRenamesTheActiveTabWhenItsWindowIsAView) {
   QTabWidget tabs;
   auto* view = new PageView("CCorvantiViewMonitor");
   tabs.addTab(view, "Old");
-  GetViewHooks().activeTabWindow = [view](const CCorvantiView&) -> QWidget* { return view; };
+  Host().activeTabWindow = [view](const CCorvantiView&) -> QWidget* { return view; };
   SetAnswer(QString::fromStdString((folder / "other.mon").string()));
   view->OnSaveAsView();
   EXPECT_EQ(tabs.tabText(0).toStdString(), "other.mon");
@@ -186,7 +186,7 @@ TEST_F(ViewPageCommands, CancelWritesNothingAndFailureIsToldAndKeepsTheOldFile) 
 
 TEST_F(ViewPageCommands, FavouritesGetOnlyWrittenFiles) {
   std::vector<std::string> favourites;
-  GetViewHooks().addFavourite = [&](const std::string& path) { favourites.push_back(path); };
+  Host().addFavourite = [&](const std::string& path) { favourites.push_back(path); };
   SplitTab tab(1, 2, "T");
   SetAnswer(QString());
   tab.views[0]->OnAddToFavourites();

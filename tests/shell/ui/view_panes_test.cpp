@@ -18,6 +18,7 @@
 #include "platform/ui/ui_text.h"
 #include "shell/ui/view_test_support.h"
 #include "shell/view/view_strings.h"
+#include "support/recording_frame_services.h"
 #include "support/temp_home.h"
 
 namespace CV_TEST_NS {
@@ -188,15 +189,18 @@ TEST_F(ViewPanes, CompanyBackgroundArrivesOrTimesOutWithANotice) {
     void PlayAlertSound(int) override {}
     void ShowToolTip(const QPoint&, const QString&, bool) override {}
     void HideToolTip() override {}
+    void ShowSymbolEntry(int, const QString&) override {}
+    void HideSymbolEntry() override {}
+    void HidePopups(bool) override {}
     QStringList texts;
   } status;
   CViewFrameServices* savedServices = GetViewFrameServices();
   SetViewFrameServices(&status);
   std::vector<std::pair<char, std::string>> requests;
   std::string pending = "stale text of another request";
-  GetViewHooks().requestCompanyBackground = [&](char kind, const std::string& s) { requests.push_back({kind, s}); };
-  GetViewHooks().pendingBackgroundText = [&] { return pending; };
-  GetViewHooks().clearBackgroundText = [&] { pending.clear(); };
+  Host().requestCompanyBackground = [&](char kind, const std::string& s) { requests.push_back({kind, s}); };
+  Host().pendingBackgroundText = [&] { return pending; };
+  Host().clearBackgroundText = [&] { pending.clear(); };
 
   PageView view;
   view.SetBackgroundPolling(5, 20);
@@ -220,8 +224,8 @@ TEST_F(ViewPanes, CompanyBackgroundArrivesOrTimesOutWithANotice) {
 
   // 'K' symbols open the profile page with the symbol as data.
   QUrl opened;
-  GetViewHooks().companyProfileBase = [] { return std::string("https://example.test/profile?code="); };
-  GetViewHooks().openUrl = [&](const QUrl& url) {
+  Host().companyProfileBase = [] { return std::string("https://example.test/profile?code="); };
+  Host().openUrl = [&](const QUrl& url) {
     opened = url;
     return true;
   };
@@ -233,8 +237,8 @@ TEST_F(ViewPanes, CompanyBackgroundArrivesOrTimesOutWithANotice) {
 }
 
 TEST_F(ViewPanes, TypedCharactersReachTheSymbolEntryOfTheirPage) {
-  std::vector<std::pair<int, QString>> entries;
-  GetViewHooks().symbolEntry = [&](int mode, const QString& text) { entries.push_back({mode, text}); };
+  testsupport::RecordingFrameServices frameServices;
+  const std::vector<std::pair<int, QString>>& entries = frameServices.symbolEntries;
   // The frame's active tab holds the mainland page and the warrant tab.
   class Frame : public CViewFrameLink {
    public:
@@ -265,7 +269,7 @@ TEST_F(ViewPanes, CommandStatesMenusAndTheSpreadsheetLink) {
   PageView view;
   EXPECT_TRUE(view.IsCommandEnabled(CCorvantiView::kCmdIncreaseFont));
   EXPECT_FALSE(view.IsCommandEnabled(CCorvantiView::kCmdRetransmit));
-  GetViewHooks().isConnected = [] { return true; };
+  Host().isConnected = [] { return true; };
   EXPECT_TRUE(view.IsCommandEnabled(CCorvantiView::kCmdRetransmit));
   view.OnCommand(CCorvantiView::kCmdLockSymbolInput);
   EXPECT_TRUE(view.IsSymbolLocked());
@@ -277,7 +281,7 @@ TEST_F(ViewPanes, CommandStatesMenusAndTheSpreadsheetLink) {
 
   int offered = -1;
   QStringList splitItems;
-  GetViewHooks().execMenu = [&](QMenu& menu, const QPoint&) -> QAction* {
+  Host().execMenu = [&](QMenu& menu, const QPoint&) -> QAction* {
     offered = CCorvantiView::FindMenuItem(&menu, 10806);
     return nullptr;
   };

@@ -6,12 +6,13 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtWidgets/QTabWidget>
+#include <optional>
 #include <string>
 
 #include "platform/archive.h"
 #include "shell/ui/split/split_ex_wnd.h"
 #include "shell/ui/view/corvanti_view.h"
-#include "shell/ui/view/view_hooks.h"
+#include "support/view_host_fake.h"
 #include "support/widget_test.h"
 
 namespace viewtest {
@@ -41,18 +42,19 @@ class PageView : public CCorvantiView {
   uint16_t ownWord = 0;
 };
 
-// Keeps the program's hooks as they were and starts and ends with no
-// recorded prompts (file questions and their answer included).
+// A views' host of the test's own for each test, and no recorded prompts
+// at the start and end (file questions and their answer included).
 class HooksTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_saved = GetViewHooks();
+    m_host.emplace();
     ClearPrompts();
   }
   void TearDown() override {
-    GetViewHooks() = m_saved;
+    m_host.reset();
     ClearPrompts();
   }
+  testsupport::ViewHostFake& Host() { return *m_host; }
   static void ClearPrompts() {
     auto& prompts = testsupport::RecordingPrompts::Current();
     prompts.messages.clear();
@@ -64,7 +66,7 @@ class HooksTest : public ::testing::Test {
   }
 
  private:
-  CViewHooks m_saved;
+  std::optional<testsupport::ViewHostFake> m_host;
 };
 
 // A tab widget whose one tab is a splitter of `rows` x `columns` views.

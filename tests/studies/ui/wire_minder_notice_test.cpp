@@ -99,6 +99,9 @@ TEST(WireMinderNotice, TheAlertSoundIsTheMainWindowsAlertSound) {
     void PlayAlertSound(int sound) override { sounds.push_back(sound); }
     void ShowToolTip(const QPoint&, const QString&, bool) override {}
     void HideToolTip() override {}
+    void ShowSymbolEntry(int, const QString&) override {}
+    void HideSymbolEntry() override {}
+    void HidePopups(bool) override {}
     std::vector<int> sounds;
   } services;
   CStudySheetWindows windows;

@@ -9,7 +9,7 @@
 #include "platform/log.h"
 #include "platform/trim.h"
 #include "platform/ui/ui_text.h"
-#include "shell/ui/view/view_hooks.h"
+#include "shell/ui/view/view_host.h"
 #include "store/symbols/symbol_record.h"
 
 namespace {
@@ -133,8 +133,7 @@ void CCorvantiViewAHDiff::resizeEvent(QResizeEvent* event) {
 
 void CCorvantiViewAHDiff::showEvent(QShowEvent* event) {
   CCorvantiView::showEvent(event);
-  const auto& hooks = GetViewHooks();
-  if (hooks.isConnected && hooks.isConnected() && !m_bActivated) OnAfterOnline();
+  if (GetViewHost().IsConnected() && !m_bActivated) OnAfterOnline();
 }
 
 void CCorvantiViewAHDiff::OnAfterOnline() {

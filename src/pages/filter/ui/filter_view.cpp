@@ -11,7 +11,7 @@
 #include "platform/ui/ui_text.h"
 #include "shell/frame/page_captions.h"
 #include "shell/ui/frame/corvanti_frame.h"
-#include "shell/ui/view/view_hooks.h"
+#include "shell/ui/view/view_host.h"
 #include "store/common/exchange_clock.h"
 #include "store/common/run_state.h"
 #include "store/symbols/symbol_record.h"
@@ -63,10 +63,7 @@ QDate CCorvantiViewFilter::Today(bool* known) {
   return QDate(now.GetYear(), now.GetMonth(), now.GetDay());
 }
 
-bool CCorvantiViewFilter::IsConnected() const {
-  const auto& hooks = GetViewHooks();
-  return hooks.isConnected && hooks.isConnected();
-}
+bool CCorvantiViewFilter::IsConnected() const { return GetViewHost().IsConnected(); }
 
 void CCorvantiViewFilter::ReadSymbolLists() {
   m_book.ReadSymbolLists(ReadProgramFile("lssymbols.menu"), ReadProgramFile("lssymbols.hkse"));

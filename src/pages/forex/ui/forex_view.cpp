@@ -20,7 +20,7 @@
 #include "shell/ui/frame/corvanti_frame.h"
 #include "shell/ui/grid/grid_widget.h"
 #include "shell/ui/view/print_job.h"
-#include "shell/ui/view/view_hooks.h"
+#include "shell/ui/view/view_host.h"
 #include "store/symbols/symbol_record.h"
 
 namespace {
@@ -66,10 +66,7 @@ CCorvantiViewForex::~CCorvantiViewForex() {
 
 // ---------------------------------------------------------------- grid host
 
-bool CCorvantiViewForex::IsConnected() const {
-  const auto& hooks = GetViewHooks();
-  return hooks.isConnected && hooks.isConnected();
-}
+bool CCorvantiViewForex::IsConnected() const { return GetViewHost().IsConnected(); }
 
 void CCorvantiViewForex::SubscribeRate(const std::string& symbol, int fieldId, int tag1) {
   SubscribeItem(symbol, fieldId, static_cast<uint16_t>(tag1), 0);

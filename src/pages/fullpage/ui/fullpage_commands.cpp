@@ -29,7 +29,7 @@
 #include "shell/ui/bars/command_ui.h"
 #include "shell/ui/frame/corvanti_frame.h"
 #include "shell/ui/main_frame.h"
-#include "shell/ui/view/view_hooks.h"
+#include "shell/ui/view/view_host.h"
 #include "store/common/run_state.h"
 #include "store/symbols/symbol_record.h"
 

@@ -19,7 +19,7 @@
 #include "pages/fullpage/view_objects.h"
 #include "platform/ui/ui_text.h"
 #include "shell/ui/frame/draw_tool_bar.h"
-#include "shell/ui/view/view_hooks.h"
+#include "shell/ui/view/view_host.h"
 
 namespace {
 
@@ -126,8 +126,7 @@ void CCorvantiViewFullpage::OnCommandEditMode() {
     SetViewModeFull();
     if (IsConnected()) OnOnline();
   }
-  CViewHooks& hooks = GetViewHooks();
-  if (hooks.showGadgetBar) hooks.showGadgetBar(*this, m_bEditMode);
+  GetViewHost().ShowGadgetBar(*this, m_bEditMode);
   InvalidateView();
 }
 
@@ -158,8 +157,7 @@ void CCorvantiViewFullpage::ShowMainEditMenu(bool show) {
 }
 
 void CCorvantiViewFullpage::RefreshEditBar() {
-  CViewHooks& hooks = GetViewHooks();
-  if (HasEditingLayoutObjects() && hooks.showGadgetBar) hooks.showGadgetBar(*this, true);
+  if (HasEditingLayoutObjects()) GetViewHost().ShowGadgetBar(*this, true);
 }
 
 bool CCorvantiViewFullpage::IsViewCommandEnabled(int id) const {
@@ -293,8 +291,7 @@ void CCorvantiViewFullpage::ShowEditMenu(const QPoint& client, const QPoint& glo
     action->setData(item.id);
     action->setEnabled(IsViewCommandEnabled(item.id));
   }
-  CViewHooks& hooks = GetViewHooks();
-  QAction* chosen = hooks.execMenu ? hooks.execMenu(menu, global) : menu.exec(global);
+  QAction* chosen = GetViewHost().ExecMenu(menu, global);
   if (chosen != nullptr) OnViewCommand(chosen->data().toInt());
 }
 

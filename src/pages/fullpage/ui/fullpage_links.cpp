@@ -22,7 +22,7 @@
 #include "settings/app_settings.h"
 #include "shell/frame/page_captions.h"
 #include "shell/ui/frame/corvanti_frame.h"
-#include "shell/ui/view/view_hooks.h"
+#include "shell/ui/view/view_host.h"
 #include "store/common/exchange_clock.h"
 #include "store/common/run_state.h"
 

@@ -27,7 +27,7 @@
 #include "platform/trim.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/ui_text.h"
-#include "shell/ui/view/view_hooks.h"
+#include "shell/ui/view/view_host.h"
 #include "shell/view/view_archive_block.h"
 #include "store/common/exchange_clock.h"
 #include "store/common/run_state.h"
@@ -554,10 +554,7 @@ void CCorvantiViewFullpage::EnterSymbol(const std::string& text) {
   InvalidateView();
 }
 
-bool CCorvantiViewFullpage::IsConnected() const {
-  const auto& connected = GetViewHooks().isConnected;
-  return connected && connected();
-}
+bool CCorvantiViewFullpage::IsConnected() const { return GetViewHost().IsConnected(); }
 
 CFuturesDate CCorvantiViewFullpage::ServerDate() const {
   const CTimeKey& server = GetServerClock().serverTime;
@@ -654,8 +651,7 @@ void CCorvantiViewFullpage::OnObjectSymbolEntered(CGadgetSymbolObj& object) {
       ApplyObjectActionMask(*symbol, {}, false);
   TakeEntrySymbol(object.m_actionSymbol);
   RunSymbolObject(object);
-  const auto& toQuickBar = GetViewHooks().setQuickBarSymbol;
-  if (IsLinked() && !m_bEntering && toQuickBar) toQuickBar(UpperTrimmed(object.m_actionSymbol));
+  if (IsLinked() && !m_bEntering) GetViewHost().SetQuickBarSymbol(UpperTrimmed(object.m_actionSymbol));
 }
 
 void CCorvantiViewFullpage::OnSymbolEntered(CSymbolGadget& gadget) {
@@ -672,8 +668,7 @@ void CCorvantiViewFullpage::OnSymbolEntered(CSymbolGadget& gadget) {
       ApplyActionMask(*symbol, {}, false);
   TakeEntrySymbol(gadget.GetProperty("ActionSymbol"));
   RunSymbolGadget(gadget);
-  const auto& toQuickBar = GetViewHooks().setQuickBarSymbol;
-  if (IsLinked() && !m_bEntering && toQuickBar) toQuickBar(UpperTrimmed(gadget.GetProperty("ActionSymbol")));
+  if (IsLinked() && !m_bEntering) GetViewHost().SetQuickBarSymbol(UpperTrimmed(gadget.GetProperty("ActionSymbol")));
 }
 
 bool CCorvantiViewFullpage::RunSymbolObject(CGadgetObj& object) {

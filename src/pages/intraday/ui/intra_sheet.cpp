@@ -380,7 +380,28 @@ CIntraPrintText CQueueInfoProperty::PrintText() const {
 
 // ---- the sheet ----
 
-CIntraSheet::CIntraSheet(CCorvantiView* owner) : QWidget(owner, Qt::Tool), m_owner(owner) {
+std::optional<std::string> CNullIntraSheetHost::AskBlockVolume(QWidget* parent) {
+  CBlockVolumeDlg dialog(parent);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return dialog.VolumeText();
+}
+
+bool CNullIntraSheetHost::ChoosePrinter(QWidget* parent, QPrinter& printer) {
+  QPrintDialog dialog(&printer, parent);
+  dialog.setOptions(QAbstractPrintDialog::PrintShowPageSize);
+  return dialog.exec() == QDialog::Accepted;
+}
+
+CNullIntraSheetHost& CNullIntraSheetHost::Instance() {
+  static CNullIntraSheetHost host;
+  return host;
+}
+
+CIntraSheet::CIntraSheet(CCorvantiView* owner, IIntraSheetHost& host, std::unique_ptr<IIntraSheetOwner> ops)
+    : QWidget(owner, Qt::Tool),
+      m_owner(owner),
+      m_host(host),
+      m_ops(ops ? std::move(ops) : std::make_unique<CNullIntraSheetOwner>()) {
   setObjectName(QStringLiteral("IntraSheet"));
   setWindowTitle(UiText(IntraText(IDS_TODAY_TRADES)));
   auto* layout = new QVBoxLayout(this);
@@ -523,9 +544,9 @@ void CIntraSheet::OnRequestCommand() {
   if (!reload || !m_owner) return;
   if (m_rules.IsTodayMode()) {
     setWindowTitle(UiText(IntraText(IDS_TODAY_TRADES)));
-    if (m_hooks.canReload) m_hooks.canReload(m_rules.GetPendingEnd());
-  } else if (m_hooks.reloadData) {
-    m_hooks.reloadData(m_rules.GetPendingEnd());
+    m_ops->CanReload(m_rules.GetPendingEnd());
+  } else {
+    m_ops->ReloadData(m_rules.GetPendingEnd());
   }
 }
 
@@ -602,13 +623,7 @@ bool CIntraSheet::PrintTo(QPrinter& printer) {
 void CIntraSheet::OnPrintCommand() {
   m_copyPage = m_tabs->currentIndex();
   QPrinter printer(QPrinter::HighResolution);
-  if (m_hooks.choosePrinter) {
-    if (!m_hooks.choosePrinter(this, printer)) return;
-  } else {
-    QPrintDialog dialog(&printer, this);
-    dialog.setOptions(QAbstractPrintDialog::PrintShowPageSize);
-    if (dialog.exec() != QDialog::Accepted) return;
-  }
+  if (!m_host.ChoosePrinter(this, printer)) return;
   PrintTo(printer);
 }
 
@@ -616,13 +631,7 @@ void CIntraSheet::OnBlockCommand(bool checked) {
   if (!m_owner) return;
   std::string volume;
   if (checked) {
-    std::optional<std::string> answer;
-    if (m_hooks.askBlockVolume) {
-      answer = m_hooks.askBlockVolume(this);
-    } else {
-      CBlockVolumeDlg dialog(this);
-      if (dialog.exec() == QDialog::Accepted) answer = dialog.VolumeText();
-    }
+    const std::optional<std::string> answer = m_host.AskBlockVolume(this);
     if (!answer) {
       m_block->setChecked(false);
       return;
@@ -634,12 +643,12 @@ void CIntraSheet::OnBlockCommand(bool checked) {
   // The queue page has no filter.
   if (page != kTransactionPage && page != kVolDistPage) return;
   m_blockOn[page] = filter.enabled;
-  if (m_hooks.setTradeFilter) m_hooks.setTradeFilter(page, filter);
+  m_ops->SetTradeFilter(page, filter);
 }
 
 void CIntraSheet::OnTimer() {
-  if (!isVisible() || !m_hooks.activeView) return;
-  CCorvantiView* active = m_hooks.activeView();
+  if (!isVisible()) return;
+  CCorvantiView* active = m_host.ActiveView();
   if (active && active != m_owner) hide();
 }
 
@@ -654,7 +663,7 @@ void CIntraSheet::closeEvent(QCloseEvent* event) {
   } else if (kind == "CCorvantiViewMonitor" || kind == "CCorvantiViewFullpage") {
     m_owner->StartViewTimer(CViewDataClient::kRecorderTimer2, kCloseTimerMs);
   }
-  if (m_hooks.closed) m_hooks.closed();
+  m_ops->SheetClosed();
   hide();
   m_dataPage->ClearTicks();
 }

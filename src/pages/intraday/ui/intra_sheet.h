@@ -9,6 +9,7 @@
 #include <QtWidgets/QSplitter>
 #include <QtWidgets/QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -164,35 +165,62 @@ class CQueueInfoProperty : public QWidget {
   QLabel* m_status = nullptr;
 };
 
+// What the sheet asks of the program.
+class IIntraSheetHost {
+ public:
+  virtual ~IIntraSheetHost() = default;
+  // The main frame's active view; the sheet hides when it is another view
+  // than the owner. Null: the sheet stays.
+  virtual CCorvantiView* ActiveView() = 0;
+  // The block-volume question: its text, none when cancelled.
+  virtual std::optional<std::string> AskBlockVolume(QWidget* parent) = 0;
+  // The print dialog: false when cancelled.
+  virtual bool ChoosePrinter(QWidget* parent, QPrinter& printer) = 0;
+};
+
+// A sheet on its own: it stays shown, and the block-volume dialog and the
+// desktop's print dialog run.
+class CNullIntraSheetHost : public IIntraSheetHost {
+ public:
+  CCorvantiView* ActiveView() override { return nullptr; }
+  std::optional<std::string> AskBlockVolume(QWidget* parent) override;
+  bool ChoosePrinter(QWidget* parent, QPrinter& printer) override;
+  static CNullIntraSheetHost& Instance();
+};
+
+// What the sheet asks of the view that owns it: reload up to the day's end
+// (date mode), ask whether today may be reloaded (today mode), filter the
+// transaction page (0) or the distribution page (1), and forget that the
+// sheet is shown.
+class IIntraSheetOwner {
+ public:
+  virtual ~IIntraSheetOwner() = default;
+  virtual void ReloadData(const CTimeKey& end) = 0;
+  virtual void CanReload(const CTimeKey& end) = 0;
+  virtual void SetTradeFilter(int page, const CTradeFilter& filter) = 0;
+  virtual void SheetClosed() = 0;
+};
+
+// An owner that is asked nothing: no owner answers whether today may be
+// reloaded (each keeps its sheet in date mode, whose Request reloads), and
+// closing only hides the sheet and starts the owner's recorder timers.
+class CNullIntraSheetOwner : public IIntraSheetOwner {
+ public:
+  void ReloadData(const CTimeKey&) override {}
+  void CanReload(const CTimeKey&) override {}
+  void SetTradeFilter(int, const CTradeFilter&) override {}
+  void SheetClosed() override {}
+};
+
 class CIntraSheet : public QWidget, public CChartIntraSheet {
   Q_OBJECT
  public:
-  // What the sheet asks of the program; each unset one has a default.
-  struct Hooks {
-    // The main frame's active view; the sheet hides when it is another
-    // view than the owner. Unset: the sheet stays.
-    std::function<CCorvantiView*()> activeView;
-    // The block-volume dialog: its text, none when cancelled. Unset: the
-    // dialog runs.
-    std::function<std::optional<std::string>(QWidget* parent)> askBlockVolume;
-    // The print dialog: false when cancelled. Unset: the desktop's.
-    std::function<bool(QWidget* parent, QPrinter& printer)> choosePrinter;
-    // The owner forgets that the sheet is shown.
-    std::function<void()> closed;
-    // The owner's operations: reload up to the day's end (date mode), ask
-    // whether today may be reloaded (today mode), and filter the
-    // transaction page (0) or the distribution page (1). Unset: nothing is
-    // asked of the owner.
-    std::function<void(const CTimeKey& end)> reloadData;
-    std::function<void(const CTimeKey& end)> canReload;
-    std::function<void(int page, const CTradeFilter& filter)> setTradeFilter;
-  };
-
-  // Made by the host (its owner), hidden; page 0 selected.
-  explicit CIntraSheet(CCorvantiView* owner);
+  // Made by the host (its owner), hidden; page 0 selected. `host` outlives
+  // the sheet; the sheet keeps `ops` (null: the owner is asked nothing).
+  explicit CIntraSheet(CCorvantiView* owner, IIntraSheetHost& host = CNullIntraSheetHost::Instance(),
+                       std::unique_ptr<IIntraSheetOwner> ops = nullptr);
   ~CIntraSheet() override;
 
-  Hooks& GetHooks() { return m_hooks; }
   CCorvantiView* GetOwnerView() const { return m_owner; }
 
   // CChartIntraSheet
@@ -247,7 +275,8 @@ class CIntraSheet : public QWidget, public CChartIntraSheet {
 
   CCorvantiView* m_owner = nullptr;
   bool m_placed = false;
-  Hooks m_hooks;
+  IIntraSheetHost& m_host;
+  std::unique_ptr<IIntraSheetOwner> m_ops;
   CIntraSheetRules m_rules;
   // The enabled flag sent to the owner for the transaction and distribution pages.
   int32_t m_blockOn[2] = {0, 0};

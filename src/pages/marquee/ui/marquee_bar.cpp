@@ -15,12 +15,13 @@ int32_t ConnectionClientId() {
 
 }  // namespace
 
-CMarqueeBar::CMarqueeBar(QWidget* parent, CMarqueeHooks hooks) : QWidget(parent), m_font(QApplication::font()) {
+CMarqueeBar::CMarqueeBar(QWidget* parent, std::unique_ptr<IMarqueeHost> host)
+    : QWidget(parent), m_font(QApplication::font()) {
   setObjectName(QStringLiteral("marquee"));
   m_font.setWeight(QFont::Bold);
   m_nAscent = QFontMetrics(m_font).ascent();
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  m_pMarquee = std::make_unique<CMarquee>(ConnectionClientId(), this, std::move(hooks));
+  m_pMarquee = std::make_unique<CMarquee>(ConnectionClientId(), this, std::move(host));
 }
 
 CMarqueeBar::~CMarqueeBar() = default;

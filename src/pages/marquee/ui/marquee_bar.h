@@ -14,7 +14,7 @@ class CMarqueeBar : public QWidget, public IMarqueeCanvas {
   Q_OBJECT
 
  public:
-  explicit CMarqueeBar(QWidget* parent = nullptr, CMarqueeHooks hooks = {});
+  explicit CMarqueeBar(QWidget* parent = nullptr, std::unique_ptr<IMarqueeHost> host = nullptr);
   ~CMarqueeBar() override;
 
   CMarquee& Marquee() { return *m_pMarquee; }

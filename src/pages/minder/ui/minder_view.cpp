@@ -33,7 +33,7 @@
 #include "shell/ui/app.h"
 #include "shell/ui/split/splitter_bar.h"
 #include "shell/ui/view/print_job.h"
-#include "shell/ui/view/view_hooks.h"
+#include "shell/ui/view/view_host.h"
 #include "store/common/exchange_clock.h"
 #include "store/symbols/symbol_record.h"
 #include "studies/framework/ui/minder_notice_wnd.h"
@@ -225,10 +225,7 @@ CCorvantiViewMinder::~CCorvantiViewMinder() {
   CloseData();
 }
 
-bool CCorvantiViewMinder::IsLoggedIn() const {
-  const auto& hooks = GetViewHooks();
-  return hooks.isConnected && hooks.isConnected();
-}
+bool CCorvantiViewMinder::IsLoggedIn() const { return GetViewHost().IsConnected(); }
 
 void CCorvantiViewMinder::SetCaptions() {
   CGridCore& core = m_grid->Core();

@@ -79,25 +79,25 @@ bool CCorvantiViewMonitor::PrintPages(QPrinter& printer) {
   return painter.end();
 }
 
+bool CCorvantiViewMonitor::CNullHost::ChoosePrinter(QWidget* parent, QPrinter& printer) {
+  QPrintDialog dialog(&printer, parent);
+  return dialog.exec() == QDialog::Accepted;
+}
+
+void CCorvantiViewMonitor::CNullHost::Preview(QWidget* parent, QPrinter& printer,
+                                              const std::function<void(QPrinter&)>& paint) {
+  QPrintPreviewDialog dialog(&printer, parent);
+  QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&](QPrinter* target) { paint(*target); });
+  dialog.exec();
+}
+
 void CCorvantiViewMonitor::OnFilePrint() {
   QPrinter printer(QPrinter::HighResolution);
-  if (GetHooks().choosePrinter) {
-    if (!GetHooks().choosePrinter(this, printer)) return;
-  } else {
-    QPrintDialog dialog(&printer, this);
-    if (dialog.exec() != QDialog::Accepted) return;
-  }
+  if (!GetHost().ChoosePrinter(this, printer)) return;
   PrintPages(printer);
 }
 
 void CCorvantiViewMonitor::OnFilePrintPreview() {
   QPrinter printer(QPrinter::HighResolution);
-  const auto paint = [this](QPrinter& target) { PrintPages(target); };
-  if (GetHooks().preview) {
-    GetHooks().preview(this, printer, paint);
-    return;
-  }
-  QPrintPreviewDialog dialog(&printer, this);
-  connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [&](QPrinter* target) { paint(*target); });
-  dialog.exec();
+  GetHost().Preview(this, printer, [this](QPrinter& target) { PrintPages(target); });
 }

@@ -25,7 +25,7 @@
 #include "shell/ui/app.h"
 #include "shell/ui/frame/corvanti_frame.h"
 #include "shell/ui/frame/frame_page_hooks.h"
-#include "shell/ui/view/view_hooks.h"
+#include "shell/ui/view/view_host.h"
 #include "store/symbols/symbol_record.h"
 
 namespace {
@@ -84,7 +84,7 @@ void CCorvantiViewMonitor::WireGrid() {
   m_grid->GetActions().rowClicked = [this](int row) {
     if (IsSymbolLocked()) {
       const std::string symbol(Trim(m_grid->GetValue(row, 0)));
-      if (!symbol.empty() && GetViewHooks().setQuickBarSymbol) GetViewHooks().setQuickBarSymbol(symbol);
+      if (!symbol.empty()) GetViewHost().SetQuickBarSymbol(symbol);
       return;
     }
     OpenRowSymbol(row);
@@ -259,7 +259,7 @@ void CCorvantiViewMonitor::OpenRowSymbol(int row, CCorvantiView* target) {
   }
   if (AppSettings().m_bOpenRelatedChart && m_linkedChart) {
     if (hooks.chartLinkSymbol) hooks.chartLinkSymbol(m_linkedChart, symbol);
-    if (GetViewHooks().activateView) GetViewHooks().activateView(*m_linkedChart);
+    GetViewHost().ActivateView(*m_linkedChart);
     return;
   }
   CCorvantiFrame* frame = CCorvantiFrame::Holding(this);
@@ -391,7 +391,7 @@ void CCorvantiViewMonitor::PlayAlertSound(bool updateSound) { PlayMonitorSound(*
 
 void CCorvantiViewMonitor::SetSymbolText(const std::string& symbol) {
   SetTextSymbol(symbol);
-  if (GetViewHooks().setQuickBarSymbol) GetViewHooks().setQuickBarSymbol(symbol);
+  GetViewHost().SetQuickBarSymbol(symbol);
 }
 
 void CCorvantiViewMonitor::ExportItem(int /*row*/, uint16_t field, const std::string& value,

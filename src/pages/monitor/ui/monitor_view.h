@@ -124,21 +124,37 @@ class CCorvantiViewMonitor : public CCorvantiView, public CGridStyleTarget, priv
   std::string CurrentRowSymbol() const;
 
   // ---- the page's menu and commands (monitor_view_menu.cpp) ----
-  // Windows of other parts that some commands open; a command whose hook
-  // is unset shows disabled.
-  struct Hooks {
+  // What the pages' commands ask of the program: the windows of other parts
+  // that some commands open (a command the host does not offer shows
+  // disabled), and the printer.
+  class IHost {
+   public:
+    virtual ~IHost() = default;
     // Copy To New Float Window (11166): the page copied into a floating window.
-    std::function<void(CCorvantiViewMonitor& page)> OnCopyToFloatWindow;
+    virtual bool OffersFloatWindow() = 0;
+    virtual void CopyToFloatWindow(CCorvantiViewMonitor& page) = 0;
     // Intraday Data (33423): the detail sheet of the current row's symbol.
-    std::function<void(CCorvantiViewMonitor& page)> OnIntradayData;
-    // Print: sets the printer up; false when cancelled. Unset: the
-    // desktop's print dialog.
-    std::function<bool(QWidget* parent, QPrinter& printer)> choosePrinter;
-    // Print Preview: shows the pages `paint` puts on the printer. Unset: the
-    // desktop's preview dialog.
-    std::function<void(QWidget* parent, QPrinter& printer, const std::function<void(QPrinter&)>& paint)> preview;
+    virtual bool OffersIntradayData() = 0;
+    virtual void OpenIntradayData(CCorvantiViewMonitor& page) = 0;
+    // Print: sets the printer up; false when cancelled.
+    virtual bool ChoosePrinter(QWidget* parent, QPrinter& printer) = 0;
+    // Print Preview: shows the pages `paint` puts on the printer.
+    virtual void Preview(QWidget* parent, QPrinter& printer, const std::function<void(QPrinter&)>& paint) = 0;
   };
-  static Hooks& GetHooks();
+  // No other windows; the desktop's print and preview dialogs.
+  class CNullHost : public IHost {
+   public:
+    bool OffersFloatWindow() override { return false; }
+    void CopyToFloatWindow(CCorvantiViewMonitor&) override {}
+    bool OffersIntradayData() override { return false; }
+    void OpenIntradayData(CCorvantiViewMonitor&) override {}
+    bool ChoosePrinter(QWidget* parent, QPrinter& printer) override;
+    void Preview(QWidget* parent, QPrinter& printer, const std::function<void(QPrinter&)>& paint) override;
+  };
+  // The pages' host. Pages are made by class name with nothing but a
+  // parent, so the composition sets it once; null puts the null host back.
+  static IHost& GetHost();
+  static void SetHost(IHost* host);
   // The right button went down on grid row `row` (0 the header row, -1 no
   // row): the page's menu at the point.
   void ShowPageMenu(int row, const QPoint& globalPos);

@@ -18,7 +18,7 @@
 #include "settings/app_settings.h"
 #include "shell/ui/bars/command_ui.h"
 #include "shell/ui/frame/corvanti_frame.h"
-#include "shell/ui/view/view_hooks.h"
+#include "shell/ui/view/view_host.h"
 
 namespace {
 
@@ -28,10 +28,16 @@ void Tell(QWidget* parent, const std::string& text) {
 
 }  // namespace
 
-CCorvantiViewMonitor::Hooks& CCorvantiViewMonitor::GetHooks() {
-  static Hooks hooks;
-  return hooks;
+namespace {
+CCorvantiViewMonitor::IHost* g_monitorHost = nullptr;
+}  // namespace
+
+CCorvantiViewMonitor::IHost& CCorvantiViewMonitor::GetHost() {
+  static CNullHost null;
+  return g_monitorHost ? *g_monitorHost : null;
 }
+
+void CCorvantiViewMonitor::SetHost(IHost* host) { g_monitorHost = host; }
 
 // ---- the menu ----
 
@@ -91,8 +97,8 @@ bool CCorvantiViewMonitor::IsPageCommandServed(int command) {
     case kMonCmdFilePrintPreview:
     case kMonCmdGotoRelatedChart:
     case kMonCmdEventTracker: return true;
-    case kMonCmdCopyToFloatWindow: return static_cast<bool>(GetHooks().OnCopyToFloatWindow);
-    case kMonCmdIntradayData: return static_cast<bool>(GetHooks().OnIntradayData);
+    case kMonCmdCopyToFloatWindow: return GetHost().OffersFloatWindow();
+    case kMonCmdIntradayData: return GetHost().OffersIntradayData();
     default: break;
   }
   if (command >= kFirstWarrantFilterCommand && command < kFirstWarrantFilterCommand + kWarrantFilterCount) return true;
@@ -141,11 +147,11 @@ void CCorvantiViewMonitor::ShowPageMenu(int row, const QPoint& globalPos) {
     }
   };
   fill(fill, menu, entries);
-  CViewHooks& hooks = GetViewHooks();
-  QAction* chosen = hooks.execMenu ? hooks.execMenu(menu, globalPos) : nullptr;
+  IViewHost& host = GetViewHost();
+  QAction* chosen = host.ExecMenu(menu, globalPos);
   if (chosen == nullptr || !chosen->data().isValid()) return;
   const int id = chosen->data().toInt();
-  if (!OnCommand(id) && hooks.runFrameCommand) hooks.runFrameCommand(id);
+  if (!OnCommand(id)) host.RunFrameCommand(id);
 }
 
 // ---- commands ----
@@ -162,8 +168,12 @@ bool CCorvantiViewMonitor::OnPageCommand(int command) {
     case kMonCmdViewChart: OnViewChart(); return true;
     case kMonCmdEventTracker: OnEventTracker(); return true;
     case kMonCmdCopyToNewTab: OnCopyToNewTab(); return true;
-    case kMonCmdCopyToFloatWindow: GetHooks().OnCopyToFloatWindow(*this); return true;
-    case kMonCmdIntradayData: GetHooks().OnIntradayData(*this); return true;
+    case kMonCmdCopyToFloatWindow:
+      if (GetHost().OffersFloatWindow()) GetHost().CopyToFloatWindow(*this);
+      return true;
+    case kMonCmdIntradayData:
+      if (GetHost().OffersIntradayData()) GetHost().OpenIntradayData(*this);
+      return true;
     case kMonCmdGotoRelatedChart: OnGotoRelatedChart(); return true;
     case kMonCmdGetDdeLink: OnGetDdeLink(); return true;
     case kMonCmdFilePrint: OnFilePrint(); return true;

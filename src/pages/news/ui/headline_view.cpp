@@ -20,7 +20,7 @@
 #include "shell/text_helpers.h"
 #include "shell/ui/app.h"
 #include "shell/ui/frame/corvanti_frame.h"
-#include "shell/ui/view/view_hooks.h"
+#include "shell/ui/view/view_host.h"
 #include "store/common/exchange_clock.h"
 #include "store/common/run_state.h"
 

@@ -12,7 +12,7 @@
 
 #include "platform/archive.h"
 #include "platform/strings.h"
-#include "shell/ui/view/view_hooks.h"
+#include "shell/ui/view/view_host.h"
 
 namespace {
 
@@ -132,9 +132,8 @@ void CTextPageEdit::mousePressEvent(QMouseEvent* event) {
     setFocus();
     QMenu menu(this);
     BuildMenu(menu);
-    CViewHooks& hooks = GetViewHooks();
     const QPoint at = event->globalPosition().toPoint();
-    QAction* chosen = hooks.execMenu ? hooks.execMenu(menu, at) : menu.exec(at);
+    QAction* chosen = GetViewHost().ExecMenu(menu, at);
     if (chosen) RunCommand(chosen->data().toInt());
     // The press ends here: the page's own menu is not shown as well.
     event->accept();

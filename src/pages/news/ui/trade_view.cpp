@@ -19,7 +19,7 @@
 #include "platform/ui/ui_text.h"
 #include "shell/ui/app.h"
 #include "shell/ui/main_frame.h"
-#include "shell/ui/view/view_hooks.h"
+#include "shell/ui/view/view_host.h"
 #include "store/common/exchange_clock.h"
 #include "store/common/run_state.h"
 #include "store/symbols/symbol_record.h"

@@ -20,7 +20,7 @@
 #include "platform/ui/ui_text.h"
 #include "shell/ui/doc/corvanti_doc.h"
 #include "shell/ui/frame/corvanti_frame.h"
-#include "shell/ui/view/view_hooks.h"
+#include "shell/ui/view/view_host.h"
 #include "shell/view/page_file.h"
 #include "store/fields/field_set.h"
 #include "store/symbols/symbol_record.h"
@@ -138,10 +138,7 @@ std::function<int(CProfitLossDlg&)>& CCorvantiViewPortfolio::TradeDialogRunner()
   return runner;
 }
 
-bool CCorvantiViewPortfolio::IsLoggedIn() const {
-  const auto& hooks = GetViewHooks();
-  return hooks.isConnected && hooks.isConnected() && GetItemTable() != nullptr;
-}
+bool CCorvantiViewPortfolio::IsLoggedIn() const { return GetViewHost().IsConnected() && GetItemTable() != nullptr; }
 
 CPortfolioHolding* CCorvantiViewPortfolio::HoldingAtRow(int row) const {
   if (row < 1 || row > static_cast<int>(m_holdings.size())) return nullptr;
@@ -232,8 +229,7 @@ void CCorvantiViewPortfolio::showEvent(QShowEvent* event) {
       if (m_pHoldingTable != nullptr) m_pHoldingTable->AttachView(this);
     }
   }
-  const auto& hooks = GetViewHooks();
-  if (hooks.isConnected && hooks.isConnected() && !m_bActivated) OnAfterOnline();
+  if (GetViewHost().IsConnected() && !m_bActivated) OnAfterOnline();
 }
 
 // ---------------------------------------------------------------- rows

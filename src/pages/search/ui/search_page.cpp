@@ -36,44 +36,45 @@ QString Cell(std::string_view bytes, int language) {
 
 }  // namespace
 
+QAction* CNullSearchPageHost::ExecMenu(QMenu& menu, const QPoint& globalPos) { return menu.exec(globalPos); }
+
 // ---- the actions on symbols ----------------------------------------------
 
 void CSymbolActions::OnViewChart() {
   const CSearchData* node = m_pRightClicked;
   m_pRightClicked = nullptr;
-  if (node && m_hooks.isLoggedIn() && m_hooks.openChart) m_hooks.openChart(node->m_strKey);
+  if (node && m_host.IsLoggedIn()) m_host.OpenChart(node->m_strKey);
 }
 
 void CSymbolActions::OnViewFullpage() {
   const CSearchData* node = m_pRightClicked;
   m_pRightClicked = nullptr;
-  if (node && m_hooks.isLoggedIn() && m_hooks.openPage)
-    m_hooks.openPage(std::string(Trim(node->m_strPageName)), node->m_strKey);
+  if (node && m_host.IsLoggedIn()) m_host.OpenPage(std::string(Trim(node->m_strPageName)), node->m_strKey);
 }
 
 void CSymbolActions::OnAddToMonitor(QWidget* parent, const std::vector<std::string>& keys) {
-  if (!m_pRightClicked || keys.empty() || !m_hooks.isLoggedIn()) return;
+  if (!m_pRightClicked || keys.empty() || !m_host.IsLoggedIn()) return;
   const std::vector<std::string> taken = TakeMonitorKeys(keys, [parent] {
     return GetPromptService().AskYesNo(parent, ResText(kIdsAddToMonitor).remove(QLatin1Char('&')),
                                        QString::fromStdString(MonitorLimitQuestion()));
   });
-  if (!taken.empty() && m_hooks.openMonitor) m_hooks.openMonitor(taken);
+  if (!taken.empty()) m_host.OpenMonitor(taken);
 }
 
 void CSymbolActions::OpenPageOf(const CSearchData* node) {
-  if (!node || Trim(node->m_strPageName).empty() || node->m_strKey.empty() || !m_hooks.isLoggedIn()) return;
-  if (m_hooks.openPage) m_hooks.openPage(std::string(Trim(node->m_strPageName)), node->m_strKey);
+  if (!node || Trim(node->m_strPageName).empty() || node->m_strKey.empty() || !m_host.IsLoggedIn()) return;
+  m_host.OpenPage(std::string(Trim(node->m_strPageName)), node->m_strKey);
 }
 
 void CSymbolActions::RunMenu(QWidget* owner, const QPoint& globalPos,
                              const std::function<std::vector<std::string>()>& keys) {
-  if (!m_pRightClicked || !m_hooks.isLoggedIn()) return;
+  if (!m_pRightClicked || !m_host.IsLoggedIn()) return;
   QMenu menu(owner);
   QAction* chart = menu.addAction(ResText(kIdsViewChart));
   QAction* page = menu.addAction(ResText(kIdsViewFullpage));
   page->setEnabled(!Trim(m_pRightClicked->m_strPageName).empty());
   QAction* monitor = menu.addAction(ResText(kIdsAddToMonitor));
-  QAction* chosen = m_hooks.execMenu ? m_hooks.execMenu(menu, globalPos) : menu.exec(globalPos);
+  QAction* chosen = m_host.ExecMenu(menu, globalPos);
   if (chosen == chart) {
     OnViewChart();
   } else if (chosen == page && page->isEnabled()) {
@@ -91,12 +92,8 @@ constexpr int kFontCellHeight = 15;
 
 }  // namespace
 
-CSearchPage::CSearchPage(int captionId, CSearchPageHooks& hooks, QWidget* parent)
-    : QWidget(parent),
-      m_hooks(hooks),
-      m_actions(hooks),
-      m_nMode(captionId),
-      m_tables(captionId == kHolidayPageCaption) {
+CSearchPage::CSearchPage(int captionId, ISearchPageHost& host, QWidget* parent)
+    : QWidget(parent), m_host(host), m_actions(host), m_nMode(captionId), m_tables(captionId == kHolidayPageCaption) {
   RegisterSearchStrings();
   const bool holiday = IsHoliday();
   const bool symbol = m_nMode == kSymbolPageCaption;
@@ -128,7 +125,7 @@ CSearchPage::CSearchPage(int captionId, CSearchPageHooks& hooks, QWidget* parent
   m_listResults->viewport()->installEventFilter(this);
 
   // The tables stay as read now; files downloaded later are seen by a new sheet.
-  if (m_hooks.programFolder) m_tables.LoadFromFolder(m_hooks.programFolder());
+  if (const std::filesystem::path folder = m_host.ProgramFolder(); !folder.empty()) m_tables.LoadFromFolder(folder);
 
   m_comboMarket->CreateTip();
   if (m_comboSector) m_comboSector->CreateTip();
@@ -138,7 +135,7 @@ CSearchPage::CSearchPage(int captionId, CSearchPageHooks& hooks, QWidget* parent
     m_comboMarket->addItem(DisplayName(*node), QByteArray::fromStdString(key));
   }
   if (m_comboMarket->count() > 0) {
-    const std::string remembered = m_hooks.rememberedMarket ? m_hooks.rememberedMarket() : std::string();
+    const std::string remembered = m_host.RememberedMarket();
     const int at = m_comboMarket->findData(QByteArray::fromStdString(remembered));
     m_comboMarket->setCurrentIndex(at >= 0 ? at : 0);
   }
@@ -262,12 +259,12 @@ void CSearchPage::OnMarketChange() {
     const std::string key = m_comboMarket->currentData().toByteArray().toStdString();
     // The sheet makes its pages together; the holiday page's first choice
     // must not take the symbol page's remembered market away.
-    if (m_hooks.rememberMarket && !(IsHoliday() && m_bSettingUp)) m_hooks.rememberMarket(key);
+    if (!(IsHoliday() && m_bSettingUp)) m_host.RememberMarket(key);
     if (const CSearchData* market = m_tables.FindMarket(key)) {
       if (IsHoliday()) {
         for (const auto& row : market->m_listChildren) m_results.push_back(row.get());
         ShowResults();
-        const int year = m_hooks.serverYear ? m_hooks.serverYear() : 0;
+        const int year = m_host.ServerYear();
         const int i = FindYearRow(m_results, year, GetUiLanguage());
         if (i >= 0) {
           m_listResults->SetSelectedRow(i);

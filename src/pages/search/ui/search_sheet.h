@@ -1,7 +1,7 @@
 // The search sheet of a child frame: the symbol page, the holiday page and
 // the stock filter page. The pages reach the program (the active child
 // frame, the main frame's remembered market, the session) only through the
-// hooks the composition hands them.
+// host the composition hands them.
 #pragma once
 
 #include <QtWidgets/QDialog>
@@ -32,27 +32,47 @@ class CForwardEdit;
 class CQuoteSession;
 class CMonitorDBItemTable;
 
-struct CSearchPageHooks {
-  std::function<std::filesystem::path()> programFolder;
-  std::function<std::string()> rememberedMarket;
-  std::function<void(const std::string& key)> rememberMarket;
+// What the search pages ask of the program.
+class ISearchPageHost {
+ public:
+  virtual ~ISearchPageHost() = default;
+  // Empty: no folder to read the reference files from.
+  virtual std::filesystem::path ProgramFolder() = 0;
+  virtual std::string RememberedMarket() = 0;
+  virtual void RememberMarket(const std::string& key) = 0;
   // The session's data-managers-ready flag.
-  std::function<bool()> isLoggedIn;
-  std::function<int()> serverYear;
+  virtual bool IsLoggedIn() = 0;
+  virtual int ServerYear() = 0;
   // On the active child frame; false when there is none to act in.
-  std::function<bool(const std::string& symbol)> openChart;
-  std::function<bool(const std::string& page, const std::string& symbol)> openPage;
-  std::function<bool(const std::vector<std::string>& symbols)> openMonitor;
-  std::function<CQuoteSession*()> session;
-  std::function<const CMonitorDBItemTable*()> fieldTable;
+  virtual bool OpenChart(const std::string& symbol) = 0;
+  virtual bool OpenPage(const std::string& page, const std::string& symbol) = 0;
+  virtual bool OpenMonitor(const std::vector<std::string>& symbols) = 0;
+  virtual CQuoteSession* Session() = 0;
+  virtual const CMonitorDBItemTable* FieldTable() = 0;
   // Runs a popup menu (tests answer it); the chosen action or null.
-  std::function<QAction*(QMenu& menu, const QPoint& globalPos)> execMenu;
+  virtual QAction* ExecMenu(QMenu& menu, const QPoint& globalPos) = 0;
+};
+
+// Pages on their own: no folder, market memory, session or frame; menus run.
+class CNullSearchPageHost : public ISearchPageHost {
+ public:
+  std::filesystem::path ProgramFolder() override { return {}; }
+  std::string RememberedMarket() override { return {}; }
+  void RememberMarket(const std::string&) override {}
+  bool IsLoggedIn() override { return false; }
+  int ServerYear() override { return 0; }
+  bool OpenChart(const std::string&) override { return false; }
+  bool OpenPage(const std::string&, const std::string&) override { return false; }
+  bool OpenMonitor(const std::vector<std::string>&) override { return false; }
+  CQuoteSession* Session() override { return nullptr; }
+  const CMonitorDBItemTable* FieldTable() override { return nullptr; }
+  QAction* ExecMenu(QMenu& menu, const QPoint& globalPos) override;
 };
 
 // The actions on a symbol that the symbol and stock filter pages share.
 class CSymbolActions {
  public:
-  explicit CSymbolActions(CSearchPageHooks& hooks) : m_hooks(hooks) {}
+  explicit CSymbolActions(ISearchPageHost& host) : m_host(host) {}
   void OnViewChart();
   void OnViewFullpage();
   // `keys` are the selected rows' symbols.
@@ -63,13 +83,13 @@ class CSymbolActions {
   const CSearchData* m_pRightClicked = nullptr;
 
  private:
-  CSearchPageHooks& m_hooks;
+  ISearchPageHost& m_host;
 };
 
 class CSearchPage : public QWidget, private IReportListData {
   Q_OBJECT
  public:
-  CSearchPage(int captionId, CSearchPageHooks& hooks, QWidget* parent = nullptr);
+  CSearchPage(int captionId, ISearchPageHost& host, QWidget* parent = nullptr);
   ~CSearchPage() override;
 
   int GetMode() const { return m_nMode; }
@@ -105,7 +125,7 @@ class CSearchPage : public QWidget, private IReportListData {
   void ShowResults();
   const CSearchData* SelectedMarket() const;
 
-  CSearchPageHooks& m_hooks;
+  ISearchPageHost& m_host;
   CSymbolActions m_actions;
   int m_nMode;
   CSearchTables m_tables;
@@ -126,7 +146,7 @@ class CSearchPage : public QWidget, private IReportListData {
 class CStockSearchPage : public QWidget, public CStockSearchHook, private IReportListData {
   Q_OBJECT
  public:
-  CStockSearchPage(CSearchPageHooks& hooks, QWidget* parent = nullptr);
+  CStockSearchPage(ISearchPageHost& host, QWidget* parent = nullptr);
   ~CStockSearchPage() override;
 
   void SetSymbolPage(CSearchPage* page) { m_pSymbolPage = page; }
@@ -171,7 +191,7 @@ class CStockSearchPage : public QWidget, public CStockSearchHook, private IRepor
   void FillStep();
   std::string NameOf(const std::string& code) const;
 
-  CSearchPageHooks& m_hooks;
+  ISearchPageHost& m_host;
   CSymbolActions m_actions;
   CSearchPage* m_pSymbolPage = nullptr;
   CFilterMarkets m_markets;
@@ -202,21 +222,22 @@ class CStockSearchPage : public QWidget, public CStockSearchHook, private IRepor
 class CSearchSheet : public QDialog {
   Q_OBJECT
  public:
-  CSearchSheet(CSearchPageHooks hooks, QWidget* parent);
+  // `host` outlives the sheet.
+  CSearchSheet(ISearchPageHost& host, QWidget* parent);
   ~CSearchSheet() override;
 
   CSearchPage* SymbolPage() const { return m_pSymbolPage; }
   CSearchPage* HolidayPage() const { return m_pHolidayPage; }
   CStockSearchPage* StockPage() const { return m_pStockPage; }
   QTabWidget* Tabs() const { return m_tabs; }
-  CSearchPageHooks& Hooks() { return m_hooks; }
+  ISearchPageHost& Host() { return m_host; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  CSearchPageHooks m_hooks;
+  ISearchPageHost& m_host;
   QTabWidget* m_tabs = nullptr;
   CSearchPage* m_pSymbolPage = nullptr;
   CSearchPage* m_pHolidayPage = nullptr;

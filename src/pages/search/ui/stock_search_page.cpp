@@ -36,8 +36,8 @@ QString FilterFileFilter() { return QStringLiteral("Stock Filter File(*.ssf)"); 
 
 }  // namespace
 
-CStockSearchPage::CStockSearchPage(CSearchPageHooks& hooks, QWidget* parent)
-    : QWidget(parent), m_hooks(hooks), m_actions(hooks) {
+CStockSearchPage::CStockSearchPage(ISearchPageHost& host, QWidget* parent)
+    : QWidget(parent), m_host(host), m_actions(host) {
   RegisterSearchStrings();
   auto* grid = new QGridLayout(this);
   m_treeMarkets = new QTreeWidget(this);
@@ -89,14 +89,14 @@ CStockSearchPage::CStockSearchPage(CSearchPageHooks& hooks, QWidget* parent)
   grid->setRowStretch(7, 1);
 
   // The market tree from the menu file, with the filter's own reader.
-  if (m_hooks.programFolder)
-    if (auto text = ReadReferenceFile(m_hooks.programFolder(), "lssymbols.menu")) m_markets = LoadFilterMenu(*text);
+  if (const std::filesystem::path folder = m_host.ProgramFolder(); !folder.empty())
+    if (auto text = ReadReferenceFile(folder, "lssymbols.menu")) m_markets = LoadFilterMenu(*text);
   m_ticks = std::make_unique<CFilterTicks>(m_markets);
   FillMarketTree();
   connect(m_treeMarkets, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item) { OnTreeItemChanged(item); });
 
   const int language = GetUiLanguage();
-  if (const CMonitorDBItemTable* table = m_hooks.fieldTable ? m_hooks.fieldTable() : nullptr) {
+  if (const CMonitorDBItemTable* table = m_host.FieldTable()) {
     for (const CFilterField& field : FilterFieldChoices(*table, language)) {
       m_comboItem->addItem(UiText(field.name), field.code);
       m_comboValue->addItem(UiText(field.name), field.code);
@@ -249,7 +249,7 @@ QString CStockSearchPage::AskFilterFile(CFileQuestion::Kind kind, int captionId)
   CFileQuestion q;
   q.kind = kind;
   q.caption = ResText(captionId).remove(QLatin1Char('&'));
-  q.folder = m_hooks.programFolder ? QFile::decodeName(m_hooks.programFolder().c_str()) : QString();
+  q.folder = QFile::decodeName(m_host.ProgramFolder().c_str());
   q.filters = {FilterFileFilter()};
   q.defaultSuffix = QStringLiteral("ssf");
   const QStringList chosen = GetPromptService().AskFiles(this, q);
@@ -277,7 +277,7 @@ void CStockSearchPage::OnLoadFilter() {
         EPromptIcon::kError);
     return;
   }
-  const CMonitorDBItemTable* table = m_hooks.fieldTable ? m_hooks.fieldTable() : nullptr;
+  const CMonitorDBItemTable* table = m_host.FieldTable();
   m_conditions.Load(
       *text, [table](uint16_t code) { return table ? table->GetItemName(code) : std::string(); },
       UiBytes(m_comboLogic->itemText(1)));
@@ -287,7 +287,7 @@ void CStockSearchPage::OnLoadFilter() {
 }
 
 void CStockSearchPage::OnSearch() {
-  if (!m_hooks.isLoggedIn || !m_hooks.isLoggedIn()) {
+  if (!m_host.IsLoggedIn()) {
     GetPromptService().ShowMessage(this, ResText(kIdsOnlineFirst), EPromptIcon::kWarning);
     return;
   }
@@ -296,7 +296,7 @@ void CStockSearchPage::OnSearch() {
     GetPromptService().ShowMessage(this, ResText(kIdsSelectCondition), EPromptIcon::kWarning);
     return;
   }
-  CQuoteSession* session = m_hooks.session ? m_hooks.session() : nullptr;
+  CQuoteSession* session = m_host.Session();
   if (!session) return;
   m_fillTimer->stop();
   m_pending.clear();
@@ -410,18 +410,18 @@ bool CStockSearchPage::eventFilter(QObject* watched, QEvent* event) {
 
 // ---- the sheet ------------------------------------------------------------
 
-CSearchSheet::CSearchSheet(CSearchPageHooks hooks, QWidget* parent)
+CSearchSheet::CSearchSheet(ISearchPageHost& host, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      m_hooks(std::move(hooks)) {
+      m_host(host) {
   RegisterSearchStrings();
   setObjectName(QStringLiteral("searchSheet"));
   setWindowTitle(ResText(kIdsSearch));
   setModal(false);
   auto* layout = new QVBoxLayout(this);
   m_tabs = new QTabWidget(this);
-  m_pSymbolPage = new CSearchPage(kSymbolPageCaption, m_hooks, m_tabs);
-  m_pHolidayPage = new CSearchPage(kHolidayPageCaption, m_hooks, m_tabs);
-  m_pStockPage = new CStockSearchPage(m_hooks, m_tabs);
+  m_pSymbolPage = new CSearchPage(kSymbolPageCaption, m_host, m_tabs);
+  m_pHolidayPage = new CSearchPage(kHolidayPageCaption, m_host, m_tabs);
+  m_pStockPage = new CStockSearchPage(m_host, m_tabs);
   m_pStockPage->SetSymbolPage(m_pSymbolPage);
   m_tabs->addTab(m_pSymbolPage, ResText(kIdsSymbolPage));
   m_tabs->addTab(m_pHolidayPage, ResText(kIdsHolidayPage));

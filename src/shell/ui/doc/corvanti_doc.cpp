@@ -21,7 +21,6 @@
 #include "shell/ui/split/split_ex_wnd.h"
 #include "shell/ui/view/corvanti_view.h"
 #include "shell/ui/view/corvanti_view_message.h"
-#include "shell/ui/view/view_hooks.h"
 
 namespace {
 
@@ -123,25 +122,8 @@ IFrameDocumentOps& WorkspaceDocumentOps() {
   return ops;
 }
 
-void InstallMessageViewHooks() {
-  // The message views join their document's list while they live (the
-  // document outlives every view of its frame) and take its messages. Put
-  // back whenever missing, so hooks saved and restored around the first
-  // document never cut the messages off for good.
-  CViewHooks& views = GetViewHooks();
-  if (!views.addMessageView)
-    views.addMessageView = [](CCorvantiView& view) {
-      if (CCorvantiDoc* doc = view.GetDocument()) doc->AddMessageView(static_cast<CCorvantiViewMessage*>(&view));
-    };
-  if (!views.removeMessageView)
-    views.removeMessageView = [](CCorvantiView& view) {
-      if (CCorvantiDoc* doc = view.GetDocument()) doc->RemoveMessageView(static_cast<CCorvantiViewMessage*>(&view));
-    };
-}
-
 CCorvantiDoc::CCorvantiDoc() : m_pRegistry(g_defaultRegistry) {
   RegisterDocStrings();
-  InstallMessageViewHooks();
 }
 CCorvantiDoc::~CCorvantiDoc() = default;
 

@@ -19,8 +19,8 @@
 #include "shell/picture/png_file.h"
 #include "store/common/exchange_clock.h"
 
-CMailScreenshot::CMailScreenshot(QWidget* frame, Sources sources)
-    : QObject(frame), m_pFrame(frame), m_sources(std::move(sources)) {
+CMailScreenshot::CMailScreenshot(QWidget* frame, std::unique_ptr<IMailPictureSource> source)
+    : QObject(frame), m_pFrame(frame), m_source(std::move(source)) {
   m_start = [](const QString& program, const QStringList& arguments) {
     return QProcess::startDetached(program, arguments);
   };
@@ -29,12 +29,12 @@ CMailScreenshot::CMailScreenshot(QWidget* frame, Sources sources)
 }
 
 void CMailScreenshot::OnMailScreenshotCommand() {
-  QWidget* view = m_sources.activeView ? m_sources.activeView() : nullptr;
+  QWidget* view = m_source ? m_source->ActiveView() : nullptr;
   if (!view) {
     GetPromptService().ShowMessage(m_pFrame, QStringLiteral("Can NOT get view!"), EPromptIcon::kError);
     return;
   }
-  const std::string tab = m_sources.tabName ? m_sources.tabName() : std::string();
+  const std::string tab = m_source ? m_source->TabName() : std::string();
   const QString folder = QString::fromStdString(GetProgramFolder().string());
   CFileQuestion question;
   question.kind = CFileQuestion::kSave;
@@ -53,7 +53,7 @@ void CMailScreenshot::OnMailScreenshotCommand() {
 void CMailScreenshot::OnMailScreenshot(const QString& path, const QString& attachmentName) {
   if (path.isEmpty() || attachmentName.isEmpty()) return;
   if (m_pFrame) m_pFrame->repaint();
-  QWidget* view = m_sources.activeView ? m_sources.activeView() : nullptr;
+  QWidget* view = m_source ? m_source->ActiveView() : nullptr;
   if (!view) {
     GetPromptService().ShowMessage(m_pFrame, QStringLiteral("Can NOT get view!"), EPromptIcon::kError);
     return;

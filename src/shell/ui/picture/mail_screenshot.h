@@ -8,25 +8,31 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <functional>
+#include <memory>
 #include <string>
 
 class QWidget;
+
+// Where the picture comes from.
+class IMailPictureSource {
+ public:
+  virtual ~IMailPictureSource() = default;
+  // The active view of the active child frame (null: none).
+  virtual QWidget* ActiveView() = 0;
+  // The name of the tab holding it ("" when it is in no tab).
+  virtual std::string TabName() = 0;
+};
 
 class CMailScreenshot : public QObject {
   Q_OBJECT
 
  public:
-  struct Sources {
-    // The active view of the active child frame (null: none).
-    std::function<QWidget*()> activeView;
-    // The name of the tab holding it ("" when it is in no tab).
-    std::function<std::string()> tabName;
-  };
   // Starts a program with an argument vector (never a shell); false when it
   // could not be started.
   using Starter = std::function<bool(const QString& program, const QStringList& arguments)>;
 
-  CMailScreenshot(QWidget* frame, Sources sources);
+  // Keeps `source`; without one there is no view to take.
+  CMailScreenshot(QWidget* frame, std::unique_ptr<IMailPictureSource> source);
 
   // Asks for the file and schedules the picture.
   void OnMailScreenshotCommand();
@@ -44,7 +50,7 @@ class CMailScreenshot : public QObject {
 
  private:
   QWidget* m_pFrame;
-  Sources m_sources;
+  std::unique_ptr<IMailPictureSource> m_source;
   Starter m_start;
   QString m_mailHandler;
   int m_delayMs = 1000;

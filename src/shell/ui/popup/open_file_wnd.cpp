@@ -38,15 +38,9 @@ QMdiArea* DefaultMdiArea() {
   return window ? window->findChild<QMdiArea*>() : nullptr;
 }
 
-QMdiArea* HostArea() {
-  auto& host = GetPopupHost();
-  return host.mdiArea ? host.mdiArea() : DefaultMdiArea();
-}
+QMdiArea* HostArea() { return GetPopupHost().MdiArea(); }
 
-std::filesystem::path ProgramFolder() {
-  auto& host = GetPopupHost();
-  return host.programFolder ? host.programFolder() : GetProgramFolder();
-}
+std::filesystem::path ProgramFolder() { return GetPopupHost().ProgramFolder(); }
 
 CCorvantiFrame* FrameOf(QMdiSubWindow* sub) { return sub ? qobject_cast<CCorvantiFrame*>(sub->widget()) : nullptr; }
 
@@ -103,12 +97,7 @@ class CMdiWorkspaceHost : public popup::IWorkspaceHost {
   void CloseActiveFrame() override {
     if (m_active) m_active->close();
   }
-  bool LoadWorkspace(const std::string& name) override {
-    auto& host = GetPopupHost();
-    if (host.loadWorkspace) return host.loadWorkspace(name);
-    CCorvantiApp* app = CCorvantiApp::Instance();
-    return app && app->LoadWorkspace(name);
-  }
+  bool LoadWorkspace(const std::string& name) override { return GetPopupHost().LoadWorkspace(name); }
 
  private:
   QWidget* m_parent;
@@ -119,10 +108,25 @@ class CMdiWorkspaceHost : public popup::IWorkspaceHost {
 
 }  // namespace
 
-CPopupHost& GetPopupHost() {
-  static CPopupHost host;
-  return host;
+namespace {
+IPopupHost* g_popupHost = nullptr;
+}  // namespace
+
+QMdiArea* CNullPopupHost::MdiArea() { return DefaultMdiArea(); }
+
+std::filesystem::path CNullPopupHost::ProgramFolder() { return GetProgramFolder(); }
+
+bool CNullPopupHost::LoadWorkspace(const std::string& name) {
+  CCorvantiApp* app = CCorvantiApp::Instance();
+  return app && app->LoadWorkspace(name);
 }
+
+IPopupHost& GetPopupHost() {
+  static CNullPopupHost null;
+  return g_popupHost ? *g_popupHost : null;
+}
+
+void SetPopupHost(IPopupHost* host) { g_popupHost = host; }
 
 CCorvantiFrame* ActivePopupFrame() { return FrameOf(ActiveSub(HostArea())); }
 
@@ -237,12 +241,12 @@ void COpenFileWnd::HideDataWindows() {
     // The chart data windows would cover the popup: hide them and remember
     // which were showing.
     m_bDataChecked = true;
-    auto& host = GetPopupHost();
-    if (QWidget* list = host.dataListWnd ? host.dataListWnd() : nullptr) {
+    IPopupHost& host = GetPopupHost();
+    if (QWidget* list = host.DataListWnd()) {
       m_bDataListHidden = list->isVisible();
       list->hide();
     }
-    if (QWidget* data = host.dataWnd ? host.dataWnd() : nullptr) {
+    if (QWidget* data = host.DataWnd()) {
       m_bDataWndHidden = data->isVisible();
       data->hide();
     }
@@ -251,11 +255,11 @@ void COpenFileWnd::HideDataWindows() {
 
 void COpenFileWnd::OnSysCommandClose() {
   hide();
-  auto& host = GetPopupHost();
+  IPopupHost& host = GetPopupHost();
   if (m_bDataListHidden)
-    if (QWidget* list = host.dataListWnd ? host.dataListWnd() : nullptr) list->show();
+    if (QWidget* list = host.DataListWnd()) list->show();
   if (m_bDataWndHidden)
-    if (QWidget* data = host.dataWnd ? host.dataWnd() : nullptr) data->show();
+    if (QWidget* data = host.DataWnd()) data->show();
   m_bDataListHidden = m_bDataWndHidden = false;
   m_bDataChecked = false;
 }

@@ -17,17 +17,33 @@ class QListWidgetItem;
 class CStripedListBox;
 class CCorvantiFrame;
 
-// What both popups need of the program; each member has a default that asks
-// the application object.
-struct CPopupHost {
-  std::function<QMdiArea*()> mdiArea;
-  std::function<std::filesystem::path()> programFolder;
+// What both popups need of the program.
+class IPopupHost {
+ public:
+  virtual ~IPopupHost() = default;
+  virtual QMdiArea* MdiArea() = 0;
+  virtual std::filesystem::path ProgramFolder() = 0;
   // The main frame's chart data list and chart data windows (null: none).
-  std::function<QWidget*()> dataListWnd;
-  std::function<QWidget*()> dataWnd;
-  std::function<bool(const std::string& name)> loadWorkspace;
+  virtual QWidget* DataListWnd() = 0;
+  virtual QWidget* DataWnd() = 0;
+  virtual bool LoadWorkspace(const std::string& name) = 0;
 };
-CPopupHost& GetPopupHost();
+
+// The application object's main window and workspaces, the program folder,
+// and no chart data windows.
+class CNullPopupHost : public IPopupHost {
+ public:
+  QMdiArea* MdiArea() override;
+  std::filesystem::path ProgramFolder() override;
+  QWidget* DataListWnd() override { return nullptr; }
+  QWidget* DataWnd() override { return nullptr; }
+  bool LoadWorkspace(const std::string& name) override;
+};
+
+// The popups' host: the composition sets it once, before the main frame
+// makes its popups; null puts the null host back.
+IPopupHost& GetPopupHost();
+void SetPopupHost(IPopupHost* host);
 // The active child frame of the main window, null when there is none.
 CCorvantiFrame* ActivePopupFrame();
 

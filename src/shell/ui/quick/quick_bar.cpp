@@ -43,12 +43,12 @@ int NextHorse(int n, int skipHorse) { return n == skipHorse ? n + 1 : n; }
 
 }  // namespace
 
-CQuickBar::CQuickBar(CCVToolBar* bar, QComboBox* combo, CQuickBarHooks hooks, QObject* parent)
+CQuickBar::CQuickBar(CCVToolBar* bar, QComboBox* combo, std::unique_ptr<IQuickBarHost> host, QObject* parent)
     : QObject(parent ? parent : bar),
       m_pBar(bar),
       m_comboSymbol(combo),
-      m_hooks(std::move(hooks)),
-      m_sender(m_hooks.send) {
+      m_host(host ? std::move(host) : std::make_unique<CNullQuickBarHost>()),
+      m_sender(*m_host) {
   // The list only ever shows the history; entering a text must not add it
   // to the list behind our back.
   m_comboSymbol->setInsertPolicy(QComboBox::NoInsert);
@@ -68,7 +68,7 @@ void CQuickBar::SetSymbol(const std::string& symbol) {
 }
 
 bool CQuickBar::SendSymbolToView(const std::string& symbol, CQuickNode* source) {
-  return m_sender.SendSymbolToView(m_hooks.activeTab(), symbol, source);
+  return m_sender.SendSymbolToView(m_host->ActiveTab(), symbol, source);
 }
 
 void CQuickBar::FillHistoryList() {
@@ -88,7 +88,7 @@ void CQuickBar::EnterText() {
   const std::string text = NormaliseQuickText(UiBytes(m_comboSymbol->currentText()));
   if (text.empty()) return;
   SetSymbol(text);
-  const bool loggedIn = m_hooks.send.loggedIn();
+  const bool loggedIn = m_host->LoggedIn();
   int horse = -1;
   if (IsWinPlaceCode(text)) {
     if (!loggedIn) return;
@@ -125,7 +125,7 @@ void CQuickBar::RelinkWinPlaceCharts(const std::string& code) { RelinkCharts(cod
 void CQuickBar::RelinkQuinellaCharts(const std::string& code, int horse) { RelinkCharts(code, kQuinellaRows, horse); }
 
 std::vector<CCorvantiView*> CQuickBar::LayoutPanes(const int (&rows)[4]) const {
-  CCorvantiFrame* child = m_hooks.activeFrame();
+  CCorvantiFrame* child = m_host->ActiveFrame();
   CSplitExWnd* outer = child != nullptr ? child->GetCurrentTree() : nullptr;
   if (outer == nullptr || outer->RowCount() != 1 || outer->ColumnCount() != 4) return {};
   std::vector<CCorvantiView*> panes;
@@ -162,7 +162,7 @@ bool CQuickBar::HasLayout(const int (&rows)[4], bool quinella) const {
 }
 
 void CQuickBar::BuildLayout(const std::string& code, const int (&rows)[4]) {
-  CCorvantiFrame* child = m_hooks.activeFrame();
+  CCorvantiFrame* child = m_host->ActiveFrame();
   if (child == nullptr) return;
   CSplitExWnd* before = child->GetCurrentTree();
   const QSize client = before != nullptr ? before->size() : child->TabWindow()->size();
@@ -211,7 +211,7 @@ void CQuickBar::BuildLayout(const std::string& code, const int (&rows)[4]) {
 }
 
 void CQuickBar::FillCharts(const std::string& code, const int (&rows)[4], int skipHorse) {
-  CCorvantiFrame* child = m_hooks.activeFrame();
+  CCorvantiFrame* child = m_host->ActiveFrame();
   const std::vector<CCorvantiView*> panes = LayoutPanes(rows);
   if (child == nullptr || panes.empty()) return;
   // Without the chart class the placeholders stay empty.
@@ -242,7 +242,7 @@ void CQuickBar::FillCharts(const std::string& code, const int (&rows)[4], int sk
 }
 
 void CQuickBar::RelinkCharts(const std::string& code, const int (&rows)[4], int skipHorse) {
-  CCorvantiFrame* child = m_hooks.activeFrame();
+  CCorvantiFrame* child = m_host->ActiveFrame();
   if (child == nullptr) return;
   int n = 1;
   for (CCorvantiView* pane : LayoutPanes(rows)) {
@@ -306,7 +306,7 @@ bool CQuickBar::eventFilter(QObject* watched, QEvent* event) {
     case Qt::Key_Up:
     case Qt::Key_Down:
       if (m_comboSymbol->view() && m_comboSymbol->view()->isVisible()) break;  // moving in the open list
-      m_hooks.forwardArrowKey(key->key());
+      m_host->ForwardArrowKey(key->key());
       return true;
     default: break;
   }

@@ -8,6 +8,7 @@
 
 #include <QObject>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,22 +22,36 @@ class CCorvantiFrame;
 class CCorvantiView;
 class CSplitExWnd;
 
-struct CQuickBarHooks {
-  CQuickSendHooks send;
+// What the quick bar asks of the main frame, the sender's questions too.
+class IQuickBarHost : public IQuickSendHost {
+ public:
   // The active child frame's active tab; an empty one sends nothing.
-  std::function<CQuickActiveTab()> activeTab = [] { return CQuickActiveTab{}; };
+  virtual CQuickActiveTab ActiveTab() = 0;
   // The main frame's active child frame, where racing layouts are built
   // (none: a racing code only goes into the history).
-  std::function<CCorvantiFrame*()> activeFrame = [] { return static_cast<CCorvantiFrame*>(nullptr); };
+  virtual CCorvantiFrame* ActiveFrame() = 0;
   // An arrow key for the active chart view; the bar swallows it either way.
-  std::function<void(int key)> forwardArrowKey = [](int) {};
+  virtual void ForwardArrowKey(int key) = 0;
+};
+
+// No tab, no frame, no chart, and the sender's null answers.
+class CNullQuickBarHost : public IQuickBarHost {
+ public:
+  bool LoggedIn() override { return false; }
+  int MarketType() override { return 0; }
+  bool HasCompleteRecord(const std::string&) override { return false; }
+  void RequestFullPageOpen(const std::string&) override {}
+  CQuickActiveTab ActiveTab() override { return {}; }
+  CCorvantiFrame* ActiveFrame() override { return nullptr; }
+  void ForwardArrowKey(int) override {}
 };
 
 class CQuickBar : public QObject {
   Q_OBJECT
 
  public:
-  CQuickBar(CCVToolBar* bar, QComboBox* combo, CQuickBarHooks hooks, QObject* parent = nullptr);
+  // The bar keeps `host` (null: the null host) as long as it lives.
+  CQuickBar(CCVToolBar* bar, QComboBox* combo, std::unique_ptr<IQuickBarHost> host, QObject* parent = nullptr);
 
   // Head of the history and the combo box's text, all of it selected.
   void SetSymbol(const std::string& symbol);
@@ -47,7 +62,6 @@ class CQuickBar : public QObject {
 
   CQuickHistory& History() { return m_history; }
   CQuickSender& Sender() { return m_sender; }
-  const CQuickBarHooks& Hooks() const { return m_hooks; }
 
   // ---- racing layouts: a tab of one chart per horse ----
   static bool IsWinPlaceCode(const std::string& text);
@@ -83,7 +97,7 @@ class CQuickBar : public QObject {
 
   CCVToolBar* m_pBar;
   QComboBox* m_comboSymbol;
-  CQuickBarHooks m_hooks;
+  std::unique_ptr<IQuickBarHost> m_host;
   CQuickSender m_sender;
   CQuickHistory m_history;
   bool m_bLeaving = false;  // the line edit is losing the focus

@@ -31,7 +31,7 @@
 #include "shell/ui/bars/command_ui.h"
 #include "shell/ui/doc/corvanti_doc.h"
 #include "shell/ui/split/split_ex_wnd.h"
-#include "shell/ui/view/view_hooks.h"
+#include "shell/ui/view/view_host.h"
 #include "shell/view/page_file.h"
 #include "shell/view/view_archive_block.h"
 #include "shell/view/view_border.h"
@@ -252,8 +252,7 @@ bool CCorvantiView::AskPageFile(int filterIndex, bool) {
   const std::string filter = LoadResString(IDS_PAGE_FILE_FILTER);
   std::string suffix = FilterExtension(filter, filterIndex);
   suffix.erase(std::remove(suffix.begin(), suffix.end(), '.'), suffix.end());
-  CViewHooks& hooks = GetViewHooks();
-  if (hooks.forgetDialogFolders) hooks.forgetDialogFolders();
+  GetViewHost().ForgetDialogFolders();
   CFileQuestion question;
   question.kind = CFileQuestion::kSave;
   question.folder = PathText(GetProgramFolder().string());
@@ -308,17 +307,17 @@ void CCorvantiView::OnSaveAsView() {
   const CPageFileKind* kind = FindPageFileKind(GetRunTimeClassName());
   if (kind == nullptr || !kind->saveAsView) return;
   if (!AskPageFile(kind->filterIndex, false)) return;
-  CViewHooks& hooks = GetViewHooks();
-  QWidget* tabWindow = hooks.activeTabWindow ? hooks.activeTabWindow(*this) : nullptr;
-  if (qobject_cast<CCorvantiView*>(tabWindow) != nullptr && RenamesTabOnSave(kind->extension) && hooks.setTabTitle)
-    hooks.setTabTitle(tabWindow, PageFileTitle(m_strFilePath));
+  IViewHost& host = GetViewHost();
+  QWidget* tabWindow = host.ActiveTabWindow(*this);
+  if (qobject_cast<CCorvantiView*>(tabWindow) != nullptr && RenamesTabOnSave(kind->extension))
+    host.SetTabTitle(tabWindow, PageFileTitle(m_strFilePath));
   WritePageFileTo(m_strFilePath);
 }
 
 void CCorvantiView::OnAddToFavourites() {
   // Only a file that was written goes on the list.
   if (!SaveView()) return;
-  if (auto& add = GetViewHooks().addFavourite) add(m_strFilePath);
+  GetViewHost().AddFavourite(m_strFilePath);
 }
 
 void CCorvantiView::OnDeleteOldDocument() {
@@ -434,8 +433,7 @@ bool CCorvantiView::PrintDib(QPrinter& printer, const QImage& image, double scre
 // ---- borders and panes ----
 
 bool CCorvantiView::IsTabSingleUnsplit() const {
-  CViewHooks& hooks = GetViewHooks();
-  if (hooks.isTabSingleUnsplit) return hooks.isTabSingleUnsplit(*this);
+  if (const std::optional<bool> single = GetViewHost().IsTabSingleUnsplit(*this)) return *single;
   return IsSingleTree(GetOutermostSplitter());
 }
 
@@ -495,22 +493,22 @@ CSplitExWnd* CCorvantiView::GetOutermostSplitter() const {
 bool CCorvantiView::IsSinglePane() const {
   CSplitExWnd* outer = GetOutermostSplitter();
   if (outer == nullptr) return false;
-  CViewHooks& hooks = GetViewHooks();
-  if (hooks.activeTabWindow && hooks.isTabSingleUnsplit && hooks.activeTabWindow(*this) == outer)
-    return hooks.isTabSingleUnsplit(*this);
+  IViewHost& host = GetViewHost();
+  if (host.ActiveTabWindow(*this) == outer)
+    if (const std::optional<bool> single = host.IsTabSingleUnsplit(*this)) return *single;
   return IsSingleTree(outer);
 }
 
 std::string CCorvantiView::GetTabTitle() const {
   std::string title;
   CSplitExWnd* outer = GetOutermostSplitter();
-  if (outer == nullptr || !GetViewHooks().getTabTitle || !GetViewHooks().getTabTitle(outer, &title)) return {};
+  if (outer == nullptr || !GetViewHost().GetTabTitle(outer, &title)) return {};
   return title;
 }
 
 void CCorvantiView::SetTabTitle(const std::string& title) {
   CSplitExWnd* outer = GetOutermostSplitter();
-  if (outer != nullptr && GetViewHooks().setTabTitle) GetViewHooks().setTabTitle(outer, title);
+  if (outer != nullptr) GetViewHost().SetTabTitle(outer, title);
 }
 
 int CCorvantiView::FindMenuItem(const QMenu* menu, int commandId) {
@@ -534,18 +532,18 @@ bool CCorvantiView::CopyDdeLink(const std::string& symbol, const std::string& fi
 // ---- activation and input ----
 
 void CCorvantiView::OnActivateView(bool activate, CCorvantiView* activated, CCorvantiView* deactivated) {
-  CViewHooks& hooks = GetViewHooks();
-  if (hooks.hidePopups) hooks.hidePopups(false);
+  IViewHost& host = GetViewHost();
+  CViewFrameServices* frame = GetViewFrameServices();
+  if (frame) frame->HidePopups(false);
   if (activate) {
-    const bool connected = hooks.isConnected && hooks.isConnected();
+    const bool connected = host.IsConnected();
     if ((IsPageView(activated) || IsPageView(deactivated)) && activated && deactivated && activated != deactivated &&
         connected) {
       BroadcastAfterOnline();
-      if (IsPageView(activated) && hooks.addRecentTab)
-        hooks.addRecentTab(*this, hooks.activeTabWindow ? hooks.activeTabWindow(*this) : nullptr);
+      if (IsPageView(activated)) host.AddRecentTab(*this, host.ActiveTabWindow(*this));
     }
-  } else if (hooks.hideSymbolEntry) {
-    hooks.hideSymbolEntry();
+  } else if (frame) {
+    frame->HideSymbolEntry();
   }
   if (activated != deactivated) m_bActive = activate ? 1 : 0;
   GetCaption();
@@ -554,19 +552,17 @@ void CCorvantiView::OnActivateView(bool activate, CCorvantiView* activated, CCor
 }
 
 void CCorvantiView::focusInEvent(QFocusEvent* event) {
-  CViewHooks& hooks = GetViewHooks();
-  if (hooks.showGadgetBar)
-    hooks.showGadgetBar(*this,
-                        std::strcmp(GetRunTimeClassName(), "CCorvantiViewFullpage") == 0 && HasEditingLayoutObjects());
-  if (hooks.setQuickBarSymbol) hooks.setQuickBarSymbol(m_strQuickBarSymbol);
+  IViewHost& host = GetViewHost();
+  host.ShowGadgetBar(*this,
+                     std::strcmp(GetRunTimeClassName(), "CCorvantiViewFullpage") == 0 && HasEditingLayoutObjects());
+  host.SetQuickBarSymbol(m_strQuickBarSymbol);
   QWidget::focusInEvent(event);
 }
 
 void CCorvantiView::mousePressEvent(QMouseEvent* event) {
-  CViewHooks& hooks = GetViewHooks();
   if (const CViewFrameLink* link = GetFrameLink(); link && link->IsActiveView(*this)) DrawBorder(nullptr, true);
   if (event->button() == Qt::LeftButton) {
-    if (hooks.hidePopups) hooks.hidePopups(true);
+    if (auto* frame = GetViewFrameServices()) frame->HidePopups(true);
   } else if (event->button() == Qt::RightButton) {
     ShowContextMenu(event->globalPosition().toPoint());
     event->accept();
@@ -578,12 +574,11 @@ void CCorvantiView::mousePressEvent(QMouseEvent* event) {
 void CCorvantiView::contextMenuEvent(QContextMenuEvent* event) { event->accept(); }
 
 void CCorvantiView::keyPressEvent(QKeyEvent* event) {
-  CViewHooks& hooks = GetViewHooks();
-  if (!event->text().isEmpty() && hooks.symbolEntry) {
+  if (CViewFrameServices* frame = GetViewFrameServices(); frame && !event->text().isEmpty()) {
     const CViewFrameLink* link = GetFrameLink();
     const auto mode = SymbolEntryModeForChar(GetRunTimeClassName(), m_bPinYinInput != 0,
                                              [&](const char* page) { return link && link->ActiveTabHoldsPage(page); });
-    if (mode) hooks.symbolEntry(*mode, event->text());
+    if (mode) frame->ShowSymbolEntry(*mode, event->text());
   }
   QWidget::keyPressEvent(event);
 }
@@ -639,11 +634,11 @@ QMenu* CCorvantiView::AddSplitWindowMenu(QMenu& menu) {
 }
 
 void CCorvantiView::RunViewMenu(QMenu& menu, const QPoint& globalPos) {
-  CViewHooks& hooks = GetViewHooks();
-  QAction* chosen = hooks.execMenu ? hooks.execMenu(menu, globalPos) : nullptr;
+  IViewHost& host = GetViewHost();
+  QAction* chosen = host.ExecMenu(menu, globalPos);
   if (chosen == nullptr) return;
   const int id = chosen->data().toInt();
-  if (!OnCommand(id) && hooks.runFrameCommand) hooks.runFrameCommand(id);
+  if (!OnCommand(id)) host.RunFrameCommand(id);
 }
 
 // ---- commands ----
@@ -683,7 +678,7 @@ bool CCorvantiView::IsCommandEnabled(int id) const {
   switch (id) {
     case kCmdIncreaseFont: return m_nFontSize < 23;
     case kCmdDecreaseFont: return m_nFontSize > 5;
-    case kCmdRetransmit: return GetViewHooks().isConnected && GetViewHooks().isConnected();
+    case kCmdRetransmit: return GetViewHost().IsConnected();
     case kCmdRemoveView: return CanRemoveView();
     default: return IsViewCommandEnabled(id);
   }
@@ -766,7 +761,7 @@ void CCorvantiView::OnSplitCommand(int id) {
     delete split;
     return;
   }
-  if (auto& add = GetViewHooks().registerSplitter) add(*this, split);
+  GetViewHost().RegisterSplitter(*this, split);
   const int viewRow = id == kCmdSplitTop ? 1 : 0;
   const int viewColumn = id == kCmdSplitLeft ? 1 : 0;
   // The view moves first, so putting the new splitter in its cell does not
@@ -783,16 +778,15 @@ void CCorvantiView::OnSplitCommand(int id) {
 
 void CCorvantiView::OnCompanyBackground() {
   if (m_strTextSymbol.empty()) return;
-  CViewHooks& hooks = GetViewHooks();
+  IViewHost& host = GetViewHost();
   if (m_strTextSymbol[0] == 'K') {
-    const std::string url =
-        CompanyProfileUrl(hooks.companyProfileBase ? hooks.companyProfileBase() : std::string(), m_strTextSymbol);
-    if (!url.empty() && hooks.openUrl) hooks.openUrl(QUrl(QString::fromStdString(url), QUrl::StrictMode));
+    const std::string url = CompanyProfileUrl(host.CompanyProfileBase(), m_strTextSymbol);
+    if (!url.empty()) host.OpenUrl(QUrl(QString::fromStdString(url), QUrl::StrictMode));
     return;
   }
   m_strTextSymbol = BackgroundRequestSymbol(m_strTextSymbol);
-  if (hooks.clearBackgroundText) hooks.clearBackgroundText();
-  if (hooks.requestCompanyBackground) hooks.requestCompanyBackground(GetUiLanguage() == 1 ? 'E' : 'C', m_strTextSymbol);
+  host.ClearBackgroundText();
+  host.RequestCompanyBackground(GetUiLanguage() == 1 ? 'E' : 'C', m_strTextSymbol);
   if (!m_textPopup) {
     m_textPopup = new QTextEdit(this);
     m_textPopup->setWindowFlags(Qt::Tool);
@@ -810,9 +804,8 @@ void CCorvantiView::OnCompanyBackground() {
 }
 
 void CCorvantiView::OnBackgroundTimer() {
-  CViewHooks& hooks = GetViewHooks();
   std::string text;
-  switch (m_backgroundPoll.Step(hooks.pendingBackgroundText ? hooks.pendingBackgroundText() : std::string(), &text)) {
+  switch (m_backgroundPoll.Step(GetViewHost().PendingBackgroundText(), &text)) {
     case CBackgroundTextPoll::kArrived:
       m_backgroundTimer->stop();
       if (m_textPopup) {

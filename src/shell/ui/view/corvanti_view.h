@@ -29,8 +29,9 @@ class CCorvantiDoc;
 class CCorvantiFrame;
 class CCorvantiView;
 
-// What a view asks of the main frame (status bar, marquee, sounds, tooltip).
-// The main frame installs it; without one the calls do nothing.
+// What a view asks of the main frame (status bar, marquee, sounds, tooltip,
+// the symbol entry and the pop-ups). The main frame installs it; without one
+// the calls do nothing.
 class CViewFrameServices {
  public:
   virtual ~CViewFrameServices() = default;
@@ -40,6 +41,12 @@ class CViewFrameServices {
   virtual void PlayAlertSound(int sound) = 0;
   virtual void ShowToolTip(const QPoint& globalPos, const QString& text, bool fullPage) = 0;
   virtual void HideToolTip() = 0;
+  // Hands a typed character to the symbol entry pop-up in a mode.
+  virtual void ShowSymbolEntry(int mode, const QString& text) = 0;
+  virtual void HideSymbolEntry() = 0;
+  // Hides the open-file pop-up and, with `alsoLists`, the workspace list
+  // and chart list pop-ups.
+  virtual void HidePopups(bool alsoLists) = 0;
 };
 CViewFrameServices* GetViewFrameServices();
 void SetViewFrameServices(CViewFrameServices* services);

@@ -11,7 +11,7 @@
 #include "platform/archive.h"
 #include "platform/strings.h"
 #include "platform/ui/ui_text.h"
-#include "shell/ui/view/view_hooks.h"
+#include "shell/ui/view/view_host.h"
 #include "shell/view/view_strings.h"
 #include "store/common/exchange_clock.h"
 
@@ -29,8 +29,7 @@ QStringList ColumnTitles() {
 CCorvantiViewMessage::CCorvantiViewMessage(QWidget* parent) : CCorvantiView(parent) { RegisterViewStrings(); }
 
 CCorvantiViewMessage::~CCorvantiViewMessage() {
-  if (m_bRegistered)
-    if (auto& remove = GetViewHooks().removeMessageView) remove(*this);
+  if (m_bRegistered) GetViewHost().RemoveMessageView(*this);
 }
 
 QIcon CCorvantiViewMessage::KindIcon(char kind) {
@@ -102,7 +101,7 @@ void CCorvantiViewMessage::CreateList() {
   FitList();
   if (!m_bRegistered) {
     m_bRegistered = true;
-    if (auto& add = GetViewHooks().addMessageView) add(*this);
+    GetViewHost().AddMessageView(*this);
   }
 }
 
@@ -204,7 +203,6 @@ void CCorvantiViewMessage::ShowListMenu(const QPoint& globalPos) {
   split->addAction(QStringLiteral("Add Top"))->setData(int{kCmdSplitTop});
   split->addAction(QStringLiteral("Delete"))->setData(int{kCmdSplitDelete});
   split->addAction(QStringLiteral("Zoom"))->setData(int{kCmdZoomPane});
-  CViewHooks& hooks = GetViewHooks();
-  QAction* chosen = hooks.execMenu ? hooks.execMenu(menu, globalPos) : nullptr;
+  QAction* chosen = GetViewHost().ExecMenu(menu, globalPos);
   if (chosen != nullptr) OnCommand(chosen->data().toInt());
 }

@@ -6,13 +6,9 @@
 #include <algorithm>
 
 #include "platform/ui/prompt.h"
-#include "shell/ui/view/view_hooks.h"
+#include "shell/ui/view/view_host.h"
 
-bool ChoosePrinter(QWidget* parent, QPrinter& printer) {
-  if (const CViewHooks& hooks = GetViewHooks(); hooks.choosePrinter) return hooks.choosePrinter(parent, printer);
-  QPrintDialog dialog(&printer, parent);
-  return dialog.exec() == QDialog::Accepted;
-}
+bool ChoosePrinter(QWidget* parent, QPrinter& printer) { return GetViewHost().ChoosePrinter(parent, printer, false); }
 
 bool RunPrintJob(QWidget* parent, QPrinter& printer, const QString& docName, const CPrintJob& job) {
   struct CEnd {

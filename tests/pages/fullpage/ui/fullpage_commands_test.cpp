@@ -14,12 +14,12 @@
 #include "pages/fullpage_dlgs/ui/stock_selection_dlg.h"
 #include "platform/strings.h"
 #include "settings/app_settings.h"
-#include "shell/ui/view/view_hooks.h"
 #include "support/connected_scope.h"
 #include "support/fullpage_points.h"
 #include "support/fullpage_sample.h"
 #include "support/run_time_state.h"
 #include "support/temp_home.h"
+#include "support/view_host_fake.h"
 #include "support/widget_test.h"
 
 namespace CV_TEST_NS {
@@ -32,13 +32,12 @@ using testsupport::SamplePageFile;
 // related list; `choose` names the id to pick.
 class MenuCapture {
  public:
-  explicit MenuCapture(int choose = 0) : m_previous(GetViewHooks().execMenu) {
-    GetViewHooks().execMenu = [this, choose](QMenu& menu, const QPoint&) -> QAction* {
+  explicit MenuCapture(int choose = 0) {
+    m_host.execMenu = [this, choose](QMenu& menu, const QPoint&) -> QAction* {
       lines.clear();
       return Walk(menu, choose);
     };
   }
-  ~MenuCapture() { GetViewHooks().execMenu = m_previous; }
   std::vector<std::string> lines;
   bool Has(const std::string& line) const { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
   // The command is in the menu, enabled or not.
@@ -64,7 +63,7 @@ class MenuCapture {
     }
     return chosen;
   }
-  std::function<QAction*(QMenu&, const QPoint&)> m_previous;
+  testsupport::ViewHostFake m_host;
 };
 
 class UiLanguageScope {

@@ -22,9 +22,9 @@
 #include "pages/fullpage/ui/gadget_sheets.h"
 #include "pages/monitor/monitor_columns.h"
 #include "shell/controls/ui/color_picker.h"
-#include "shell/ui/view/view_hooks.h"
 #include "support/fullpage_points.h"
 #include "support/fullpage_sample.h"
+#include "support/view_host_fake.h"
 #include "support/widget_test.h"
 
 namespace CV_TEST_NS {
@@ -157,8 +157,8 @@ TEST_F(FullPageEditTest, TrackersAndTheRubberBandAreDrawnOverThePage) {
 
 TEST_F(FullPageEditTest, EditMenuSelectsTheObjectUnderTheMouseAndRunsTheChosenCommand) {
   std::vector<std::string> offered;
-  auto previous = GetViewHooks().execMenu;
-  GetViewHooks().execMenu = [&](QMenu& menu, const QPoint&) -> QAction* {
+  auto host = std::make_unique<testsupport::ViewHostFake>();
+  host->execMenu = [&](QMenu& menu, const QPoint&) -> QAction* {
     QAction* chosen = nullptr;
     for (QAction* action : menu.actions()) {
       if (action->isSeparator()) continue;
@@ -170,7 +170,7 @@ TEST_F(FullPageEditTest, EditMenuSelectsTheObjectUnderTheMouseAndRunsTheChosenCo
   CGadgetObj* target = Obj(24);
   const size_t count = Objects().size();
   SendMouse(&view, QEvent::MouseButtonPress, At(220, 40), Qt::NoModifier, Qt::RightButton);
-  GetViewHooks().execMenu = previous;
+  host.reset();
   EXPECT_EQ(offered,
             (std::vector<std::string>{"Gadget Settings", "Grid Settings", "Page Property", "Colours (off)",
                                       "Fonts (off)", "Properties (off)", "Move To Front", "Move To Back",

@@ -9,11 +9,11 @@
 #include "pages/fullpage/page_objects.h"
 #include "pages/fullpage/ui/fullpage_live.h"
 #include "pages/fullpage/ui/fullpage_view.h"
-#include "shell/ui/view/view_hooks.h"
 #include "store/symbols/symbol_record.h"
 #include "support/fullpage_sample.h"
 #include "support/recording_frame_services.h"
 #include "support/temp_home.h"
+#include "support/view_host_fake.h"
 #include "support/widget_test.h"
 
 namespace CV_TEST_NS {
@@ -22,15 +22,12 @@ namespace CV_TEST_NS {
 // pages are made with `host`.
 class LiveScope {
  public:
-  LiveScope() : m_connected(GetViewHooks().isConnected) {
-    GetViewHooks().isConnected = [] { return true; };
-  }
-  ~LiveScope() { GetViewHooks().isConnected = m_connected; }
+  LiveScope() { m_host.isConnected = [] { return true; }; }
 
   CFullPageLiveHost host;
 
  private:
-  std::function<bool()> m_connected;
+  testsupport::ViewHostFake m_host;
 };
 
 std::string LivePageBytes(const std::function<void(CGadgetObjList&)>& fill) {

@@ -22,9 +22,9 @@
 #include "pages/fullpage/ui/gadget_dc.h"
 #include "pages/fullpage/ui/gadget_dialogs.h"
 #include "shell/controls/bitmap_file.h"
-#include "shell/ui/view/view_hooks.h"
 #include "support/modal_answer.h"
 #include "support/temp_home.h"
+#include "support/view_host_fake.h"
 #include "support/widget_test.h"
 
 namespace CV_TEST_NS {

@@ -5,10 +5,10 @@
 #include "pages/fullpage/page_objects.h"
 #include "pages/fullpage/ui/fullpage_view.h"
 #include "platform/ui/ui_text.h"
-#include "shell/ui/view/view_hooks.h"
 #include "support/connected_scope.h"
 #include "support/fullpage_sample.h"
 #include "support/recording_frame_services.h"
+#include "support/view_host_fake.h"
 #include "support/widget_test.h"
 
 namespace CV_TEST_NS {

@@ -14,11 +14,11 @@
 #include "pages/fullpage/ui/fullpage_view.h"
 #include "pages/fullpage/ui/gadget_browser.h"
 #include "pages/fullpage/ui/item_gadget_mouse.h"
-#include "shell/ui/view/view_hooks.h"
 #include "support/fullpage_sample.h"
 #include "support/modal_answer.h"
 #include "support/recording_frame_services.h"
 #include "support/run_time_state.h"
+#include "support/view_host_fake.h"
 #include "support/widget_test.h"
 
 namespace CV_TEST_NS {
@@ -35,8 +35,8 @@ const std::string kMousePage =
 // The menus the view opens, answered with nothing chosen.
 class MenuScope {
  public:
-  MenuScope() : m_previous(GetViewHooks().execMenu) {
-    GetViewHooks().execMenu = [this](QMenu& menu, const QPoint&) -> QAction* {
+  MenuScope() {
+    m_host.execMenu = [this](QMenu& menu, const QPoint&) -> QAction* {
       ++shown;
       for (QAction* action : menu.actions()) {
         entries.push_back(action->text().toStdString());
@@ -48,14 +48,13 @@ class MenuScope {
       return nullptr;
     };
   }
-  ~MenuScope() { GetViewHooks().execMenu = m_previous; }
   int shown = 0;
   std::vector<std::string> entries;
   std::vector<std::pair<std::string, bool>> submenu;
   QImage picture;
 
  private:
-  std::function<QAction*(QMenu&, const QPoint&)> m_previous;
+  testsupport::ViewHostFake m_host;
 };
 
 template <class T>

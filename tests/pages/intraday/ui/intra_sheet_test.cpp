@@ -32,12 +32,16 @@ class TestHost : public CCorvantiView {
  public:
   const char* GetRunTimeClassName() const override { return className; }
   void StartViewTimer(int id, int ms) override { timers.push_back({id, ms}); }
-  // The owner's operations as a host installs them on its sheet.
-  void Install(CIntraSheet& sheet) {
-    CIntraSheet::Hooks& h = sheet.GetHooks();
-    h.reloadData = [this](const CTimeKey& end) { reloads.push_back(end); };
-    h.canReload = [this](const CTimeKey& end) { canReloads.push_back(end); };
-    h.setTradeFilter = [this](int page, const CTradeFilter& f) { filters.push_back({page, f}); };
+  // The owner's operations as a host hands them to its sheet.
+  std::unique_ptr<IIntraSheetOwner> Ops() {
+    struct Ops : CNullIntraSheetOwner {
+      explicit Ops(TestHost& owner) : host(owner) {}
+      void ReloadData(const CTimeKey& end) override { host.reloads.push_back(end); }
+      void CanReload(const CTimeKey& end) override { host.canReloads.push_back(end); }
+      void SetTradeFilter(int page, const CTradeFilter& f) override { host.filters.push_back({page, f}); }
+      TestHost& host;
+    };
+    return std::make_unique<Ops>(*this);
   }
 
   const char* className = "CCorvantiViewChart";
@@ -61,12 +65,26 @@ std::unique_ptr<CTickList> Ticks() {
   return list;
 }
 
+// The program as the sheet asks it: each answer a test sets, else the
+// sheet's own.
+struct SheetHost : CNullIntraSheetHost {
+  CCorvantiView* ActiveView() override { return activeView ? activeView() : CNullIntraSheetHost::ActiveView(); }
+  std::optional<std::string> AskBlockVolume(QWidget* parent) override {
+    return askBlockVolume ? askBlockVolume(parent) : CNullIntraSheetHost::AskBlockVolume(parent);
+  }
+  bool ChoosePrinter(QWidget* parent, QPrinter& printer) override {
+    return choosePrinter ? choosePrinter(parent, printer) : CNullIntraSheetHost::ChoosePrinter(parent, printer);
+  }
+  std::function<CCorvantiView*()> activeView;
+  std::function<std::optional<std::string>(QWidget* parent)> askBlockVolume;
+  std::function<bool(QWidget* parent, QPrinter& printer)> choosePrinter;
+};
+
 class IntraSheetTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    sheet = new CIntraSheet(&host);
-    host.Install(*sheet);
-    sheet->GetHooks().askBlockVolume = [this](QWidget*) { return blockAnswer; };
+    sheet = new CIntraSheet(&host, sheetHost, host.Ops());
+    sheetHost.askBlockVolume = [this](QWidget*) { return blockAnswer; };
   }
   // The load a host runs for a symbol and a day.
   void Load(const CTickList& list) {
@@ -82,6 +100,7 @@ class IntraSheetTest : public ::testing::Test {
     sheet->VolDistPage().BuildFromTicks(list);
   }
 
+  SheetHost sheetHost;
   TestHost host;
   CIntraSheet* sheet = nullptr;  // the host's child
   std::optional<std::string> blockAnswer = std::string("2.5k");
@@ -174,7 +193,7 @@ TEST_F(IntraSheetTest, ClosingHidesTellsTheOwnerByItsClassAndEmptiesTheTransacti
 TEST_F(IntraSheetTest, AnotherActiveViewHidesTheSheet) {
   TestHost other;
   CCorvantiView* active = &host;
-  sheet->GetHooks().activeView = [&active] { return active; };
+  sheetHost.activeView = [&active] { return active; };
   sheet->ShowOnTop();
   sheet->OnTimer();
   EXPECT_TRUE(sheet->isVisible());
@@ -233,7 +252,7 @@ TEST_F(IntraSheetTest, PagesPrintToPdfAndShowTheirData) {
     printer.setOutputFormat(QPrinter::PdfFormat);
     const QString path = dir.filePath(QStringLiteral("page%1.pdf").arg(page));
     printer.setOutputFileName(path);
-    sheet->GetHooks().choosePrinter = [](QWidget*, QPrinter&) { return true; };
+    sheetHost.choosePrinter = [](QWidget*, QPrinter&) { return true; };
     sheet->OnCopyCommand();  // names the page, as print does
     EXPECT_TRUE(sheet->PrintTo(printer)) << page;
     EXPECT_GT(QFileInfo(path).size(), 0) << page;

@@ -17,9 +17,9 @@
 #include "shell/controls/ui/icon_button.h"
 #include "shell/controls/ui/striped_lists.h"
 #include "shell/doc/minder_item.h"
-#include "shell/ui/view/view_hooks.h"
 #include "studies/framework/ui/minder_notice_wnd.h"
 #include "support/modal_answer.h"
+#include "support/view_host_fake.h"
 #include "support/widget_test.h"
 
 namespace CV_TEST_NS {
@@ -43,6 +43,9 @@ struct FrameServices : CViewFrameServices {
   void PlayAlertSound(int) override { ++sounds; }
   void ShowToolTip(const QPoint&, const QString&, bool) override {}
   void HideToolTip() override {}
+  void ShowSymbolEntry(int, const QString&) override {}
+  void HideSymbolEntry() override {}
+  void HidePopups(bool) override {}
 };
 
 struct Page {

@@ -25,6 +25,20 @@ int PdfPages(const std::string& path) {
   return static_cast<int>(std::distance(std::sregex_iterator(text.begin(), text.end(), page), std::sregex_iterator()));
 }
 
+// The pages' printer question answered by the test while it lives.
+class PrinterScope : public CCorvantiViewMonitor::CNullHost {
+ public:
+  PrinterScope() : m_previous(&CCorvantiViewMonitor::GetHost()) { CCorvantiViewMonitor::SetHost(this); }
+  ~PrinterScope() override { CCorvantiViewMonitor::SetHost(m_previous); }
+  bool ChoosePrinter(QWidget* parent, QPrinter& printer) override {
+    return choosePrinter ? choosePrinter(parent, printer) : CNullHost::ChoosePrinter(parent, printer);
+  }
+  std::function<bool(QWidget*, QPrinter&)> choosePrinter;
+
+ private:
+  CCorvantiViewMonitor::IHost* m_previous;
+};
+
 TEST(MonitorPrint, ThePrintCommandPrintsEveryPageOfTheGrid) {
   testsupport::TempHome home("cvmonitorprint");
   CCorvantiViewMonitor view;
@@ -41,7 +55,8 @@ TEST(MonitorPrint, ThePrintCommandPrintsEveryPageOfTheGrid) {
   std::filesystem::create_directories(CV_TEST_OUTPUT_DIR);
   std::filesystem::remove(path);
   int asked = 0;
-  CCorvantiViewMonitor::GetHooks().choosePrinter = [&](QWidget*, QPrinter& printer) {
+  PrinterScope host;
+  host.choosePrinter = [&](QWidget*, QPrinter& printer) {
     ++asked;
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QString::fromStdString(path));
@@ -52,7 +67,7 @@ TEST(MonitorPrint, ThePrintCommandPrintsEveryPageOfTheGrid) {
   probe.setOutputFormat(QPrinter::PdfFormat);
   probe.setOutputFileName(QString::fromStdString((home.Path() / "probe.pdf").string()));
   EXPECT_TRUE(view.OnCommand(57607));
-  CCorvantiViewMonitor::GetHooks().choosePrinter = nullptr;
+  host.choosePrinter = nullptr;
   EXPECT_EQ(asked, 1);
   ASSERT_TRUE(std::filesystem::exists(path));
   const int pages = PdfPages(path);
@@ -71,13 +86,14 @@ TEST(MonitorPrint, ACancelledPrinterPrintsNothing) {
   testsupport::TempHome home("cvmonitorprint");
   CCorvantiViewMonitor view;
   const std::filesystem::path path = home.Path() / "cancelled.pdf";
-  CCorvantiViewMonitor::GetHooks().choosePrinter = [&](QWidget*, QPrinter& printer) {
+  PrinterScope host;
+  host.choosePrinter = [&](QWidget*, QPrinter& printer) {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QString::fromStdString(path.string()));
     return false;
   };
   EXPECT_TRUE(view.OnCommand(57607));
-  CCorvantiViewMonitor::GetHooks().choosePrinter = nullptr;
+  host.choosePrinter = nullptr;
   EXPECT_FALSE(std::filesystem::exists(path));
 }
 

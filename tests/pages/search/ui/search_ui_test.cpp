@@ -59,26 +59,34 @@ class SearchSheetTest : public ::testing::Test {
   void Write(const std::string& name, const std::string& text) {
     std::ofstream(home.Path() / name, std::ios::binary) << text;
   }
-  CSearchPageHooks Hooks() {
-    CSearchPageHooks h;
-    h.programFolder = [this] { return home.Path(); };
-    h.rememberedMarket = [this] { return calls.remembered; };
-    h.rememberMarket = [this](const std::string& key) { calls.remembered = key; };
-    h.isLoggedIn = [this] { return calls.loggedIn; };
-    h.serverYear = [] { return 2025; };
-    h.openChart = [this](const std::string& s) { return calls.charts.push_back(s), true; };
-    h.openPage = [this](const std::string& p, const std::string& s) { return calls.pages.emplace_back(p, s), true; };
-    h.openMonitor = [this](const std::vector<std::string>& s) { return calls.monitors.push_back(s), true; };
-    h.session = [] { return nullptr; };
-    h.fieldTable = [this] { return &fields; };
-    h.execMenu = [this](QMenu& menu, const QPoint&) -> QAction* {
-      ++calls.menus;
+  // The program as the pages reach it: the test's folder and fields, and
+  // every call recorded in `calls`.
+  class Host : public ISearchPageHost {
+   public:
+    explicit Host(SearchSheetTest& test) : m_test(test) {}
+    std::filesystem::path ProgramFolder() override { return m_test.home.Path(); }
+    std::string RememberedMarket() override { return m_test.calls.remembered; }
+    void RememberMarket(const std::string& key) override { m_test.calls.remembered = key; }
+    bool IsLoggedIn() override { return m_test.calls.loggedIn; }
+    int ServerYear() override { return 2025; }
+    bool OpenChart(const std::string& s) override { return m_test.calls.charts.push_back(s), true; }
+    bool OpenPage(const std::string& p, const std::string& s) override {
+      return m_test.calls.pages.emplace_back(p, s), true;
+    }
+    bool OpenMonitor(const std::vector<std::string>& s) override { return m_test.calls.monitors.push_back(s), true; }
+    CQuoteSession* Session() override { return nullptr; }
+    const CMonitorDBItemTable* FieldTable() override { return &m_test.fields; }
+    QAction* ExecMenu(QMenu& menu, const QPoint&) override {
+      ++m_test.calls.menus;
       for (QAction* a : menu.actions())
-        if (a->text() == calls.menuChoice) return a;
+        if (a->text() == m_test.calls.menuChoice) return a;
       return nullptr;
-    };
-    return h;
-  }
+    }
+
+   private:
+    SearchSheetTest& m_test;
+  };
+  ISearchPageHost& Hooks() { return m_host; }
   static std::vector<std::string> Codes(const CSearchPage& page) {
     std::vector<std::string> out;
     for (const CSearchData* n : page.Results()) out.push_back(n->m_strKey);
@@ -104,6 +112,7 @@ class SearchSheetTest : public ::testing::Test {
   testsupport::TempHome home{"cvsearchui"};
   CMonitorDBItemTable fields;
   Calls calls;
+  Host m_host{*this};
 };
 
 TEST_F(SearchSheetTest, SymbolPageStartsOnTheRememberedMarketAndSearches) {
