@@ -352,8 +352,8 @@ TEST_F(SplitWindows, OnlyARightClickOnTheBarsShowsTheSplittersMenu) {
     splitterMenus.push_back(menu.actions().value(0)->text());
     return nullptr;
   };
-  testsupport::ViewHostFake host;
-  host.execMenu = [&](QMenu& menu, const QPoint&) -> QAction* {
+  testsupport::ViewHostFake viewHost;
+  viewHost.execMenu = [&](QMenu& menu, const QPoint&) -> QAction* {
     viewMenus.push_back(menu.actions().value(0)->text());
     return nullptr;
   };

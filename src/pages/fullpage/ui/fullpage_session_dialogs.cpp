@@ -22,7 +22,7 @@
 #include "platform/ui/ui_text.h"
 #include "shell/text_helpers.h"
 #include "shell/ui/view/corvanti_view.h"
-#include "shell/ui/view/view_hooks.h"
+#include "shell/ui/view/view_host.h"
 #include "store/symbols/symbol_record.h"
 
 namespace {
@@ -31,10 +31,7 @@ constexpr uint16_t kOddLotFields[] = {129, 130, 256, 257};
 constexpr uint16_t kAuctionFields[] = {303, 304, 305, 306, 307, 308, 309, 310, 311, 312, 313,
                                        314, 289, 290, 295, 351, 352, 353, 354, 355, 356};
 
-bool Connected() {
-  const auto& connected = GetViewHooks().isConnected;
-  return connected && connected();
-}
+bool Connected() { return GetViewHost().IsConnected(); }
 
 CSymbolRecord* RecordOf(const std::string& symbol) {
   CSymbolDirectory* directory = CCorvantiView::GetSymbolDirectory();
