@@ -175,7 +175,7 @@ std::string Mmdd(std::int64_t day) {
   std::int64_t y;
   unsigned m, d;
   CivilFromDays(day, y, m, d);
-  char text[8];
+  char text[24];  // room for any unsigned, so no build sees a cut
   std::snprintf(text, sizeof text, "%02u%02u", m, d);
   return text;
 }
@@ -221,7 +221,7 @@ std::string HolidayList(std::int64_t year) {
       std::int64_t yy;
       unsigned m, d;
       CivilFromDays(h.day, yy, m, d);
-      char date[16];
+      char date[40];
       std::snprintf(date, sizeof date, "%04d-%02u-%02u", static_cast<int>(yy), m, d);
       Line(out, std::string(date) + "=" + h.chinese + "," + h.english);
     }
