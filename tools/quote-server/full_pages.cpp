@@ -39,7 +39,7 @@ constexpr int kLeft = 0, kRight = 3;
 class TextPage {
  public:
   // `twoLayouts`: an English layout and a Chinese one (rows from 1000).
-  TextPage(bool twoLayouts, int rows, int columns) : two_(twoLayouts) {
+  TextPage(bool twoLayouts, int rows, int columns) {
     const std::string header = std::string(twoLayouts ? "!@#$^*FullPage" : "!@#$&*FullPage") + " 8 0 " +
                                std::to_string(kBlack) + " 0 0 0 0 0 0 0 " + std::to_string(rows) + " " +
                                std::to_string(columns);
@@ -85,7 +85,6 @@ class TextPage {
     out_ += "\r\n";
   }
 
-  bool two_;
   std::string out_;
 };
 

@@ -122,9 +122,7 @@ IFrameDocumentOps& WorkspaceDocumentOps() {
   return ops;
 }
 
-CCorvantiDoc::CCorvantiDoc() : m_pRegistry(g_defaultRegistry) {
-  RegisterDocStrings();
-}
+CCorvantiDoc::CCorvantiDoc() : m_pRegistry(g_defaultRegistry) { RegisterDocStrings(); }
 CCorvantiDoc::~CCorvantiDoc() = default;
 
 void CCorvantiDoc::SetFrame(CCorvantiFrame* frame) { m_pFrame = frame; }

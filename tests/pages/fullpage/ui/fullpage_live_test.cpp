@@ -22,7 +22,9 @@ namespace CV_TEST_NS {
 // pages are made with `host`.
 class LiveScope {
  public:
-  LiveScope() { m_host.isConnected = [] { return true; }; }
+  LiveScope() {
+    m_host.isConnected = [] { return true; };
+  }
 
   CFullPageLiveHost host;
 
