@@ -17,7 +17,7 @@
 #include "pages/fullpage/item_gadget.h"
 #include "pages/fullpage/ui/fullpage_live.h"
 #include "pages/fullpage/ui/fullpage_view.h"
-#include "shell/ui/view/view_hooks.h"
+#include "shell/ui/view/view_host.h"
 #include "support/fullpage_sample.h"
 #include "ui_busy.h"
 
@@ -50,10 +50,17 @@ std::string ItemGadgetPage() {
   return ar.TakeBuffer();
 }
 
+// A session that is up: the page takes its values.
+class CConnectedViewHost : public CNullViewHost {
+ public:
+  bool IsConnected() override { return true; }
+};
+
 void BM_FullPageUpdates(benchmark::State& state) {
   CFullPageLiveHost live;
-  auto savedConnected = GetViewHooks().isConnected;
-  GetViewHooks().isConnected = [] { return true; };
+  IViewHost& savedHost = GetViewHost();
+  CConnectedViewHost connected;
+  SetViewHost(&connected);
   for (auto _ : state) {
     CCorvantiViewFullpage view(nullptr, &live);
     CArchive in(ItemGadgetPage());
@@ -74,7 +81,7 @@ void BM_FullPageUpdates(benchmark::State& state) {
     state.counters["gadgets"] = kGadgets;
     std::printf("fullpage_updates: %d item gadgets, goal: UI thread busy under 10%%\n", kGadgets);
   }
-  GetViewHooks().isConnected = savedConnected;
+  SetViewHost(&savedHost);
 }
 
 }  // namespace
