@@ -160,6 +160,24 @@ function(_cv_test_flags target)
   endif()
 endfunction()
 
+# Sources whose tests spend most of their time computing (long reference
+# computations in a test body, the per-bar formula interpreter the column
+# road is checked against): in the sanitizer build they are optimised like a
+# release, keeping their sanitizers, so the checks they run cost a fraction
+# of their time at -O0/-Og. Each is compiled alone (outside the unity batches
+# and the precompiled header, whose flags differ).
+#   cv_compute_heavy_sources(<target> <file>...)
+function(cv_compute_heavy_sources target)
+  if(NOT CV_SANITIZE)
+    return()
+  endif()
+  foreach(_src IN LISTS ARGN)
+    set_source_files_properties(${_src} TARGET_DIRECTORY ${target} PROPERTIES
+      SKIP_UNITY_BUILD_INCLUSION ON SKIP_PRECOMPILE_HEADERS ON COMPILE_OPTIONS "-O2"
+      COMPILE_DEFINITIONS "CV_TEST_NS=")
+  endforeach()
+endfunction()
+
 # A test executable runs as a few processes, each taking its share of the
 # tests (GoogleTest's shards), registered as <name>.0 ... <name>.<n-1>.
 # Under the sanitizers starting a test process costs about half a second,

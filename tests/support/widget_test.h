@@ -10,6 +10,7 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QEventLoop>
 #include <QtCore/QString>
+#include <QtCore/QTimer>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPixmap>
 #include <QtGui/QWindow>
@@ -67,11 +68,17 @@ class RecordingPrompts : public CPromptService {
 
 // Runs the event loop (and with it the windows' timers) until `done` answers
 // true or `limitMs` have passed; `done`'s last answer.
+// Between events the loop sleeps instead of spinning (a waiting test held a
+// whole core, taken from the tests beside it); a short timer wakes it to ask
+// `done` again.
 template <class Done>
 bool RunEventsUntil(Done done, int limitMs) {
   QElapsedTimer clock;
   clock.start();
-  while (!done() && clock.elapsed() < limitMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  QTimer wake;
+  wake.start(2);
+  while (!done() && clock.elapsed() < limitMs)
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
   return done();
 }
 

@@ -55,7 +55,7 @@ const std::array<double, kTradingMinutes + 1>& Profile() {
 // Trading days from 2000 on, looked up rather than worked out per bar.
 struct Calendar {
   std::int64_t first = DaysFromCivil(2000, 1, 3);
-  std::vector<bool> trading;
+  std::vector<std::uint8_t> trading;  // bytes, not bits: read for every day of every symbol at start
   Calendar() {
     trading.resize(static_cast<std::size_t>(kCalendarLastDay - first + 1));
     for (std::size_t i = 0; i < trading.size(); ++i) {

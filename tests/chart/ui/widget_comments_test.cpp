@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QCoreApplication>
-#include <QtCore/QElapsedTimer>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QPlainTextEdit>
 
@@ -55,12 +54,7 @@ void Type(QWidget* widget, const QString& text) {
   }
 }
 
-bool WaitFor(const std::function<bool()>& done) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done() && clock.elapsed() < 3000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  return done();
-}
+bool WaitFor(const std::function<bool()>& done) { return testsupport::RunEventsUntil(done, 3000); }
 
 TEST(ChartComments, ACommentTypedInTheEditorIsDrawnWhereItWasTyped) {
   SettingsGuard guard;

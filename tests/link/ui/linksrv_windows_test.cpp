@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QCoreApplication>
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QEvent>
 #include <QtCore/QPointer>
 #include <QtGui/QKeyEvent>
@@ -73,9 +72,7 @@ std::optional<std::pair<int, std::string>> Await(CHostMapHttpsFetcher& fetcher, 
   std::optional<std::pair<int, std::string>> result;
   fetcher.Fetch(url, [&](int status, std::string body) { result.emplace(status, std::move(body)); });
   answeredAtOnce = result.has_value();
-  QElapsedTimer timer;
-  timer.start();
-  while (!result && timer.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  testsupport::RunEventsUntil([&] { return result.has_value(); }, ms);
   return result;
 }
 

@@ -1,7 +1,6 @@
 // The splash window, the tip of the day and the about box.
 #include <gtest/gtest.h>
 
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QEventLoop>
 #include <QtCore/QPointer>
 #include <QtWidgets/QMainWindow>
@@ -19,13 +18,10 @@
 
 namespace CV_TEST_NS {
 
-// Runs the event loop until `done` or `ms` have passed.
+using testsupport::RunEventsUntil;
 template <class F>
 bool RunUntil(F done, int ms) {
-  QElapsedTimer t;
-  t.start();
-  while (!done() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  return done();
+  return RunEventsUntil(done, ms);
 }
 
 void FlushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QCoreApplication>
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QEventLoop>
 #include <QtGui/QPainter>
 
@@ -30,10 +29,7 @@ using testsupport::GrabToPng;
 
 template <class Done>
 bool RunUntil(Done done, int limitMs = 20000) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done() && clock.elapsed() < limitMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  return done();
+  return testsupport::RunEventsUntil(done, limitMs);
 }
 
 // A small page: asks for its symbol's record when the connection comes up,
