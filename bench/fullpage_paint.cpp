@@ -1,7 +1,7 @@
 // A 1016 x 602 object page of 500 layout objects repainted as the view
 // paints it: the whole page drawn into its picture (silver surround, page
 // colour, every object) and the picture put on the window. Goal: under
-// 8 ms.
+// 5 ms.
 #include <benchmark/benchmark.h>
 
 #include <QtGui/QImage>
@@ -42,7 +42,7 @@ void BM_FullPagePaint(benchmark::State& state) {
     ++runs;
   }
   if (runs > 0)
-    std::printf("fullpage_paint: 1016 x 602 page of 500 objects repainted in %.2f ms on average (goal < 8 ms)\n",
+    std::printf("fullpage_paint: 1016 x 602 page of 500 objects repainted in %.2f ms on average (goal < 5 ms)\n",
                 total * 1000.0 / static_cast<double>(runs));
   state.counters["objects"] = 500;
 }

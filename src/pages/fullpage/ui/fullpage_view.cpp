@@ -282,7 +282,8 @@ void CCorvantiViewFullpage::DrawObjectPage(QPainter& painter, const QRect& clip,
     const QPoint frame[] = {{0, 0}, {size.cx, 0}, {size.cx, size.cy}, {0, size.cy}, {0, 0}};
     painter.drawPolyline(frame, 5);
   }
-  CQtGadgetDC dc(painter, m_nLanguage);
+  if (!m_textCache) m_textCache = std::make_unique<CGadgetTextCache>();
+  CQtGadgetDC dc(painter, m_nLanguage, *m_textCache);
   // Only what meets the part being painted is drawn (outlines reach a
   // little outside a rectangle).
   const int reach = OutlineReach(mapping);

@@ -29,6 +29,7 @@
 #include "pages/monitor/detail_ticks.h"
 #include "shell/ui/view/corvanti_view.h"
 
+class CGadgetTextCache;
 class CFloatFullpageWnd;
 class CGadgetButtonObj;
 class CGadgetItemObj;
@@ -481,6 +482,8 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
   CGadgetProperties* m_pContextGadget = nullptr;
   bool m_bGadgetTip = false;
   QImage m_picture;
+  // The fonts and texts the page's paints share (made at the first paint).
+  std::unique_ptr<CGadgetTextCache> m_textCache;
   // The part of the window being painted (empty outside a paint event).
   QRegion m_paintRegion;
   QMenu* m_editMenu = nullptr;

@@ -9,7 +9,25 @@
 #include "shell/controls/ui/bitmap_draw.h"
 
 CQtGadgetDC::CQtGadgetDC(QPainter& painter, int language, bool printing)
-    : m_painter(painter), m_language(language), m_printing(printing), m_font(painter.font()), m_metrics(m_font) {}
+    : m_painter(painter),
+      m_language(language),
+      m_printing(printing),
+      m_font(painter.font()),
+      m_cache(m_ownCache),
+      m_metrics(m_font) {}
+
+CQtGadgetDC::CQtGadgetDC(QPainter& painter, int language, CGadgetTextCache& cache)
+    : m_painter(painter),
+      m_language(language),
+      m_printing(false),
+      m_font(painter.font()),
+      m_cache(cache),
+      m_metrics(m_font) {
+  if (m_cache.language != language) {
+    m_cache.Clear();
+    m_cache.language = language;
+  }
+}
 
 namespace {
 
@@ -19,8 +37,10 @@ bool SameQtFont(const LogFont& a, const LogFont& b) {
          a.lfUnderline == b.lfUnderline && a.lfStrikeOut == b.lfStrikeOut && a.FaceName() == b.FaceName();
 }
 
-// Enough for the fonts of a page; past it the fonts are made afresh.
+// Enough for the fonts and texts of a page; past them the cache starts
+// afresh.
 constexpr size_t kMadeFonts = 64;
+constexpr size_t kKeptTexts = 8192;
 
 }  // namespace
 
@@ -46,9 +66,15 @@ QFont CQtGadgetDC::ToQFont(const LogFont& font) {
   return out;
 }
 
-QString CQtGadgetDC::Decode(std::string_view text) const {
+CGadgetTextCache::Text& CQtGadgetDC::Entry(std::string_view text) {
+  auto& texts = m_cache.texts;
+  const auto key = std::make_pair(m_fontIndex, std::string(text));
+  if (auto found = texts.find(key); found != texts.end()) return found->second;
+  if (texts.size() >= kKeptTexts) texts.clear();
   const std::string utf8 = m_language == 3 ? ToUtf8FromGB(text) : ToUtf8FromBig5(text);
-  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+  CGadgetTextCache::Text& made = texts[key];
+  made.shown = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+  return made;
 }
 
 void CQtGadgetDC::FillRect(const CGadgetRect& r, GadgetColor color) {
@@ -94,44 +120,40 @@ void CQtGadgetDC::DrawFrame(const CGadgetRect& r, GadgetColor fill) {
 }
 
 void CQtGadgetDC::SetFont(const LogFont& font) {
-  if (m_fontIndex >= 0 && SameQtFont(m_fonts[static_cast<size_t>(m_fontIndex)].record, font)) return;
+  auto& fonts = m_cache.fonts;
+  if (m_fontIndex >= 0 && SameQtFont(fonts[static_cast<size_t>(m_fontIndex)].record, font)) return;
   int index = -1;
-  for (size_t i = 0; i < m_fonts.size() && index < 0; ++i)
-    if (SameQtFont(m_fonts[i].record, font)) index = static_cast<int>(i);
+  for (size_t i = 0; i < fonts.size() && index < 0; ++i)
+    if (SameQtFont(fonts[i].record, font)) index = static_cast<int>(i);
   if (index < 0) {
-    if (m_fonts.size() == kMadeFonts) {
-      m_fonts.clear();
-      m_measured = {};
-    }
-    m_fonts.push_back({font, ToQFont(font)});
-    index = static_cast<int>(m_fonts.size() - 1);
+    if (fonts.size() == kMadeFonts) m_cache.Clear();
+    QFont made = ToQFont(font);
+    fonts.push_back({font, made, QFontMetrics(made)});
+    index = static_cast<int>(fonts.size() - 1);
   }
   m_fontIndex = index;
-  m_font = m_fonts[static_cast<size_t>(index)].font;
-  m_metrics = QFontMetrics(m_font);
+  m_font = fonts[static_cast<size_t>(index)].font;
+  m_metrics = fonts[static_cast<size_t>(index)].metrics;
   m_painter.setFont(m_font);
 }
 
-int CQtGadgetDC::Advance(std::string_view text, const QString* shown) {
-  if (m_fontIndex >= 0)
-    for (const Measured& m : m_measured)
-      if (m.font == m_fontIndex && m.text == text) return m.width;
-  const int width = m_metrics.horizontalAdvance(shown ? *shown : Decode(text));
-  if (m_fontIndex >= 0) {
-    m_measured[m_nextMeasured] = {m_fontIndex, std::string(text), width};
-    m_nextMeasured = (m_nextMeasured + 1) % m_measured.size();
-  }
-  return width;
+int CQtGadgetDC::Advance(CGadgetTextCache::Text& entry) {
+  // The painter's own font may differ from one painter to the next: its
+  // widths are not kept.
+  if (m_fontIndex < 0) return m_metrics.horizontalAdvance(entry.shown);
+  if (entry.width < 0) entry.width = m_metrics.horizontalAdvance(entry.shown);
+  return entry.width;
 }
 
-CGadgetSize CQtGadgetDC::MeasureText(std::string_view text) { return {Advance(text, nullptr), m_metrics.height()}; }
+CGadgetSize CQtGadgetDC::MeasureText(std::string_view text) { return {Advance(Entry(text)), m_metrics.height()}; }
 
 void CQtGadgetDC::DrawText(int32_t x, int32_t y, std::string_view text, Align align, GadgetColor color,
                            const CGadgetRect& clip, bool opaque, GadgetColor background) {
   if (text.empty()) return;
-  const QString shown = Decode(text);
+  CGadgetTextCache::Text& entry = Entry(text);
+  const QString& shown = entry.shown;
   const QFontMetrics& metrics = m_metrics;
-  const int width = Advance(text, &shown);
+  const int width = Advance(entry);
   if (align == Align::kCentre) x -= width / 2;
   if (align == Align::kRight) x -= width;
   const CGadgetRect c = clip.Normalized();

@@ -5,17 +5,48 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
-#include <array>
+#include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "pages/fullpage/gadget_types.h"
+
+// The fonts made and the texts decoded and measured, kept between the
+// paints of one page: a repaint of an unchanged page makes no font and
+// converts and measures no text again. Bounded: past its room it starts
+// afresh.
+class CGadgetTextCache {
+ public:
+  void Clear() {
+    fonts.clear();
+    texts.clear();
+  }
+
+ private:
+  friend class CQtGadgetDC;
+  struct MadeFont {
+    LogFont record;
+    QFont font;
+    QFontMetrics metrics;
+  };
+  struct Text {
+    QString shown;
+    int width = -1;  // -1 until measured
+  };
+  int language = -1;  // the texts' decoding
+  std::vector<MadeFont> fonts;
+  // By font (index in `fonts`, -1 for the painter's own) and text bytes.
+  std::map<std::pair<int, std::string>, Text, std::less<>> texts;
+};
 
 class CQtGadgetDC : public CGadgetDC {
  public:
   // `language` chooses how text bytes are decoded (3: GB, else Big5).
   CQtGadgetDC(QPainter& painter, int language, bool printing = false);
+  // As above, with fonts and texts kept in `cache` between paints.
+  CQtGadgetDC(QPainter& painter, int language, CGadgetTextCache& cache);
 
   bool IsPrinting() const override { return m_printing; }
   void FillRect(const CGadgetRect& rect, GadgetColor color) override;
@@ -37,10 +68,11 @@ class CQtGadgetDC : public CGadgetDC {
   static QFont ToQFont(const LogFont& font);
 
  private:
-  QString Decode(std::string_view text) const;
+  // The text's entry in the current font, decoded.
+  CGadgetTextCache::Text& Entry(std::string_view text);
   // The width of the text in the current font; a page measures one text
   // several times (fitting, centring, aligning) before it draws it.
-  int Advance(std::string_view text, const QString* shown);
+  int Advance(CGadgetTextCache::Text& entry);
 
   QPainter& m_painter;
   int m_language;
@@ -48,21 +80,9 @@ class CQtGadgetDC : public CGadgetDC {
   int m_penWidth = 0;
   GadgetColor m_penColor = 0;
   QFont m_font;
-  // The fonts made so far: objects of a page share a few, and a font made
-  // once keeps the face Qt found for it.
-  struct MadeFont {
-    LogFont record;
-    QFont font;
-  };
-  std::vector<MadeFont> m_fonts;
-  int m_fontIndex = -1;  // of m_font in m_fonts; -1 for the painter's own
+  // A DC drawing once (a print, a gadget's window) keeps its own.
+  CGadgetTextCache m_ownCache;
+  CGadgetTextCache& m_cache;
+  int m_fontIndex = -1;  // of m_font in the cache's fonts; -1 for the painter's own
   QFontMetrics m_metrics;
-  // The last texts measured, each with the font it was measured in.
-  struct Measured {
-    int font = -1;
-    std::string text;
-    int width = 0;
-  };
-  std::array<Measured, 4> m_measured;
-  size_t m_nextMeasured = 0;
 };

@@ -3,6 +3,7 @@
 // cover what is drawn.
 #include <gtest/gtest.h>
 
+#include <QtGui/QFont>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <memory>
@@ -71,6 +72,56 @@ TEST(GadgetDC, OneSurfaceMeasuresAndDrawsAsAFreshSurfaceForEachText) {
     EXPECT_EQ(reused[i].cy, fresh[i].cy) << "measure " << i;
   }
   EXPECT_TRUE(one == each) << "the pictures differ";
+}
+
+// A page's paints share one cache of fonts and texts, each paint through a
+// surface of its own: the same texts in the same fonts again, in one
+// language or the other (the same bytes decode apart), the first before any
+// font is chosen (the painter's own, which differs between paints), and at
+// last more fonts than the cache keeps. Each paint must measure and draw what
+// a surface without the cache does.
+TEST(GadgetDC, PaintsSharingACacheMeasureAndDrawAsSurfacesWithoutIt) {
+  std::vector<LogFont> fonts;
+  for (int i = 0; i < 70; ++i) {
+    LogFont f;
+    f.SetFaceName(i % 2 == 0 ? "Arial" : "SimSun");
+    f.lfHeight = -(9 + i % 13);
+    f.lfWeight = i % 3 == 0 ? 700 : 400;
+    fonts.push_back(f);
+  }
+  const std::vector<std::string> texts = {"12.34", "\xA4\xA4\xA4\xE5", "\xB9\xFA\xBC\xCA", "HSBC Holdings"};
+  constexpr int kPaints = 6;
+  auto paints = [&](CGadgetTextCache* cache, std::vector<CGadgetSize>& sizes) {
+    std::vector<QImage> pictures;
+    for (int paint = 0; paint < kPaints; ++paint) {
+      QImage image(600, 200, QImage::Format_RGB32);
+      image.fill(Qt::white);
+      QPainter painter(&image);
+      painter.setFont(QFont("Courier New", 8 + paint));
+      const int language = paint == 2 || paint == 4 ? 3 : 1;
+      std::unique_ptr<CQtGadgetDC> dc = cache ? std::make_unique<CQtGadgetDC>(painter, language, *cache)
+                                              : std::make_unique<CQtGadgetDC>(painter, language);
+      for (size_t i = 0; i < 40; ++i) {
+        if (i > 0) dc->SetFont(fonts[paint + 1 < kPaints ? i % 8 : 8 + i]);
+        const std::string& text = texts[i % texts.size()];
+        sizes.push_back(dc->MeasureText(text));
+        const int32_t x = static_cast<int32_t>(i % 4) * 150 + 75, y = static_cast<int32_t>(i / 4) * 20;
+        dc->DrawText(x, y, text, CGadgetDC::Align::kCentre, 0x000000, CGadgetRect{x - 75, y, x + 75, y + 20}, false, 0);
+      }
+      pictures.push_back(image);
+    }
+    return pictures;
+  };
+  CGadgetTextCache cache;
+  std::vector<CGadgetSize> shared, own;
+  const std::vector<QImage> withCache = paints(&cache, shared);
+  const std::vector<QImage> without = paints(nullptr, own);
+  ASSERT_EQ(shared.size(), own.size());
+  for (size_t i = 0; i < shared.size(); ++i) {
+    EXPECT_EQ(shared[i].cx, own[i].cx) << "measure " << i;
+    EXPECT_EQ(shared[i].cy, own[i].cy) << "measure " << i;
+  }
+  for (size_t i = 0; i < withCache.size(); ++i) EXPECT_TRUE(withCache[i] == without[i]) << "paint " << i;
 }
 
 // A red caption at `rect`.
