@@ -37,6 +37,25 @@ bool SameQtFont(const LogFont& a, const LogFont& b) {
          a.lfUnderline == b.lfUnderline && a.lfStrikeOut == b.lfStrikeOut && a.FaceName() == b.FaceName();
 }
 
+// The painter's pen and brush, put back when the drawing is done: the
+// shapes change only those, and a whole save of the painter's state costs
+// more than the shape (the page paints hundreds).
+class CPenAndBrush {
+ public:
+  explicit CPenAndBrush(QPainter& painter) : m_painter(painter), m_pen(painter.pen()), m_brush(painter.brush()) {}
+  ~CPenAndBrush() {
+    m_painter.setPen(m_pen);
+    m_painter.setBrush(m_brush);
+  }
+  CPenAndBrush(const CPenAndBrush&) = delete;
+  CPenAndBrush& operator=(const CPenAndBrush&) = delete;
+
+ private:
+  QPainter& m_painter;
+  QPen m_pen;
+  QBrush m_brush;
+};
+
 // Enough for the fonts and texts of a page; past them the cache starts
 // afresh.
 constexpr size_t kMadeFonts = 64;
@@ -90,33 +109,32 @@ void CQtGadgetDC::SetPen(int width, GadgetColor color) {
 void CQtGadgetDC::DrawPolyline(const CGadgetPoint* points, size_t count) {
   if (m_penWidth < 1 || count == 0) return;
   QPolygon polygon;
+  polygon.reserve(static_cast<qsizetype>(count));
   for (size_t i = 0; i < count; ++i) polygon << QPoint(points[i].x, points[i].y);
-  m_painter.save();
+  const CPenAndBrush kept(m_painter);
   m_painter.setPen(QPen(ToQColor(m_penColor), m_penWidth));
   m_painter.drawPolyline(polygon);
-  m_painter.restore();
 }
 
 void CQtGadgetDC::FillPolygon(const CGadgetPoint* points, size_t count, GadgetColor color) {
   if (count == 0) return;
   QPolygon polygon;
+  polygon.reserve(static_cast<qsizetype>(count));
   for (size_t i = 0; i < count; ++i) polygon << QPoint(points[i].x, points[i].y);
-  m_painter.save();
+  const CPenAndBrush kept(m_painter);
   m_painter.setPen(Qt::NoPen);
   m_painter.setBrush(ToQColor(color));
   m_painter.drawPolygon(polygon);
-  m_painter.restore();
 }
 
 void CQtGadgetDC::DrawFrame(const CGadgetRect& r, GadgetColor fill) {
   const CGadgetRect n = r.Normalized();
   m_painter.fillRect(QRect(n.left, n.top, n.Width(), n.Height()), ToQColor(fill));
   if (m_penWidth < 1 || n.Width() < 1 || n.Height() < 1) return;
-  m_painter.save();
+  const CPenAndBrush kept(m_painter);
   m_painter.setPen(QPen(ToQColor(m_penColor), m_penWidth));
   m_painter.setBrush(Qt::NoBrush);
   m_painter.drawRect(QRect(n.left, n.top, n.Width() - 1, n.Height() - 1));
-  m_painter.restore();
 }
 
 void CQtGadgetDC::SetFont(const LogFont& font) {
@@ -171,12 +189,11 @@ void CQtGadgetDC::DrawStyledLine(CGadgetPoint from, CGadgetPoint to, int penStyl
                                              Qt::DashDotLine, Qt::DashDotDotLine, Qt::NoPen};
   const Qt::PenStyle style = penStyle >= 0 && penStyle <= 5 ? kStyles[penStyle] : Qt::SolidLine;
   if (style == Qt::NoPen || width < 1) return;
-  m_painter.save();
+  const CPenAndBrush kept(m_painter);
   QPen pen(ToQColor(color), width);
   pen.setStyle(style);
   m_painter.setPen(pen);
   m_painter.drawLine(from.x, from.y, to.x, to.y);
-  m_painter.restore();
 }
 
 void CQtGadgetDC::DrawBox(const CGadgetRect& rect, GadgetColor pen, GadgetColor fill, int hatch, int corner) {
@@ -184,7 +201,7 @@ void CQtGadgetDC::DrawBox(const CGadgetRect& rect, GadgetColor pen, GadgetColor 
   if (n.Width() < 1 || n.Height() < 1) return;
   static constexpr Qt::BrushStyle kHatches[] = {Qt::HorPattern,   Qt::VerPattern,   Qt::FDiagPattern,
                                                 Qt::BDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern};
-  m_painter.save();
+  const CPenAndBrush kept(m_painter);
   m_painter.setPen(QPen(ToQColor(pen), 1));
   m_painter.setBrush(hatch >= 0 && hatch <= 5 ? QBrush(ToQColor(fill), kHatches[hatch]) : QBrush(ToQColor(fill)));
   const QRect r(n.left, n.top, n.Width() - 1, n.Height() - 1);
@@ -192,7 +209,6 @@ void CQtGadgetDC::DrawBox(const CGadgetRect& rect, GadgetColor pen, GadgetColor 
     m_painter.drawRoundedRect(r, corner / 2.0, corner / 2.0);
   else
     m_painter.drawRect(r);
-  m_painter.restore();
 }
 
 void CQtGadgetDC::DrawPackedBitmap(const CGadgetRect& dest, const std::vector<uint8_t>& packed,
