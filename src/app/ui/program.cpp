@@ -19,6 +19,7 @@
 #include "app/ui/portfolio_wiring.h"
 #include "app/ui/search_wiring.h"
 #include "app/ui/signal_wiring.h"
+#include "app/ui/study_wiring.h"
 #include "chart/chart_intraday.h"
 #include "chart/chart_live.h"
 #include "chart/chart_view.h"
@@ -320,8 +321,6 @@ class CProgramParts {
   CProgramParts()
       : m_pages(GetFramePageHooks()),
         m_viewHost(&GetViewHost()),
-        m_sheet(GetStudySheetHooks()),
-        m_studyCommands(GetStudyCommandHooks()),
         m_studyMaker(CCorvantiViewChart::DefaultStudyMaker()),
         m_services(GetViewFrameServices()),
         m_monitorHost(&CCorvantiViewMonitor::GetHost()),
@@ -343,8 +342,6 @@ class CProgramParts {
     SetViewFrameServices(m_services);
     CChartViewWnd::SetCommandHandler(nullptr);
     CCorvantiViewChart::DefaultStudyMaker() = m_studyMaker;
-    GetStudyCommandHooks() = m_studyCommands;
-    GetStudySheetHooks() = m_sheet;
     SetViewHost(m_viewHost);
     GetFramePageHooks() = m_pages;
     CCorvantiViewMonitor::SetHost(m_monitorHost);
@@ -383,7 +380,7 @@ class CProgramParts {
     m_fullPages = std::make_unique<CFullPageParts>();
     // The studies: their sheets, the chart's study and chart-type commands,
     // and the indicator classes.
-    InstallStudyWindows();
+    InstallStudyWindows(ProgramStudySheets(), ProgramStudyCommands());
     InstallTradeSignalWindows();
     InstallStudyFactory();
     InstallTradeSignalArchive();
@@ -403,8 +400,6 @@ class CProgramParts {
   CFramePageHooks m_pages;
   IViewHost* m_viewHost;
   CProgramViewHost m_programViewHost;
-  CStudySheetHooks m_sheet;
-  CStudyCommandHooks m_studyCommands;
   const IChartStudyMaker* m_studyMaker;
   CViewFrameServices* m_services;
   CCorvantiViewMonitor::IHost* m_monitorHost;
@@ -447,8 +442,6 @@ std::vector<std::string> CComposedProgram::UnsetHooks() const {
   std::vector<std::string> out;
   AddUnset(out, GetFramePageHooks());
   AddUnset(out, CCorvantiDoc::GetHooks());
-  AddUnset(out, GetStudySheetHooks());
-  AddUnset(out, GetStudyCommandHooks());
   AddUnset(out, GetGeneralPageHooks());
   // The grids of a monitor page as the program makes it: an edit a grid
   // takes without its page's check is named once.
