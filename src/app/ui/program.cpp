@@ -17,6 +17,7 @@
 #include "app/ui/news_wiring.h"
 #include "app/ui/option_wiring.h"
 #include "app/ui/portfolio_wiring.h"
+#include "app/ui/quick_wiring.h"
 #include "app/ui/search_wiring.h"
 #include "app/ui/signal_wiring.h"
 #include "app/ui/study_wiring.h"
@@ -272,10 +273,8 @@ class CChartPropertyCommand final : public IChartWindowCommands {
 // given for the single-instance socket, else into the user's runtime folder.
 std::unique_ptr<CMainFrameHost> MakeMainFrame(CProgramFrameServices& services, const std::string& linkRuntimeFolder) {
   auto frame = std::make_unique<CMainFrame>(services);
-  WireMonitorQuickBar(*frame);
-  WireIntradayQuickBar(*frame);
+  WireQuickBar(*frame);
   CreateTodayTradesWindow(*frame);
-  WireHeadlineQuickBar(*frame);
   services.SetMarquee(WireMarquee(*frame));
   // The export window and the spreadsheet link service live with the frame.
   CreateLinkServices(*frame, linkRuntimeFolder);
