@@ -3,8 +3,6 @@
 const std::vector<CWaitingHook>& WaitingHooks() {
   using H = CWaitingHook;
   static const std::vector<CWaitingHook> list = {
-      {"CCorvantiDoc::Hooks::askReplace", H::kDefault, "the desktop's replace question through the prompt service"},
-      {"CCorvantiDoc::Hooks::chooseSaveName", H::kDefault, "the desktop's save dialog for workspaces"},
       {"CFramePageHooks::chooseOpenFile", H::kDefault, "the desktop's open dialog through the prompt service"},
       {"CFramePageHooks::openUrl", H::kDefault, "the desktop opens the address"},
       {"CGridTableModel::validateEdit", H::kDefault,

@@ -440,7 +440,6 @@ CMainFrame* CComposedProgram::MainFrame() const {
 std::vector<std::string> CComposedProgram::UnsetHooks() const {
   std::vector<std::string> out;
   AddUnset(out, GetFramePageHooks());
-  AddUnset(out, CCorvantiDoc::GetHooks());
   AddUnset(out, GetGeneralPageHooks());
   // The grids of a monitor page as the program makes it: an edit a grid
   // takes without its page's check is named once.
