@@ -14,6 +14,7 @@
 #include "studies/framework/study_commands.h"
 #include "support/chart_host_fake.h"
 #include "support/settings_home.h"
+#include "support/study_host_fakes.h"
 
 namespace CV_TEST_NS {
 
@@ -125,7 +126,7 @@ struct StudyCommandTest : ::testing::Test, testsupport::SettingsHome {
       if (!factoryMakes) return nullptr;
       return std::make_unique<MadeStudy>(type, chart, series);
     };
-    GetStudyCommandHooks().runSheet = [this](CCorvantiViewChart&, CStudyInsertInputs& inputs) {
+    commands.runSheet = [this](CCorvantiViewChart&, CStudyInsertInputs& inputs) {
       ++sheets;
       seen = inputs.command;
       seenSlot = inputs.alertSlot;
@@ -141,10 +142,7 @@ struct StudyCommandTest : ::testing::Test, testsupport::SettingsHome {
       return true;
     };
   }
-  ~StudyCommandTest() override {
-    GetStudyCommandHooks() = CStudyCommandHooks{};
-    AppSettings().SetRegistryStore(nullptr);
-  }
+  ~StudyCommandTest() override { AppSettings().SetRegistryStore(nullptr); }
   size_t StudyCount() const {
     size_t n = 0;
     for (int p = 0; p < kChartPanes; ++p) n += const_cast<CCorvantiViewChart&>(view).GetPaneStudies(p).size();
@@ -153,6 +151,7 @@ struct StudyCommandTest : ::testing::Test, testsupport::SettingsHome {
 
   CCorvantiViewChart view;
   testsupport::ChartHostFake hosts;
+  testsupport::StudyCommandHostFake commands;
   bool ok = true;
   bool factoryMakes = true;
   int pane = 2;
@@ -170,7 +169,7 @@ TEST_F(StudyCommandTest, TheFactoryIsGivenTheBiasKind) {
   } cases[] = {{10865, kStudyTypeBIAS, 0}, {10866, kStudyTypeBIAS, 1}, {10867, kStudyTypeBIAS, 2}, {10830, 501, 0}};
   for (const auto& c : cases) {
     madeKind = -1;
-    CStudy* study = RunStudyCommand(view, c.command);
+    CStudy* study = RunStudyCommand(commands, view, c.command);
     ASSERT_NE(study, nullptr) << c.command;
     EXPECT_EQ(study->GetType(), c.type) << c.command;
     EXPECT_EQ(madeKind, c.kind) << c.command;
@@ -189,35 +188,35 @@ TEST_F(StudyCommandTest, TheSheetsParametersAreHandedToTheNewStudy) {
   const CStudyParamData* handed = nullptr;
   CStudy* handedTo = nullptr;
   int calls = 0;
-  GetStudyCommandHooks().applyParams = [&](CStudy& study, const CStudyParamData& params) {
+  commands.applyParams = [&](CStudy& study, const CStudyParamData& params) {
     ++calls;
     handedTo = &study;
     handed = &params;
   };
-  auto run = GetStudyCommandHooks().runSheet;
+  auto run = commands.runSheet;
   const CStudyParamData* given = nullptr;
   bool withParams = true;
-  GetStudyCommandHooks().runSheet = [&](CCorvantiViewChart& v, CStudyInsertInputs& inputs) {
+  commands.runSheet = [&](CCorvantiViewChart& v, CStudyInsertInputs& inputs) {
     if (withParams) {
       inputs.params = std::make_unique<Params>();
       given = inputs.params.get();
     }
     return run(v, inputs);
   };
-  CStudy* study = RunStudyCommand(view, 10838);
+  CStudy* study = RunStudyCommand(commands, view, 10838);
   ASSERT_NE(study, nullptr);
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(handed, given);
   EXPECT_EQ(handedTo, study);
   withParams = false;
-  ASSERT_NE(RunStudyCommand(view, 10838), nullptr);
+  ASSERT_NE(RunStudyCommand(commands, view, 10838), nullptr);
   EXPECT_EQ(calls, 1);
 }
 
 TEST_F(StudyCommandTest, OkAttachesTheStudyToTheChosenPaneAndSide) {
   view.CreatePaneChart(0, kPaneCandle);
   view.CreatePaneChart(1, kPanePlain);
-  CStudy* study = RunStudyCommand(view, 10866);
+  CStudy* study = RunStudyCommand(commands, view, 10866);
   ASSERT_NE(study, nullptr);
   EXPECT_EQ(seen, 10866);
   EXPECT_EQ(seenSlot, 35);
@@ -247,7 +246,7 @@ TEST_F(StudyCommandTest, OkAttachesTheStudyToTheChosenPaneAndSide) {
 
 TEST_F(StudyCommandTest, CancelLeavesTheChartAsItWas) {
   ok = false;
-  EXPECT_EQ(RunStudyCommand(view, 10830), nullptr);
+  EXPECT_EQ(RunStudyCommand(commands, view, 10830), nullptr);
   EXPECT_EQ(sheets, 1);
   EXPECT_EQ(made, 0);
   EXPECT_EQ(StudyCount(), 0u);
@@ -257,7 +256,7 @@ TEST_F(StudyCommandTest, CancelLeavesTheChartAsItWas) {
 
 TEST_F(StudyCommandTest, ATypeWithoutAClassAttachesNothingAndLeavesNoEmptyPane) {
   factoryMakes = false;
-  EXPECT_EQ(RunStudyCommand(view, 10833), nullptr);
+  EXPECT_EQ(RunStudyCommand(commands, view, 10833), nullptr);
   EXPECT_EQ(made, 1);
   EXPECT_EQ(StudyCount(), 0u);
   EXPECT_EQ(view.GetPaneChart(2), nullptr);
@@ -267,15 +266,15 @@ TEST_F(StudyCommandTest, ATypeWithoutAClassAttachesNothingAndLeavesNoEmptyPane) 
 
 TEST_F(StudyCommandTest, WithoutAFactoryOrASheetNothingIsMade) {
   view.SetStudyMaker(nullptr);
-  EXPECT_EQ(RunStudyCommand(view, 10833), nullptr);
+  EXPECT_EQ(RunStudyCommand(commands, view, 10833), nullptr);
   EXPECT_EQ(StudyCount(), 0u);
-  GetStudyCommandHooks().runSheet = nullptr;
-  EXPECT_EQ(RunStudyCommand(view, 10833), nullptr);
+  commands.runSheet = nullptr;
+  EXPECT_EQ(RunStudyCommand(commands, view, 10833), nullptr);
   EXPECT_EQ(StudyCount(), 0u);
 }
 
 TEST_F(StudyCommandTest, UnknownCommandShowsNoSheet) {
-  EXPECT_EQ(RunStudyCommand(view, 10700), nullptr);
+  EXPECT_EQ(RunStudyCommand(commands, view, 10700), nullptr);
   EXPECT_EQ(sheets, 0);
   EXPECT_EQ(StudyCount(), 0u);
 }
@@ -284,7 +283,7 @@ TEST_F(StudyCommandTest, PaneOutOfRangeGoesToTheMainPane) {
   view.CreatePaneChart(0, kPaneCandle);
   pane = 9;
   side = 40;
-  CStudy* study = RunStudyCommand(view, 10830);
+  CStudy* study = RunStudyCommand(commands, view, 10830);
   ASSERT_NE(study, nullptr);
   ASSERT_EQ(view.GetPaneStudies(0).size(), 1u);
   EXPECT_EQ(study->GetScaleSide(), 11);

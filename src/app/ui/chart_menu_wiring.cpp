@@ -7,6 +7,7 @@
 #include <QtWidgets/QDialog>
 
 #include "app/ui/chart_wiring.h"
+#include "app/ui/study_wiring.h"
 #include "chart/chart_context_menu.h"
 #include "chart/chart_study.h"
 #include "chart/chart_view.h"
@@ -40,13 +41,8 @@ void RunFormulaEditor(const std::string& name) {
 
 // The program's formula library as every chart's menus ask it.
 CTechLibraryFace& ProgramFormulaLibrary() {
-  static CTechLibraryFace library(GetTechLibrary(), &RunFormulaEditor);
+  static CTechLibraryFace library(GetTechLibrary(), &RunFormulaEditor, &ProgramStudyCommands());
   return library;
-}
-
-int RunSheet(CSettingsSheet& sheet) {
-  const auto& run = GetStudySheetHooks().runModal;
-  return run ? run(sheet) : sheet.exec();
 }
 
 }  // namespace
@@ -61,7 +57,7 @@ bool RunStudyPlacementSheet(CChartViewWnd& wnd, int& pane, int16_t& side) {
   page->SetChartPosition(pane);
   page->SetAxisPosition(side);
   sheet.AddPage(page);
-  if (RunSheet(sheet) != QDialog::Accepted) return false;
+  if (ProgramStudySheets().RunModal(sheet) != QDialog::Accepted) return false;
   pane = page->GetChartPosition();
   side = static_cast<int16_t>(page->GetAxisPosition());
   return true;

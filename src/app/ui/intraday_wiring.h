@@ -1,5 +1,5 @@
-// The intraday page in the composed program: its view class, the tab
-// caption the page commands ask for and the quick bar's linked symbols.
+// The intraday page in the composed program: its view class and the tab
+// caption the page commands ask for.
 #pragma once
 
 class CMainFrame;
@@ -9,6 +9,5 @@ struct CFramePageHooks;
 
 CCorvantiViewIntraDay* AsIntraDay(CCorvantiView* view);
 void InstallIntradayPageHooks(CFramePageHooks& pages);
-void WireIntradayQuickBar(CMainFrame& frame);
 // The today's-trades window, made hidden with the main frame.
 void CreateTodayTradesWindow(CMainFrame& frame);

@@ -12,7 +12,6 @@
 #include "shell/ui/frame/corvanti_frame.h"
 #include "shell/ui/frame/frame_page_hooks.h"
 #include "shell/ui/main_frame.h"
-#include "shell/ui/quick/quick_nodes.h"
 
 namespace {
 
@@ -71,17 +70,6 @@ bool RunChartRelatedMonitor(CChartViewWnd& wnd, int command) {
   // A page without another symbol leaves the chart as it is.
   if (!symbol.empty()) wnd.GetChart().LinkSymbol(0, symbol, false);
   return true;
-}
-
-void WireMonitorQuickBar(CMainFrame& frame) {
-  CQuickViewOps& ops = frame.QuickTree().Ops();
-  ops.monitorRowCount = [](CCorvantiView* view) {
-    CCorvantiViewMonitor* monitor = AsMonitor(view);
-    return monitor ? monitor->GetRowCount() : 0;
-  };
-  ops.monitorEnterAtCurrentRow = [](CCorvantiView* view, const std::string& symbol) {
-    if (CCorvantiViewMonitor* monitor = AsMonitor(view)) monitor->SetCurrentRowSymbol(symbol);
-  };
 }
 
 CCorvantiViewMonitor::IHost& ProgramMonitorHost() {

@@ -9,7 +9,6 @@
 class CChartViewWnd;
 class CCorvantiView;
 class CCorvantiViewMonitor;
-class CMainFrame;
 struct CFramePageHooks;
 
 // The child frame's page commands for monitor pages: symbol lists fill
@@ -26,6 +25,3 @@ bool RunChartRelatedMonitor(CChartViewWnd& wnd, int command);
 CCorvantiViewMonitor::IHost& ProgramMonitorHost();
 // The page's detail side reaches its sheet and the page's data client.
 void WireMonitorDetailSheet(CCorvantiViewMonitor& page);
-
-// The quick bar's symbols go into the current row of a monitor page.
-void WireMonitorQuickBar(CMainFrame& frame);

@@ -4,8 +4,6 @@
 #include "pages/news/ui/headline_view.h"
 #include "pages/news/ui/text_view.h"
 #include "pages/news/ui/trade_view.h"
-#include "shell/ui/main_frame.h"
-#include "shell/ui/quick/quick_nodes.h"
 #include "store/common/run_state.h"
 
 CNewsPageParts::CNewsPageParts() : m_previousSource(GetNewsRecordSource()), m_previousGeneral(GetGeneralPageHooks()) {
@@ -36,10 +34,4 @@ CNewsPageParts::~CNewsPageParts() {
   m_textClass.reset();
   m_headlineClass.reset();
   SetNewsRecordSource(m_previousSource);
-}
-
-void WireHeadlineQuickBar(CMainFrame& frame) {
-  frame.QuickTree().Ops().headlineRelated = [](CCorvantiView* view, bool on, const std::string& symbol) {
-    if (auto* page = qobject_cast<CCorvantiViewHeadLine*>(view)) page->SetRelatedSymbol(on, symbol);
-  };
 }

@@ -9,8 +9,6 @@
 #include "settings/general_page_data.h"
 #include "shell/ui/view/view_registry.h"
 
-class CMainFrame;
-
 class CNewsPageParts {
  public:
   // Registers the classes and installs the record source and the hooks.
@@ -28,6 +26,3 @@ class CNewsPageParts {
   std::unique_ptr<CScopedViewClass> m_textClass;
   std::unique_ptr<CScopedViewClass> m_tradeClass;
 };
-
-// The quick bar's symbols reach the headline pages of the active tab.
-void WireHeadlineQuickBar(CMainFrame& frame);

@@ -17,8 +17,10 @@
 #include "app/ui/news_wiring.h"
 #include "app/ui/option_wiring.h"
 #include "app/ui/portfolio_wiring.h"
+#include "app/ui/quick_wiring.h"
 #include "app/ui/search_wiring.h"
 #include "app/ui/signal_wiring.h"
+#include "app/ui/study_wiring.h"
 #include "chart/chart_intraday.h"
 #include "chart/chart_live.h"
 #include "chart/chart_view.h"
@@ -271,10 +273,8 @@ class CChartPropertyCommand final : public IChartWindowCommands {
 // given for the single-instance socket, else into the user's runtime folder.
 std::unique_ptr<CMainFrameHost> MakeMainFrame(CProgramFrameServices& services, const std::string& linkRuntimeFolder) {
   auto frame = std::make_unique<CMainFrame>(services);
-  WireMonitorQuickBar(*frame);
-  WireIntradayQuickBar(*frame);
+  WireQuickBar(*frame);
   CreateTodayTradesWindow(*frame);
-  WireHeadlineQuickBar(*frame);
   services.SetMarquee(WireMarquee(*frame));
   // The export window and the spreadsheet link service live with the frame.
   CreateLinkServices(*frame, linkRuntimeFolder);
@@ -320,8 +320,6 @@ class CProgramParts {
   CProgramParts()
       : m_pages(GetFramePageHooks()),
         m_viewHost(&GetViewHost()),
-        m_sheet(GetStudySheetHooks()),
-        m_studyCommands(GetStudyCommandHooks()),
         m_studyMaker(CCorvantiViewChart::DefaultStudyMaker()),
         m_services(GetViewFrameServices()),
         m_monitorHost(&CCorvantiViewMonitor::GetHost()),
@@ -343,8 +341,6 @@ class CProgramParts {
     SetViewFrameServices(m_services);
     CChartViewWnd::SetCommandHandler(nullptr);
     CCorvantiViewChart::DefaultStudyMaker() = m_studyMaker;
-    GetStudyCommandHooks() = m_studyCommands;
-    GetStudySheetHooks() = m_sheet;
     SetViewHost(m_viewHost);
     GetFramePageHooks() = m_pages;
     CCorvantiViewMonitor::SetHost(m_monitorHost);
@@ -383,7 +379,7 @@ class CProgramParts {
     m_fullPages = std::make_unique<CFullPageParts>();
     // The studies: their sheets, the chart's study and chart-type commands,
     // and the indicator classes.
-    InstallStudyWindows();
+    InstallStudyWindows(ProgramStudySheets(), ProgramStudyCommands());
     InstallTradeSignalWindows();
     InstallStudyFactory();
     InstallTradeSignalArchive();
@@ -403,8 +399,6 @@ class CProgramParts {
   CFramePageHooks m_pages;
   IViewHost* m_viewHost;
   CProgramViewHost m_programViewHost;
-  CStudySheetHooks m_sheet;
-  CStudyCommandHooks m_studyCommands;
   const IChartStudyMaker* m_studyMaker;
   CViewFrameServices* m_services;
   CCorvantiViewMonitor::IHost* m_monitorHost;
@@ -446,9 +440,6 @@ CMainFrame* CComposedProgram::MainFrame() const {
 std::vector<std::string> CComposedProgram::UnsetHooks() const {
   std::vector<std::string> out;
   AddUnset(out, GetFramePageHooks());
-  AddUnset(out, CCorvantiDoc::GetHooks());
-  AddUnset(out, GetStudySheetHooks());
-  AddUnset(out, GetStudyCommandHooks());
   AddUnset(out, GetGeneralPageHooks());
   // The grids of a monitor page as the program makes it: an edit a grid
   // takes without its page's check is named once.

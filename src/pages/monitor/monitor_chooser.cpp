@@ -3,17 +3,11 @@
 #include <algorithm>
 
 CMonitorColumnChooser::CMonitorColumnChooser(std::vector<uint16_t> columns, std::vector<std::string> catalogue,
-                                             std::function<bool(int)> offered,
-                                             std::function<std::string(uint16_t)> title,
-                                             std::function<uint16_t(uint16_t)> mapCode, bool warrantPage)
-    : m_columns(std::move(columns)),
-      m_catalogue(std::move(catalogue)),
-      m_offered(std::move(offered)),
-      m_mapCode(std::move(mapCode)),
-      m_warrantPage(warrantPage) {
-  for (uint16_t field : m_columns) m_chosen.push_back({title(field), field});
+                                             const IMonitorColumnSource& source, bool warrantPage)
+    : m_columns(std::move(columns)), m_catalogue(std::move(catalogue)), m_source(source), m_warrantPage(warrantPage) {
+  for (uint16_t field : m_columns) m_chosen.push_back({m_source.ColumnTitle(field), field});
   for (size_t p = 0; p < m_catalogue.size(); ++p) {
-    if (!m_offered(static_cast<int>(p))) continue;
+    if (!m_source.IsOfferedPosition(static_cast<int>(p))) continue;
     const std::string& text = m_catalogue[p];
     const bool chosen =
         std::any_of(m_chosen.begin(), m_chosen.end(), [&](const Line& line) { return line.text == text; });
@@ -47,7 +41,7 @@ bool CMonitorColumnChooser::InAvailable(const std::string& text) const {
 void CMonitorColumnChooser::ReturnToAvailable(Line line) {
   if (InAvailable(line.text)) return;
   const auto at = std::find(m_catalogue.begin(), m_catalogue.end(), line.text);
-  if (at == m_catalogue.end() || !m_offered(static_cast<int>(at - m_catalogue.begin()))) return;
+  if (at == m_catalogue.end() || !m_source.IsOfferedPosition(static_cast<int>(at - m_catalogue.begin()))) return;
   m_available.push_back(std::move(line));
 }
 
@@ -181,7 +175,7 @@ bool CMonitorColumnChooser::Ok(std::string* message) {
     if (!field) {
       const auto at = std::find(m_catalogue.begin(), m_catalogue.end(), line.text);
       if (at == m_catalogue.end()) continue;  // a caption the catalogue does not hold
-      field = m_mapCode(static_cast<uint16_t>(128 + (at - m_catalogue.begin())));
+      field = m_source.FieldOfCode(static_cast<uint16_t>(128 + (at - m_catalogue.begin())));
     }
     if (*field == 0) continue;
     m_columns.push_back(*field);

@@ -10,10 +10,21 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
+
+// What the chooser asks of the page about its column catalogue.
+class IMonitorColumnSource {
+ public:
+  virtual ~IMonitorColumnSource() = default;
+  // Whether catalogue position p can be added.
+  virtual bool IsOfferedPosition(int position) const = 0;
+  // The caption of field f.
+  virtual std::string ColumnTitle(uint16_t field) const = 0;
+  // The field of position code c (128 + position).
+  virtual uint16_t FieldOfCode(uint16_t code) const = 0;
+};
 
 class CMonitorColumnChooser {
  public:
@@ -31,12 +42,11 @@ class CMonitorColumnChooser {
     friend bool operator==(const Buttons&, const Buttons&) = default;
   };
 
-  // `catalogue`: the whole catalogue in catalogue order; `offered(p)`:
-  // whether position p can be added; `title(f)`: the caption of field f;
-  // `mapCode(c)`: the field of position code c (128 + position).
+  // `catalogue`: the whole catalogue in catalogue order; `source` (which
+  // outlives the chooser) says which positions are offered and what the
+  // fields and codes are.
   CMonitorColumnChooser(std::vector<uint16_t> columns, std::vector<std::string> catalogue,
-                        std::function<bool(int position)> offered, std::function<std::string(uint16_t)> title,
-                        std::function<uint16_t(uint16_t)> mapCode, bool warrantPage);
+                        const IMonitorColumnSource& source, bool warrantPage);
 
   const std::vector<Line>& Available() const { return m_available; }
   const std::vector<Line>& Chosen() const { return m_chosen; }
@@ -79,8 +89,7 @@ class CMonitorColumnChooser {
 
   std::vector<uint16_t> m_columns;
   std::vector<std::string> m_catalogue;
-  std::function<bool(int)> m_offered;
-  std::function<uint16_t(uint16_t)> m_mapCode;
+  const IMonitorColumnSource& m_source;
   bool m_warrantPage;
   std::vector<Line> m_available;
   std::vector<Line> m_chosen;

@@ -151,7 +151,8 @@ void COptionThrottle::Clear() {
   m_pending.clear();
 }
 
-COptionChain::COptionChain(CGridCore& chain, CGridCore& table) : m_chain(chain), m_table(table) {}
+COptionChain::COptionChain(CGridCore& chain, CGridCore& table, IOptionStrikeSink* strikes)
+    : m_chain(chain), m_table(table), m_strikes(strikes) {}
 
 void COptionChain::Setup(const CTexts& texts, int strikes) {
   m_texts = texts;
@@ -354,7 +355,7 @@ void COptionChain::ParseRowRecord(const std::string& record, int index) {
         if (character == 'S') {
           clean.erase(std::remove_if(clean.begin(), clean.end(), [](char c) { return c == 'P' || c == 'C'; }),
                       clean.end());
-          if (onStrike) onStrike(clean, row);
+          if (m_strikes) m_strikes->OnStrike(clean, row);
         }
         shown = clean;
       } else if ((column == 3 || column == 15 || column == 4 || column == 14) && std::atof(clean.c_str()) == 0) {

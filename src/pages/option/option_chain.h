@@ -58,6 +58,14 @@ class COptionThrottle {
   std::unordered_map<uint32_t, std::string> m_pending;
 };
 
+// Told of each strike a series record brings, once its "P" and "C" are
+// gone: the page asks for that strike's series.
+class IOptionStrikeSink {
+ public:
+  virtual ~IOptionStrikeSink() = default;
+  virtual void OnStrike(const std::string& strike, int row) = 0;
+};
+
 class COptionChain {
  public:
   static constexpr int kColumns = 17;
@@ -78,7 +86,8 @@ class COptionChain {
     std::string future = "Future";
   };
 
-  COptionChain(CGridCore& chain, CGridCore& table);
+  // `strikes` (null: nobody is told) outlives the chain.
+  COptionChain(CGridCore& chain, CGridCore& table, IOptionStrikeSink* strikes = nullptr);
 
   // The grid's looks, bands and captions, with `strikes` strike rows.
   void Setup(const CTexts& texts, int strikes);
@@ -96,10 +105,8 @@ class COptionChain {
   void ResetLayout() { m_layout.clear(); }
 
   // One series record of item index i (calls even, puts odd). Strike
-  // fields are handed to `onStrike` (strike text, row) once the "P" and
-  // "C" are gone.
+  // fields go to the strike sink.
   void ParseRowRecord(const std::string& record, int index);
-  std::function<void(const std::string& strike, int row)> onStrike;
 
   // A cash (row 1) or futures (row 2) field for a table column.
   void UpdateUnderlyingCell(const std::string& value, int row, int column);
@@ -135,6 +142,7 @@ class COptionChain {
 
   CGridCore& m_chain;
   CGridCore& m_table;
+  IOptionStrikeSink* m_strikes;
   CTexts m_texts;
   std::vector<COptionField> m_layout;
   std::map<int, std::string> m_standardCells;

@@ -59,14 +59,16 @@ void CTechLibraryFace::InsertStudy(CCorvantiViewChart& view, int index) {
   CStdCustomParaData* values = params.get();
   inputs.params = std::move(params);
 
-  CStudy* study = RunPreparedStudyCommand(view, inputs, [&](CChart* chart, CPriceSeries* series) {
-    // Every input gets a value: the text the page took, else its default.
-    CFormulaInputMap map;
-    for (const CStdCustomParaData::Input& input : values->GetInputs()) map[input.name] = input.text;
-    auto made = std::make_unique<CStudyCustom>(chart, series, 0, technique, map);
-    made->SetNeedRecalc(true);
-    return std::unique_ptr<CStudy>(std::move(made));
-  });
+  CNullStudyCommandHost none;
+  CStudy* study =
+      RunPreparedStudyCommand(m_commands ? *m_commands : none, view, inputs, [&](CChart* chart, CPriceSeries* series) {
+        // Every input gets a value: the text the page took, else its default.
+        CFormulaInputMap map;
+        for (const CStdCustomParaData::Input& input : values->GetInputs()) map[input.name] = input.text;
+        auto made = std::make_unique<CStudyCustom>(chart, series, 0, technique, map);
+        made->SetNeedRecalc(true);
+        return std::unique_ptr<CStudy>(std::move(made));
+      });
   m_lastInserted = dynamic_cast<CStudyCustom*>(study);
 }
 

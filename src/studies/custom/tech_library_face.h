@@ -16,6 +16,7 @@ class CCorvantiViewChart;
 class CStudyCustom;
 class CTechLibrary;
 class CTechnique;
+class IStudyCommandHost;
 
 class CTechLibraryFace : public CChartFormulaLibrary {
  public:
@@ -23,8 +24,10 @@ class CTechLibraryFace : public CChartFormulaLibrary {
   // (empty for none); the window layer installs it.
   using EditorRunner = std::function<void(const std::string& initialName)>;
 
-  explicit CTechLibraryFace(CTechLibrary& library, EditorRunner editor = {})
-      : m_library(library), m_editor(std::move(editor)) {}
+  // `commands` runs the insert sheet (none: nothing is inserted); it
+  // outlives the face.
+  explicit CTechLibraryFace(CTechLibrary& library, EditorRunner editor = {}, IStudyCommandHost* commands = nullptr)
+      : m_library(library), m_editor(std::move(editor)), m_commands(commands) {}
 
   // The technique names in menu order (ascending bytes).
   std::vector<std::string> GetNames() const override;
@@ -56,5 +59,6 @@ class CTechLibraryFace : public CChartFormulaLibrary {
  private:
   CTechLibrary& m_library;
   EditorRunner m_editor;
+  IStudyCommandHost* m_commands;
   CStudyCustom* m_lastInserted = nullptr;
 };

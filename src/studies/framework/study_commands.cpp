@@ -117,11 +117,6 @@ bool RunChartTypeCommand(CCorvantiViewChart& view, int command) {
   return true;
 }
 
-CStudyCommandHooks& GetStudyCommandHooks() {
-  static CStudyCommandHooks hooks;
-  return hooks;
-}
-
 void PrepareStudyInputs(const CAppSettings& settings, int command, CStudyInsertInputs& inputs) {
   inputs.command = command;
   inputs.type = GetStudyType(command, &inputs.biasKind);
@@ -188,7 +183,7 @@ CStudy* AttachNewStudy(CCorvantiViewChart& view, CStudyInsertInputs& inputs, con
 
 }  // namespace
 
-CStudy* RunStudyCommand(CCorvantiViewChart& view, int command) {
+CStudy* RunStudyCommand(IStudyCommandHost& host, CCorvantiViewChart& view, int command) {
   CStudyInsertInputs inputs;
   CAppSettings& settings = AppSettings();
   PrepareStudyInputs(settings, command, inputs);
@@ -196,8 +191,7 @@ CStudy* RunStudyCommand(CCorvantiViewChart& view, int command) {
     view.Redraw(1);
     return nullptr;
   }
-  CStudyCommandHooks& hooks = GetStudyCommandHooks();
-  if (!hooks.runSheet || !hooks.runSheet(view, inputs)) return nullptr;
+  if (!host.RunSheet(view, inputs)) return nullptr;
 
   // The choices become the type's defaults.
   StoreStudyDefaultStyles(settings, inputs.type, inputs.styles, inputs.biasKind);
@@ -212,21 +206,23 @@ CStudy* RunStudyCommand(CCorvantiViewChart& view, int command) {
     if (!study) return nullptr;
     made.release();
     std::unique_ptr<CStudy> owned(study);
-    if (inputs.params && hooks.applyParams) hooks.applyParams(*owned, *inputs.params);
+    if (inputs.params) host.ApplyParams(*owned, *inputs.params);
     return owned;
   });
 }
 
-CStudy* RunPreparedStudyCommand(CCorvantiViewChart& view, CStudyInsertInputs& inputs, const CStudyMaker& make) {
-  CStudyCommandHooks& hooks = GetStudyCommandHooks();
-  if (!hooks.runSheet || !hooks.runSheet(view, inputs)) return nullptr;
+CStudy* RunPreparedStudyCommand(IStudyCommandHost& host, CCorvantiViewChart& view, CStudyInsertInputs& inputs,
+                                const CStudyMaker& make) {
+  if (!host.RunSheet(view, inputs)) return nullptr;
   return AttachNewStudy(view, inputs, make);
 }
 
 CStudy* InsertStudyWithDefaults(CCorvantiViewChart& view, int command) {
-  CStudyCommandHooks& hooks = GetStudyCommandHooks();
-  auto sheet = std::exchange(hooks.runSheet, [](CCorvantiViewChart&, CStudyInsertInputs&) { return true; });
-  CStudy* study = RunStudyCommand(view, command);
-  hooks.runSheet = std::move(sheet);
-  return study;
+  // The sheet closes with OK at once; it hands no parameter values on, so
+  // the study keeps its own.
+  class CAcceptAtOnce final : public CNullStudyCommandHost {
+   public:
+    bool RunSheet(CCorvantiViewChart&, CStudyInsertInputs&) override { return true; }
+  } host;
+  return RunStudyCommand(host, view, command);
 }

@@ -1,7 +1,7 @@
 // The chart's type commands (10811-10822) and insert-study commands
 // (10830-10927): the command tables and the steps around the property
-// sheet. The sheet itself and the study classes come through hooks, so the
-// steps run (and are tested) without windows.
+// sheet. The sheet itself and the study classes come through the host the
+// caller hands over, so the steps run (and are tested) without windows.
 #pragma once
 
 #include <functional>
@@ -83,16 +83,24 @@ struct CStudyInsertInputs {
   std::string caption;
 };
 
-// The insert-study steps' links to what is built elsewhere.
-struct CStudyCommandHooks {
-  // Runs the sheet over `inputs`; false when it was cancelled. Null: no
-  // sheet, nothing is inserted.
-  std::function<bool(CCorvantiViewChart& view, CStudyInsertInputs& inputs)> runSheet;
+// What the insert-study steps ask of the parts built above them: the
+// sheet (a window) and the indicators' parameters.
+class IStudyCommandHost {
+ public:
+  virtual ~IStudyCommandHost() = default;
+  // Runs the sheet over `inputs`; false when it was cancelled.
+  virtual bool RunSheet(CCorvantiViewChart& view, CStudyInsertInputs& inputs) = 0;
   // Hands the sheet's parameter values to the study just made, before it
-  // is attached. Null: the study keeps its own parameters.
-  std::function<void(CStudy& study, const CStudyParamData& params)> applyParams;
+  // is attached.
+  virtual void ApplyParams(CStudy& study, const CStudyParamData& params) = 0;
 };
-CStudyCommandHooks& GetStudyCommandHooks();
+
+// No sheet, so nothing is inserted; a study keeps its own parameters.
+class CNullStudyCommandHost : public IStudyCommandHost {
+ public:
+  bool RunSheet(CCorvantiViewChart&, CStudyInsertInputs&) override { return false; }
+  void ApplyParams(CStudy&, const CStudyParamData&) override {}
+};
 
 // The inputs of a new study before the sheet: type, alert slot, the twelve
 // default styles, then the type's saved defaults, and the line names.
@@ -107,11 +115,12 @@ std::string GetVolumeAverageListText();
 // horizontal lines and alert items, and the chart redrawn. Returns the
 // study attached, or null (cancelled, unknown command, or a type the
 // factory does not make; the chart is left as it was then).
-CStudy* RunStudyCommand(CCorvantiViewChart& view, int command);
+CStudy* RunStudyCommand(IStudyCommandHost& host, CCorvantiViewChart& view, int command);
 
 // Makes the study of a prepared insert on the chosen pane's element.
 using CStudyMaker = std::function<std::unique_ptr<CStudy>(CChart* chart, CPriceSeries* series)>;
 // The same road for a study whose inputs the caller prepared (type, styles,
 // parameter page, caption, first pane) and that `make` builds: the sheet,
 // then the study attached as above. The type's defaults are not stored.
-CStudy* RunPreparedStudyCommand(CCorvantiViewChart& view, CStudyInsertInputs& inputs, const CStudyMaker& make);
+CStudy* RunPreparedStudyCommand(IStudyCommandHost& host, CCorvantiViewChart& view, CStudyInsertInputs& inputs,
+                                const CStudyMaker& make);

@@ -903,6 +903,5 @@ void InstallStudyFactory() {
   CCorvantiViewChart::DefaultStudyMaker() = &maker;
   static const CStudyObjectArchive objects;
   CCorvantiViewChart::ObjectArchive() = &objects;
-  GetStudyCommandHooks().applyParams = &ApplyNewStudyParams;
   InstallStudyReadout();
 }

@@ -37,6 +37,5 @@ std::unique_ptr<CStudy> MakeEmptyStudy(int type);
 // The insert-study page's values into a study just made.
 void ApplyNewStudyParams(CStudy& study, const CStudyParamData& params);
 
-// Makes every chart view build its studies here and the insert-study
-// command hand the page's values to them.
+// Makes every chart view build its studies here.
 void InstallStudyFactory();

@@ -381,7 +381,7 @@ class ChartWorkspaceTest : public ::testing::Test {
   void SetUp() override {
     RegisterChartViewClass(registry);
     CCorvantiDoc::SetDefaultViewRegistry(&registry);
-    CCorvantiDoc::GetHooks() = {};
+    CCorvantiDoc::SetDialogs(nullptr);
     previousPrompts = &GetPromptService();
     SetPromptService(&prompts);
     GetAppWorkspaceData() = {};
@@ -395,7 +395,7 @@ class ChartWorkspaceTest : public ::testing::Test {
     QCoreApplication::processEvents();
     CWorkspaceWindows::CollectClosedDocuments();
     CCorvantiDoc::SetDefaultViewRegistry(nullptr);
-    CCorvantiDoc::GetHooks() = {};
+    CCorvantiDoc::SetDialogs(nullptr);
     SetPromptService(previousPrompts);
     GetAppWorkspaceData() = {};
   }

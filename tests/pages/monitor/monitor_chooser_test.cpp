@@ -10,13 +10,19 @@ using Fields = std::vector<uint16_t>;
 // A catalogue "P0".."P9"; position 8 is not offered; position p is field
 // 1000 + p. Field 162 carries the caption of position 3 ("P3"), as the
 // limit columns carry other fields' captions.
+struct TestColumns final : IMonitorColumnSource {
+  bool IsOfferedPosition(int p) const override { return p != 8; }
+  std::string ColumnTitle(uint16_t f) const override {
+    return f == 162 ? std::string("P3") : "P" + std::to_string(f - 1000);
+  }
+  uint16_t FieldOfCode(uint16_t code) const override { return static_cast<uint16_t>(1000 + code - 128); }
+};
+const TestColumns kColumns;
+
 CMonitorColumnChooser Make(Fields columns, bool warrant = false) {
   Texts catalogue;
   for (int p = 0; p < 10; ++p) catalogue.push_back("P" + std::to_string(p));
-  return CMonitorColumnChooser(
-      std::move(columns), catalogue, [](int p) { return p != 8; },
-      [](uint16_t f) { return f == 162 ? std::string("P3") : "P" + std::to_string(f - 1000); },
-      [](uint16_t code) { return static_cast<uint16_t>(1000 + code - 128); }, warrant);
+  return CMonitorColumnChooser(std::move(columns), catalogue, kColumns, warrant);
 }
 
 TEST(MonitorColumnChooser, OpeningFillsTheListsAndButtons) {
@@ -164,14 +170,16 @@ TEST(MonitorColumnChooser, HiddenColumnsStayUntilRemovedAndThenAreGone) {
 }
 
 TEST(MonitorColumnChooser, AWarrantPageNeedsItsStrikeColumn) {
-  CMonitorColumnChooser c(
-      {213, 147}, {"Strike", "Volume", "Name"}, [](int) { return true; },
-      [](uint16_t f) { return f == 213   ? std::string("Strike")
-                              : f == 147 ? "Volume"
-                                         : "Name"; },
-      [](uint16_t code) { return static_cast<uint16_t>(code == 128   ? 213
-                                                       : code == 129 ? 147
-                                                                     : 142); }, true);
+  struct WarrantColumns final : IMonitorColumnSource {
+    bool IsOfferedPosition(int) const override { return true; }
+    std::string ColumnTitle(uint16_t f) const override {
+      return f == 213 ? std::string("Strike") : f == 147 ? "Volume" : "Name";
+    }
+    uint16_t FieldOfCode(uint16_t code) const override {
+      return static_cast<uint16_t>(code == 128 ? 213 : code == 129 ? 147 : 142);
+    }
+  } columns;
+  CMonitorColumnChooser c({213, 147}, {"Strike", "Volume", "Name"}, columns, true);
   c.SelectChosen({0});
   c.Remove();
   std::string message;

@@ -20,15 +20,13 @@ std::string Record(const char* strike, const char* bid, const char* bidVolume, c
   return buffer;
 }
 
-struct ChainFixture {
+struct ChainFixture : IOptionStrikeSink {
   CGridCore chain;
   CGridCore table;
-  COptionChain model{chain, table};
+  COptionChain model{chain, table, this};
   std::vector<std::pair<std::string, int>> strikes;
-  ChainFixture() {
-    model.Setup(COptionChain::CTexts{}, 31);
-    model.onStrike = [this](const std::string& strike, int row) { strikes.emplace_back(strike, row); };
-  }
+  ChainFixture() { model.Setup(COptionChain::CTexts{}, 31); }
+  void OnStrike(const std::string& strike, int row) override { strikes.emplace_back(strike, row); }
 };
 
 TEST(OptionLayoutTest, GroupsAndClosingPair) {

@@ -9,6 +9,7 @@
 #include <QtGui/QPainter>
 #include <QtWidgets/QTabWidget>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -82,8 +83,7 @@ class WorkspaceDocTest : public ::testing::Test {
   void SetUp() override {
     registry.Register<PageView>("CCorvantiViewText");
     CCorvantiDoc::SetDefaultViewRegistry(&registry);
-    savedDocHooks = CCorvantiDoc::GetHooks();
-    CCorvantiDoc::GetHooks() = {};
+    savedDialogs = CCorvantiDoc::SetDialogs(&dialogs);
     previousPrompts = &GetPromptService();
     SetPromptService(&prompts);
     GetAppWorkspaceData() = {};
@@ -97,8 +97,8 @@ class WorkspaceDocTest : public ::testing::Test {
     QCoreApplication::processEvents();
     CWorkspaceWindows::CollectClosedDocuments();
     CCorvantiDoc::SetDefaultViewRegistry(nullptr);
-    // Later tests find the document hooks the program installed.
-    CCorvantiDoc::GetHooks() = savedDocHooks;
+    // Later tests find the document dialogs the program installed.
+    CCorvantiDoc::SetDialogs(savedDialogs);
     // The next test finds the recorder it started with, not the real dialogs.
     SetPromptService(previousPrompts);
     GetAppWorkspaceData() = {};
@@ -119,7 +119,18 @@ class WorkspaceDocTest : public ::testing::Test {
 
   testsupport::TempHome home{"cvdocws"};
   testsupport::RecordingPrompts prompts;
-  CCorvantiDoc::Hooks savedDocHooks;
+  // Each answer left empty is the desktop's dialog.
+  struct DocDialogs : CCorvantiDoc::CDesktopDialogs {
+    std::function<std::string(const std::string& folder)> chooseSaveName;
+    std::function<CCorvantiDoc::EReplaceAnswer(const std::string& text)> askReplace;
+    std::string ChooseSaveName(const std::string& folder) override {
+      return chooseSaveName ? chooseSaveName(folder) : CDesktopDialogs::ChooseSaveName(folder);
+    }
+    CCorvantiDoc::EReplaceAnswer AskReplace(const std::string& text) override {
+      return askReplace ? askReplace(text) : CDesktopDialogs::AskReplace(text);
+    }
+  } dialogs;
+  CCorvantiDoc::IDialogs* savedDialogs = nullptr;
   CPromptService* previousPrompts = nullptr;
   CViewClassRegistry registry;
   std::unique_ptr<CWorkspaceWindows> windows;
@@ -239,7 +250,7 @@ TEST_F(WorkspaceDocTest, APageKindThisBuildLacksKeepsTheTabsBeforeItAndTheFile) 
 
   // Saving under the file's name asks for another; cancelling writes nothing.
   int asked = 0;
-  CCorvantiDoc::GetHooks().chooseSaveName = [&](const std::string&) {
+  dialogs.chooseSaveName = [&](const std::string&) {
     ++asked;
     return std::string();
   };
@@ -247,7 +258,7 @@ TEST_F(WorkspaceDocTest, APageKindThisBuildLacksKeepsTheTabsBeforeItAndTheFile) 
   EXPECT_FALSE(windows->GetDocument()->SaveWorkspace(path, false));
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(Slurp(P("kinds.wsp")), file);
-  CCorvantiDoc::GetHooks().chooseSaveName = [&](const std::string&) { return P("kinds2.wsp"); };
+  dialogs.chooseSaveName = [&](const std::string&) { return P("kinds2.wsp"); };
   path = frame->GetWorkspacePath();
   EXPECT_TRUE(windows->GetDocument()->SaveWorkspace(path, false));
   EXPECT_EQ(path, P("kinds2.wsp"));
@@ -313,11 +324,11 @@ TEST_F(WorkspaceDocTest, SaveToAsksBeforeReplacingAndReportsFailures) {
   Put(P("there.wsp"), "old");
   std::vector<std::string> questions;
   CCorvantiDoc::EReplaceAnswer answer = CCorvantiDoc::kReplaceCancel;
-  CCorvantiDoc::GetHooks().askReplace = [&](const std::string& q) {
+  dialogs.askReplace = [&](const std::string& q) {
     questions.push_back(q);
     return answer;
   };
-  CCorvantiDoc::GetHooks().chooseSaveName = [&](const std::string&) { return P("other.wsp"); };
+  dialogs.chooseSaveName = [&](const std::string&) { return P("other.wsp"); };
 
   EXPECT_FALSE(doc->SaveWorkspaceTo("there.wsp"));
   ASSERT_EQ(questions.size(), 1u);

@@ -17,6 +17,7 @@
 #include "studies/framework/ui/style_pages.h"
 #include "support/chart_host_fake.h"
 #include "support/settings_home.h"
+#include "support/study_sheet_host_fake.h"
 #include "support/widget_test.h"
 
 namespace CV_TEST_NS {
@@ -88,29 +89,24 @@ QStringList Captions(const CSettingsSheet& sheet) {
 struct StudySheetTest : ::testing::Test, testsupport::SettingsHome {
   StudySheetTest() {
     AppSettings().SetRegistryStore(store.get());
-    CStudySheetHooks& hooks = GetStudySheetHooks();
-    saved = hooks;
-    hooks.makeMinderPage = [this](CStudy* study, int slot, CStudyMinderList* target, bool defaultsMode,
-                                  const std::vector<std::string>& names, QWidget* parent) -> CSettingsPage* {
+    sheets.makeMinderPage = [this](CStudy* study, int slot, CStudyMinderList* target, bool defaultsMode,
+                                   const std::vector<std::string>& names, QWidget* parent) -> CSettingsPage* {
       minder = MinderCall{study, slot, target, defaultsMode, names};
       return new StandInPage("Alert", parent);
     };
-    hooks.makeParamPage = [](CStudyParamData&, QWidget* parent) -> CSettingsPage* {
+    sheets.makeParamPage = [](CStudyParamData&, QWidget* parent) -> CSettingsPage* {
       return new StandInPage("Parameters", parent);
     };
-    hooks.parentWindow = [] { return nullptr; };
+    sheets.parentWindow = [] { return nullptr; };
   }
-  ~StudySheetTest() override {
-    GetStudySheetHooks() = saved;
-    AppSettings().SetRegistryStore(nullptr);
-  }
-  CStudySheetHooks saved;
+  ~StudySheetTest() override { AppSettings().SetRegistryStore(nullptr); }
+  testsupport::StudySheetHostFake sheets;
   MinderCall minder;
 };
 
 TEST_F(StudySheetTest, PagesInOrderWithAndWithoutParameters) {
   SheetStudy study(553, 2);
-  std::unique_ptr<CSettingsSheet> plain = BuildStudySheet(study, nullptr);
+  std::unique_ptr<CSettingsSheet> plain = BuildStudySheet(sheets, study, nullptr);
   EXPECT_EQ(Captions(*plain), (QStringList{"Color/Style", "Horizontal Lines", "Alert"}));
   EXPECT_EQ(minder.study, &study);
   EXPECT_EQ(minder.slot, 48);
@@ -120,19 +116,19 @@ TEST_F(StudySheetTest, PagesInOrderWithAndWithoutParameters) {
   GrabToPng(*plain, "sheet_study_sheet");
 
   FakeParams params;
-  std::unique_ptr<CSettingsSheet> full = BuildStudySheet(study, &params);
+  std::unique_ptr<CSettingsSheet> full = BuildStudySheet(sheets, study, &params);
   EXPECT_EQ(Captions(*full), (QStringList{"Parameters", "Color/Style", "Horizontal Lines", "Alert"}));
 }
 
 TEST_F(StudySheetTest, VolumeStudiesTakeTheirColourPagesAndNoAlertPage) {
   SheetStudy total(547, 2);
-  std::unique_ptr<CSettingsSheet> totalSheet = BuildStudySheet(total, nullptr);
+  std::unique_ptr<CSettingsSheet> totalSheet = BuildStudySheet(sheets, total, nullptr);
   EXPECT_EQ(Captions(*totalSheet), (QStringList{"Color/Style", "Horizontal Lines"}));
   EXPECT_NE(dynamic_cast<CPropColorVolume*>(totalSheet->Page(0)), nullptr);
   EXPECT_EQ(minder.study, nullptr) << "no alert page was made";
 
   VolumeAverageStudy interval;
-  std::unique_ptr<CSettingsSheet> sheet = BuildStudySheet(interval, nullptr);
+  std::unique_ptr<CSettingsSheet> sheet = BuildStudySheet(sheets, interval, nullptr);
   auto* page = dynamic_cast<CPropColorVolumeAverage*>(sheet->Page(0));
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(Captions(*sheet), (QStringList{"Parameters", "Horizontal Lines"}));
@@ -161,12 +157,12 @@ TEST_F(StudySheetTest, AlertSlotsOfTheTypesThatMovedFromTheOldFormula) {
 }
 
 TEST_F(StudySheetTest, OkWritesThePagesIntoTheStudyAndCancelLeavesIt) {
-  CStudySheetWindows windows;
+  CStudySheetWindows windows(sheets);
   for (bool ok : {false, true}) {
     SheetStudy study(501, 2);
     study.Style(0) = CStudyLineStyle{3, 1, 0, 23, 0};
     study.SetHorizonLines({CHorizonLine{50.0, 23, 1, 0}});
-    GetStudySheetHooks().runModal = [ok](CSettingsSheet& sheet) {
+    sheets.runModal = [ok](CSettingsSheet& sheet) {
       auto* style = dynamic_cast<CPropColorStyle*>(sheet.Page(0));
       auto* lines = dynamic_cast<CPropHorizonLine*>(sheet.Page(1));
       if (!style || !lines) return -1;
@@ -201,7 +197,7 @@ TEST_F(StudySheetTest, InsertSheetsPlacementFirstAndTheVolumePages) {
   for (const auto& c : cases) {
     CStudyInsertInputs inputs;
     PrepareStudyInputs(AppSettings(), c.command, inputs);
-    std::unique_ptr<CSettingsSheet> sheet = BuildInsertStudySheet(view, inputs, nullptr);
+    std::unique_ptr<CSettingsSheet> sheet = BuildInsertStudySheet(sheets, view, inputs, nullptr);
     EXPECT_EQ(Captions(*sheet), c.captions) << c.command;
     EXPECT_EQ(sheet->Tabs()->currentIndex(), 0) << c.command;
     if (c.command == 10895) continue;
@@ -212,12 +208,12 @@ TEST_F(StudySheetTest, InsertSheetsPlacementFirstAndTheVolumePages) {
   }
   CStudyInsertInputs total;
   PrepareStudyInputs(AppSettings(), 10879, total);
-  EXPECT_NE(dynamic_cast<CPropColorVolume*>(BuildInsertStudySheet(view, total, nullptr)->Page(1)), nullptr);
+  EXPECT_NE(dynamic_cast<CPropColorVolume*>(BuildInsertStudySheet(sheets, view, total, nullptr)->Page(1)), nullptr);
 
   CStudyInsertInputs inputs;
   PrepareStudyInputs(AppSettings(), 10830, inputs);
   FakeParams params;
-  std::unique_ptr<CSettingsSheet> sheet = BuildInsertStudySheet(view, inputs, &params);
+  std::unique_ptr<CSettingsSheet> sheet = BuildInsertStudySheet(sheets, view, inputs, &params);
   EXPECT_EQ(Captions(*sheet), (QStringList{"Placement", "Parameters", "Color/Style", "Horizontal Lines", "Alert"}));
   GrabToPng(*sheet, "sheet_insert_study");
 }
@@ -225,7 +221,8 @@ TEST_F(StudySheetTest, InsertSheetsPlacementFirstAndTheVolumePages) {
 // The whole command through the chart window: the sheet picks the second
 // pane and the left scale, and the fake factory's study lands there.
 TEST_F(StudySheetTest, InsertCommandThroughTheChartWindowAttachesToTheChosenPane) {
-  InstallStudyWindows();
+  CStudySheetCommands commands(sheets);
+  InstallStudyWindows(sheets, commands);
   CChartViewWnd wnd;
   CCorvantiViewChart& view = wnd.GetChart();
   view.CreatePaneChart(0, kPaneCandle);
@@ -236,7 +233,7 @@ TEST_F(StudySheetTest, InsertCommandThroughTheChartWindowAttachesToTheChosenPane
     return std::make_unique<SheetStudy>(type, 1);
   };
   bool cancel = true;
-  GetStudySheetHooks().runModal = [&cancel](CSettingsSheet& sheet) {
+  sheets.runModal = [&cancel](CSettingsSheet& sheet) {
     auto* placement = dynamic_cast<CChartPlacementPage*>(sheet.Page(0));
     if (!placement) return -1;
     placement->PaneList()->setCurrentIndex(1);
@@ -267,7 +264,6 @@ TEST_F(StudySheetTest, InsertCommandThroughTheChartWindowAttachesToTheChosenPane
   EXPECT_FALSE(wnd.OnViewCommand(10700));
   CChartViewWnd::SetCommandHandler(nullptr);
   SetStudyWindows(nullptr);
-  GetStudyCommandHooks() = CStudyCommandHooks{};
 }
 
 }  // namespace CV_TEST_NS

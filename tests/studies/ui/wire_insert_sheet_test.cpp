@@ -17,6 +17,7 @@
 #include "studies/framework/ui/study_param_page.h"
 #include "studies/framework/ui/study_sheet.h"
 #include "support/settings_home.h"
+#include "support/study_sheet_host_fake.h"
 #include "support/widget_test.h"
 
 namespace CV_TEST_NS {
@@ -27,13 +28,9 @@ struct WireInsertSheetTest : ::testing::Test, testsupport::SettingsHome {
   WireInsertSheetTest() {
     SetUiLanguage(1);
     AppSettings().SetRegistryStore(store.get());
-    saved = GetStudySheetHooks();
-    GetStudySheetHooks().parentWindow = [] { return nullptr; };
+    sheets.parentWindow = [] { return nullptr; };
   }
-  ~WireInsertSheetTest() override {
-    GetStudySheetHooks() = saved;
-    AppSettings().SetRegistryStore(nullptr);
-  }
+  ~WireInsertSheetTest() override { AppSettings().SetRegistryStore(nullptr); }
   // The "Chart" section as the next start reads it.
   std::string StoredMomentum() const {
     CRegistryStore fresh(home.Path() / "settings.reg");
@@ -44,7 +41,7 @@ struct WireInsertSheetTest : ::testing::Test, testsupport::SettingsHome {
     other.SetRegistryStore(nullptr);
     return *FindStudyParamString(other, "MOM");
   }
-  CStudySheetHooks saved;
+  testsupport::StudySheetHostFake sheets;
 };
 
 TEST_F(WireInsertSheetTest, MomentumSheetShowsParametersAfterPlacementAndOkKeepsThem) {
@@ -56,7 +53,7 @@ TEST_F(WireInsertSheetTest, MomentumSheetShowsParametersAfterPlacementAndOkKeeps
     PrepareStudyInputs(AppSettings(), 10838, inputs);
     QStringList captions;
     QString shownPeriod;
-    GetStudySheetHooks().runModal = [&](CSettingsSheet& sheet) {
+    sheets.runModal = [&](CSettingsSheet& sheet) {
       for (int i = 0; i < sheet.PageCount(); ++i) captions << sheet.Page(i)->Caption();
       if (sheet.PageCount() < 2 || !dynamic_cast<CChartPlacementPage*>(sheet.Page(0))) return -1;
       auto* page = dynamic_cast<CStdParaPage*>(sheet.Page(1));
@@ -74,7 +71,7 @@ TEST_F(WireInsertSheetTest, MomentumSheetShowsParametersAfterPlacementAndOkKeeps
         sheet.reject();
       return sheet.result();
     };
-    EXPECT_EQ(RunInsertStudySheet(view, inputs), ok);
+    EXPECT_EQ(RunInsertStudySheet(sheets, view, inputs), ok);
     ASSERT_GE(captions.size(), 2) << ok;
     EXPECT_EQ(captions[0], QStringLiteral("Placement"));
     EXPECT_EQ(captions[1], QStringLiteral("Parameters"));
@@ -102,12 +99,12 @@ TEST_F(WireInsertSheetTest, OnBalanceVolumeSheetHasNoParameterPage) {
   CStudyInsertInputs inputs;
   PrepareStudyInputs(AppSettings(), 10848, inputs);
   QStringList captions;
-  GetStudySheetHooks().runModal = [&](CSettingsSheet& sheet) {
+  sheets.runModal = [&](CSettingsSheet& sheet) {
     for (int i = 0; i < sheet.PageCount(); ++i) captions << sheet.Page(i)->Caption();
     sheet.Ok();
     return sheet.result();
   };
-  EXPECT_TRUE(RunInsertStudySheet(view, inputs));
+  EXPECT_TRUE(RunInsertStudySheet(sheets, view, inputs));
   EXPECT_FALSE(captions.contains(QStringLiteral("Parameters")));
   EXPECT_EQ(inputs.params, nullptr);
 }

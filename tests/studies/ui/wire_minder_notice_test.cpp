@@ -20,7 +20,8 @@
 namespace CV_TEST_NS {
 
 TEST(WireMinderNotice, TheNoticeIsANonModalWindowThatWaitsForTheNextAlert) {
-  CStudySheetWindows windows;
+  CStudySheetHost sheets;
+  CStudySheetWindows windows(sheets);
   std::unique_ptr<CMinderNoticeDlg> notice = windows.MakeNoticeDlg();
   auto* wnd = dynamic_cast<CMinderNoticeWnd*>(notice.get());
   ASSERT_NE(wnd, nullptr);
@@ -61,7 +62,8 @@ TEST(WireMinderNotice, TheNoticeIsANonModalWindowThatWaitsForTheNextAlert) {
 }
 
 TEST(WireMinderNotice, UntickingShowOnNextEndsTheStudysNotices) {
-  CStudySheetWindows windows;
+  CStudySheetHost sheets;
+  CStudySheetWindows windows(sheets);
   CStudyWindows* saved = GetStudyWindows();
   SetStudyWindows(&windows);
   CStudy study;
@@ -104,7 +106,8 @@ TEST(WireMinderNotice, TheAlertSoundIsTheMainWindowsAlertSound) {
     void HidePopups(bool) override {}
     std::vector<int> sounds;
   } services;
-  CStudySheetWindows windows;
+  CStudySheetHost sheets;
+  CStudySheetWindows windows(sheets);
   CViewFrameServices* saved = GetViewFrameServices();
   SetViewFrameServices(nullptr);
   windows.PlayMinderSound();  // no main window: nothing plays, nothing breaks

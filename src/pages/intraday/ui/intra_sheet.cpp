@@ -320,7 +320,9 @@ void CIntraVolDistProperty::OnSetActive() {
   UpdateTitle();
 }
 
-void CIntraVolDistProperty::UpdateTitle() { m_status->setText(UiText(m_summary ? m_summary() : std::string())); }
+void CIntraVolDistProperty::UpdateTitle() {
+  m_status->setText(UiText(m_trades ? m_trades->GetSummaryText() : std::string()));
+}
 
 CIntraPrintText CIntraVolDistProperty::PrintText() const {
   CIntraPrintText text;
@@ -363,7 +365,9 @@ void CQueueInfoProperty::ResetQueue() {
   Fill();
 }
 
-void CQueueInfoProperty::UpdateTitle() { m_status->setText(UiText(m_summary ? m_summary() : std::string())); }
+void CQueueInfoProperty::UpdateTitle() {
+  m_status->setText(UiText(m_trades ? m_trades->GetSummaryText() : std::string()));
+}
 
 CIntraPrintText CQueueInfoProperty::PrintText() const {
   CIntraPrintText text;
@@ -436,9 +440,8 @@ CIntraSheet::CIntraSheet(CCorvantiView* owner, IIntraSheetHost& host, std::uniqu
   m_dataPage = new CIntraDataProperty(m_tabs);
   m_distPage = new CIntraVolDistProperty(m_tabs);
   m_queuePage = new CQueueInfoProperty(m_tabs);
-  const auto summary = [this] { return GetSummaryText(); };
-  m_distPage->SetSummarySource(summary);
-  m_queuePage->SetSummarySource(summary);
+  m_distPage->SetSummarySource(m_dataPage);
+  m_queuePage->SetSummarySource(m_dataPage);
   m_tabs->addTab(m_dataPage, UiText(IntraText(IDS_TODAY_TRADES)));
   m_tabs->addTab(m_distPage, UiText(IntraText(IDS_SHEET_DIST)));
   m_tabs->addTab(m_queuePage, UiText(IntraText(IDS_SHEET_QUEUE)));

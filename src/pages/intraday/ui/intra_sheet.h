@@ -8,7 +8,6 @@
 #include <QtCore/QTimer>
 #include <QtWidgets/QSplitter>
 #include <QtWidgets/QWidget>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -105,8 +104,8 @@ class CIntraVolDistProperty : public QWidget, public CChartVolDistPage {
  public:
   explicit CIntraVolDistProperty(QWidget* parent = nullptr);
 
-  // The status line repeats this text (the transaction page's summary).
-  void SetSummarySource(std::function<std::string()> summary) { m_summary = std::move(summary); }
+  // The status line repeats the transaction page's summary.
+  void SetSummarySource(CIntraDataProperty* trades) { m_trades = trades; }
   // CChartVolDistPage
   void AddTick(const CTickRecord& tick, int updateTitle) override;
   void OnNewTick(CTickList& list, const CTickRecord& tick) override;
@@ -131,7 +130,7 @@ class CIntraVolDistProperty : public QWidget, public CChartVolDistPage {
 
   CIntraVolDist m_data;
   std::unique_ptr<RowData> m_rows;
-  std::function<std::string()> m_summary;
+  QPointer<CIntraDataProperty> m_trades;
   CVolDistFrame* m_frame = nullptr;
   CCVListCtrl* m_list = nullptr;
   CIntraBarView* m_bars = nullptr;
@@ -147,7 +146,8 @@ class CQueueInfoProperty : public QWidget {
  public:
   explicit CQueueInfoProperty(QWidget* parent = nullptr);
 
-  void SetSummarySource(std::function<std::string()> summary) { m_summary = std::move(summary); }
+  // The status line repeats the transaction page's summary.
+  void SetSummarySource(CIntraDataProperty* trades) { m_trades = trades; }
   void OnFieldUpdate(const std::string& value, int fieldId);
   // Every cell back to two blanks.
   void ResetQueue();
@@ -160,7 +160,7 @@ class CQueueInfoProperty : public QWidget {
  private:
   void Fill();
   CIntraQueue m_queue{32, true};
-  std::function<std::string()> m_summary;
+  QPointer<CIntraDataProperty> m_trades;
   CCVListCtrl* m_list = nullptr;
   QLabel* m_status = nullptr;
 };

@@ -81,7 +81,8 @@ std::unique_ptr<CCVBitmapCtrl> MakeFloatArrowControl(int windowId, int bitmapBas
 
 }  // namespace
 
-CMonitorGrid2::CMonitorGrid2(QWidget* parent) : CMonitorGrid(parent, &MakeFloatArrowControl) {
+CMonitorGrid2::CMonitorGrid2(QWidget* parent, IMonitorGridActions& actions)
+    : CMonitorGrid(parent, actions, &MakeFloatArrowControl) {
   setObjectName(QStringLiteral("CMonitorGrid2"));
   // A chart waiting for a symbol takes nothing from a floating window.
   viewport()->setProperty(CCorvantiFrame::kRowPickerProperty, false);
@@ -93,7 +94,7 @@ CFloatMonitorWnd::CFloatMonitorWnd(const GridColorSet& colors) {
   setObjectName(QString::fromLatin1(kWindowClass));
   m_helper.SetOwner(this);
   m_helper.SetFontSize(ScreenFontSize());
-  m_pGrid = new CMonitorGrid2(this);
+  m_pGrid = new CMonitorGrid2(this, static_cast<IMonitorGridActions&>(*this));
   m_pGrid->hide();
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -118,9 +119,12 @@ CFloatMonitorWnd::~CFloatMonitorWnd() {
   m_page.reset();
 }
 
+bool CFloatMonitorWnd::ServerEdit(int row, int col) {
+  EditServerData(this, *m_page, *m_pGrid, row, col);
+  return true;
+}
+
 void CFloatMonitorWnd::WireGrid() {
-  // No chart, quick bar or menu: the grid's clicks stay the grid's own.
-  m_pGrid->GetActions().serverEdit = [this](int row, int col) { EditServerData(this, *m_page, *m_pGrid, row, col); };
   connect(m_pGrid, &CGridWidget::cellEdited, this, [this](int row, int col) {
     // A value typed into a data cell stays until the cell's next value.
     if (row < 1 || col != 0) return;

@@ -74,10 +74,10 @@ class CMonitorGrid2 : public CMonitorGrid {
   Q_OBJECT
 
  public:
-  explicit CMonitorGrid2(QWidget* parent = nullptr);
+  CMonitorGrid2(QWidget* parent, IMonitorGridActions& actions);
 };
 
-class CFloatMonitorWnd : public CFloatWnd, private IMonitorPageHost {
+class CFloatMonitorWnd : public CFloatWnd, private IMonitorPageHost, private CNullMonitorGridActions {
   Q_OBJECT
 
  public:
@@ -135,6 +135,9 @@ class CFloatMonitorWnd : public CFloatWnd, private IMonitorPageHost {
   void SetSymbolText(const std::string& symbol) override;
 
   void WireGrid();
+  // No chart, quick bar or menu: of the grid's clicks only the server-data
+  // edit is taken.
+  bool ServerEdit(int row, int col) override;
 
   CFloatMonitorSlot m_slot;
   CDummyHelperView m_helper{this};

@@ -109,6 +109,12 @@ CMonitorColumnDlg::CMonitorColumnDlg(int unused, CMonitorPage& page, QWidget* pa
 
 CMonitorColumnDlg::~CMonitorColumnDlg() = default;
 
+bool CMonitorColumnDlg::IsOfferedPosition(int position) const { return IsOfferedColumnPosition(position); }
+
+std::string CMonitorColumnDlg::ColumnTitle(uint16_t field) const { return m_page.GetColumnTitle(field); }
+
+uint16_t CMonitorColumnDlg::FieldOfCode(uint16_t code) const { return m_page.MapCode(code); }
+
 QPushButton* CMonitorColumnDlg::Button(int id) const {
   for (const auto& [buttonId, button] : m_buttons)
     if (buttonId == id) return button;
@@ -118,9 +124,7 @@ QPushButton* CMonitorColumnDlg::Button(int id) const {
 void CMonitorColumnDlg::OnInitDialog() {
   const CMonitorPage& page = m_page;
   m_chooser = std::make_unique<CMonitorColumnChooser>(
-      m_columns, page.GetColumnCatalogue(false), [](int position) { return IsOfferedColumnPosition(position); },
-      [&page](uint16_t field) { return page.GetColumnTitle(field); },
-      [&page](uint16_t code) { return page.MapCode(code); }, page.IsWarrantPage());
+      m_columns, page.GetColumnCatalogue(false), static_cast<const IMonitorColumnSource&>(*this), page.IsWarrantPage());
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect area = screen->geometry();
     move((area.width() - width()) / 2, (area.height() - height()) / 2);

@@ -15,7 +15,7 @@ class QListWidget;
 class QPushButton;
 class CMonitorPage;
 
-class CMonitorColumnDlg : public QDialog {
+class CMonitorColumnDlg : public QDialog, private IMonitorColumnSource {
   Q_OBJECT
 
  public:
@@ -58,6 +58,10 @@ class CMonitorColumnDlg : public QDialog {
   // The lists, selections and buttons as the chooser holds them.
   void Refresh();
   void Run(void (CMonitorColumnChooser::*step)());
+  // IMonitorColumnSource: the page's catalogue.
+  bool IsOfferedPosition(int position) const override;
+  std::string ColumnTitle(uint16_t field) const override;
+  uint16_t FieldOfCode(uint16_t code) const override;
 
   int m_unused;
   CMonitorPage& m_page;

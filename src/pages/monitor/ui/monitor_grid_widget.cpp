@@ -16,10 +16,12 @@ std::unique_ptr<CCVBitmapCtrl> MakePageArrowControl(int windowId, int bitmapBase
 
 }  // namespace
 
-CMonitorGrid::CMonitorGrid(QWidget* parent) : CMonitorGrid(parent, &MakePageArrowControl) {}
+CMonitorGrid::CMonitorGrid(QWidget* parent, IMonitorGridActions& actions)
+    : CMonitorGrid(parent, actions, &MakePageArrowControl) {}
 
-CMonitorGrid::CMonitorGrid(QWidget* parent, ArrowControlMaker make)
+CMonitorGrid::CMonitorGrid(QWidget* parent, IMonitorGridActions& actions, ArrowControlMaker make)
     : CGridWidget(parent),
+      m_actions(actions),
       m_price(make(CCVBitmapCtrl::kPriceWindow, CCVBitmapCtrl::kThinArrows)),
       m_bid(make(CCVBitmapCtrl::kBidWindow, CCVBitmapCtrl::kThinArrows)),
       m_ask(make(CCVBitmapCtrl::kAskWindow, CCVBitmapCtrl::kThinArrows)),
@@ -36,7 +38,7 @@ CMonitorGrid::CMonitorGrid(QWidget* parent, ArrowControlMaker make)
   // A chart waiting for a symbol takes the row the button comes up on.
   viewport()->setProperty(CCorvantiFrame::kRowPickerProperty, true);
   connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
-    if (index.isValid() && m_actions.rowClicked) m_actions.rowClicked(index.row() + 1);
+    if (index.isValid()) m_actions.RowClicked(index.row() + 1);
   });
   SetGridLineColor(m_lineColor);
   // The corner cell selects every row.
@@ -183,40 +185,33 @@ void CMonitorGrid::Redraw() {
 }
 
 bool CMonitorGrid::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::MouseButtonPress && m_actions.rightPressed &&
-      static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+  if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
     auto* mouse = static_cast<QMouseEvent*>(event);
     const QPoint at = mouse->position().toPoint();
-    if (watched == horizontalHeader()->viewport()) {
-      m_actions.rightPressed(0, mouse->globalPosition().toPoint());
+    if (watched == horizontalHeader()->viewport() && m_actions.RightPressed(0, mouse->globalPosition().toPoint()))
       return true;
-    }
     if (watched == verticalHeader()->viewport()) {
       const int logical = verticalHeader()->logicalIndexAt(at);
-      m_actions.rightPressed(logical >= 0 ? logical + 1 : -1, mouse->globalPosition().toPoint());
-      return true;
+      if (m_actions.RightPressed(logical >= 0 ? logical + 1 : -1, mouse->globalPosition().toPoint())) return true;
     }
   }
   if (watched == viewport() && event->type() == QEvent::MouseButtonPress) {
     auto* mouse = static_cast<QMouseEvent*>(event);
     const Qt::KeyboardModifiers both = Qt::ControlModifier | Qt::AltModifier;
-    if (mouse->button() == Qt::RightButton && m_actions.rightPressed) {
+    if (mouse->button() == Qt::RightButton) {
       const QModelIndex index = indexAt(mouse->position().toPoint());
-      m_actions.rightPressed(index.isValid() ? index.row() + 1 : -1, mouse->globalPosition().toPoint());
-      return true;
+      if (m_actions.RightPressed(index.isValid() ? index.row() + 1 : -1, mouse->globalPosition().toPoint()))
+        return true;
     }
     if (mouse->button() == Qt::LeftButton && (mouse->modifiers() & both) == both) {
       const QModelIndex index = indexAt(mouse->position().toPoint());
-      if (index.isValid() && m_actions.serverEdit) {
-        m_actions.serverEdit(index.row() + 1, index.column() + 1);
-        return true;
-      }
+      if (index.isValid() && m_actions.ServerEdit(index.row() + 1, index.column() + 1)) return true;
     }
   }
-  if (watched == viewport() && event->type() == QEvent::MouseButtonRelease && m_actions.buttonReleased) {
+  if (watched == viewport() && event->type() == QEvent::MouseButtonRelease) {
     auto* mouse = static_cast<QMouseEvent*>(event);
     const QModelIndex index = indexAt(mouse->position().toPoint());
-    if (mouse->button() == Qt::LeftButton && m_actions.buttonReleased(index.isValid() ? index.row() + 1 : 0))
+    if (mouse->button() == Qt::LeftButton && m_actions.ButtonReleased(index.isValid() ? index.row() + 1 : 0))
       return true;
   }
   return CGridWidget::eventFilter(watched, event);

@@ -7,12 +7,12 @@
 // hidden server-data edit (Ctrl+Alt+click on a data cell).
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 
 #include "pages/monitor/monitor_grid.h"
 #include "pages/monitor/ui/cell_controls.h"
+#include "pages/monitor/ui/monitor_grid_actions.h"
 #include "shell/ui/grid/grid_widget.h"
 
 class CMonitorPage;
@@ -21,27 +21,13 @@ class CMonitorGrid : public CGridWidget, public IMonitorGrid {
   Q_OBJECT
 
  public:
-  explicit CMonitorGrid(QWidget* parent = nullptr);
+  // `actions` (the view) outlives the grid.
+  CMonitorGrid(QWidget* parent, IMonitorGridActions& actions);
   ~CMonitorGrid() override;
 
   // The page whose data the grid shows (its column fields choose the arrow
   // control of a cell); null until the page is made.
   void SetPage(CMonitorPage* page) { m_page = page; }
-
-  // What the grid hands to its view.
-  struct Actions {
-    // A data cell was Ctrl+Alt+clicked.
-    std::function<void(int row, int col)> serverEdit;
-    // A data cell was clicked (opens the row's symbol).
-    std::function<void(int row)> rowClicked;
-    // The left button came up on data row `row` (0: no row); true when a
-    // waiting chart took it, so it is no click of the grid's own.
-    std::function<bool(int row)> buttonReleased;
-    // The right button went down on grid row `row` (0 the header row, -1
-    // outside the rows) at a global point.
-    std::function<void(int row, const QPoint& globalPos)> rightPressed;
-  };
-  Actions& GetActions() { return m_actions; }
 
   CCVBitmapCtrl& PriceControl() { return *m_price; }
   CCVBitmapCtrl& BidControl() { return *m_bid; }
@@ -94,14 +80,14 @@ class CMonitorGrid : public CGridWidget, public IMonitorGrid {
  protected:
   // The four arrow edit controls of a grid, made by its kind.
   using ArrowControlMaker = std::unique_ptr<CCVBitmapCtrl> (*)(int windowId, int bitmapBase);
-  CMonitorGrid(QWidget* parent, ArrowControlMaker make);
+  CMonitorGrid(QWidget* parent, IMonitorGridActions& actions, ArrowControlMaker make);
 
   bool eventFilter(QObject* watched, QEvent* event) override;
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
  private:
   CMonitorPage* m_page = nullptr;
-  Actions m_actions;
+  IMonitorGridActions& m_actions;
   std::unique_ptr<CCVBitmapCtrl> m_price;
   std::unique_ptr<CCVBitmapCtrl> m_bid;
   std::unique_ptr<CCVBitmapCtrl> m_ask;

@@ -48,7 +48,7 @@ CCorvantiViewMonitor::CCorvantiViewMonitor(QWidget* parent) : CCorvantiView(pare
   m_nPageKind = kPageKind;
   m_viewKey = MakeViewKey();
 
-  m_grid = new CMonitorGrid(this);
+  m_grid = new CMonitorGrid(this, static_cast<IMonitorGridActions&>(*this));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(m_grid);
@@ -79,30 +79,41 @@ CCorvantiViewMonitor::~CCorvantiViewMonitor() {
   m_page.reset();
 }
 
+bool CCorvantiViewMonitor::ServerEdit(int row, int col) {
+  EditServerData(row, col);
+  return true;
+}
+
+void CCorvantiViewMonitor::RowClicked(int row) {
+  if (IsSymbolLocked()) {
+    const std::string symbol(Trim(m_grid->GetValue(row, 0)));
+    if (!symbol.empty()) GetViewHost().SetQuickBarSymbol(symbol);
+    return;
+  }
+  OpenRowSymbol(row);
+}
+
+// Every button-up ends the wait of a chart for a symbol; on a row it opens
+// that row's symbol in the chart.
+bool CCorvantiViewMonitor::ButtonReleased(int row) {
+  CCorvantiFrame* frame = CCorvantiFrame::Holding(this);
+  CCorvantiView* owner = frame ? frame->GetStatusBarOwner() : nullptr;
+  if (frame) frame->SetStatusBarOwner(nullptr);
+  if (!owner || owner == this || std::string_view(owner->GetRunTimeClassName()) != "CCorvantiViewChart") return false;
+  if (row >= 1 && row <= m_page->GetRowCount()) {
+    m_grid->clearSelection();
+    m_grid->selectRow(row - 1);
+    OpenRowSymbol(row, owner);
+  }
+  return true;
+}
+
+bool CCorvantiViewMonitor::RightPressed(int row, const QPoint& globalPos) {
+  ShowPageMenu(row, globalPos);
+  return true;
+}
+
 void CCorvantiViewMonitor::WireGrid() {
-  m_grid->GetActions().serverEdit = [this](int row, int col) { EditServerData(row, col); };
-  m_grid->GetActions().rowClicked = [this](int row) {
-    if (IsSymbolLocked()) {
-      const std::string symbol(Trim(m_grid->GetValue(row, 0)));
-      if (!symbol.empty()) GetViewHost().SetQuickBarSymbol(symbol);
-      return;
-    }
-    OpenRowSymbol(row);
-  };
-  // Every button-up ends the wait of a chart for a symbol; on a row it
-  // opens that row's symbol in the chart.
-  m_grid->GetActions().buttonReleased = [this](int row) {
-    CCorvantiFrame* frame = CCorvantiFrame::Holding(this);
-    CCorvantiView* owner = frame ? frame->GetStatusBarOwner() : nullptr;
-    if (frame) frame->SetStatusBarOwner(nullptr);
-    if (!owner || owner == this || std::string_view(owner->GetRunTimeClassName()) != "CCorvantiViewChart") return false;
-    if (row >= 1 && row <= m_page->GetRowCount()) {
-      m_grid->clearSelection();
-      m_grid->selectRow(row - 1);
-      OpenRowSymbol(row, owner);
-    }
-    return true;
-  };
   connect(m_grid, &CGridWidget::cellEdited, this, [this](int row, int col) {
     if (row < 1) return;
     if (col == 0) m_page->SetTypingFlag(true);
@@ -123,7 +134,6 @@ void CCorvantiViewMonitor::WireGrid() {
     if (orientation == Qt::Horizontal && index >= 0 && index < CMonitorPage::kSavedColumns)
       m_page->SavedColumnWidths()[static_cast<size_t>(index)] = px;
   });
-  m_grid->GetActions().rightPressed = [this](int row, const QPoint& at) { ShowPageMenu(row, at); };
   // A header click sorts a warrant page, each click the other way round.
   connect(m_grid, &CGridWidget::columnHeaderClicked, this, [this](int col) {
     if (!m_page->IsWarrantPage() || col < 1 || col >= CMonitorPage::kSavedColumns) return;

@@ -21,13 +21,17 @@
 #include "pages/monitor/monitor_page.h"
 #include "pages/monitor/monitor_print.h"
 #include "pages/monitor/monitor_source.h"
+#include "pages/monitor/ui/monitor_grid_actions.h"
 #include "settings/grid_color_set.h"
 #include "shell/ui/view/corvanti_view.h"
 
 class CEventTrackerDlg;
 class CMonitorGrid;
 
-class CCorvantiViewMonitor : public CCorvantiView, public CGridStyleTarget, private IMonitorPageHost {
+class CCorvantiViewMonitor : public CCorvantiView,
+                             public CGridStyleTarget,
+                             private IMonitorPageHost,
+                             private IMonitorGridActions {
   Q_OBJECT
 
  public:
@@ -223,6 +227,12 @@ class CCorvantiViewMonitor : public CCorvantiView, public CGridStyleTarget, priv
   void TrackRowValue(int row, uint16_t field, double value) override;
   // The tracker as a page file or the command makes it (hidden).
   CEventTrackerDlg* MakeEventTracker();
+
+  // IMonitorGridActions
+  bool ServerEdit(int row, int col) override;
+  void RowClicked(int row) override;
+  bool ButtonReleased(int row) override;
+  bool RightPressed(int row, const QPoint& globalPos) override;
 
   void WireGrid();
   void ApplyFontToCells();

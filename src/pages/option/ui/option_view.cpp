@@ -192,10 +192,9 @@ CCorvantiViewOption::CCorvantiViewOption(QWidget* parent) : CCorvantiView(parent
   m_table->SetScrollBarMode(Qt::Vertical, EGridScrollBar::Auto);
   m_grid = new COptionGrid(this);
   m_grid->setObjectName(QStringLiteral("OptionGrid"));
-  m_chain = std::make_unique<COptionChain>(m_grid->Core(), m_table->Core());
+  m_chain = std::make_unique<COptionChain>(m_grid->Core(), m_table->Core(), static_cast<IOptionStrikeSink*>(this));
   m_grid->SetChain(m_chain.get());
   m_chain->Setup(LoadOptionTexts(nullptr), 31);
-  m_chain->onStrike = [this](const std::string& strike, int row) { RequestSeries(strike, row); };
 
   m_updateTimer.setInterval(kUpdateTimerMs);
   connect(&m_updateTimer, &QTimer::timeout, this, [this] { ApplyPendingUpdates(); });

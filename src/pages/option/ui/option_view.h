@@ -64,7 +64,7 @@ class COptionGrid : public CGridWidget {
   std::string m_strSeriesCode;
 };
 
-class CCorvantiViewOption : public CCorvantiView {
+class CCorvantiViewOption : public CCorvantiView, private IOptionStrikeSink {
   Q_OBJECT
  public:
   static constexpr const char* kClassName = "CCorvantiViewOption";
@@ -153,6 +153,8 @@ class CCorvantiViewOption : public CCorvantiView {
  private:
   void LoadChain();
   void RequestSeries(const std::string& strike, int row);
+  // IOptionStrikeSink: each strike of the chain asks for its series.
+  void OnStrike(const std::string& strike, int row) override { RequestSeries(strike, row); }
   void ApplyValue(uint16_t tag1, uint16_t tag2, const std::string& value);
   void ShowCode();
   void FillModeBox();

@@ -148,11 +148,8 @@ void CAlertCenterWnd::Show() {
 
 void CAlertCenterWnd::OnDblClk(int index) {
   if (index < 0 || index >= m_list.GetCount()) return;
-  auto activate = m_activateView;
-  if (!activate) {
-    QWidget* mainWindow = parentWidget();
-    activate = [mainWindow](uint64_t viewId) { return ActivateViewInActiveFrame(mainWindow, viewId); };
-  }
+  QWidget* mainWindow = parentWidget();
+  const auto activate = [mainWindow](uint64_t viewId) { return ActivateViewInActiveFrame(mainWindow, viewId); };
   if (m_list.Jump(index, activate) == CAlertList::EJump::kViewGone)
     GetPromptService().ShowMessage(this, QString::fromLatin1(kCannotJump), EPromptIcon::kInformation);
 }

@@ -7,7 +7,6 @@
 #include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "shell/alerts/alert_list.h"
@@ -50,12 +49,10 @@ class CAlertCenterWnd : public QWidget, public CAlertSink {
   // The alert id of a view, given on first use and kept with the widget.
   static uint64_t ViewAlertId(const QWidget* view);
 
-  // Finds the view of an id in the active child frame and brings its tab
-  // and the view forward; false when no view there has the id. Replaces the
-  // search through the main window's active child frame.
-  void SetActivateViewHook(std::function<bool(uint64_t viewId)> hook) { m_activateView = std::move(hook); }
-  // The search made without a hook: the active sub-window of the main
-  // window's workspace area, every view under it.
+  // Finds the view of an id in the active child frame (the active
+  // sub-window of the main window's workspace area, every view under it)
+  // and brings its tab and the view forward; false when no view there has
+  // the id.
   static bool ActivateViewInActiveFrame(QWidget* mainWindow, uint64_t viewId);
 
   const CAlertList& List() const { return m_list; }
@@ -73,7 +70,6 @@ class CAlertCenterWnd : public QWidget, public CAlertSink {
   CAlertList m_list;
   CCVListCtrl* m_pListCtrl = nullptr;
   int m_nRows = 0;
-  std::function<bool(uint64_t)> m_activateView;
 };
 
 // Registers the alert centre's texts (idempotent).

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <utility>
 
 #include "platform/archive.h"
 #include "platform/files.h"
@@ -54,7 +55,15 @@ std::string FormatWithPath(const std::string& format, const std::string& path) {
   return text;
 }
 
-std::string DefaultChooseSaveName(const std::string& folder) {
+void ShowError(const std::string& text) { GetPromptService().ShowMessage(nullptr, UiText(text), EPromptIcon::kError); }
+
+// A tab's shortest form: an empty name, the root's class name and shape, and
+// one pane with its class name and sizes.
+constexpr size_t kMinTabBytes = 1 + 12 + 8 + 1 + 8;
+
+}  // namespace
+
+std::string CCorvantiDoc::CDesktopDialogs::ChooseSaveName(const std::string& folder) {
   CFileQuestion question;
   question.kind = CFileQuestion::kSave;
   question.folder = QString::fromStdString(folder);
@@ -66,7 +75,7 @@ std::string DefaultChooseSaveName(const std::string& folder) {
   return chosen;
 }
 
-CCorvantiDoc::EReplaceAnswer DefaultAskReplace(const std::string& text) {
+CCorvantiDoc::EReplaceAnswer CCorvantiDoc::CDesktopDialogs::AskReplace(const std::string& text) {
   const auto answer =
       QMessageBox::warning(nullptr, QString(), UiText(text), QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
   if (answer == QMessageBox::Yes) return CCorvantiDoc::kReplaceYes;
@@ -74,17 +83,15 @@ CCorvantiDoc::EReplaceAnswer DefaultAskReplace(const std::string& text) {
   return CCorvantiDoc::kReplaceCancel;
 }
 
-void ShowError(const std::string& text) { GetPromptService().ShowMessage(nullptr, UiText(text), EPromptIcon::kError); }
-
-// A tab's shortest form: an empty name, the root's class name and shape, and
-// one pane with its class name and sizes.
-constexpr size_t kMinTabBytes = 1 + 12 + 8 + 1 + 8;
-
+namespace {
+CCorvantiDoc::IDialogs* g_dialogs = nullptr;
 }  // namespace
 
-CCorvantiDoc::Hooks& CCorvantiDoc::GetHooks() {
-  static Hooks hooks;
-  return hooks;
+CCorvantiDoc::IDialogs* CCorvantiDoc::SetDialogs(IDialogs* dialogs) { return std::exchange(g_dialogs, dialogs); }
+
+CCorvantiDoc::IDialogs& CCorvantiDoc::Dialogs() {
+  static CDesktopDialogs desktop;
+  return g_dialogs ? *g_dialogs : desktop;
 }
 
 namespace {
@@ -231,7 +238,7 @@ std::string CCorvantiDoc::Resolve(const std::string& path) {
 std::string CCorvantiDoc::AskSaveName() {
   // The desktop's dialogs keep no folders of ours to forget.
   const std::string folder = GetProgramFolder().string();
-  std::string chosen = GetHooks().chooseSaveName ? GetHooks().chooseSaveName(folder) : DefaultChooseSaveName(folder);
+  std::string chosen = Dialogs().ChooseSaveName(folder);
   chosen = Resolve(chosen);
   if (!chosen.empty() && chosen == m_strProtectedPath) {
     ShowError("The workspace " + chosen + " was not read wholly and is not saved over. Choose another name.");
@@ -269,7 +276,7 @@ bool CCorvantiDoc::SaveWorkspaceTo(std::string path) {
     path = AskSaveName();
   } else if (std::filesystem::exists(path, ec)) {
     const std::string question = FormatWithPath(LoadResString(IDS_REPLACE_WORKSPACE), path);
-    const EReplaceAnswer answer = GetHooks().askReplace ? GetHooks().askReplace(question) : DefaultAskReplace(question);
+    const EReplaceAnswer answer = Dialogs().AskReplace(question);
     if (answer == kReplaceCancel) return false;
     if (answer == kReplaceNo) path = AskSaveName();
   }

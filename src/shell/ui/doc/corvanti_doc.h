@@ -6,7 +6,6 @@
 
 #include <QtCore/QPointer>
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -31,16 +30,28 @@ class CCorvantiDoc {
   // Answers to the replace question of SaveWorkspaceTo.
   enum EReplaceAnswer { kReplaceYes, kReplaceNo, kReplaceCancel };
 
-  // The windows the document opens, replaced by tests. Each left empty uses
-  // the desktop's dialog.
-  struct Hooks {
+  // The windows the document opens to save.
+  class IDialogs {
+   public:
+    virtual ~IDialogs() = default;
     // The save dialog ("Work Spaces(.wsp)", starting in `folder`); "" when
     // cancelled.
-    std::function<std::string(const std::string& folder)> chooseSaveName;
+    virtual std::string ChooseSaveName(const std::string& folder) = 0;
     // Yes / No / Cancel on "file exists, replace it?".
-    std::function<EReplaceAnswer(const std::string& text)> askReplace;
+    virtual EReplaceAnswer AskReplace(const std::string& text) = 0;
   };
-  static Hooks& GetHooks();
+  // The desktop's: the save dialog through the prompt service, the replace
+  // question in a message box.
+  class CDesktopDialogs : public IDialogs {
+   public:
+    std::string ChooseSaveName(const std::string& folder) override;
+    EReplaceAnswer AskReplace(const std::string& text) override;
+  };
+  // Every document opens the same dialogs, replaced by tests. Borrowed; null
+  // puts the desktop's back. Returns the ones installed before (null: the
+  // desktop's).
+  static IDialogs* SetDialogs(IDialogs* dialogs);
+  static IDialogs& Dialogs();
 
   CCorvantiDoc();
   virtual ~CCorvantiDoc();

@@ -35,29 +35,26 @@ class CViewNode : public CQuickNode {
       if (auto* page = dynamic_cast<CCorvantiView*>(up)) return m_tree.NodeFor(page);
     return nullptr;
   }
-  int MonitorRowCount() const override {
-    const auto& rows = m_tree.Ops().monitorRowCount;
-    return m_view && rows ? rows(m_view) : 0;
-  }
+  int MonitorRowCount() const override { return m_view ? m_tree.ViewOps().MonitorRowCount(m_view) : 0; }
   void SetSymbolText(const std::string& symbol) override {
     if (m_view) m_view->SetQuickBarSymbol(symbol);
   }
   void SetRelatedSymbol(bool clear, const std::string& symbol) override {
-    if (m_view && m_tree.Ops().headlineRelated) m_tree.Ops().headlineRelated(m_view, clear, symbol);
+    if (m_view) m_tree.ViewOps().HeadlineRelated(m_view, clear, symbol);
   }
   void EnterSymbol(const std::string& symbol) override {
     const auto& hook = GetFramePageHooks().fullPageEnterSymbol;
     if (m_view && hook) hook(m_view, symbol);
   }
   void EnterSymbolAtCurrentRow(const std::string& symbol) override {
-    if (m_view && m_tree.Ops().monitorEnterAtCurrentRow) m_tree.Ops().monitorEnterAtCurrentRow(m_view, symbol);
+    if (m_view) m_tree.ViewOps().MonitorEnterAtCurrentRow(m_view, symbol);
   }
   void LinkSymbol(int /*series*/, const std::string& symbol, int /*flag*/) override {
     const auto& hook = GetFramePageHooks().chartLinkSymbol;
     if (m_view && hook) hook(m_view, symbol);
   }
   void SetLinkedSymbol(const std::string& symbol) override {
-    if (m_view && m_tree.Ops().intradaySetLinked) m_tree.Ops().intradaySetLinked(m_view, symbol);
+    if (m_view) m_tree.ViewOps().IntradaySetLinked(m_view, symbol);
   }
   void SetUnderlying(const std::string& symbol) override {
     const auto& hook = GetFramePageHooks().optionSetUnderlying;

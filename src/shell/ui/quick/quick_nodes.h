@@ -7,7 +7,6 @@
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -19,17 +18,28 @@ class CCorvantiView;
 
 // The view kinds' own operations for pages that are built elsewhere. Chart,
 // full page and option go through the child frame's page hooks; these
-// cover the rest. Each may be empty: the page then ignores the symbol.
-struct CQuickViewOps {
-  std::function<void(CCorvantiView* headline, bool clear, const std::string& symbol)> headlineRelated;
-  std::function<int(CCorvantiView* monitor)> monitorRowCount;
-  std::function<void(CCorvantiView* monitor, const std::string& symbol)> monitorEnterAtCurrentRow;
-  std::function<void(CCorvantiView* intraday, const std::string& symbol)> intradaySetLinked;
+// cover the rest.
+class IQuickViewOps {
+ public:
+  virtual ~IQuickViewOps() = default;
+  virtual void HeadlineRelated(CCorvantiView* headline, bool clear, const std::string& symbol) = 0;
+  virtual int MonitorRowCount(CCorvantiView* monitor) = 0;
+  virtual void MonitorEnterAtCurrentRow(CCorvantiView* monitor, const std::string& symbol) = 0;
+  virtual void IntradaySetLinked(CCorvantiView* intraday, const std::string& symbol) = 0;
+};
+
+// No such pages: each page ignores the symbol, and a monitor has no rows.
+class CNullQuickViewOps : public IQuickViewOps {
+ public:
+  void HeadlineRelated(CCorvantiView*, bool, const std::string&) override {}
+  int MonitorRowCount(CCorvantiView*) override { return 0; }
+  void MonitorEnterAtCurrentRow(CCorvantiView*, const std::string&) override {}
+  void IntradaySetLinked(CCorvantiView*, const std::string&) override {}
 };
 
 class CQuickWindowTree {
  public:
-  explicit CQuickWindowTree(CQuickViewOps ops = {}) : m_ops(std::move(ops)) {}
+  CQuickWindowTree() = default;
   ~CQuickWindowTree();
 
   // The node of a splitter or a page view; null for any other window.
@@ -38,7 +48,10 @@ class CQuickWindowTree {
   // holds one unsplit view. Nodes of windows that are gone are dropped.
   CQuickActiveTab ActiveTab(CCorvantiFrame& frame);
 
-  CQuickViewOps& Ops() { return m_ops; }
+  // The main frame makes the tree before the composition wires the pages,
+  // so their operations come by this one setter; they outlive the tree.
+  void SetViewOps(IQuickViewOps& ops) { m_ops = &ops; }
+  IQuickViewOps& ViewOps() const { return *m_ops; }
 
  private:
   struct Entry {
@@ -47,6 +60,7 @@ class CQuickWindowTree {
   };
   void Prune();
 
-  CQuickViewOps m_ops;
+  CNullQuickViewOps m_noOps;
+  IQuickViewOps* m_ops = &m_noOps;
   std::map<const QWidget*, Entry> m_nodes;
 };

@@ -155,6 +155,6 @@ class CStudyParamPage : public CSettingsPage {
 QStringList ParamTableList(int stringId);
 QStringList ParamTableTexts(std::initializer_list<int> stringIds);
 
-using CStudyParamPageFactory = std::function<CStudyParamPage*(CStudyParamData& data, QWidget* parent)>;
+using CStudyParamPageFactory = CStudyParamPage* (*)(CStudyParamData& data, QWidget* parent);
 // The page for `data` by its class name; null for a name not known.
 CStudyParamPage* CreateStudyParamPage(CStudyParamData& data, QWidget* parent = nullptr);

@@ -30,52 +30,43 @@ QString SheetCaption(int nameId) { return UiText(LoadResString(nameId)); }
 constexpr int kSheetMinWidth = 500;
 
 // The sheet's pages are owned by the sheet; the data they show outlive it.
-void AddParamPage(CSettingsSheet& sheet, CStudyParamData* params) {
+void AddParamPage(IStudySheetHost& host, CSettingsSheet& sheet, CStudyParamData* params) {
   if (!params) return;
-  const auto& make = GetStudySheetHooks().makeParamPage;
-  CSettingsPage* page = make ? make(*params, &sheet) : CreateStudyParamPage(*params, &sheet);
-  if (page) sheet.AddPage(page);
+  if (CSettingsPage* page = host.MakeParamPage(*params, &sheet)) sheet.AddPage(page);
 }
 
-void AddMinderPage(CSettingsSheet& sheet, CStudy* study, int slot, CStudyMinderList* target, bool defaultsMode,
-                   const std::vector<std::string>& names) {
-  const CStudyMinderPageMaker& make = GetStudySheetHooks().makeMinderPage;
-  if (!make || slot < 0) return;
-  if (CSettingsPage* page = make(study, slot, target, defaultsMode, names, &sheet)) sheet.AddPage(page);
+void AddMinderPage(IStudySheetHost& host, CSettingsSheet& sheet, CStudy* study, int slot, CStudyMinderList* target,
+                   bool defaultsMode, const std::vector<std::string>& names) {
+  if (slot < 0) return;
+  if (CSettingsPage* page = host.MakeMinderPage(study, slot, target, defaultsMode, names, &sheet)) sheet.AddPage(page);
 }
-
-int RunModal(CSettingsSheet& sheet) {
-  const auto& run = GetStudySheetHooks().runModal;
-  return run ? run(sheet) : sheet.exec();
-}
-
-QWidget* ParentWindow() {
-  const auto& parent = GetStudySheetHooks().parentWindow;
-  return parent ? parent() : QApplication::activeWindow();
-}
-
-CStudySheetWindows g_windows;
 
 // The "Property" sheet of the chart's point-and-figure page alone; its OK
 // writes the box size, reversal and price into the chart.
-bool RunPointFigureSheet(CChartViewWnd& wnd) {
+bool RunPointFigureSheet(IStudySheetHost& host, CChartViewWnd& wnd) {
   RegisterChartSheetTexts();
   CSettingsSheet sheet(UiText(LoadResString(kTextPropertySheet)), &wnd);
   sheet.AddPage(new CChartPointFigurePage(&wnd.GetChart(), &sheet));
-  return RunModal(sheet) == QDialog::Accepted;
+  return host.RunModal(sheet) == QDialog::Accepted;
 }
 
 }  // namespace
 
-CStudySheetHooks& GetStudySheetHooks() {
-  static CStudySheetHooks hooks = [] {
-    CStudySheetHooks h;
-    h.makeParamData = &MakeNewStudyParamData;
-    h.makeMinderPage = &CreateStudyMinderPage;
-    return h;
-  }();
-  return hooks;
+CSettingsPage* CStudySheetHost::MakeMinderPage(CStudy* study, int alertSlot, CStudyMinderList* target,
+                                               bool defaultsMode, const std::vector<std::string>& lineNames,
+                                               QWidget* parent) {
+  return CreateStudyMinderPage(study, alertSlot, target, defaultsMode, lineNames, parent);
 }
+
+int CStudySheetHost::RunModal(CSettingsSheet& sheet) { return sheet.exec(); }
+
+CSettingsPage* CStudySheetHost::MakeParamPage(CStudyParamData& data, QWidget* parent) {
+  return CreateStudyParamPage(data, parent);
+}
+
+std::unique_ptr<CStudyParamData> CStudySheetHost::MakeParamData(int command) { return MakeNewStudyParamData(command); }
+
+QWidget* CStudySheetHost::ParentWindow() { return QApplication::activeWindow(); }
 
 int StudyAlertSlotOf(const CStudy& study) {
   const int command = study.GetCommandId();
@@ -103,14 +94,15 @@ void AddHorizonPage(CSettingsSheet& sheet, CStudy& study) {
 
 }  // namespace
 
-std::unique_ptr<CSettingsSheet> BuildStudySheet(CStudy& study, CStudyParamData* params, QWidget* parent) {
+std::unique_ptr<CSettingsSheet> BuildStudySheet(IStudySheetHost& host, CStudy& study, CStudyParamData* params,
+                                                QWidget* parent) {
   // A user formula's sheet is captioned with its technique, shows the
   // style page only when the formula has lines, and has no alert page.
   const bool formula = study.GetType() == kStudyTypeUserFormula;
   auto sheet =
       std::make_unique<CSettingsSheet>(formula ? UiText(study.GetTitle()) : SheetCaption(study.GetNameId()), parent);
   sheet->setMinimumWidth(kSheetMinWidth);
-  AddParamPage(*sheet, params);
+  AddParamPage(host, *sheet, params);
   if (formula) {
     if (study.GetLineCount() > 0) {
       AddStylePage(*sheet, study);
@@ -138,12 +130,13 @@ std::unique_ptr<CSettingsSheet> BuildStudySheet(CStudy& study, CStudyParamData* 
   AddHorizonPage(*sheet, study);
   if (volume) return sheet;
   study.BuildLineNames();
-  AddMinderPage(*sheet, &study, StudyAlertSlotOf(study), &study.MinderItems(), false, study.GetLineNames());
+  AddMinderPage(host, *sheet, &study, StudyAlertSlotOf(study), &study.MinderItems(), false, study.GetLineNames());
   return sheet;
 }
 
-std::unique_ptr<CSettingsSheet> BuildInsertStudySheet(CCorvantiViewChart& view, CStudyInsertInputs& inputs,
-                                                      CStudyParamData* params, QWidget* parent) {
+std::unique_ptr<CSettingsSheet> BuildInsertStudySheet(IStudySheetHost& host, CCorvantiViewChart& view,
+                                                      CStudyInsertInputs& inputs, CStudyParamData* params,
+                                                      QWidget* parent) {
   const QString caption =
       inputs.caption.empty() ? SheetCaption(GetStudyNameId(inputs.command)) : UiText(inputs.caption);
   auto sheet = std::make_unique<CSettingsSheet>(caption, parent);
@@ -153,11 +146,10 @@ std::unique_ptr<CSettingsSheet> BuildInsertStudySheet(CCorvantiViewChart& view, 
     auto* placement = new CChartPlacementPage(s);
     placement->SetView(&view);
     // A user formula's pane comes from its placement, chosen by the caller.
-    const auto& target = GetStudySheetHooks().targetPane;
     if (inputs.type == kStudyTypeUserFormula)
       placement->SetChartPosition(inputs.pane);
     else
-      placement->SetChartPosition(target ? target(view, inputs.command) : 0);
+      placement->SetChartPosition(host.TargetPane(view, inputs.command));
     s->AddPage(placement);
     // The choice reaches the inputs when the page is applied.
     QObject::connect(s, &QDialog::accepted, s, [placement, &inputs] {
@@ -165,7 +157,7 @@ std::unique_ptr<CSettingsSheet> BuildInsertStudySheet(CCorvantiViewChart& view, 
       inputs.scaleSide = static_cast<int16_t>(placement->GetAxisPosition());
     });
   }
-  AddParamPage(*s, params);
+  AddParamPage(host, *s, params);
   switch (inputs.type) {
     case 547:
     case 549: {
@@ -194,20 +186,20 @@ std::unique_ptr<CSettingsSheet> BuildInsertStudySheet(CCorvantiViewChart& view, 
   s->AddPage(lines);
   // The Guppy and Alligator sheets carry no alert page.
   if (inputs.command != kStudyCommandGuppy && inputs.command != kStudyCommandAlligator)
-    AddMinderPage(*s, nullptr, inputs.alertSlot, &inputs.minderItems, true, inputs.lineNames);
+    AddMinderPage(host, *s, nullptr, inputs.alertSlot, &inputs.minderItems, true, inputs.lineNames);
   s->Tabs()->setCurrentIndex(0);
   return sheet;
 }
 
-bool RunInsertStudySheet(CCorvantiViewChart& view, CStudyInsertInputs& inputs) {
+bool RunInsertStudySheet(IStudySheetHost& host, CCorvantiViewChart& view, CStudyInsertInputs& inputs) {
   // Inputs prepared by the caller bring their own parameter values.
   std::unique_ptr<CStudyParamData> params = std::move(inputs.params);
   if (!params) {
-    if (const auto& make = GetStudySheetHooks().makeParamData) params = make(inputs.command);
+    params = host.MakeParamData(inputs.command);
     if (params) params->LoadValues(AppSettings());
   }
-  std::unique_ptr<CSettingsSheet> sheet = BuildInsertStudySheet(view, inputs, params.get(), ParentWindow());
-  if (RunModal(*sheet) != QDialog::Accepted) return false;
+  std::unique_ptr<CSettingsSheet> sheet = BuildInsertStudySheet(host, view, inputs, params.get(), host.ParentWindow());
+  if (host.RunModal(*sheet) != QDialog::Accepted) return false;
   // The study is built from what the page applied.
   inputs.params = std::move(params);
   return true;
@@ -215,8 +207,8 @@ bool RunInsertStudySheet(CCorvantiViewChart& view, CStudyInsertInputs& inputs) {
 
 bool CStudySheetWindows::RunStudySheet(CStudy& study, CStudyParamData* params) {
   if (params) params->LoadValues(AppSettings());
-  std::unique_ptr<CSettingsSheet> sheet = BuildStudySheet(study, params, ParentWindow());
-  return RunModal(*sheet) == QDialog::Accepted;
+  std::unique_ptr<CSettingsSheet> sheet = BuildStudySheet(m_sheets, study, params, m_sheets.ParentWindow());
+  return m_sheets.RunModal(*sheet) == QDialog::Accepted;
 }
 
 std::unique_ptr<CMinderNoticeDlg> CStudySheetWindows::MakeNoticeDlg() { return std::make_unique<CMinderNoticeWnd>(); }
@@ -230,27 +222,38 @@ namespace {
 // A chart window's chart-type and study commands.
 class CStudyChartCommands final : public IChartWindowCommands {
  public:
+  CStudyChartCommands(IStudySheetHost& sheets, IStudyCommandHost& commands) : m_sheets(sheets), m_commands(commands) {}
   bool RunWindowCommand(CChartViewWnd& wnd, int command) override {
     if (IsChartTypeCommand(command)) {
       // Point and figure asks for its box size and reversal first; Cancel
       // keeps the chart as it is.
-      if (command == kPointFigureTypeCommand && !RunPointFigureSheet(wnd)) return true;
+      if (command == kPointFigureTypeCommand && !RunPointFigureSheet(m_sheets, wnd)) return true;
       RunChartTypeCommand(wnd.GetChart(), command);
       return true;
     }
     if (IsStudyCommand(command)) {
-      RunStudyCommand(wnd.GetChart(), command);
+      RunStudyCommand(m_commands, wnd.GetChart(), command);
       return true;
     }
     return false;
   }
+
+ private:
+  IStudySheetHost& m_sheets;
+  IStudyCommandHost& m_commands;
 };
 
 }  // namespace
 
-void InstallStudyWindows() {
-  SetStudyWindows(&g_windows);
-  GetStudyCommandHooks().runSheet = &RunInsertStudySheet;
-  static CStudyChartCommands commands;
-  CChartViewWnd::SetCommandHandler(&commands);
+void InstallStudyWindows(IStudySheetHost& sheets, IStudyCommandHost& commands) {
+  // Kept until the next call, which may bring other hosts: the old ones go
+  // only once the new ones are installed.
+  static std::unique_ptr<CStudySheetWindows> windows;
+  static std::unique_ptr<CStudyChartCommands> handler;
+  auto newWindows = std::make_unique<CStudySheetWindows>(sheets);
+  auto newHandler = std::make_unique<CStudyChartCommands>(sheets, commands);
+  SetStudyWindows(newWindows.get());
+  CChartViewWnd::SetCommandHandler(newHandler.get());
+  windows = std::move(newWindows);
+  handler = std::move(newHandler);
 }

@@ -5,7 +5,6 @@
 // through `CStudyWindows`.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,30 +15,42 @@
 
 class CCorvantiViewChart;
 
-// Makes the alert page of a sheet: for `study` (null in new-study mode),
-// the type's alert slot, the list it edits and the line names.
-using CStudyMinderPageMaker =
-    std::function<CSettingsPage*(CStudy* study, int alertSlot, CStudyMinderList* target, bool defaultsMode,
-                                 const std::vector<std::string>& lineNames, QWidget* parent)>;
-
-struct CStudySheetHooks {
-  // The alert page; the default is the alert page's own maker when it is
-  // built, else none (the sheet goes without it).
-  CStudyMinderPageMaker makeMinderPage;
-  // Runs a built sheet modally (default: exec); the dialog's result.
-  std::function<int(CSettingsSheet& sheet)> runModal;
-  // The parameter page for a values object (default: the page table by
-  // the values' class name).
-  std::function<CSettingsPage*(CStudyParamData& data, QWidget* parent)> makeParamPage;
+// What the study sheets ask of the program: their pages made elsewhere,
+// how a sheet runs and over which window.
+class IStudySheetHost {
+ public:
+  virtual ~IStudySheetHost() = default;
+  // The alert page for `study` (null in new-study mode), the type's alert
+  // slot, the list it edits and the line names; null: the sheet goes
+  // without it.
+  virtual CSettingsPage* MakeMinderPage(CStudy* study, int alertSlot, CStudyMinderList* target, bool defaultsMode,
+                                        const std::vector<std::string>& lineNames, QWidget* parent) = 0;
+  // Runs a built sheet modally; the dialog's result.
+  virtual int RunModal(CSettingsSheet& sheet) = 0;
+  // The parameter page for a values object.
+  virtual CSettingsPage* MakeParamPage(CStudyParamData& data, QWidget* parent) = 0;
   // The parameter values of a new study of an insert command, in new-study
-  // mode (default: MakeNewStudyParamData); null for a study without a page.
-  std::function<std::unique_ptr<CStudyParamData>(int command)> makeParamData;
-  // The pane the placement page offers first for a command (default 0).
-  std::function<int(CCorvantiViewChart& view, int command)> targetPane;
-  // The sheets' parent (default: the active window).
-  std::function<QWidget*()> parentWindow;
+  // mode; null for a study without a page.
+  virtual std::unique_ptr<CStudyParamData> MakeParamData(int command) = 0;
+  // The pane the placement page offers first for a command.
+  virtual int TargetPane(CCorvantiViewChart& view, int command) = 0;
+  // The sheets' parent.
+  virtual QWidget* ParentWindow() = 0;
 };
-CStudySheetHooks& GetStudySheetHooks();
+
+// The sheets as the program runs them: the alert page's own maker, exec(),
+// the page table by the values' class name, MakeNewStudyParamData, pane 0
+// first, over the active window. Tests override what they script.
+class CStudySheetHost : public IStudySheetHost {
+ public:
+  CSettingsPage* MakeMinderPage(CStudy* study, int alertSlot, CStudyMinderList* target, bool defaultsMode,
+                                const std::vector<std::string>& lineNames, QWidget* parent) override;
+  int RunModal(CSettingsSheet& sheet) override;
+  CSettingsPage* MakeParamPage(CStudyParamData& data, QWidget* parent) override;
+  std::unique_ptr<CStudyParamData> MakeParamData(int command) override;
+  int TargetPane(CCorvantiViewChart&, int) override { return 0; }
+  QWidget* ParentWindow() override;
+};
 
 // The alert slot of a study: its type's, with the BIAS kind from its
 // command.
@@ -47,25 +58,45 @@ int StudyAlertSlotOf(const CStudy& study);
 
 // The sheet of an existing study; its pages write into the study on Apply.
 // `params` (may be null) outlives the sheet.
-std::unique_ptr<CSettingsSheet> BuildStudySheet(CStudy& study, CStudyParamData* params, QWidget* parent = nullptr);
+std::unique_ptr<CSettingsSheet> BuildStudySheet(IStudySheetHost& host, CStudy& study, CStudyParamData* params,
+                                                QWidget* parent = nullptr);
 // The sheet of an insert-study command over `inputs` (which outlive it);
 // the placement page writes its choice into `inputs` on Apply. `params`
 // may be null.
-std::unique_ptr<CSettingsSheet> BuildInsertStudySheet(CCorvantiViewChart& view, CStudyInsertInputs& inputs,
-                                                      CStudyParamData* params, QWidget* parent = nullptr);
+std::unique_ptr<CSettingsSheet> BuildInsertStudySheet(IStudySheetHost& host, CCorvantiViewChart& view,
+                                                      CStudyInsertInputs& inputs, CStudyParamData* params,
+                                                      QWidget* parent = nullptr);
 // Builds and runs the insert sheet; true for OK.
-bool RunInsertStudySheet(CCorvantiViewChart& view, CStudyInsertInputs& inputs);
+bool RunInsertStudySheet(IStudySheetHost& host, CCorvantiViewChart& view, CStudyInsertInputs& inputs);
+
+// The insert commands' sheet is the insert-study sheet; the parameters stay
+// the study's own (the indicators' filler takes them over).
+class CStudySheetCommands : public CNullStudyCommandHost {
+ public:
+  explicit CStudySheetCommands(IStudySheetHost& sheets) : m_sheets(sheets) {}
+  bool RunSheet(CCorvantiViewChart& view, CStudyInsertInputs& inputs) override {
+    return RunInsertStudySheet(m_sheets, view, inputs);
+  }
+
+ private:
+  IStudySheetHost& m_sheets;
+};
 
 class CStudySheetWindows : public CStudyWindows {
  public:
+  explicit CStudySheetWindows(IStudySheetHost& sheets) : m_sheets(sheets) {}
   bool RunStudySheet(CStudy& study, CStudyParamData* params) override;
   // The notice window of firing alerts (CMinderNoticeWnd).
   std::unique_ptr<CMinderNoticeDlg> MakeNoticeDlg() override;
   // The main window's alert sound, through the views' frame services.
   void PlayMinderSound() override;
+
+ private:
+  IStudySheetHost& m_sheets;
 };
 
-// Registers the study windows with the studies, the insert sheet with the
-// study commands and the command handler with the chart window. Safe to
-// call more than once.
-void InstallStudyWindows();
+// Registers the study windows with the studies and the command handler
+// (chart types and insert studies through `commands`) with the chart
+// window; both hosts outlive every chart window. Safe to call more than
+// once: the last call's hosts serve.
+void InstallStudyWindows(IStudySheetHost& sheets, IStudyCommandHost& commands);

@@ -15,6 +15,7 @@
 #include "shell/ui/view/view_registry.h"
 #include "studies/framework/study_commands.h"
 #include "studies/indicators/study_factory.h"
+#include "support/study_host_fakes.h"
 #include "support/widget_test.h"
 
 namespace CV_TEST_NS {
@@ -46,23 +47,19 @@ int CountColour(const QImage& image, const CChartRect& area, ChartColor colour) 
 // is answered with the pane each study goes to.
 struct IndicatorsChartTest : ::testing::Test {
   IndicatorsChartTest() {
-    saved = GetStudyCommandHooks();
     savedMaker = CCorvantiViewChart::DefaultStudyMaker();
     InstallStudyFactory();
-    GetStudyCommandHooks().runSheet = [this](CCorvantiViewChart&, CStudyInsertInputs& inputs) {
+    commands.runSheet = [this](CCorvantiViewChart&, CStudyInsertInputs& inputs) {
       inputs.pane = targetPane;
       return true;
     };
   }
-  ~IndicatorsChartTest() override {
-    GetStudyCommandHooks() = saved;
-    CCorvantiViewChart::DefaultStudyMaker() = savedMaker;
-  }
+  ~IndicatorsChartTest() override { CCorvantiViewChart::DefaultStudyMaker() = savedMaker; }
   CStudy* Insert(CCorvantiViewChart& chart, int type, int pane) {
     targetPane = pane;
-    return RunStudyCommand(chart, CommandOfType(type));
+    return RunStudyCommand(commands, chart, CommandOfType(type));
   }
-  CStudyCommandHooks saved;
+  testsupport::StudyCommandHostFake commands;
   const IChartStudyMaker* savedMaker = nullptr;
   int targetPane = 0;
 };
