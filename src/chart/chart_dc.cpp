@@ -48,11 +48,32 @@ const char* KeptFaceName(std::string_view face) {
   return faces.emplace(face).first->c_str();
 }
 
+namespace {
+
+// The arrays of the last list, for the next: a redraw takes down about as
+// many calls again, and fresh arrays that large cost their pages anew.
+std::mutex g_spareLock;
+CChartDrawList::Calls g_spareCalls;
+
+}  // namespace
+
 CChartDrawList::CChartDrawList(CChartDC& measure) : m_measure(measure) {
+  {
+    const std::lock_guard<std::mutex> guard(g_spareLock);
+    std::swap(m_calls, g_spareCalls);
+  }
+  m_calls.ops.clear();
+  m_calls.points.clear();
+  m_calls.text.clear();
   m_fonts.emplace_back();
   m_clips.emplace_back();
   m_calls.start = measure.GetCurrentPosition();
   MoveTo(m_calls.start.x, m_calls.start.y);
+}
+
+CChartDrawList::~CChartDrawList() {
+  const std::lock_guard<std::mutex> guard(g_spareLock);
+  std::swap(m_calls, g_spareCalls);
 }
 
 const CChartDrawList::Calls& CChartDrawList::GetCalls() const {

@@ -17,6 +17,9 @@ class CChartDrawList : public CChartDC {
   // Texts are measured on `measure`, the surface the list will be played
   // on, in the font in force at each call.
   explicit CChartDrawList(CChartDC& measure);
+  ~CChartDrawList() override;
+  CChartDrawList(const CChartDrawList&) = delete;
+  CChartDrawList& operator=(const CChartDrawList&) = delete;
 
   bool IsPrinting() const override { return m_measure.IsPrinting(); }
 

@@ -283,8 +283,7 @@ void CCorvantiViewChart::DrawTools(CChartDC& dc, int mode) {
     });
   };
   if (dc.IsPrinting()) {
-    m_toolPixels.reset();
-    drawAll(dc);
+    drawAll(dc);  // a page keeps nothing; the screen's pixels stay kept
   } else {
     // Taken down first: a redraw that draws the same tools over a picture
     // changed only in places (a live bar) gets most of their pixels back

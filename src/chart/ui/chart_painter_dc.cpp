@@ -1,6 +1,7 @@
 #include "chart/ui/chart_painter_dc.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include <QtCore/QRect>
 #include <QtGui/QFontMetrics>
@@ -51,11 +52,30 @@ CChartPainterDC::CChartPainterDC(QPainter& painter, bool printing) : m_painter(p
     if (plain) {
       m_clipKnown = true;
       m_state.clip = {clip.left(), clip.top(), clip.left() + clip.width(), clip.top() + clip.height()};
+      m_startClipped = m_painter.hasClipping();
+      m_startClip = m_state.clip;
     }
   }
 }
 
-CChartPainterDC::~CChartPainterDC() { Flush(); }
+CChartPainterDC::~CChartPainterDC() {
+  Flush();
+  // The painter goes back to the caller clipped as the surface is, which
+  // is as it came when nothing was clipped outside a Save.
+  if (!m_painterClipSet) return;
+  if (m_state.clip == m_startClip && !m_startClipped)
+    m_painter.setClipping(false);
+  else if (!(m_painterClip == m_state.clip))
+    m_painter.setClipRect(ToQRect(m_state.clip), Qt::ReplaceClip);
+}
+
+void CChartPainterDC::SyncClip(bool always) {
+  if (!m_clipInState && !(always && m_painterClipSet)) return;
+  if (m_painterClipSet && m_painterClip == m_state.clip) return;
+  m_painter.setClipRect(ToQRect(m_state.clip), Qt::ReplaceClip);
+  m_painterClip = m_state.clip;
+  m_painterClipSet = true;
+}
 
 void CChartPainterDC::Flush() {
   if (!m_lines.empty()) {
@@ -109,6 +129,7 @@ void CChartPainterDC::DrawLinesByPainter(const CChartPoint* points, size_t count
   m_qlines.reserve(count / 2);
   for (size_t i = 0; i + 1 < count; i += 2)
     m_qlines.emplace_back(points[i].x, points[i].y, points[i + 1].x, points[i + 1].y);
+  SyncClip();
   m_painter.drawLines(m_qlines.data(), static_cast<int>(m_qlines.size()));
 }
 
@@ -242,17 +263,32 @@ void CChartPainterDC::SetFont(const CChartFont& font) {
 
 void CChartPainterDC::Save() {
   CloseRun();
+  if (m_saved.empty()) {
+    m_clipInState = m_clipKnown && m_directLines;
+    // The painter's own saves and clips start from the surface's clip.
+    if (!m_clipInState) SyncClip(true);
+  }
   m_saved.push_back(m_state);
-  m_painter.save();
+  if (!m_clipInState) m_painter.save();
 }
 
 void CChartPainterDC::Restore() {
   if (m_saved.empty()) return;  // an unpaired Restore leaves the state alone
   CloseRun();
+  const State was = m_state;
   m_state = m_saved.back();
   m_saved.pop_back();
-  m_painter.restore();
   m_directChecked = false;  // the clip may be another now
+  if (m_clipInState) {
+    // The painter kept its state: the pen and brush go back here, the
+    // clip before the next thing the painter draws.
+    if (was.pen != m_state.pen || was.penWidth != m_state.penWidth || was.penStyle != m_state.penStyle) ApplyPen();
+    if (was.nullBrush != m_state.nullBrush || was.brush != m_state.brush) ApplyBrush();
+    m_fontApplied = m_fontApplied && m_font && m_font->font == m_state.font;
+    return;
+  }
+  m_painter.restore();
+  m_painterClipSet = false;
   // The painter's font is now the one it had at Save, which need not be the
   // state's (fonts are applied at the first text): apply it again.
   m_fontApplied = false;
@@ -261,7 +297,10 @@ void CChartPainterDC::Restore() {
 void CChartPainterDC::ClipRect(const CChartRect& rect) {
   CloseRun();
   const QRect r = ToQRect(rect);
-  m_painter.setClipRect(r, m_painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+  if (!m_clipInState) {
+    m_painter.setClipRect(r, m_painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+    m_painterClipSet = false;
+  }
   m_directChecked = false;
   CChartRect& clip = m_state.clip;
   clip = {std::max(clip.left, r.left()), std::max(clip.top, r.top()), std::min(clip.right, r.left() + r.width()),
@@ -346,6 +385,7 @@ void CChartPainterDC::Polyline(const CChartPoint* points, size_t count) {
   }
   m_points.resize(count);
   for (size_t i = 0; i < count; ++i) m_points[i] = QPoint(points[i].x, points[i].y);
+  SyncClip();
   m_painter.drawPolyline(m_points.data(), static_cast<int>(count));
 }
 
@@ -357,6 +397,7 @@ void CChartPainterDC::Polygon(const CChartPoint* points, size_t count) {
     Flush();
   m_points.resize(count);
   for (size_t i = 0; i < count; ++i) m_points[i] = QPoint(points[i].x, points[i].y);
+  SyncClip();
   m_painter.drawPolygon(m_points.data(), static_cast<int>(count));
 }
 
@@ -369,12 +410,14 @@ void CChartPainterDC::Rectangle(const CChartRect& rect) {
   else
     Flush();
   // The frame lies inside the rectangle, right and bottom excluded.
+  SyncClip();
   m_painter.drawRect(QRect(rect.left, rect.top, rect.Width() - 1, rect.Height() - 1));
 }
 
 void CChartPainterDC::FillRect(const CChartRect& rect, ChartColor color) {
   if (rect.IsEmpty() || MissesClip(rect.left, rect.top, rect.right, rect.bottom)) return;
   Flush();
+  SyncClip();
   m_painter.fillRect(ToQRect(rect), ToQColor(color));
 }
 
@@ -444,6 +487,7 @@ void CChartPainterDC::DrawTextAt(int32_t x, int32_t y, int width, Draw&& draw) {
   const QPoint origin = TextOrigin(x, y, width);
   const int left = origin.x();
   const int baseline = origin.y();
+  SyncClip();
   if (m_state.opaqueText)
     m_painter.fillRect(QRect(left, baseline - fm.ascent(), width, fm.height()), ToQColor(m_state.textBack));
   m_painter.setPen(ToQColor(m_state.text));
@@ -463,6 +507,7 @@ void CChartPainterDC::DrawUtf8Text(const CChartRect& box, std::string_view text)
   const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
   const QRect r(box.left + 2, box.top + 1, std::max(1, box.Width() - 2), std::max(1, box.Height() - 1));
   m_painter.setPen(ToQColor(m_state.text));
+  SyncClip();
   m_painter.drawText(r, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, s);
   ApplyPen();
 }
@@ -499,6 +544,7 @@ void CChartPainterDC::Ellipse(const CChartRect& rect) {
   else
     Flush();
   // The rectangle's right and bottom are on the outline.
+  SyncClip();
   m_painter.drawEllipse(QRect(rect.left, rect.top, rect.Width() + 1, rect.Height() + 1));
 }
 
@@ -511,6 +557,7 @@ void CChartPainterDC::InvertRect(const CChartRect& rect, ChartColor color) {
   if (!engine || !engine->hasFeature(QPaintEngine::RasterOpModes)) return;
   const QPainter::CompositionMode mode = m_painter.compositionMode();
   m_painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+  SyncClip();
   m_painter.fillRect(ToQRect(rect), ToQColor(color));
   m_painter.setCompositionMode(mode);
 }
@@ -561,7 +608,8 @@ void CChartPainterDC::PlayList(const CChartDrawList& list, std::unique_ptr<CChar
   if (image)
     reach = {std::max(reach.left, 0), std::max(reach.top, 0), std::min(reach.right, image->width()),
              std::min(reach.bottom, image->height())};
-  if (!image || reach.IsEmpty()) {
+  if (!image || reach.IsEmpty() ||
+      static_cast<size_t>(reach.Width()) * static_cast<size_t>(reach.Height()) > kKeptPixelsLimit) {
     kept.reset();
     list.PlayOn(*this);
     return;
@@ -575,7 +623,10 @@ void CChartPainterDC::PlayList(const CChartDrawList& list, std::unique_ptr<CChar
   const size_t pixels = static_cast<size_t>(reach.Width()) * static_cast<size_t>(reach.Height());
   if (!old || old->format != image->format() || old->size != image->size() || !(old->reach == reach) ||
       !(old->state == state) || !(old->calls == list.GetCalls())) {
-    auto fresh = std::make_unique<CPainterKeptPixels>();
+    // The old store is reused: a redraw after a scroll keeps the sizes.
+    std::unique_ptr<CChartKeptPixels> store =
+        old ? std::move(kept) : std::unique_ptr<CChartKeptPixels>(new CPainterKeptPixels);
+    auto* fresh = static_cast<CPainterKeptPixels*>(store.get());
     fresh->calls = list.GetCalls();
     fresh->state = state;
     fresh->format = image->format();
@@ -587,7 +638,7 @@ void CChartPainterDC::PlayList(const CChartDrawList& list, std::unique_ptr<CChar
     list.PlayOn(*this);
     Flush();
     CopyRect(*image, reach, reach, fresh->after, true);
-    kept = std::move(fresh);
+    kept = std::move(store);
     return;
   }
   // Where the picture under the list changed since.
@@ -596,10 +647,15 @@ void CChartPainterDC::PlayList(const CChartDrawList& list, std::unique_ptr<CChar
   for (int32_t y = reach.top; y < reach.bottom; ++y) {
     const uint32_t* row = reinterpret_cast<const uint32_t*>(image->constScanLine(y)) + reach.left;
     const uint32_t* was = old->before.data() + static_cast<size_t>(y - reach.top) * static_cast<size_t>(width);
-    if (std::equal(row, row + width, was)) continue;
+    if (std::memcmp(row, was, static_cast<size_t>(width) * 4) == 0) continue;
+    // Block by block from each end, then pixel by pixel in the block.
+    constexpr int32_t kBlock = 64;
     int32_t first = 0;
+    while (first + kBlock <= width && std::memcmp(row + first, was + first, kBlock * 4) == 0) first += kBlock;
     while (row[first] == was[first]) ++first;
     int32_t last = width - 1;
+    while (last - kBlock >= first && std::memcmp(row + last - kBlock + 1, was + last - kBlock + 1, kBlock * 4) == 0)
+      last -= kBlock;
     while (row[last] == was[last]) --last;
     changed = {std::min(changed.left, reach.left + first), std::min(changed.top, y),
                std::max(changed.right, reach.left + last + 1), y + 1};

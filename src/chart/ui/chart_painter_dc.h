@@ -86,6 +86,9 @@ class CChartPainterDC : public CChartDC {
   // Lists lighter than this are drawn again rather than kept: copying the
   // pixels would cost more.
   static constexpr size_t kKeptListWeight = 4000;
+  // Nor is a list kept over more pixels than this (two stores of them):
+  // a chart on a very large screen draws afresh rather than hold so much.
+  static constexpr size_t kKeptPixelsLimit = size_t{2560} * 1600;
   // How many lists went back from kept pixels, and how many of those were
   // drawn again round changes of the picture under them.
   int GetPutBackCount() const { return m_putBackCount; }
@@ -202,6 +205,18 @@ class CChartPainterDC : public CChartDC {
   // the screen picture's clip at the start met with every ClipRect since.
   // A printer page (or a clip of another shape) is left to the painter.
   bool m_clipKnown = false;
+  // With the clip known and the quick ways, Save, Restore and ClipRect
+  // change this surface's state alone, not the painter's, which costs a
+  // copy of its whole state each time: the painter takes the clip when it
+  // next draws. Decided at the outermost Save.
+  bool m_clipInState = false;
+  bool m_painterClipSet = false;  // the painter holds m_painterClip
+  CChartRect m_painterClip;
+  bool m_startClipped = false;  // the painter's clip when it was handed over
+  CChartRect m_startClip;
+  // Before the painter draws: it takes the surface's clip. `always` even
+  // where the painter clips by itself, when it was handed another clip.
+  void SyncClip(bool always = false);
   bool m_directChecked = false;
   bool m_directOk = false;  // picture, transform, clip and modes allow it
   uint32_t* m_directPixels = nullptr;
