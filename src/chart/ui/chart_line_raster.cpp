@@ -69,6 +69,14 @@ void CChartLineRaster::Lines(const CChartPoint* points, size_t count) {
       Plot(a.x, a.y);  // a dot, and no direction to remember
       continue;
     }
+    // A line that keeps two pixels off the clip sets nothing; only its
+    // direction carries over to the next.
+    if (std::max(a.x, b.x) + 2 < m_clip.left || std::min(a.x, b.x) - 2 >= m_clip.right ||
+        std::max(a.y, b.y) + 2 < m_clip.top || std::min(a.y, b.y) - 2 >= m_clip.bottom) {
+      const bool steep = std::abs(b.x - a.x) < std::abs(b.y - a.y);
+      m_lastDir = steep ? (a.y > b.y ? kBottomToTop : kTopToBottom) : (a.x > b.x ? kRightToLeft : kLeftToRight);
+      continue;
+    }
     m_lastX = m_lastY = INT_MIN;
     Segment(a.x, a.y, b.x, b.y, false);
   }
