@@ -1,9 +1,14 @@
 // Drawing tools on a chart. chart_tools: a full redraw over 20,000 visible
 // bars with 500 tools of every kind built, beside the same chart without
 // tools; the goal is under 16 ms, and what the tools add under 5 ms (both
-// redraws timed in turn in one run, the difference and the ratio printed). tools_reanchor: re-anchoring 500 tools
-// and 1,000 comments and marks after a reload of 100,000 bars; the goal is
-// under 5 ms.
+// redraws timed in turn in one run, the difference and the ratio printed).
+// What the tools add is measured three ways: drawn afresh (a tool was
+// selected or deselected, so the tools' pixels kept from the last redraw
+// do not serve), after a live update of the newest bar that moves no
+// scale (the kept pixels serve everywhere but round that bar), and with
+// nothing changed. tools_reanchor: re-anchoring 500 tools and 1,000
+// comments and marks after a reload of 100,000 bars; the goal is under
+// 5 ms.
 #include <benchmark/benchmark.h>
 
 #include <QtGui/QImage>
@@ -100,8 +105,10 @@ void AddTools(CCorvantiViewChart& chart, int count, int bars) {
 // A chart of 20,000 bars with `tools` tools, its font measured, and the
 // picture it is drawn into.
 struct CToolChart {
-  explicit CToolChart(int tools) : chart(MakeChart(20000)), image(1600, 1000, QImage::Format_RGB32) {
+  // A right margin of `margin` bars leaves room after the newest bar.
+  explicit CToolChart(int tools, int margin = 0) : chart(MakeChart(20000)), image(1600, 1000, QImage::Format_RGB32) {
     AddTools(*chart, tools, 20000);
+    chart->SetRightMargin(margin);
     QPainter painter(&image);
     CChartPainterDC dc(painter);
     chart->UpdateChartFont(dc);
@@ -113,6 +120,22 @@ struct CToolChart {
     dc.Flush();
     painter.end();
     benchmark::DoNotOptimize(image.constBits());
+  }
+  // Selects the first tool, or none (a chart without tools selects none).
+  void Select(bool on) {
+    const CChartToolList& lines = chart->GetDrawingTools().trendLines[0];
+    chart->SetSelectedObject(on && !lines.empty() ? lines.front().get() : nullptr);
+  }
+  // A live update of the newest bar: it reaches over most of the prices
+  // shown, and its close moves from above its open to below, so its
+  // candle changes colour; the scale stays.
+  void MoveLiveBar(bool up) {
+    CPriceSeries* series = chart->GetSeries(0);
+    CPriceBar* bar = series->GetBarAt(series->GetBarCount() - 1);
+    bar->SetHigh(99.9);
+    bar->SetLow(98.6);
+    bar->SetOpen(99.25);
+    bar->SetClose(up ? 99.7 : 98.8);
   }
   std::unique_ptr<CCorvantiViewChart> chart;
   QImage image;
@@ -131,14 +154,27 @@ BENCHMARK(BM_Redraw20000BarsWithoutTools)->Unit(benchmark::kMillisecond);
 void BM_Redraw20000BarsWith500Tools(benchmark::State& state) { Redraw(state, 500); }
 BENCHMARK(BM_Redraw20000BarsWith500Tools)->Unit(benchmark::kMillisecond);
 
+// What changes between one redraw and the next.
+enum class EChange { kSelection, kLiveBar, kNothing };
+
 // Both redraws in turn, each timed: what 500 tools add to the redraw, in
 // milliseconds (tools_added_ms) and as a ratio (with / without).
-void BM_500ToolsAddedToARedrawOf20000Bars(benchmark::State& state) {
-  CToolChart bare(0);
-  CToolChart tooled(500);
+void ToolsAdded(benchmark::State& state, EChange change) {
+  // The newest bar must show inside the plot to change the picture.
+  const int margin = change == EChange::kLiveBar ? 100 : 0;
+  CToolChart bare(0, margin);
+  CToolChart tooled(500, margin);
+  bare.Redraw();
+  tooled.Redraw();
   double without = 0;
   double with = 0;
+  bool flip = false;
   for (auto _ : state) {
+    flip = !flip;
+    for (CToolChart* chart : {&bare, &tooled}) {
+      if (change == EChange::kSelection) chart->Select(flip);
+      if (change == EChange::kLiveBar) chart->MoveLiveBar(flip);
+    }
     const auto t0 = std::chrono::steady_clock::now();
     bare.Redraw();
     const auto t1 = std::chrono::steady_clock::now();
@@ -154,7 +190,21 @@ void BM_500ToolsAddedToARedrawOf20000Bars(benchmark::State& state) {
   state.counters["tools_added_ms"] = (with - without) / n;
   state.counters["ratio"] = without > 0 ? with / without : 0;
 }
-BENCHMARK(BM_500ToolsAddedToARedrawOf20000Bars)->Unit(benchmark::kMillisecond);
+
+void BM_500ToolsAddedToARedrawOf20000Bars_DrawnAfreshAfterASelection(benchmark::State& state) {
+  ToolsAdded(state, EChange::kSelection);
+}
+BENCHMARK(BM_500ToolsAddedToARedrawOf20000Bars_DrawnAfreshAfterASelection)->Unit(benchmark::kMillisecond);
+
+void BM_500ToolsAddedToARedrawOf20000Bars_AfterALiveBarThatMovesNoScale(benchmark::State& state) {
+  ToolsAdded(state, EChange::kLiveBar);
+}
+BENCHMARK(BM_500ToolsAddedToARedrawOf20000Bars_AfterALiveBarThatMovesNoScale)->Unit(benchmark::kMillisecond);
+
+void BM_500ToolsAddedToARedrawOf20000Bars_NothingChanged(benchmark::State& state) {
+  ToolsAdded(state, EChange::kNothing);
+}
+BENCHMARK(BM_500ToolsAddedToARedrawOf20000Bars_NothingChanged)->Unit(benchmark::kMillisecond);
 #else
 void BM_Reanchor500ToolsAnd1000CommentsAndMarks(benchmark::State& state) {
   constexpr int kBars = 100000;

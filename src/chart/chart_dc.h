@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 // A colour as the settings keep it: 0x00BBGGRR.
@@ -72,6 +73,15 @@ struct CChartFont {
   bool operator==(const CChartFont& o) const {
     return height == o.height && weight == o.weight && italic == o.italic && std::string_view(face) == o.face;
   }
+};
+
+class CChartDrawList;
+
+// What a surface kept of a drawing it played, to put back the next time
+// (CChartDC::PlayList); only a surface of the kind that made it reads it.
+class CChartKeptPixels {
+ public:
+  virtual ~CChartKeptPixels() = default;
 };
 
 class CChartDC {
@@ -143,6 +153,15 @@ class CChartDC {
   virtual void ResetMapping() {}
   // Clips to a rectangle in device units, whatever mapping is in force.
   virtual void ClipDeviceRect(const CChartRect& rect) { ClipRect(rect); }
+
+  // ---- drawing taken down first (chart_draw_list.h) ----
+  // The extent of a text in a font, the state left as it is.
+  virtual CChartSize GetTextExtentIn(const CChartFont& font, std::string_view text, bool utf8);
+  // Plays the list here. A surface that can keeps what the list drew in
+  // `kept`, and when the same list comes again over the same picture puts
+  // those pixels back, drawing afresh only where the picture under them
+  // changed; the picture is the same either way.
+  virtual void PlayList(const CChartDrawList& list, std::unique_ptr<CChartKeptPixels>& kept);
 
  private:
   CChartPoint m_current;

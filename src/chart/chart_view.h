@@ -1191,6 +1191,8 @@ class CCorvantiViewChart {
   std::unique_ptr<CChartViewLayout> m_layout;
   std::unique_ptr<CChartViewInput> m_input;
   std::unique_ptr<CChartViewTools> m_tools;
+  // What the screen picture kept of the drawing tools' last drawing.
+  std::unique_ptr<CChartKeptPixels> m_toolPixels;
 
   void StoreFile(CArchive& ar);
   void ApplyTemplateRecord(CChartTemplateRecord& record, bool chosen);

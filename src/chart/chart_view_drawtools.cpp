@@ -3,6 +3,7 @@
 // rubber band over the cached picture and re-anchoring after a reload.
 #include <algorithm>
 
+#include "chart/chart_draw_list.h"
 #include "chart/chart_element.h"
 #include "chart/chart_tool.h"
 #include "chart/chart_view.h"
@@ -264,21 +265,33 @@ void CCorvantiViewChart::ReanchorTools() {
 }
 
 void CCorvantiViewChart::DrawTools(CChartDC& dc, int mode) {
-  ForEachTool(m_tools->drawing, [&](CChartTool& tool) {
-    if (!IsToolPane(tool.GetChartIndex())) return;
-    const CChart* chart = GetPaneChart(tool.GetChartIndex());
-    if (!chart) return;
-    // A tool stays inside its pane's plot: lines running off it would
-    // cross the legend strip, the scales or the pane below.
-    dc.Save();
-    const CChartRect plot = chart->GetPlotRect();
-    if (dc.IsPrinting())
-      dc.ClipDeviceRect(ScaleRect(plot));
-    else
-      dc.ClipRect(plot);
-    tool.PlaceAndDraw(dc, mode != 0 && m_input->selected == &tool);
-    dc.Restore();
-  });
+  const auto drawAll = [&](CChartDC& to) {
+    ForEachTool(m_tools->drawing, [&](CChartTool& tool) {
+      if (!IsToolPane(tool.GetChartIndex())) return;
+      const CChart* chart = GetPaneChart(tool.GetChartIndex());
+      if (!chart) return;
+      // A tool stays inside its pane's plot: lines running off it would
+      // cross the legend strip, the scales or the pane below.
+      to.Save();
+      const CChartRect plot = chart->GetPlotRect();
+      if (to.IsPrinting())
+        to.ClipDeviceRect(ScaleRect(plot));
+      else
+        to.ClipRect(plot);
+      tool.PlaceAndDraw(to, mode != 0 && m_input->selected == &tool);
+      to.Restore();
+    });
+  };
+  if (dc.IsPrinting()) {
+    drawAll(dc);  // a page keeps nothing; the screen's pixels stay kept
+  } else {
+    // Taken down first: a redraw that draws the same tools over a picture
+    // changed only in places (a live bar) gets most of their pixels back
+    // from the last one.
+    CChartDrawList list(dc);
+    drawAll(list);
+    dc.PlayList(list, m_toolPixels);
+  }
   DrawHost().AfterDrawingTools(dc, mode);
 }
 

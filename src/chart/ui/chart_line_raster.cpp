@@ -69,6 +69,14 @@ void CChartLineRaster::Lines(const CChartPoint* points, size_t count) {
       Plot(a.x, a.y);  // a dot, and no direction to remember
       continue;
     }
+    // A line that keeps two pixels off the clip sets nothing; only its
+    // direction carries over to the next.
+    if (std::max(a.x, b.x) + 2 < m_clip.left || std::min(a.x, b.x) - 2 >= m_clip.right ||
+        std::max(a.y, b.y) + 2 < m_clip.top || std::min(a.y, b.y) - 2 >= m_clip.bottom) {
+      const bool steep = std::abs(b.x - a.x) < std::abs(b.y - a.y);
+      m_lastDir = steep ? (a.y > b.y ? kBottomToTop : kTopToBottom) : (a.x > b.x ? kRightToLeft : kLeftToRight);
+      continue;
+    }
     m_lastX = m_lastY = INT_MIN;
     Segment(a.x, a.y, b.x, b.y, false);
   }
@@ -193,10 +201,16 @@ bool CChartLineRaster::ClipWalk(bool steep, int64_t along, int64_t across, int64
   // Along the walk: the step's own coordinate inside the clip.
   first = std::max<int64_t>(first, steep ? m_clip.top : m_clip.left);
   last = std::min<int64_t>(last, (steep ? m_clip.bottom : m_clip.right) - 1);
+  if (first > last) return false;
   // Across it: step k sets (across + k * inc) >> 16, which moves one way;
   // keep the steps where it lies in lo..hi.
   const int64_t lo = int64_t{steep ? m_clip.left : m_clip.top} * 65536;
   const int64_t hi = int64_t{steep ? m_clip.right : m_clip.bottom} * 65536;  // first value past the clip
+  // A walk that stays on one side of the clip across it sets nothing; the
+  // divisions below are spared for the many lines a small clip misses.
+  const int64_t from = across + (first - along) * inc;
+  const int64_t to = across + (last - along) * inc;
+  if (std::max(from, to) < lo || std::min(from, to) >= hi) return false;
   if (inc > 0) {
     first = std::max(first, along + CeilDiv(lo - across, inc));
     last = std::min(last, along + FloorDiv(hi - 1 - across, inc));

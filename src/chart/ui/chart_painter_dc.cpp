@@ -1,6 +1,7 @@
 #include "chart/ui/chart_painter_dc.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include <QtCore/QRect>
 #include <QtGui/QFontMetrics>
@@ -9,6 +10,7 @@
 #include <QtGui/QPainter>
 #include <QtGui/QRegion>
 
+#include "chart/chart_draw_list.h"
 #include "platform/ui/ui_text.h"
 #include "shell/ui/app.h"
 
@@ -37,9 +39,43 @@ CChartPainterDC::CChartPainterDC(QPainter& painter, bool printing) : m_painter(p
   m_painter.setRenderHint(QPainter::Antialiasing, false);
   ApplyPen();
   ApplyBrush();
+  const QPaintDevice* device = m_painter.device();
+  if (!m_printing && device && m_painter.worldTransform().type() == QTransform::TxNone &&
+      m_painter.combinedTransform().type() == QTransform::TxNone) {
+    QRect clip(0, 0, device->width(), device->height());
+    bool plain = true;
+    if (m_painter.hasClipping()) {
+      const QRegion region = m_painter.clipRegion();
+      plain = region.rectCount() <= 1;
+      clip &= region.boundingRect();
+    }
+    if (plain) {
+      m_clipKnown = true;
+      m_state.clip = {clip.left(), clip.top(), clip.left() + clip.width(), clip.top() + clip.height()};
+      m_startClipped = m_painter.hasClipping();
+      m_startClip = m_state.clip;
+    }
+  }
 }
 
-CChartPainterDC::~CChartPainterDC() { Flush(); }
+CChartPainterDC::~CChartPainterDC() {
+  Flush();
+  // The painter goes back to the caller clipped as the surface is, which
+  // is as it came when nothing was clipped outside a Save.
+  if (!m_painterClipSet) return;
+  if (m_state.clip == m_startClip && !m_startClipped)
+    m_painter.setClipping(false);
+  else if (!(m_painterClip == m_state.clip))
+    m_painter.setClipRect(ToQRect(m_state.clip), Qt::ReplaceClip);
+}
+
+void CChartPainterDC::SyncClip(bool always) {
+  if (!m_clipInState && !(always && m_painterClipSet)) return;
+  if (m_painterClipSet && m_painterClip == m_state.clip) return;
+  m_painter.setClipRect(ToQRect(m_state.clip), Qt::ReplaceClip);
+  m_painterClip = m_state.clip;
+  m_painterClipSet = true;
+}
 
 void CChartPainterDC::Flush() {
   if (!m_lines.empty()) {
@@ -93,7 +129,24 @@ void CChartPainterDC::DrawLinesByPainter(const CChartPoint* points, size_t count
   m_qlines.reserve(count / 2);
   for (size_t i = 0; i + 1 < count; i += 2)
     m_qlines.emplace_back(points[i].x, points[i].y, points[i + 1].x, points[i + 1].y);
+  SyncClip();
   m_painter.drawLines(m_qlines.data(), static_cast<int>(m_qlines.size()));
+}
+
+QImage* CChartPainterDC::PlainPicture() const {
+  QPaintDevice* device = m_painter.device();
+  QPaintEngine* engine = m_painter.paintEngine();
+  if (m_printing || !device || !engine || engine->type() != QPaintEngine::Raster ||
+      device->devType() != QInternal::Image)
+    return nullptr;
+  auto* image = static_cast<QImage*>(device);
+  if ((image->format() != QImage::Format_RGB32 && image->format() != QImage::Format_ARGB32_Premultiplied) ||
+      image->devicePixelRatio() != 1.0 || image->isNull())
+    return nullptr;
+  if (m_painter.combinedTransform().type() != QTransform::TxNone || m_painter.testRenderHint(QPainter::Antialiasing) ||
+      m_painter.compositionMode() != QPainter::CompositionMode_SourceOver || m_painter.opacity() != 1.0)
+    return nullptr;
+  return image;
 }
 
 bool CChartPainterDC::CanDrawDirect() {
@@ -101,20 +154,14 @@ bool CChartPainterDC::CanDrawDirect() {
   if (m_directChecked) return m_directOk;
   m_directChecked = true;
   m_directOk = false;
-  QPaintDevice* device = m_painter.device();
-  QPaintEngine* engine = m_painter.paintEngine();
-  if (m_printing || !device || !engine || engine->type() != QPaintEngine::Raster ||
-      device->devType() != QInternal::Image)
-    return false;
-  auto* image = static_cast<QImage*>(device);
-  if ((image->format() != QImage::Format_RGB32 && image->format() != QImage::Format_ARGB32_Premultiplied) ||
-      image->devicePixelRatio() != 1.0 || image->isNull())
-    return false;
-  if (m_painter.combinedTransform().type() != QTransform::TxNone || m_painter.testRenderHint(QPainter::Antialiasing) ||
-      m_painter.compositionMode() != QPainter::CompositionMode_SourceOver || m_painter.opacity() != 1.0)
-    return false;
+  QImage* image = PlainPicture();
+  if (!image) return false;
   QRect clip = image->rect();
-  if (m_painter.hasClipping()) {
+  if (m_clipKnown) {
+    const CChartRect& known = m_state.clip;
+    clip &= QRect(known.left, known.top, std::max(0, known.Width()), std::max(0, known.Height()));
+    if (clip.isEmpty()) return false;
+  } else if (m_painter.hasClipping()) {
     // Only a plain rectangle clips pixel by pixel alone.
     const QRegion region = m_painter.clipRegion();
     if (region.rectCount() != 1) return false;
@@ -143,35 +190,39 @@ void CChartPainterDC::ApplyBrush() {
   m_painter.setBrush(m_state.nullBrush ? QBrush(Qt::NoBrush) : QBrush(ToQColor(m_state.brush)));
 }
 
+CChartPainterDC::FontEntry& CChartPainterDC::FontFor(const CChartFont& want) {
+  for (const std::unique_ptr<FontEntry>& entry : m_fonts)
+    if (entry->font == want) return *entry;
+  QFont qfont(QString::fromUtf8(want.face));
+  qfont.setPixelSize(std::max(1, want.height));
+  qfont.setWeight(want.weight >= 700 ? QFont::Bold : QFont::Normal);
+  qfont.setItalic(want.italic);
+  qfont.setStyleHint(QFont::SansSerif);
+  auto entry = std::unique_ptr<FontEntry>(
+      new FontEntry{want, want.face ? want.face : "", qfont, QFontMetrics(qfont, m_painter.device()), {}, {}});
+  // The key must not point at the caller's string.
+  entry->font.face = entry->face.c_str();
+  m_fonts.push_back(std::move(entry));
+  return *m_fonts.back();
+}
+
 void CChartPainterDC::ApplyFont() {
   if (m_fontApplied) return;
-  const CChartFont& want = m_state.font;
-  m_font = nullptr;
-  for (const std::unique_ptr<FontEntry>& entry : m_fonts)
-    if (entry->font == want) m_font = entry.get();
-  if (!m_font) {
-    QFont qfont(QString::fromUtf8(want.face));
-    qfont.setPixelSize(std::max(1, want.height));
-    qfont.setWeight(want.weight >= 700 ? QFont::Bold : QFont::Normal);
-    qfont.setItalic(want.italic);
-    qfont.setStyleHint(QFont::SansSerif);
-    auto entry = std::unique_ptr<FontEntry>(
-        new FontEntry{want, want.face ? want.face : "", qfont, QFontMetrics(qfont, m_painter.device()), {}, {}});
-    // The key must not point at the caller's string.
-    entry->font.face = entry->face.c_str();
-    m_font = entry.get();
-    m_fonts.push_back(std::move(entry));
-  }
+  m_font = &FontFor(m_state.font);
   m_painter.setFont(m_font->qfont);
   m_fontApplied = true;
 }
 
 int CChartPainterDC::TextWidth(std::string_view text, const QString& converted) {
-  std::unordered_map<std::string, int>& widths = m_font->widths;
+  return TextWidthIn(*m_font, text, converted);
+}
+
+int CChartPainterDC::TextWidthIn(FontEntry& font, std::string_view text, const QString& converted) {
+  std::unordered_map<std::string, int>& widths = font.widths;
   // A bound on what is kept: labels repeat, free texts need not.
   constexpr size_t kMaxWidths = 4096;
   if (auto it = widths.find(std::string(text)); it != widths.end()) return it->second;
-  const int width = m_font->metrics.horizontalAdvance(converted.isNull() ? UiText(text) : converted);
+  const int width = font.metrics.horizontalAdvance(converted.isNull() ? UiText(text) : converted);
   if (widths.size() < kMaxWidths) widths.emplace(std::string(text), width);
   return width;
 }
@@ -212,17 +263,32 @@ void CChartPainterDC::SetFont(const CChartFont& font) {
 
 void CChartPainterDC::Save() {
   CloseRun();
+  if (m_saved.empty()) {
+    m_clipInState = m_clipKnown && m_directLines;
+    // The painter's own saves and clips start from the surface's clip.
+    if (!m_clipInState) SyncClip(true);
+  }
   m_saved.push_back(m_state);
-  m_painter.save();
+  if (!m_clipInState) m_painter.save();
 }
 
 void CChartPainterDC::Restore() {
   if (m_saved.empty()) return;  // an unpaired Restore leaves the state alone
   CloseRun();
+  const State was = m_state;
   m_state = m_saved.back();
   m_saved.pop_back();
-  m_painter.restore();
   m_directChecked = false;  // the clip may be another now
+  if (m_clipInState) {
+    // The painter kept its state: the pen and brush go back here, the
+    // clip before the next thing the painter draws.
+    if (was.pen != m_state.pen || was.penWidth != m_state.penWidth || was.penStyle != m_state.penStyle) ApplyPen();
+    if (was.nullBrush != m_state.nullBrush || was.brush != m_state.brush) ApplyBrush();
+    m_fontApplied = m_fontApplied && m_font && m_font->font == m_state.font;
+    return;
+  }
+  m_painter.restore();
+  m_painterClipSet = false;
   // The painter's font is now the one it had at Save, which need not be the
   // state's (fonts are applied at the first text): apply it again.
   m_fontApplied = false;
@@ -230,8 +296,63 @@ void CChartPainterDC::Restore() {
 
 void CChartPainterDC::ClipRect(const CChartRect& rect) {
   CloseRun();
-  m_painter.setClipRect(ToQRect(rect), m_painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+  const QRect r = ToQRect(rect);
+  if (!m_clipInState) {
+    m_painter.setClipRect(r, m_painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+    m_painterClipSet = false;
+  }
   m_directChecked = false;
+  CChartRect& clip = m_state.clip;
+  clip = {std::max(clip.left, r.left()), std::max(clip.top, r.top()), std::min(clip.right, r.left() + r.width()),
+          std::min(clip.bottom, r.top() + r.height())};
+}
+
+bool CChartPainterDC::MissesClip(int32_t left, int32_t top, int32_t right, int32_t bottom) const {
+  if (!m_directLines || !m_clipKnown) return false;
+  const CChartRect& clip = m_state.clip;
+  return clip.IsEmpty() || right <= clip.left || left >= clip.right || bottom <= clip.top || top >= clip.bottom;
+}
+
+bool CChartPainterDC::ClipInsideRing(const CChartRect& rect) const {
+  if (!m_directLines || !m_clipKnown || m_state.clip.IsEmpty()) return false;
+  // The outline keeps within a pixel of the true ellipse, wide pens half
+  // their width more, and a curve made of pieces within a thousandth of
+  // the radius; the hole inside all that is an ellipse again, and it holds
+  // the clip when it holds the clip's four corners.
+  const double cx = (static_cast<double>(rect.left) + rect.right + 1) / 2;
+  const double cy = (static_cast<double>(rect.top) + rect.bottom + 1) / 2;
+  const double rx = (static_cast<double>(rect.right) - rect.left + 1) / 2;
+  const double ry = (static_cast<double>(rect.bottom) - rect.top + 1) / 2;
+  const double margin = std::max(1, m_state.penWidth) + 3 + 0.001 * std::max(rx, ry);
+  const double a = rx - margin;
+  const double b = ry - margin;
+  if (a <= 0 || b <= 0) return false;
+  const CChartRect& clip = m_state.clip;
+  for (const int32_t x : {clip.left, clip.right})
+    for (const int32_t y : {clip.top, clip.bottom}) {
+      const double u = (x - cx) / a;
+      const double v = (y - cy) / b;
+      if (u * u + v * v >= 1) return false;
+    }
+  return true;
+}
+
+bool CChartPainterDC::PenMissesClip(const CChartPoint* points, size_t count) const {
+  if (!m_directLines || !m_clipKnown || count == 0) return false;
+  int32_t left = points[0].x;
+  int32_t right = points[0].x;
+  int32_t top = points[0].y;
+  int32_t bottom = points[0].y;
+  for (size_t i = 1; i < count; ++i) {
+    left = std::min(left, points[i].x);
+    right = std::max(right, points[i].x);
+    top = std::min(top, points[i].y);
+    bottom = std::max(bottom, points[i].y);
+  }
+  // A wide pen reaches half its width beyond the outline; a pixel more on
+  // every side for the rounding.
+  const int32_t reach = std::max(1, m_state.penWidth) + 2;
+  return MissesClip(left - reach, top - reach, right + reach, bottom + reach);
 }
 
 void CChartPainterDC::DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
@@ -264,44 +385,60 @@ void CChartPainterDC::Polyline(const CChartPoint* points, size_t count) {
   }
   m_points.resize(count);
   for (size_t i = 0; i < count; ++i) m_points[i] = QPoint(points[i].x, points[i].y);
+  SyncClip();
   m_painter.drawPolyline(m_points.data(), static_cast<int>(count));
 }
 
 void CChartPainterDC::Polygon(const CChartPoint* points, size_t count) {
-  if (!points || count < 3) return;
+  if (!points || count < 3 || PenMissesClip(points, count)) return;
   if (DrawsInPenColour())
     BeforeDrawIn(m_state.pen);
   else
     Flush();
   m_points.resize(count);
   for (size_t i = 0; i < count; ++i) m_points[i] = QPoint(points[i].x, points[i].y);
+  SyncClip();
   m_painter.drawPolygon(m_points.data(), static_cast<int>(count));
 }
 
 void CChartPainterDC::Rectangle(const CChartRect& rect) {
   if (rect.IsEmpty()) return;
+  const CChartPoint corners[2] = {{rect.left, rect.top}, {rect.right, rect.bottom}};
+  if (PenMissesClip(corners, 2)) return;
   if (DrawsInPenColour())
     BeforeDrawIn(m_state.pen);
   else
     Flush();
   // The frame lies inside the rectangle, right and bottom excluded.
+  SyncClip();
   m_painter.drawRect(QRect(rect.left, rect.top, rect.Width() - 1, rect.Height() - 1));
 }
 
 void CChartPainterDC::FillRect(const CChartRect& rect, ChartColor color) {
-  if (rect.IsEmpty()) return;
+  if (rect.IsEmpty() || MissesClip(rect.left, rect.top, rect.right, rect.bottom)) return;
   Flush();
+  SyncClip();
   m_painter.fillRect(ToQRect(rect), ToQColor(color));
 }
 
 void CChartPainterDC::TextOut(int32_t x, int32_t y, std::string_view text) {
   if (text.empty()) return;
+  ApplyFont();
+  const QFontMetrics& fm = m_font->metrics;
+  if (m_directLines && m_clipKnown) {
+    // Glyphs may overhang their advance and the ascent: a font height of
+    // room on every side covers any of them.
+    const int width = TextWidth(text, QString());
+    const QPoint origin = TextOrigin(x, y, width);
+    const int32_t room = fm.height();
+    if (MissesClip(origin.x() - room, origin.y() - fm.ascent() - room, origin.x() + width + room,
+                   origin.y() + fm.descent() + room))
+      return;
+  }
   if (m_state.opaqueText)
     Flush();
   else
     BeforeDrawIn(m_state.text);
-  ApplyFont();
-  const QFontMetrics& fm = m_font->metrics;
   // A text with control characters (a line break) is drawn as it stands:
   // a laid-out text would break it. Without the quick ways every text is
   // laid out afresh, the picture the laid-out texts must match.
@@ -328,8 +465,7 @@ void CChartPainterDC::TextOut(int32_t x, int32_t y, std::string_view text) {
   });
 }
 
-template <class Draw>
-void CChartPainterDC::DrawTextAt(int32_t x, int32_t y, int width, Draw&& draw) {
+QPoint CChartPainterDC::TextOrigin(int32_t x, int32_t y, int width) const {
   const QFontMetrics& fm = m_font->metrics;
   const int align = m_state.align;
   int left = x;
@@ -342,6 +478,16 @@ void CChartPainterDC::DrawTextAt(int32_t x, int32_t y, int width, Draw&& draw) {
     baseline = y;
   else if (align & kTextBottom)
     baseline = y - fm.descent();
+  return {left, baseline};
+}
+
+template <class Draw>
+void CChartPainterDC::DrawTextAt(int32_t x, int32_t y, int width, Draw&& draw) {
+  const QFontMetrics& fm = m_font->metrics;
+  const QPoint origin = TextOrigin(x, y, width);
+  const int left = origin.x();
+  const int baseline = origin.y();
+  SyncClip();
   if (m_state.opaqueText)
     m_painter.fillRect(QRect(left, baseline - fm.ascent(), width, fm.height()), ToQColor(m_state.textBack));
   m_painter.setPen(ToQColor(m_state.text));
@@ -361,31 +507,49 @@ void CChartPainterDC::DrawUtf8Text(const CChartRect& box, std::string_view text)
   const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
   const QRect r(box.left + 2, box.top + 1, std::max(1, box.Width() - 2), std::max(1, box.Height() - 1));
   m_painter.setPen(ToQColor(m_state.text));
+  SyncClip();
   m_painter.drawText(r, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, s);
   ApplyPen();
 }
 
+namespace {
+
+CChartSize Utf8Extent(const QFontMetrics& metrics, std::string_view text) {
+  const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  const QRect r = metrics.boundingRect(QRect(0, 0, 100000, 100000), Qt::AlignLeft | Qt::AlignTop, s);
+  return {r.width() + 4, r.height() + 2};
+}
+
+}  // namespace
+
 CChartSize CChartPainterDC::GetUtf8TextExtent(std::string_view text) {
   ApplyFont();
-  const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-  const QRect r = m_font->metrics.boundingRect(QRect(0, 0, 100000, 100000), Qt::AlignLeft | Qt::AlignTop, s);
-  return {r.width() + 4, r.height() + 2};
+  return Utf8Extent(m_font->metrics, text);
+}
+
+CChartSize CChartPainterDC::GetTextExtentIn(const CChartFont& font, std::string_view text, bool utf8) {
+  FontEntry& entry = FontFor(font);
+  if (utf8) return Utf8Extent(entry.metrics, text);
+  return {TextWidthIn(entry, text, QString()), entry.metrics.height()};
 }
 
 // ---- shapes and marks of the studies ----
 
 void CChartPainterDC::Ellipse(const CChartRect& rect) {
   if (rect.right < rect.left || rect.bottom < rect.top) return;
+  const CChartPoint corners[2] = {{rect.left, rect.top}, {rect.right, rect.bottom}};
+  if (PenMissesClip(corners, 2) || (m_state.nullBrush && ClipInsideRing(rect))) return;
   if (DrawsInPenColour())
     BeforeDrawIn(m_state.pen);
   else
     Flush();
   // The rectangle's right and bottom are on the outline.
+  SyncClip();
   m_painter.drawEllipse(QRect(rect.left, rect.top, rect.Width() + 1, rect.Height() + 1));
 }
 
 void CChartPainterDC::InvertRect(const CChartRect& rect, ChartColor color) {
-  if (rect.IsEmpty() || m_printing) return;
+  if (rect.IsEmpty() || m_printing || MissesClip(rect.left, rect.top, rect.right, rect.bottom)) return;
   Flush();
   // Only raster pictures combine by exclusive or; other devices keep
   // their picture.
@@ -393,6 +557,129 @@ void CChartPainterDC::InvertRect(const CChartRect& rect, ChartColor color) {
   if (!engine || !engine->hasFeature(QPaintEngine::RasterOpModes)) return;
   const QPainter::CompositionMode mode = m_painter.compositionMode();
   m_painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+  SyncClip();
   m_painter.fillRect(ToQRect(rect), ToQColor(color));
   m_painter.setCompositionMode(mode);
+}
+
+// ---- lists played again over the same picture ----
+
+// What a played list left: the list, the surface's state it was played
+// in, and the pixels within its reach before and after, row after row.
+class CPainterKeptPixels : public CChartKeptPixels {
+ public:
+  CChartDrawList::Calls calls;
+  CChartPainterDC::State state;
+  QImage::Format format = QImage::Format_Invalid;
+  QSize size;
+  CChartRect reach;
+  std::vector<uint32_t> before;
+  std::vector<uint32_t> after;
+};
+
+namespace {
+
+// Copies the rectangle of the picture into or out of a store of the
+// reach's pixels.
+void CopyRect(QImage& image, const CChartRect& reach, const CChartRect& r, std::vector<uint32_t>& store, bool out) {
+  const int32_t width = reach.Width();
+  for (int32_t y = r.top; y < r.bottom; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(image.scanLine(y)) + r.left;
+    uint32_t* kept = store.data() + static_cast<size_t>(y - reach.top) * static_cast<size_t>(width) +
+                     static_cast<size_t>(r.left - reach.left);
+    if (out)
+      std::copy(row, row + r.Width(), kept);
+    else
+      std::copy(kept, kept + r.Width(), row);
+  }
+}
+
+}  // namespace
+
+void CChartPainterDC::PlayList(const CChartDrawList& list, std::unique_ptr<CChartKeptPixels>& kept) {
+  QImage* image = m_directLines && m_clipKnown && !list.LeavesStateChanged() && list.Weight() >= kKeptListWeight
+                      ? PlainPicture()
+                      : nullptr;
+  CChartRect reach = m_state.clip;
+  CChartRect bounds;
+  if (list.GetBounds(bounds))
+    reach = {std::max(reach.left, bounds.left), std::max(reach.top, bounds.top), std::min(reach.right, bounds.right),
+             std::min(reach.bottom, bounds.bottom)};
+  if (image)
+    reach = {std::max(reach.left, 0), std::max(reach.top, 0), std::min(reach.right, image->width()),
+             std::min(reach.bottom, image->height())};
+  if (!image || reach.IsEmpty() ||
+      static_cast<size_t>(reach.Width()) * static_cast<size_t>(reach.Height()) > kKeptPixelsLimit) {
+    kept.reset();
+    list.PlayOn(*this);
+    return;
+  }
+  // The picture holds everything drawn before the list.
+  Flush();
+  // The state's font face must outlive the caller's string.
+  State state = m_state;
+  state.font.face = state.font.face ? KeptFaceName(state.font.face) : nullptr;
+  auto* old = dynamic_cast<CPainterKeptPixels*>(kept.get());
+  const size_t pixels = static_cast<size_t>(reach.Width()) * static_cast<size_t>(reach.Height());
+  if (!old || old->format != image->format() || old->size != image->size() || !(old->reach == reach) ||
+      !(old->state == state) || !(old->calls == list.GetCalls())) {
+    // The old store is reused: a redraw after a scroll keeps the sizes.
+    std::unique_ptr<CChartKeptPixels> store =
+        old ? std::move(kept) : std::unique_ptr<CChartKeptPixels>(new CPainterKeptPixels);
+    auto* fresh = static_cast<CPainterKeptPixels*>(store.get());
+    fresh->calls = list.GetCalls();
+    fresh->state = state;
+    fresh->format = image->format();
+    fresh->size = image->size();
+    fresh->reach = reach;
+    fresh->before.resize(pixels);
+    fresh->after.resize(pixels);
+    CopyRect(*image, reach, reach, fresh->before, true);
+    list.PlayOn(*this);
+    Flush();
+    CopyRect(*image, reach, reach, fresh->after, true);
+    kept = std::move(store);
+    return;
+  }
+  // Where the picture under the list changed since.
+  const int32_t width = reach.Width();
+  CChartRect changed{reach.right, reach.bottom, reach.left, reach.top};
+  for (int32_t y = reach.top; y < reach.bottom; ++y) {
+    const uint32_t* row = reinterpret_cast<const uint32_t*>(image->constScanLine(y)) + reach.left;
+    const uint32_t* was = old->before.data() + static_cast<size_t>(y - reach.top) * static_cast<size_t>(width);
+    if (std::memcmp(row, was, static_cast<size_t>(width) * 4) == 0) continue;
+    // Block by block from each end, then pixel by pixel in the block.
+    constexpr int32_t kBlock = 64;
+    int32_t first = 0;
+    while (first + kBlock <= width && std::memcmp(row + first, was + first, kBlock * 4) == 0) first += kBlock;
+    while (row[first] == was[first]) ++first;
+    int32_t last = width - 1;
+    while (last - kBlock >= first && std::memcmp(row + last - kBlock + 1, was + last - kBlock + 1, kBlock * 4) == 0)
+      last -= kBlock;
+    while (row[last] == was[last]) --last;
+    changed = {std::min(changed.left, reach.left + first), std::min(changed.top, y),
+               std::max(changed.right, reach.left + last + 1), y + 1};
+  }
+  // Everywhere else the list draws what it drew: its pixels go back.
+  ++m_putBackCount;
+  if (changed.IsEmpty()) {
+    CopyRect(*image, reach, reach, old->after, false);
+  } else {
+    CopyRect(*image, reach, {reach.left, reach.top, reach.right, changed.top}, old->after, false);
+    CopyRect(*image, reach, {reach.left, changed.bottom, reach.right, reach.bottom}, old->after, false);
+    CopyRect(*image, reach, {reach.left, changed.top, changed.left, changed.bottom}, old->after, false);
+    CopyRect(*image, reach, {changed.right, changed.top, reach.right, changed.bottom}, old->after, false);
+    CopyRect(*image, reach, changed, old->before, true);
+    ++m_redrawnRoundChanges;
+    // The list once more, kept inside the changes: a pixel there comes out
+    // as it would from the whole list.
+    Save();
+    ClipRect(changed);
+    list.PlayOn(*this);
+    Restore();
+    Flush();
+    CopyRect(*image, reach, changed, old->after, true);
+  }
+  const CChartPoint end = list.GetCalls().end;
+  if (!(end == list.GetCalls().start)) MoveTo(end.x, end.y);
 }

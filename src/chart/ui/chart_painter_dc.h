@@ -77,7 +77,25 @@ class CChartPainterDC : public CChartDC {
   void Ellipse(const CChartRect& rect) override;
   void InvertRect(const CChartRect& rect, ChartColor color) override;
 
- private:
+  CChartSize GetTextExtentIn(const CChartFont& font, std::string_view text, bool utf8) override;
+  // On the screen picture, with the quick ways, a heavy list keeps the
+  // pixels under it before and after; played again over a picture that
+  // changed only in places, the kept pixels go back everywhere else and
+  // the list is drawn again only in the rectangle round the changes.
+  void PlayList(const CChartDrawList& list, std::unique_ptr<CChartKeptPixels>& kept) override;
+  // Lists lighter than this are drawn again rather than kept: copying the
+  // pixels would cost more.
+  static constexpr size_t kKeptListWeight = 4000;
+  // Nor is a list kept over more pixels than this (two stores of them):
+  // a chart on a very large screen draws afresh rather than hold so much.
+  static constexpr size_t kKeptPixelsLimit = size_t{2560} * 1600;
+  // How many lists went back from kept pixels, and how many of those were
+  // drawn again round changes of the picture under them.
+  int GetPutBackCount() const { return m_putBackCount; }
+  int GetRedrawnRoundChangesCount() const { return m_redrawnRoundChanges; }
+
+ public:
+  // What the calls so far have set.
   struct State {
     ChartColor pen = 0;
     int32_t penWidth = 1;
@@ -89,10 +107,22 @@ class CChartPainterDC : public CChartDC {
     ChartColor textBack = 0xFFFFFF;
     int align = kTextLeft | kTextTop;
     CChartFont font;
+    // The clip in pixels, right and bottom outside (see m_clipKnown).
+    CChartRect clip;
+    bool operator==(const State&) const = default;
   };
+
+ private:
   void ApplyPen();
   void ApplyBrush();
   void ApplyFont();
+  struct FontEntry;
+  // The entry of a font, made on first use.
+  FontEntry& FontFor(const CChartFont& font);
+  // The picture this surface paints, when it is a plain 32-bit one drawn
+  // without transform, opacity or other composition; else null.
+  QImage* PlainPicture() const;
+  friend class CPainterKeptPixels;
   // True when lines with the current pen may go into the picture directly
   // (the picture, transform, clip and modes are checked once per clip).
   bool CanDrawDirect();
@@ -116,6 +146,19 @@ class CChartPainterDC : public CChartDC {
   void BeforeDrawIn(ChartColor colour);
   // The pen and the brush set pixels to one colour only: the pen's.
   bool DrawsInPenColour() const { return m_state.nullBrush || m_state.brush == m_state.pen; }
+  // With the quick ways: true when nothing drawn within the box (right and
+  // bottom outside) can reach the clip, so the drawing may be left out.
+  // Tools far off the plot cost the painter a walk round every outline and
+  // a layout of every label, only to set no pixel.
+  bool MissesClip(int32_t left, int32_t top, int32_t right, int32_t bottom) const;
+  // The box a pen of the current width may mark around the points.
+  bool PenMissesClip(const CChartPoint* points, size_t count) const;
+  // The clip lies wholly in the hole of an ellipse's outline (inside the
+  // rectangle, right and bottom included).
+  bool ClipInsideRing(const CChartRect& rect) const;
+  // Where a text of the width starts and where its baseline lies, by the
+  // alignment.
+  QPoint TextOrigin(int32_t x, int32_t y, int width) const;
 
   QPainter& m_painter;
   bool m_printing = false;
@@ -150,6 +193,7 @@ class CChartPainterDC : public CChartDC {
   void DrawTextAt(int32_t x, int32_t y, int width, Draw&& draw);
   // The width of the text (in the interface's encoding) in the current font.
   int TextWidth(std::string_view text, const QString& converted);
+  static int TextWidthIn(FontEntry& font, std::string_view text, const QString& converted);
 
   std::vector<std::unique_ptr<FontEntry>> m_fonts;
   FontEntry* m_font = nullptr;  // the one the painter holds
@@ -157,6 +201,22 @@ class CChartPainterDC : public CChartDC {
   int m_flushCount = 0;
 
   bool m_directLines = true;
+  // The clip is a rectangle this surface knows without asking the painter:
+  // the screen picture's clip at the start met with every ClipRect since.
+  // A printer page (or a clip of another shape) is left to the painter.
+  bool m_clipKnown = false;
+  // With the clip known and the quick ways, Save, Restore and ClipRect
+  // change this surface's state alone, not the painter's, which costs a
+  // copy of its whole state each time: the painter takes the clip when it
+  // next draws. Decided at the outermost Save.
+  bool m_clipInState = false;
+  bool m_painterClipSet = false;  // the painter holds m_painterClip
+  CChartRect m_painterClip;
+  bool m_startClipped = false;  // the painter's clip when it was handed over
+  CChartRect m_startClip;
+  // Before the painter draws: it takes the surface's clip. `always` even
+  // where the painter clips by itself, when it was handed another clip.
+  void SyncClip(bool always = false);
   bool m_directChecked = false;
   bool m_directOk = false;  // picture, transform, clip and modes allow it
   uint32_t* m_directPixels = nullptr;
@@ -165,4 +225,6 @@ class CChartPainterDC : public CChartDC {
   int32_t m_directHeight = 0;
   CChartRect m_directClip;
   int m_directCount = 0;
+  int m_putBackCount = 0;
+  int m_redrawnRoundChanges = 0;
 };

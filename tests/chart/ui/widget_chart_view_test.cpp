@@ -374,6 +374,47 @@ TEST(ChartPainterDC, TextAlignmentAndExtent) {
   EXPECT_NEAR(minX, 100 - size.cx, 4);
 }
 
+// The surface keeps its clips to itself while it draws (the painter takes
+// each only when it draws): whatever it clipped inside a Save, the caller
+// gets the painter back clipped as it handed it over, and the drawing stays
+// inside every clip in force.
+TEST(ChartPainterDC, ClipsInsideASaveStayInsideAndThePainterComesBackAsItWas) {
+  for (const bool callerClips : {false, true}) {
+    QImage image(120, 80, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    if (callerClips) painter.setClipRect(QRect(10, 10, 100, 60));
+    {
+      CChartPainterDC dc(painter);
+      dc.Save();
+      dc.ClipRect({0, 0, 60, 80});
+      dc.SetBrush(ChartRgb(0, 0, 0));
+      dc.SetPen(ChartRgb(0, 0, 0));
+      dc.Save();
+      dc.ClipRect({30, 0, 120, 40});
+      dc.FillRect({0, 0, 120, 80}, ChartRgb(255, 0, 0));  // only 30..60 x 0..40 (and the caller's)
+      dc.Restore();
+      dc.Rectangle({0, 50, 120, 80});  // only 0..60 (and the caller's)
+      dc.Restore();
+    }
+    EXPECT_EQ(painter.hasClipping(), callerClips);
+    if (callerClips) {
+      EXPECT_EQ(painter.clipBoundingRect().toRect(), QRect(10, 10, 100, 60));
+    }
+    painter.end();
+    const int top = callerClips ? 10 : 0;
+    const int left = callerClips ? 10 : 0;
+    EXPECT_EQ(image.pixel(45, 20), qRgb(255, 0, 0));
+    EXPECT_EQ(image.pixel(29, 20), qRgb(255, 255, 255));
+    EXPECT_EQ(image.pixel(61, 20), qRgb(255, 255, 255));
+    EXPECT_EQ(image.pixel(45, 41), qRgb(255, 255, 255));
+    EXPECT_EQ(image.pixel(45, top + 1), qRgb(255, 0, 0));
+    EXPECT_EQ(image.pixel(30, top ? 5 : 0), top ? qRgb(255, 255, 255) : qRgb(255, 0, 0));
+    EXPECT_EQ(image.pixel(left + 2, 60), qRgb(0, 0, 0));  // the filled rectangle
+    EXPECT_EQ(image.pixel(70, 60), qRgb(255, 255, 255));
+  }
+}
+
 // ---- the workspace save ----
 
 class ChartWorkspaceTest : public ::testing::Test {

@@ -1,12 +1,15 @@
 // A chart crowded with drawing tools of every kind, Fibonacci and Gann
 // labels and selection marks included, painted into a picture twice: once
-// with the quick ways of writing lines into the picture, once through the
-// painter alone. The two pictures must agree pixel for pixel.
+// with the quick ways of writing lines into the picture (and of leaving
+// out what cannot reach the plot), once through the painter alone. The two
+// pictures must agree pixel for pixel, also when the quick way puts the
+// tools' pixels back from the redraw before.
 #include <gtest/gtest.h>
 
 #include <QtCore/QDir>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -138,7 +141,9 @@ struct ToolsPicture : ::testing::Test {
     }
   }
 
-  QImage Paint(bool quick) {
+  // `putBack` and `redrawn` get how often the tools' pixels came back from
+  // the redraw before, and how often they were drawn again round changes.
+  QImage Paint(bool quick, int* putBack = nullptr, int* redrawn = nullptr) {
     QImage image(900, 560, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
@@ -148,7 +153,30 @@ struct ToolsPicture : ::testing::Test {
     EXPECT_TRUE(chart.DrawChart(dc, {0, 0, image.width(), image.height()}, 1));
     dc.Flush();
     EXPECT_EQ(dc.GetDirectCount() > 0, quick);
+    if (putBack) *putBack = dc.GetPutBackCount();
+    if (redrawn) *redrawn = dc.GetRedrawnRoundChangesCount();
     return image;
+  }
+
+  // A trend-line ellipse (kind 5) over the bars and prices, filled or not.
+  void AddEllipse(int32_t first, int32_t last, double low, double high, bool filled) {
+    auto line = std::make_unique<CTrendLine>(&chart);
+    line->SetKind(5);
+    line->SetChartIndex(0);
+    line->SetAnchor(0, first, chart.GetBarTime(first), low);
+    line->SetAnchor(1, last, chart.GetBarTime(last), high);
+    line->SetComplete();
+    if (filled) line->SetFill(true, 7);
+    chart.GetDrawingTools().trendLines[0].push_back(std::move(line));
+  }
+
+  CPriceBar& NewestBar() { return *chart.GetSeries(0)->GetBarAt(kBars - 1); }
+
+  // Bars first..last on screen, after the right margin's room.
+  void Show(int32_t first, int32_t last, int32_t margin = 0) {
+    chart.SetRightMargin(margin);
+    chart.SetBarsOnScreen(first == 0 && last == kBars - 1 ? kChartAllBars : last - first + 1 + margin);
+    chart.SetVisibleRange(first, last);
   }
 
   static void Save(const QImage& image, const std::string& name) {
@@ -211,6 +239,93 @@ TEST_F(ToolsPicture, SelectedToolsInvertTheirHandlesTheSameWayOnBothPaths) {
     const QImage quick = Paint(true);
     const QImage plain = Paint(false);
     EXPECT_TRUE(quick == plain) << FirstDifference(quick, plain);
+  }
+}
+
+// Tools far off the plot, labels above and below it, and rings whose hole
+// holds the whole plot are left out by the quick way: nothing of them
+// would show. Zoomed in, most tools run off the plot.
+TEST_F(ToolsPicture, ToolsOffThePlotAndRingsRoundItDrawTheSamePixelsByTheQuickWay) {
+  AddEllipse(5, kBars - 5, 60, 140, false);
+  AddEllipse(290, 310, 99, 101, true);
+  AddTools(90);
+  AddEllipse(0, kBars - 1, 20, 180, false);
+  for (const auto& [first, last] : {std::pair{0, kBars - 1}, {250, 330}, {280, 300}, {100, 200}}) {
+    Show(first, last);
+    ASSERT_EQ(chart.GetFirstVisibleBar(), first);
+    const QImage quick = Paint(true);
+    const QImage plain = Paint(false);
+    Save(quick, "tools_picture_bars_" + std::to_string(first) + "_" + std::to_string(last));
+    EXPECT_TRUE(quick == plain) << first << ".." << last << ": " << FirstDifference(quick, plain);
+  }
+}
+
+// A redraw that draws the same tools over a picture changed only in
+// places (a live bar) puts the tools' pixels back from the redraw before
+// and draws them again only round the changes; any other change draws
+// them afresh. Either way the picture is the one drawn from scratch, at
+// every scale, with tools partly off the plot.
+TEST_F(ToolsPicture, ToolsPutBackFromTheRedrawBeforeMatchToolsDrawnAfresh) {
+  AddTools(90);
+  AddGrids(40);
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+    int putBack;          // 1 back from the redraw before, 0 drawn afresh, -1 either
+    int redrawn;          // 1 drawn again round the changes, 0 not, -1 either
+    bool zoomed = false;  // only where not every bar shows (a scroll)
+  };
+  int moves = 0;
+  const Change changes[] = {
+      {"nothing", [] {}, 1, 0},
+      {"the newest bar within its range",
+       [&] { NewestBar().SetClose((NewestBar().GetHigh() + NewestBar().GetLow()) / 2 + 0.05); }, 1, 1},
+      {"the newest bar back", [&] { NewestBar().SetClose(NewestBar().GetLow() + 0.1); }, 1, 1},
+      {"the newest bar beyond the scale",
+       [&] {
+         NewestBar().SetHigh(NewestBar().GetHigh() + 4);
+         NewestBar().SetClose(NewestBar().GetHigh());
+       },
+       0, 0},
+      {"a tool selected", [&] { chart.SetSelectedObject(chart.GetDrawingTools().fibonacci[0].front().get()); }, 0, 0},
+      {"the selection kept", [] {}, 1, 0},
+      {"scrolled", [&] { chart.SetVisibleRange(chart.GetFirstVisibleBar() - 1, kBars - 2); }, 0, 0, true},
+      {"scrolled back", [&] { chart.SetVisibleRange(chart.GetFirstVisibleBar() + 1, kBars - 1); }, 0, 0, true},
+      {"a tool moved",
+       [&] {
+         // Among the newest bars, where it shows at either scale.
+         auto& line = static_cast<CTrendLine&>(*chart.GetDrawingTools().trendLines[0].front());
+         const int32_t from = kBars - 60 - 5 * ++moves;
+         const int32_t to = kBars - 9;
+         line.SetAnchor(0, from, chart.GetBarTime(from), chart.GetSeries(0)->GetBarAt(from)->GetLow());
+         line.SetAnchor(1, to, chart.GetBarTime(to), chart.GetSeries(0)->GetBarAt(to)->GetHigh());
+       },
+       0, 0},
+      {"the other colour scheme", [&] { chart.SetBackgroundMode(0); }, -1, -1},
+  };
+  for (const auto& [first, last] : {std::pair{0, kBars - 1}, {380, kBars - 1}}) {
+    // The newest bar inside the plot, where the tools may cover it.
+    Show(first, last, 8);
+    ASSERT_EQ(chart.GetFirstVisibleBar(), first);
+    for (const Change& change : changes) {
+      if (change.zoomed && first == 0) continue;
+      Paint(true);  // the redraw before, which keeps the tools' pixels
+      change.apply();
+      int putBack = 0;
+      int redrawn = 0;
+      const QImage kept = Paint(true, &putBack, &redrawn);
+      const QImage fresh = Paint(false);
+      EXPECT_TRUE(kept == fresh) << change.what << ", bars " << first << ".." << last << ": "
+                                 << FirstDifference(kept, fresh);
+      if (change.putBack >= 0) {
+        EXPECT_EQ(putBack, change.putBack) << change.what << ", bars " << first << ".." << last;
+      }
+      if (change.redrawn >= 0) {
+        EXPECT_EQ(redrawn, change.redrawn) << change.what << ", bars " << first << ".." << last;
+      }
+    }
+    chart.SetSelectedObject(nullptr);
+    chart.SetBackgroundMode(1);
   }
 }
 
