@@ -113,8 +113,10 @@ const Case kCases[] = {
     {"A:=IF(CLOSE>OPEN,-999999.9,CLOSE);B:=A*1;X:MA(B+MA(CLOSE,2),3);Y:SUM(B+REF(VOL,1),0);Z:REF(B+EMA(CLOSE,2),1);"
      "W:REF(B+MA(CLOSE,2),IF(CLOSE>OPEN,1,3));V:HHV(B*0+SUM(B+MA(CLOSE,1),2),3)+MA(B,CLOSE-OPEN+2);",
      true},
-    // The same call text in two statements shares its call values.
+    // The same call text in two statements shares its call values; so do
+    // windows written again, entered with and without the flag.
     {"X:REF(CLOSE,1)+EMA(CLOSE,4);Y:EMA(CLOSE,4);REF(CLOSE,2)+SMA(CLOSE,3,1);Z:SMA(CLOSE,3,1);", true},
+    {"X:REF(CLOSE,6)+HHV(HIGH,4);Y:HHV(HIGH,4)-REF(HHV(HIGH,4),2);Z:MA(HHV(HIGH,4),3)+LLV(LOW,0)*LLV(LOW,0);", true},
     // A walk back from the first bar with a value, entered with no value.
     {"X:REF(CLOSE,1)+SUM(CLOSE,0);Y:MA(CLOSE,3)*SUM(VOL,0)+SUM(HIGH,0);", true},
     {"X:MA(CLOSE,N);Y:REF(CLOSE,N)+N;N:=5;Z:SUM(CLOSE,N);", true},
