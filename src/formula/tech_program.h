@@ -189,7 +189,11 @@ class CTechProgram {
   // reach (when the recurrence found so).
   void Average(const CNode& node, const CColumn* args, const uint8_t* entered, CBuffer out, CLaterAverage* later,
                size_t* keptLater);
-  void WindowCall(const CNode& node, const CColumn* args, CBuffer out);
+  // With `finish`, the raised bars get the mark as the values are made, and
+  // a value of its own within the mark's reach is reported there.
+  void WindowCall(const CNode& node, const CColumn* args, CBuffer out, bool* finish = nullptr);
+  // Whether a statement's root is a window that marks its own values.
+  bool WindowFinishesInPlace(const CStatement& st) const;
   CColumn WindowFromFirst(int32_t n, const uint8_t* fin, CBuffer out);
   void Mark(const CStatement& st, CTechOutput* out);
 
@@ -248,8 +252,8 @@ class CTechProgram {
   std::vector<uint8_t> m_keyStored;    // per key: its first values kept
   std::vector<uint8_t> m_nodeAverage;  // per node: an SMA or EMA at or below it
   const uint8_t* m_pZeros = nullptr;   // flags never raised
-  // Set for a statement's operator root: it marks its raised bars block by
-  // block and says here whether a bar not raised holds the mark.
+  // Set for a statement's operator or window root: it marks its raised bars
+  // block by block and says here whether a bar not raised holds the mark.
   bool* m_pStrayMarks = nullptr;
   // Set for an operator's average leaf: the call may be left to finish
   // there.

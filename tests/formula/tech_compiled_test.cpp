@@ -377,6 +377,55 @@ TEST(TechCompiledTest, ColumnRunsGiveTheInterpretersRecords) {
   CTechProgram::AllowWideRegisters(true);
 }
 
+// Whether two results hold the same records, byte for byte.
+bool SameBytes(const CTechResult& a, const CTechResult& b) {
+  if (a.m_outputs.size() != b.m_outputs.size()) return false;
+  auto same = [](const auto& x, const auto& y) {
+    return x.size() == y.size() && (x.empty() || std::memcmp(x.data(), y.data(), x.size() * sizeof x[0]) == 0);
+  };
+  for (size_t o = 0; o < a.m_outputs.size(); ++o) {
+    const CTechOutput& x = *a.m_outputs[o];
+    const CTechOutput& y = *b.m_outputs[o];
+    if (x.m_strName != y.m_strName || x.m_strText != y.m_strText || !same(x.m_values, y.m_values) ||
+        !same(x.m_noValue, y.m_noValue) || !same(x.m_conditions, y.m_conditions) || !same(x.m_shapes, y.m_shapes))
+      return false;
+  }
+  return true;
+}
+
+// Over bars that cross every block and strip boundary, the two register
+// widths give the same records and variable series to the bit (each is
+// held to the interpreter above). Records that differ in a byte are
+// compared one by one, to say where.
+TEST(TechCompiledTest, LongColumnRunsGiveTheSameBitsOnBothRegisterWidths) {
+  formulatest::Library lib;
+  // With holes, and without (a NaN price carries through an average for good).
+  for (const RandomBars& b : {ColumnBars(2200, 47), RandomBars(2200, 53, false)}) {
+    auto series = formulatest::Series(b, b.size());
+    const SeriesBars bars(*series, b.size());
+    for (const ColumnFormula& c : ColumnFormulas()) {
+      if (!c.columns) continue;
+      CTechFormula narrow(&lib.lib), wide(&lib.lib);
+      CTechResult got[2];
+      CTechFormula* formula[2] = {&narrow, &wide};
+      for (int w = 0; w < 2; ++w) {
+        CTechProgram::AllowWideRegisters(w != 0);
+        ASSERT_TRUE(formula[w]->ComputeColumns(*series, c.text, &c.params, &got[w])) << c.text;
+        formula[w]->AttachBars(bars.bars);
+      }
+      CTechProgram::AllowWideRegisters(true);
+      if (!SameBytes(got[1], got[0])) ExpectSameRecords(got[1], got[0], c.text + " wide against narrow");
+      for (const char* name : {"A", "B", "X", "Y", "W", "RSV", "K", "VA", "LC", "DIF"})
+        for (int32_t k = 0; k < static_cast<int32_t>(b.size()); ++k) {
+          double x = 0.0, y = 0.0;
+          const bool has = wide.GetVariable(name, x, k);
+          if (has == narrow.GetVariable(name, y, k) && (!has || Same(x, y))) continue;
+          ADD_FAILURE() << c.text << " " << name << " bar " << k << ": " << x << " vs " << y;
+        }
+    }
+  }
+}
+
 // A period read from the data that is 0 at some bar gives the column run
 // back: the line made before it is taken back, and the manager's result is
 // the run bar by bar, whole.
