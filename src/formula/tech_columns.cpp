@@ -405,11 +405,12 @@ size_t AfterLastRaised(const uint8_t* a, const uint8_t* b, size_t count) {
 // the average's own, within a few units of the last place, which the
 // contraction by a^4 keeps from adding up. It can run in pieces: every bar
 // gets the same operations however the bars are cut, so a run in blocks
-// gives the values of one run over all of them.
+// gives the values of one run over all of them. Bar k's value is y[k - base]
+// (base 0: y is the whole column).
 struct CTechRecurrence {
   const double* x = nullptr;
   double* y = nullptr;
-  size_t from = 0, next = 0, count = 0;
+  size_t from = 0, next = 0, count = 0, base = 0;
   double a = 0.0, b = 0.0, a4 = 0.0, c0 = 0.0, c1 = 0.0, c2 = 0.0, c3 = 0.0;
   bool mark = false;  // some value came within the no-value mark's reach
 
@@ -425,30 +426,31 @@ struct CTechRecurrence {
   }
   static bool Near(double v) { return std::fabs(v - kTechNoValue) < 1e-6; }
   // Every bar below `upto` (a few past it, in the four-bar steps).
+  double& Y(size_t k) { return y[k - base]; }
   void Upto(size_t upto) {
     size_t j = next;
     for (; j < count && j < from + 4; ++j) {
-      y[j] = a * y[j - 1] + b * x[j];
-      mark |= Near(y[j]);
+      Y(j) = a * Y(j - 1) + b * x[j];
+      mark |= Near(Y(j));
     }
     const size_t bound = upto <= j ? j : std::min(count, j + (upto - j + 3) / 4 * 4);
 #if defined(CV_TECH_AVX2)
-    if (Wide()) j = WideRecurrence(x, y, j, bound, a4, c0, c1, c2, c3, mark);
+    if (Wide()) j = base + WideRecurrence(x + base, y, j - base, bound - base, a4, c0, c1, c2, c3, mark);
 #endif
     for (; j + 4 <= bound; j += 4) {
       bool m = false;
       for (size_t t = 0; t < 4; ++t) {
         const size_t k = j + t;
         const double s = ((c3 * x[k - 3] + c2 * x[k - 2]) + c1 * x[k - 1]) + c0 * x[k];
-        y[k] = a4 * y[k - 4] + s;
-        m |= Near(y[k]);
+        Y(k) = a4 * Y(k - 4) + s;
+        m |= Near(Y(k));
       }
       mark |= m;
     }
     if (upto >= count)
       for (; j < count; ++j) {
-        y[j] = a * y[j - 1] + b * x[j];
-        mark |= Near(y[j]);
+        Y(j) = a * Y(j - 1) + b * x[j];
+        mark |= Near(Y(j));
       }
     next = j;
   }
@@ -461,10 +463,48 @@ struct CTechProgram::CLaterAverage {
   double n = 0.0, m = 0.0;
   double previous = kTechNoValue;  // the kept value before the recurrence
   size_t columns = 0;              // scratch columns its argument holds till done
+  // Whether its values may live a block at a time: nothing reads its kept
+  // values at an earlier bar than the newest two (no window, REF or CROSS
+  // walks back over it), so its column need not be written past a block.
+  bool local = false;
+  double* kept = nullptr;    // the whole column, while the values are in `ring`
+  bool ringed = false;       // finished from the ring: the column holds its newest values only
+  std::vector<double> ring;  // the four values before the block, the block and a step past it
+
+  // The values up to the end of the block at `b0` (`len` bars). A block
+  // well past the recurrence's start runs in the ring, which first takes
+  // the four values the next step builds on.
+  void Step(size_t b0, size_t len, size_t block) {
+    if (local && b0 >= rec.from + block && rec.next >= 4 && rec.next < rec.count) {
+      const size_t base = rec.next - 4;
+      if (!kept) {
+        ring.resize(block + 8);
+        kept = rec.y;
+        std::copy(kept + base, kept + rec.next, ring.begin());
+        rec.y = ring.data();
+      } else {
+        std::copy(ring.begin() + static_cast<std::ptrdiff_t>(base - rec.base),
+                  ring.begin() + static_cast<std::ptrdiff_t>(rec.next - rec.base), ring.begin());
+      }
+      rec.base = base;
+    }
+    rec.Upto(b0 + len);
+  }
+  // Where the values of the block at `b0` are.
+  const double* Values(size_t b0) const { return rec.y + (b0 - rec.base); }
   // Gives whether the values came out in their own order again (the mark
-  // was met), so that what read them must read them again.
+  // was met), so that what read them must read them again. Values kept in
+  // the ring go to the column: the newest ones only, or (the mark met) all
+  // of them, in their own order.
   bool Finish() {
     rec.Upto(rec.count);
+    if (kept) {
+      if (!rec.mark) std::copy(rec.y, rec.y + (rec.count - rec.base), kept + rec.base);
+      rec.y = kept;
+      rec.base = 0;
+      kept = nullptr;
+      ringed = !rec.mark;
+    }
     if (!rec.mark) return false;
     double p = previous;
     for (size_t j = rec.from; j < rec.count; ++j) {
@@ -472,6 +512,14 @@ struct CTechProgram::CLaterAverage {
       p = rec.y[j];
     }
     return true;
+  }
+  // The whole column after all, for blocks read again because another
+  // average met the mark: the same steps, so the same values.
+  void Whole() {
+    if (!ringed) return;
+    ringed = false;
+    rec.next = rec.from;
+    rec.Upto(rec.count);
   }
 };
 
@@ -788,8 +836,11 @@ CTechProgram::CColumn CTechProgram::Arithmetic(int32_t n, const uint8_t* fin, co
   // leave theirs as they are.
   bool* const finish = m_pStrayMarks;
   m_pStrayMarks = nullptr;
+  const CPostCall* const post = m_pPostCall;
+  m_pPostCall = nullptr;
   std::vector<CColumn> leaves;
   std::deque<CLaterAverage> later;
+  std::vector<CLaterAverage*> leafAverage;  // per leaf: the average left to the blocks, if it is one
   const uint8_t* flags = fin;
   size_t depth = 0;
   auto gather = [&](auto&& self, int32_t at, size_t level) -> void {
@@ -807,6 +858,10 @@ CTechProgram::CColumn CTechProgram::Arithmetic(int32_t n, const uint8_t* fin, co
     const CColumn c = Col(at, flags, outer, TakeColumn(), zero);
     m_pLater = nullptr;
     if (!later.empty() && !later.back().active) later.pop_back();
+    CLaterAverage* avg = average && !later.empty() && later.back().rec.y == c.v ? &later.back() : nullptr;
+    // A call kept per bar for a walk back reads its kept values at any bar.
+    if (avg) avg->local = node.memo < 0;
+    leafAverage.push_back(avg);
     leaves.push_back(c);
     flags = c.f;
   };
@@ -819,7 +874,7 @@ CTechProgram::CColumn CTechProgram::Arithmetic(int32_t n, const uint8_t* fin, co
   auto block = [&](size_t b0, bool step) {
     const size_t len = std::min(kBlock, count - b0);
     if (step)
-      for (CLaterAverage& avg : later) avg.rec.Upto(b0 + len);
+      for (CLaterAverage& avg : later) avg.Step(b0, len, kBlock);
     size_t leaf = 0;
     // Node `at` over the block, into `out`; gives where its values are.
     auto eval = [&](auto&& self, int32_t at, size_t level, double* out) -> const double* {
@@ -828,7 +883,11 @@ CTechProgram::CColumn CTechProgram::Arithmetic(int32_t n, const uint8_t* fin, co
         std::fill(out, out + len, node.number);
         return out;
       }
-      if (node.op != ENode::kNegate && node.op != ENode::kBinary) return leaves[leaf++].v + b0;
+      if (node.op != ENode::kNegate && node.op != ENode::kBinary) {
+        const size_t k = leaf++;
+        const CLaterAverage* avg = leafAverage[k];
+        return avg ? avg->Values(b0) : leaves[k].v + b0;
+      }
       auto scratch = [&](size_t l) { return blocks.data() + l * kBlock; };
       if (node.op == ENode::kNegate) {
         const double* x = self(self, node.arg[0], level + 1, scratch(level + 1));
@@ -856,6 +915,24 @@ CTechProgram::CColumn CTechProgram::Arithmetic(int32_t n, const uint8_t* fin, co
     double* target = buf.v + b0;
     const double* v = eval(eval, n, 0, target);
     if (v != target) std::copy(v, v + len, target);
+    if (post) {
+      // The call over the block: MAX and MIN give no value where the flag
+      // is raised.
+      const uint8_t* f = buf.f + b0;
+      const double k = post->number;
+      if (post->code == kFnMax)
+        for (size_t i = 0; i < len; ++i) {
+          const double m = target[i] > k ? target[i] : k;
+          target[i] = f[i] ? kTechNoValue : m;
+        }
+      else if (post->code == kFnMin)
+        for (size_t i = 0; i < len; ++i) {
+          const double m = target[i] < k ? target[i] : k;
+          target[i] = f[i] ? kTechNoValue : m;
+        }
+      else
+        for (size_t i = 0; i < len; ++i) target[i] = TechMath(kFnAbs, target[i]);
+    }
     if (finish) *finish |= FinishValues(target, target, buf.f + b0, len);
   };
   for (size_t b0 = 0; b0 < count; b0 += kBlock) block(b0, true);
@@ -864,6 +941,7 @@ CTechProgram::CColumn CTechProgram::Arithmetic(int32_t n, const uint8_t* fin, co
   bool again = false;
   for (CLaterAverage& avg : later) again |= avg.Finish();
   if (again) {
+    for (CLaterAverage& avg : later) avg.Whole();
     if (finish) *finish = false;
     for (size_t b0 = 0; b0 < count; b0 += kBlock) block(b0, false);
   }
@@ -907,6 +985,22 @@ CTechProgram::CColumn CTechProgram::CallColumns(int32_t n, const uint8_t* entere
       if (v.size() < m_nColumnBars) v.resize(m_nColumnBars);
       out = CBuffer{v.data(), f.data()};
     }
+  }
+  // MAX or MIN of an operator tree and a number, or ABS of one, written
+  // where the call's values go: the operators' blocks end with the call.
+  // Its flags are the tree's (a number has the flags it is entered with).
+  const auto operators = [&](int32_t a) {
+    const ENode op = m_nodes[static_cast<size_t>(node.arg[a])].op;
+    return op == ENode::kBinary || op == ENode::kNegate;
+  };
+  const bool extreme = (id == kFnMax || id == kFnMin) && node.argc == 2 &&
+                       m_nodes[static_cast<size_t>(node.arg[1])].op == ENode::kNumber;
+  if (slot < 0 && !finish && node.argc >= 1 && operators(0) && (extreme || (id == kFnAbs && node.argc == 1))) {
+    const CPostCall call{id, extreme ? m_nodes[static_cast<size_t>(node.arg[1])].number : 0.0};
+    m_pPostCall = &call;
+    const CColumn c = Col(node.arg[0], nullptr, entered, out);
+    m_pPostCall = nullptr;
+    return c;
   }
   // Each argument entered with the flags the ones before it left; a number
   // where the function reads a number is not made a column.

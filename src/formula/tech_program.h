@@ -255,6 +255,14 @@ class CTechProgram {
   // Set for a statement's operator or window root: it marks its raised bars
   // block by block and says here whether a bar not raised holds the mark.
   bool* m_pStrayMarks = nullptr;
+  // Set for an operator tree that is the argument of MAX or MIN with a
+  // number, or of ABS: its blocks end with that call, so that the call's
+  // values are made where the operators' are.
+  struct CPostCall {
+    int32_t code = 0;
+    double number = 0.0;
+  };
+  const CPostCall* m_pPostCall = nullptr;
   // Set for an operator's average leaf: the call may be left to finish
   // there.
   CLaterAverage* m_pLater = nullptr;

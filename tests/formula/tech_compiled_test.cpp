@@ -301,6 +301,12 @@ const ColumnCase kColumnCases[] = {
     // there.
     {"A:=CLOSE*0-999999.9+IF(CLOSE>OPEN,0,1);X:MA(A,3);B:-A-1999999.8;Y:B+1;", true},
     {"L:VOL*0-999999.9+IF(CLOSE>OPEN,0,1);X:REF(L,1)+SUM(L,2);M:MAX(L,-999999.9);Y:M*2;", true},
+    // MAX, MIN and ABS made in their operator tree's blocks: entered with
+    // the flag raised at the first bars (no value there), over NaN and
+    // infinite prices, inside an average, and written twice (kept apart).
+    {"X:MAX(CLOSE-OPEN,0)+MIN(-CLOSE,-20)+ABS(OPEN-CLOSE*2);Y:SMA(MAX(CLOSE-REF(CLOSE,1),0),5,1);"
+     "Z:MAX(REF(CLOSE,25)-OPEN,0.5)*2;W:MIN(HIGH/LOW-1,0.01)+ABS(-VOL);V:MAX(CLOSE-OPEN,0)-ABS(LOW-HIGH);",
+     true},
     // Averages the operators read block by block, one of them over the
     // no-value mark itself (its values come out in their own order, read
     // again), and averages of names.
@@ -422,6 +428,59 @@ TEST(TechCompiledTest, LongColumnRunsGiveTheSameBitsOnBothRegisterWidths) {
           if (has == narrow.GetVariable(name, y, k) && (!has || Same(x, y))) continue;
           ADD_FAILURE() << c.text << " " << name << " bar " << k << ": " << x << " vs " << y;
         }
+    }
+  }
+}
+
+// Averages that operators read, over runs long enough that their values
+// are made a block at a time and not kept past it: the records equal the
+// interpreter's (also where the mark is met far into the run, or a walk
+// back reads the averages at every bar), and live steps after the run,
+// which build on the newest kept values, equal whole computations.
+TEST(TechCompiledTest, LongRunsOfAveragesInOperatorsKeepWhatTheLiveStepsRead) {
+  formulatest::Library lib;
+  const std::string rsi = MakeSampleTechniques()[3]->m_strFormula;
+  const std::string formulas[] = {
+      "DIF:EMA(CLOSE,12)-EMA(CLOSE,26);DEA:EMA(DIF,9);MACD:(DIF-DEA)*2;",
+      "X:EMA(CLOSE,4)-EMA(CLOSE*0-999999.9,3);Y:SMA(CLOSE,6,1)*2+SMA(HIGH-LOW,5,2)/EMA(VOL,3);",
+      "Y:REF(EMA(CLOSE,3)-EMA(OPEN,4),2)+MA(EMA(HIGH,3)-EMA(LOW,3),4);Z:CROSS(EMA(CLOSE,3)-EMA(OPEN,5),0);",
+      rsi,
+      "A:=SUM(1,0);X:EMA(IF(A>1500,-999999.9,CLOSE),3)*2+EMA(OPEN,5);",
+  };
+  const TechParameters params{{"N1", 6.0}, {"N2", 12.0}, {"N3", 24.0}};
+  const RandomBars b(2200, 59, false);
+  auto series = formulatest::Series(b, b.size());
+  const SeriesBars bars(*series, b.size());
+  for (const std::string& text : formulas) {
+    CTechFormula fast(&lib.lib);
+    CTechResult result;
+    ASSERT_TRUE(fast.ComputeColumns(*series, text, &params, &result)) << text;
+    Computed ref(lib, false, bars.bars, text, params);
+    ExpectSameRecords(result, ref.result, text, true);
+  }
+  // The live steps: a bar added, then replaced and put back.
+  const size_t start = b.size() - 3;
+  for (size_t f = 0; f + 1 < std::size(formulas); ++f) {
+    const std::string& text = formulas[f];
+    CTechnique t("LONG", text, "", "");
+    CTechManager manager(&t, &lib.lib);
+    manager.SetInputs({{"N1", "6"}, {"N2", "12"}, {"N3", "24"}});
+    auto first = formulatest::Series(b, start);
+    manager.ComputeData(*first);
+    ASSERT_TRUE(manager.IsSuccess()) << text;
+    for (size_t k = start; k < b.size(); ++k) {
+      const CPriceBar& bar = *series->PeekBar(static_cast<int32_t>(k));
+      CPriceBar bumped = bar;
+      bumped.SetClose(bar.GetClose() + 0.37);
+      ASSERT_NE(manager.UpdateLast(bar, true), nullptr) << text;
+      for (const CPriceBar* step : {static_cast<const CPriceBar*>(&bumped), &bar}) {
+        ASSERT_NE(manager.UpdateLast(*step, false), nullptr) << text;
+        const SeriesBars upto(*series, k + 1);
+        std::vector<CTechBar*> whole(upto.bars);
+        whole.back()->close = step->GetClose();
+        Computed ref(lib, false, whole, text, params);
+        ExpectSameRecords(*manager.GetResult(), ref.result, text + " live at " + std::to_string(k), true);
+      }
     }
   }
 }
