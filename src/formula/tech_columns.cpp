@@ -834,6 +834,7 @@ CTechProgram::CColumn CTechProgram::Arithmetic(int32_t n, const uint8_t* fin, co
   const size_t count = m_nColumnBars;
   // Only the statement's own root finishes its values; the trees below it
   // leave theirs as they are.
+  constexpr size_t kBlock = 512;
   bool* const finish = m_pStrayMarks;
   m_pStrayMarks = nullptr;
   const CPostCall* const post = m_pPostCall;
@@ -841,6 +842,18 @@ CTechProgram::CColumn CTechProgram::Arithmetic(int32_t n, const uint8_t* fin, co
   std::vector<CColumn> leaves;
   std::deque<CLaterAverage> later;
   std::vector<CLaterAverage*> leafAverage;  // per leaf: the average left to the blocks, if it is one
+  // A window read nowhere else is made block by block too, from its
+  // argument's column, where the operators read it.
+  struct CBlockWindow {
+    int32_t id = 0;
+    const double* x = nullptr;
+    size_t length = 0;
+    double period = 0.0;
+    std::vector<double> values;  // the block's
+  };
+  std::deque<CBlockWindow> windows;
+  std::vector<CBlockWindow*> leafWindow;
+  size_t held = 0;  // scratch columns the block windows hold till done
   const uint8_t* flags = fin;
   size_t depth = 0;
   auto gather = [&](auto&& self, int32_t at, size_t level) -> void {
@@ -851,6 +864,31 @@ CTechProgram::CColumn CTechProgram::Arithmetic(int32_t n, const uint8_t* fin, co
       return;
     }
     if (node.op == ENode::kNumber) return;
+    size_t length = 0;
+    double period = 0.0;
+    if (!zero && IsTechWindowFunction(node.code) && BlockWindow(node, length, period) &&
+        (node.key < 0 || m_keySlot[static_cast<size_t>(node.key)] < 0) && !m_nodeAverage[static_cast<size_t>(at)]) {
+      // Its argument and flags as a call entered without the flag makes
+      // them; then entered with the flags before it.
+      const CColumn x = Col(node.arg[0], nullptr, nullptr, TakeColumn());
+      const CColumn args[2] = {x, CColumn{nullptr, x.f}};
+      uint8_t* f = TakeColumn().f;
+      held += 2;
+      WindowFlags(node, args, f);
+      if (flags && flags != m_pZeros)
+        for (size_t j = 0; j < count; ++j) f[j] = static_cast<uint8_t>(flags[j] | f[j]);
+      CBlockWindow& w = windows.emplace_back();
+      w.id = node.code;
+      w.x = x.v;
+      w.length = length;
+      w.period = period;
+      w.values.resize(kBlock);
+      leafWindow.push_back(&w);
+      leafAverage.push_back(nullptr);
+      leaves.push_back(CColumn{nullptr, f});
+      flags = f;
+      return;
+    }
     // An average read nowhere else may finish in the blocks below, so
     // that its values are still in the cache when the operators read them.
     const bool average = node.op == ENode::kCall && (node.code == kFnSma || node.code == kFnEma);
@@ -862,12 +900,12 @@ CTechProgram::CColumn CTechProgram::Arithmetic(int32_t n, const uint8_t* fin, co
     // A call kept per bar for a walk back reads its kept values at any bar.
     if (avg) avg->local = node.memo < 0;
     leafAverage.push_back(avg);
+    leafWindow.push_back(nullptr);
     leaves.push_back(c);
     flags = c.f;
   };
   gather(gather, n, 0);
   std::memcpy(buf.f, flags ? flags : m_pZeros, count);
-  constexpr size_t kBlock = 512;
   const bool wide = Wide();
   std::vector<double>& blocks = m_pPool->blocks;
   if (blocks.size() < (depth + 1) * kBlock) blocks.resize((depth + 1) * kBlock);
@@ -885,6 +923,14 @@ CTechProgram::CColumn CTechProgram::Arithmetic(int32_t n, const uint8_t* fin, co
       }
       if (node.op != ENode::kNegate && node.op != ENode::kBinary) {
         const size_t k = leaf++;
+        if (CBlockWindow* w = leafWindow[k]) {
+          // Below its first whole window a window is worth 0.
+          const size_t below = w->length - 1 > b0 ? std::min(len, w->length - 1 - b0) : 0;
+          std::fill(w->values.data(), w->values.data() + below, 0.0);
+          if (below < len)
+            WindowValues(w->id, w->x, w->length, w->period, b0 + below, len - below, w->values.data() + below, wide);
+          return w->values.data();
+        }
         const CLaterAverage* avg = leafAverage[k];
         return avg ? avg->Values(b0) : leaves[k].v + b0;
       }
@@ -945,7 +991,7 @@ CTechProgram::CColumn CTechProgram::Arithmetic(int32_t n, const uint8_t* fin, co
     if (finish) *finish = false;
     for (size_t b0 = 0; b0 < count; b0 += kBlock) block(b0, false);
   }
-  for (size_t k = 0; k < leaves.size(); ++k) ReleaseColumn();
+  for (size_t k = 0; k < leaves.size() - windows.size() + held; ++k) ReleaseColumn();
   for (const CLaterAverage& avg : later)
     for (size_t k = 0; k < avg.columns; ++k) ReleaseColumn();
   return CColumn{buf.v, buf.f};
@@ -1244,6 +1290,48 @@ void CTechProgram::Average(const CNode& node, const CColumn* args, const uint8_t
   if (keptLater && !run.rec.mark) *keptLater = exactTo;
 }
 
+bool CTechProgram::BlockWindow(const CNode& node, size_t& length, double& period) const {
+  const int32_t id = node.code;
+  if (node.op != ENode::kCall || !(id == kFnMa || id == kFnSum || id == kFnHhv || id == kFnLlv || id == kFnStd) ||
+      !FixedArg(node.arg[1], period))
+    return false;
+  const double count = CTechWindow(id, period).Count();
+  const double whole = WindowLength(count);
+  if (count == 0.0 || whole > static_cast<double>(m_nColumnBars)) return false;
+  length = static_cast<size_t>(whole);
+  return true;
+}
+
+void CTechProgram::WindowValues(int32_t id, const double* x, size_t length, double period, size_t j0, size_t m,
+                                double* acc, bool wide) {
+  const double* xs = x + j0;
+#if defined(CV_TECH_AVX2)
+  if (wide) {
+    const double divisor = id == kFnMa || id == kFnStd ? period : 0.0;
+    size_t done = 0;
+    if (id == kFnHhv)
+      done = WideWindowBlock<1>(xs, length, m, acc, -DBL_MAX, divisor);
+    else if (id == kFnLlv)
+      done = WideWindowBlock<2>(xs, length, m, acc, DBL_MAX, divisor);
+    else if (id == kFnStd)
+      done = WideWindowBlock<3>(xs, length, m, acc, 0.0, divisor);
+    else
+      done = WideWindowBlock<0>(xs, length, m, acc, 0.0, divisor);
+    xs += done;
+    acc += done;
+    m -= done;
+  }
+#else
+  (void)wide;
+#endif
+  switch (id) {
+    case kFnHhv: ProgramWindowBlock<CHighOp>(xs, length, m, acc, -DBL_MAX); break;
+    case kFnLlv: ProgramWindowBlock<CLowOp>(xs, length, m, acc, DBL_MAX); break;
+    case kFnStd: ProgramStdBlock(xs, length, m, acc, period); break;
+    default: ProgramWindowBlock<CSumOp>(xs, length, m, acc, 0.0, id == kFnMa ? period : 0.0); break;
+  }
+}
+
 void CTechProgram::WindowCall(const CNode& node, const CColumn* args, CBuffer out, bool* finish) {
   const size_t count = m_nColumnBars;
   const CColumn& x = args[0];
@@ -1252,6 +1340,45 @@ void CTechProgram::WindowCall(const CNode& node, const CColumn* args, CBuffer ou
   const bool fixed = FixedArg(node.arg[1], period);
   CTechWindow window(node.code, period);
   const double fixedLength = fixed ? WindowLength(window.Count()) : 0.0;
+  WindowFlags(node, args, out.f);
+  // The values, where they count.
+  const int32_t id = node.code;
+  size_t length = 0;
+  if (BlockWindow(node, length, period)) {
+    const size_t from = length - 1;
+    std::fill(out.v, out.v + from, 0.0);
+    const bool wide = Wide();
+    // A statement's own root marks its raised bars block by block too.
+    if (finish) *finish |= FinishValues(out.v, out.v, out.f, from);
+    for (size_t j0 = from; j0 < count; j0 += kColumnBlock) {
+      const size_t block = std::min(kColumnBlock, count - j0);
+      WindowValues(id, x.v, length, period, j0, block, out.v + j0, wide);
+      if (finish) *finish |= FinishValues(out.v + j0, out.v + j0, out.f + j0, block);
+    }
+    return;
+  }
+  for (size_t j = 0; j < count; ++j) {
+    if (out.f[j]) {
+      out.v[j] = 0.0;
+      continue;
+    }
+    if (!fixed) window = CTechWindow(id, p.v[j]);
+    window.Restart();
+    const auto length = static_cast<size_t>(fixed ? fixedLength : WindowLength(window.Count()));
+    for (size_t i = 0; i < length; ++i) window.Take(x.v[j - i], static_cast<int32_t>(i));
+    out.v[j] = window.Result();
+  }
+  if (finish) *finish |= FinishValues(out.v, out.v, out.f, count);
+}
+
+void CTechProgram::WindowFlags(const CNode& node, const CColumn* args, uint8_t* flags) {
+  const size_t count = m_nColumnBars;
+  const CColumn& x = args[0];
+  const CColumn& p = args[1];
+  CBuffer out{nullptr, flags};
+  double period = 0.0;
+  const bool fixed = FixedArg(node.arg[1], period);
+  const double fixedLength = fixed ? WindowLength(CTechWindow(node.code, period).Count()) : 0.0;
   // The walk back raises the flag short of bars, or at a bar whose value
   // raised it.
   if (fixed) {
@@ -1284,63 +1411,6 @@ void CTechProgram::WindowCall(const CNode& node, const CColumn* args, CBuffer ou
       if (x.f[j]) lastFlag = j;
     }
   }
-  // The values, where they count.
-  const int32_t id = node.code;
-  if (fixed && fixedLength <= static_cast<double>(count) &&
-      (id == kFnMa || id == kFnSum || id == kFnHhv || id == kFnLlv || id == kFnStd)) {
-    const auto length = static_cast<size_t>(fixedLength);
-    const size_t from = length - 1;
-    std::fill(out.v, out.v + from, 0.0);
-    const double n = period;
-    const bool wide = Wide();
-    // A statement's own root marks its raised bars block by block too.
-    if (finish) *finish |= FinishValues(out.v, out.v, out.f, from);
-    for (size_t j0 = from; j0 < count; j0 += kColumnBlock) {
-      const size_t block = std::min(kColumnBlock, count - j0);
-      size_t m = block;
-      const double* xs = x.v + j0;
-      double* acc = out.v + j0;
-#if defined(CV_TECH_AVX2)
-      if (wide) {
-        const double divisor = id == kFnMa || id == kFnStd ? n : 0.0;
-        size_t done = 0;
-        if (id == kFnHhv)
-          done = WideWindowBlock<1>(xs, length, m, acc, -DBL_MAX, divisor);
-        else if (id == kFnLlv)
-          done = WideWindowBlock<2>(xs, length, m, acc, DBL_MAX, divisor);
-        else if (id == kFnStd)
-          done = WideWindowBlock<3>(xs, length, m, acc, 0.0, divisor);
-        else
-          done = WideWindowBlock<0>(xs, length, m, acc, 0.0, divisor);
-        xs += done;
-        acc += done;
-        m -= done;
-      }
-#else
-      (void)wide;
-#endif
-      switch (id) {
-        case kFnHhv: ProgramWindowBlock<CHighOp>(xs, length, m, acc, -DBL_MAX); break;
-        case kFnLlv: ProgramWindowBlock<CLowOp>(xs, length, m, acc, DBL_MAX); break;
-        case kFnStd: ProgramStdBlock(xs, length, m, acc, n); break;
-        default: ProgramWindowBlock<CSumOp>(xs, length, m, acc, 0.0, id == kFnMa ? n : 0.0); break;
-      }
-      if (finish) *finish |= FinishValues(out.v + j0, out.v + j0, out.f + j0, block);
-    }
-    return;
-  }
-  for (size_t j = 0; j < count; ++j) {
-    if (out.f[j]) {
-      out.v[j] = 0.0;
-      continue;
-    }
-    if (!fixed) window = CTechWindow(id, p.v[j]);
-    window.Restart();
-    const auto length = static_cast<size_t>(fixed ? fixedLength : WindowLength(window.Count()));
-    for (size_t i = 0; i < length; ++i) window.Take(x.v[j - i], static_cast<int32_t>(i));
-    out.v[j] = window.Result();
-  }
-  if (finish) *finish |= FinishValues(out.v, out.v, out.f, count);
 }
 
 CTechProgram::CColumn CTechProgram::WindowFromFirst(int32_t n, const uint8_t* fin, CBuffer out) {

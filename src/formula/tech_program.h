@@ -192,6 +192,15 @@ class CTechProgram {
   // With `finish`, the raised bars get the mark as the values are made, and
   // a value of its own within the mark's reach is reported there.
   void WindowCall(const CNode& node, const CColumn* args, CBuffer out, bool* finish = nullptr);
+  // The flags a window call gives (entered without the flag) into `flags`.
+  void WindowFlags(const CNode& node, const CColumn* args, uint8_t* flags);
+  // Whether a window call takes the block kernels (MA, SUM, HHV, LLV or STD
+  // of a fixed period, its `length` no more than the bars), and its period.
+  bool BlockWindow(const CNode& node, size_t& length, double& period) const;
+  // The values of such a window over the `m` bars from `j0` (at least its
+  // length - 1) into `out`.
+  static void WindowValues(int32_t id, const double* x, size_t length, double period, size_t j0, size_t m, double* out,
+                           bool wide);
   // Whether a statement's root is a window that marks its own values.
   bool WindowFinishesInPlace(const CStatement& st) const;
   CColumn WindowFromFirst(int32_t n, const uint8_t* fin, CBuffer out);

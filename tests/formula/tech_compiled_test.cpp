@@ -301,6 +301,9 @@ const ColumnCase kColumnCases[] = {
     // there.
     {"A:=CLOSE*0-999999.9+IF(CLOSE>OPEN,0,1);X:MA(A,3);B:-A-1999999.8;Y:B+1;", true},
     {"L:VOL*0-999999.9+IF(CLOSE>OPEN,0,1);X:REF(L,1)+SUM(L,2);M:MAX(L,-999999.9);Y:M*2;", true},
+    // Windows made in their operator tree's blocks: entered with the flag a
+    // REF raised, over an operator tree, and longer than some runs.
+    {"X:REF(CLOSE,3)+STD(CLOSE-OPEN,6)*2;Y:HHV(MA(CLOSE,3)-LOW,4)/SUM(VOL,300)+LLV(LOW,2);", true},
     // MAX, MIN and ABS made in their operator tree's blocks: entered with
     // the flag raised at the first bars (no value there), over NaN and
     // infinite prices, inside an average, and written twice (kept apart).
@@ -432,12 +435,13 @@ TEST(TechCompiledTest, LongColumnRunsGiveTheSameBitsOnBothRegisterWidths) {
   }
 }
 
-// Averages that operators read, over runs long enough that their values
-// are made a block at a time and not kept past it: the records equal the
-// interpreter's (also where the mark is met far into the run, or a walk
-// back reads the averages at every bar), and live steps after the run,
-// which build on the newest kept values, equal whole computations.
-TEST(TechCompiledTest, LongRunsOfAveragesInOperatorsKeepWhatTheLiveStepsRead) {
+// Averages and windows that operators read, over runs long enough that
+// their values are made a block at a time and not kept past it (windows
+// longer than a block too): the records equal the interpreter's (also
+// where the mark is met far into the run, or a walk back reads the
+// averages at every bar), and live steps after the run, which build on the
+// newest kept values, equal whole computations.
+TEST(TechCompiledTest, LongRunsOfAveragesAndWindowsInOperatorsKeepWhatLiveStepsRead) {
   formulatest::Library lib;
   const std::string rsi = MakeSampleTechniques()[3]->m_strFormula;
   const std::string formulas[] = {
@@ -445,8 +449,12 @@ TEST(TechCompiledTest, LongRunsOfAveragesInOperatorsKeepWhatTheLiveStepsRead) {
       "X:EMA(CLOSE,4)-EMA(CLOSE*0-999999.9,3);Y:SMA(CLOSE,6,1)*2+SMA(HIGH-LOW,5,2)/EMA(VOL,3);",
       "Y:REF(EMA(CLOSE,3)-EMA(OPEN,4),2)+MA(EMA(HIGH,3)-EMA(LOW,3),4);Z:CROSS(EMA(CLOSE,3)-EMA(OPEN,5),0);",
       rsi,
+      "X:REF(CLOSE,3)+STD(CLOSE-OPEN,6)*2+SUM(VOL,600)/1000;Y:EMA(CLOSE,5)-MA(HIGH,700);",
       "A:=SUM(1,0);X:EMA(IF(A>1500,-999999.9,CLOSE),3)*2+EMA(OPEN,5);",
   };
+  // The last two, long walks for the interpreter, are held to it over the
+  // whole run only.
+  const size_t live = std::size(formulas) - 2;
   const TechParameters params{{"N1", 6.0}, {"N2", 12.0}, {"N3", 24.0}};
   const RandomBars b(2200, 59, false);
   auto series = formulatest::Series(b, b.size());
@@ -460,7 +468,7 @@ TEST(TechCompiledTest, LongRunsOfAveragesInOperatorsKeepWhatTheLiveStepsRead) {
   }
   // The live steps: a bar added, then replaced and put back.
   const size_t start = b.size() - 3;
-  for (size_t f = 0; f + 1 < std::size(formulas); ++f) {
+  for (size_t f = 0; f < live; ++f) {
     const std::string& text = formulas[f];
     CTechnique t("LONG", text, "", "");
     CTechManager manager(&t, &lib.lib);
