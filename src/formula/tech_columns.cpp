@@ -23,6 +23,10 @@
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
+// Two bars to a register everywhere on x86-64; four where the processor has
+// the wider registers (chosen at run time).
+#define CV_TECH_SSE2 1
+#define CV_TECH_AVX2 1
 #endif
 
 #include "formula/tech_binary.h"
@@ -34,14 +38,34 @@ namespace {
 
 constexpr size_t kColumnBlock = 1024;
 
-// Two bars side by side; the compiler keeps them in one vector register.
-using ProgramPair = double __attribute__((vector_size(16)));
-
-inline ProgramPair ProgramLoadPair(const double* at) {
-  ProgramPair v;
-  std::memcpy(&v, at, sizeof v);
-  return v;
-}
+// What a window does with each value it takes, one bar at a time and two
+// bars to a register, with the same operation on every bar.
+struct CSumOp {
+  static double One(double r, double v) { return r + v; }
+#if defined(CV_TECH_SSE2)
+  static __m128d Two(__m128d r, __m128d v) { return _mm_add_pd(r, v); }
+#endif
+};
+// The highest (lowest): a value replaces the running one when it is at
+// least (at most) as high; a NaN never does.
+struct CHighOp {
+  static double One(double r, double v) { return r <= v ? v : r; }
+#if defined(CV_TECH_SSE2)
+  static __m128d Two(__m128d r, __m128d v) {
+    const __m128d take = _mm_cmple_pd(r, v);
+    return _mm_or_pd(_mm_and_pd(take, v), _mm_andnot_pd(take, r));
+  }
+#endif
+};
+struct CLowOp {
+  static double One(double r, double v) { return r >= v ? v : r; }
+#if defined(CV_TECH_SSE2)
+  static __m128d Two(__m128d r, __m128d v) {
+    const __m128d take = _mm_cmpge_pd(r, v);
+    return _mm_or_pd(_mm_and_pd(take, v), _mm_andnot_pd(take, r));
+  }
+#endif
+};
 
 // The window sums (or extremes) of a block of bars, each taken newest
 // first from `init` exactly as a bar's own walk back does, so every result
@@ -49,27 +73,29 @@ inline ProgramPair ProgramLoadPair(const double* at) {
 // lets the loop run several at once. `divisor`: what each sum is divided by
 // (MA), or 0 for none.
 template <class Op>
-void ProgramWindowBlock(const double* x, size_t period, size_t m, double* acc, double init, Op op,
-                        double divisor = 0.0) {
+void ProgramWindowBlock(const double* x, size_t period, size_t m, double* acc, double init, double divisor = 0.0) {
+  size_t b = 0;
+#if defined(CV_TECH_SSE2)
   // Strips of sixteen bars whose running values stay in registers while
   // the window is walked.
   constexpr size_t kPairs = 8;
   constexpr size_t kStrip = kPairs * 2;
-  size_t b = 0;
+  const __m128d start = _mm_set1_pd(init), d = _mm_set1_pd(divisor);
   for (; b + kStrip <= m; b += kStrip) {
-    ProgramPair a[kPairs];
-    for (size_t t = 0; t < kPairs; ++t) a[t] = ProgramPair{init, init};
+    __m128d a[kPairs];
+    for (size_t t = 0; t < kPairs; ++t) a[t] = start;
     for (size_t i = 0; i < period; ++i) {
       const double* src = x + b - i;
-      for (size_t t = 0; t < kPairs; ++t) a[t] = op(a[t], ProgramLoadPair(src + 2 * t));
+      for (size_t t = 0; t < kPairs; ++t) a[t] = Op::Two(a[t], _mm_loadu_pd(src + 2 * t));
     }
     if (divisor != 0.0)
-      for (size_t t = 0; t < kPairs; ++t) a[t] /= divisor;
-    std::memcpy(acc + b, a, sizeof a);
+      for (size_t t = 0; t < kPairs; ++t) a[t] = _mm_div_pd(a[t], d);
+    for (size_t t = 0; t < kPairs; ++t) _mm_storeu_pd(acc + b + 2 * t, a[t]);
   }
+#endif
   for (; b < m; ++b) {
     double a = init;
-    for (size_t i = 0; i < period; ++i) a = op(ProgramPair{a, a}, ProgramPair{x[b - i], x[b - i]})[0];
+    for (size_t i = 0; i < period; ++i) a = Op::One(a, x[b - i]);
     acc[b] = divisor != 0.0 ? a / divisor : a;
   }
 }
@@ -77,26 +103,25 @@ void ProgramWindowBlock(const double* x, size_t period, size_t m, double* acc, d
 // STD over a block of bars in the walk's own order: the sum newest first,
 // the mean, then the squared distances newest first.
 void ProgramStdBlock(const double* x, size_t period, size_t m, double* out, double n) {
+  size_t b = 0;
+#if defined(CV_TECH_SSE2)
   constexpr size_t kPairs = 4;
   constexpr size_t kStrip = kPairs * 2;
-  size_t b = 0;
+  const __m128d count = _mm_set1_pd(n);
   for (; b + kStrip <= m; b += kStrip) {
-    ProgramPair sum[kPairs], acc[kPairs];
-    for (size_t t = 0; t < kPairs; ++t) sum[t] = acc[t] = ProgramPair{0.0, 0.0};
+    __m128d sum[kPairs], acc[kPairs];
+    for (size_t t = 0; t < kPairs; ++t) sum[t] = acc[t] = _mm_setzero_pd();
     for (size_t i = 0; i < period; ++i)
-      for (size_t t = 0; t < kPairs; ++t) sum[t] = sum[t] + ProgramLoadPair(x + b - i + 2 * t);
-    for (size_t t = 0; t < kPairs; ++t) sum[t] = sum[t] / n;
+      for (size_t t = 0; t < kPairs; ++t) sum[t] = _mm_add_pd(sum[t], _mm_loadu_pd(x + b - i + 2 * t));
+    for (size_t t = 0; t < kPairs; ++t) sum[t] = _mm_div_pd(sum[t], count);
     for (size_t i = 0; i < period; ++i)
       for (size_t t = 0; t < kPairs; ++t) {
-        const ProgramPair d = ProgramLoadPair(x + b - i + 2 * t) - sum[t];
-        acc[t] = acc[t] + d * d;
+        const __m128d d = _mm_sub_pd(_mm_loadu_pd(x + b - i + 2 * t), sum[t]);
+        acc[t] = _mm_add_pd(acc[t], _mm_mul_pd(d, d));
       }
-    for (size_t t = 0; t < kPairs; ++t) {
-      const ProgramPair q = acc[t] / n;
-      out[b + 2 * t] = std::sqrt(q[0]);
-      out[b + 2 * t + 1] = std::sqrt(q[1]);
-    }
+    for (size_t t = 0; t < kPairs; ++t) _mm_storeu_pd(out + b + 2 * t, _mm_sqrt_pd(_mm_div_pd(acc[t], count)));
   }
+#endif
   for (; b < m; ++b) {
     double sum = 0.0, acc = 0.0;
     for (size_t i = 0; i < period; ++i) sum += x[b - i];
@@ -105,10 +130,6 @@ void ProgramStdBlock(const double* x, size_t period, size_t m, double* out, doub
     out[b] = std::sqrt(acc / n);
   }
 }
-
-#if defined(__x86_64__) && defined(__GNUC__)
-#define CV_TECH_AVX2 1
-#endif
 
 bool g_bWideAllowed = true;
 
@@ -120,11 +141,13 @@ bool HasAvx2() {
 
 // The same windows four bars to a register where the processor has the
 // wider ones: the same operations in the same order on each bar, so the
-// same values to the bit. `op` 0 sums (divided by `divisor` unless 0), 1
-// keeps the highest, 2 the lowest; 3 is STD over `divisor` values.
+// same values to the bit. `kOp` 0 sums (divided by `divisor` unless 0), 1
+// keeps the highest, 2 the lowest; 3 is STD over `divisor` values. Eight
+// registers of sums keep both adders busy; STD needs two sets, so four.
+template <int kOp>
 __attribute__((target("avx2"))) size_t WideWindowBlock(const double* x, size_t period, size_t m, double* out,
-                                                       double init, int op, double divisor) {
-  constexpr size_t kRegs = 4;
+                                                       double init, double divisor) {
+  constexpr size_t kRegs = kOp == 3 ? 4 : 8;
   constexpr size_t kStrip = kRegs * 4;
   size_t b = 0;
   const __m256d start = _mm256_set1_pd(init);
@@ -136,15 +159,15 @@ __attribute__((target("avx2"))) size_t WideWindowBlock(const double* x, size_t p
       const double* src = x + b - i;
       for (size_t t = 0; t < kRegs; ++t) {
         const __m256d v = _mm256_loadu_pd(src + 4 * t);
-        if (op == 0 || op == 3)
+        if constexpr (kOp == 0 || kOp == 3)
           a[t] = _mm256_add_pd(a[t], v);
-        else if (op == 1)
+        else if constexpr (kOp == 1)
           a[t] = _mm256_blendv_pd(a[t], v, _mm256_cmp_pd(a[t], v, _CMP_LE_OQ));
         else
           a[t] = _mm256_blendv_pd(a[t], v, _mm256_cmp_pd(a[t], v, _CMP_GE_OQ));
       }
     }
-    if (op == 3) {
+    if constexpr (kOp == 3) {
       __m256d acc[kRegs];
       for (size_t t = 0; t < kRegs; ++t) {
         a[t] = _mm256_div_pd(a[t], d);
@@ -158,8 +181,9 @@ __attribute__((target("avx2"))) size_t WideWindowBlock(const double* x, size_t p
         }
       }
       for (size_t t = 0; t < kRegs; ++t) a[t] = _mm256_sqrt_pd(_mm256_div_pd(acc[t], d));
-    } else if (op == 0 && divisor != 0.0) {
-      for (size_t t = 0; t < kRegs; ++t) a[t] = _mm256_div_pd(a[t], d);
+    } else if constexpr (kOp == 0) {
+      if (divisor != 0.0)
+        for (size_t t = 0; t < kRegs; ++t) a[t] = _mm256_div_pd(a[t], d);
     }
     for (size_t t = 0; t < kRegs; ++t) _mm256_storeu_pd(out + b + 4 * t, a[t]);
   }
@@ -199,7 +223,91 @@ __attribute__((target("avx2"))) size_t WideRecurrence(const double* x, double* y
   mark |= _mm256_movemask_pd(near) != 0;
   return j;
 }
+
+// The bars of FinishValues whose eight flags are all down, four bars to a
+// register; gives where it stopped (at the first eight with a flag).
+__attribute__((target("avx2"))) size_t WideCleanValues(const double* x, double* v, const uint8_t* f, size_t j,
+                                                       size_t len, bool& stray) {
+  const __m256d none = _mm256_set1_pd(kTechNoValue), reach = _mm256_set1_pd(1e-6);
+  const __m256d sign = _mm256_set1_pd(-0.0);
+  __m256d near = _mm256_setzero_pd();
+  const bool copy = v != x;
+  for (; j + 8 <= len; j += 8) {
+    uint64_t w = 0;
+    std::memcpy(&w, f + j, 8);
+    if (w) break;
+    const __m256d lo = _mm256_loadu_pd(x + j), hi = _mm256_loadu_pd(x + j + 4);
+    if (copy) {
+      _mm256_storeu_pd(v + j, lo);
+      _mm256_storeu_pd(v + j + 4, hi);
+    }
+    const __m256d dl = _mm256_andnot_pd(sign, _mm256_sub_pd(lo, none));
+    const __m256d dh = _mm256_andnot_pd(sign, _mm256_sub_pd(hi, none));
+    near = _mm256_or_pd(near, _mm256_or_pd(_mm256_cmp_pd(dl, reach, _CMP_LT_OQ), _mm256_cmp_pd(dh, reach, _CMP_LT_OQ)));
+  }
+  stray |= _mm256_movemask_pd(near) != 0;
+  return j;
+}
 #endif
+
+// An operator's two sides over a block of bars: two columns (`shape` 0),
+// a column and a number on the right (1) or on the left (2).
+struct COperands {
+  const double* l = nullptr;
+  const double* r = nullptr;
+  double number = 0.0;
+  int shape = 0;
+};
+
+// Inlined always, so that each caller builds the loops for its registers.
+template <class Op>
+__attribute__((always_inline)) inline void OperatorLoop(Op op, const COperands& o, double* out, size_t len) {
+  const double* l = o.l;
+  const double* r = o.r;
+  const double n = o.number;
+  if (o.shape == 1)
+    for (size_t i = 0; i < len; ++i) out[i] = op(l[i], n);
+  else if (o.shape == 2)
+    for (size_t i = 0; i < len; ++i) out[i] = op(n, r[i]);
+  else
+    for (size_t i = 0; i < len; ++i) out[i] = op(l[i], r[i]);
+}
+
+// The code BlockOperator takes for a negation (of the left side).
+constexpr int32_t kNegateOperator = -1;
+
+template <class Fn>
+__attribute__((always_inline)) inline void WithOperator(int32_t code, Fn&& fn) {
+  if (code == kNegateOperator)
+    fn([](double x, double) { return -x; });
+  else
+    WithTechBinary(code, fn);
+}
+
+void NarrowOperator(int32_t code, const COperands& o, double* out, size_t len) {
+  WithOperator(code, [&](auto op) { OperatorLoop(op, o, out, len); });
+}
+
+#if defined(CV_TECH_AVX2)
+// The same loops built for the wider registers: each bar gets the same
+// operation, so the same bits.
+__attribute__((target("avx2"))) void WideOperator(int32_t code, const COperands& o, double* out, size_t len) {
+  WithOperator(code, [&](auto op) { OperatorLoop(op, o, out, len); });
+}
+#endif
+
+// Operator `code` over a block of bars into `out` (which may be a side).
+void BlockOperator(int32_t code, const COperands& o, double* out, size_t len, bool wide) {
+#if defined(CV_TECH_AVX2)
+  if (wide) {
+    WideOperator(code, o, out, len);
+    return;
+  }
+#else
+  (void)wide;
+#endif
+  NarrowOperator(code, o, out, len);
+}
 
 // How many values a window of `count` (not 0) takes: every whole or part of
 // it, at least one.
@@ -217,32 +325,44 @@ inline uint8_t FlagAt(const uint8_t* f, size_t j) { return f ? f[j] : 0; }
 // The values `x` into `v` (which may be `x`) with the mark at the raised
 // bars, in one pass while they are in the cache; gives whether a bar not
 // raised holds a value within the mark's reach (it then reads as none too).
+// Within the reach is |value - mark| < 1e-6, NaN never.
 bool FinishValues(const double* x, double* v, const uint8_t* f, size_t len) {
   auto near = [](double y) { return std::fabs(y - kTechNoValue) < 1e-6; };
   bool stray = false;
   size_t j = 0;
-  for (; j + 8 <= len; j += 8) {
+  const bool wide = Wide();
+  while (j + 8 <= len) {
+#if defined(CV_TECH_AVX2)
+    if (wide) {
+      j = WideCleanValues(x, v, f, j, len, stray);
+      if (j + 8 > len) break;
+    }
+#else
+    (void)wide;
+#endif
     uint64_t w = 0;
     std::memcpy(&w, f + j, 8);
+#if defined(CV_TECH_SSE2)
     if (!w) {
-      // Eight bars two to a register: within the mark's reach is strictly
-      // between the mark less and plus 1e-6 from it, as the test above.
-      const ProgramPair none{kTechNoValue, kTechNoValue}, reach{1e-6, 1e-6};
-      decltype(none < reach) m{0, 0};
+      // Eight bars two to a register; in place, a bar not raised is left
+      // untouched (no write back).
+      const __m128d none = _mm_set1_pd(kTechNoValue), reach = _mm_set1_pd(1e-6), sign = _mm_set1_pd(-0.0);
+      __m128d m = _mm_setzero_pd();
       for (size_t k = j; k < j + 8; k += 2) {
-        const ProgramPair d = ProgramLoadPair(x + k);
-        // In place, a bar not raised is left untouched (no write back).
-        if (v != x) std::memcpy(v + k, &d, sizeof d);
-        const ProgramPair e = d - none;
-        m |= (e < reach) & (e > -reach);
+        const __m128d d = _mm_loadu_pd(x + k);
+        if (v != x) _mm_storeu_pd(v + k, d);
+        m = _mm_or_pd(m, _mm_cmplt_pd(_mm_andnot_pd(sign, _mm_sub_pd(d, none)), reach));
       }
-      stray |= (m[0] | m[1]) != 0;
+      stray |= _mm_movemask_pd(m) != 0;
+      j += 8;
       continue;
     }
+#endif
     for (size_t k = j; k < j + 8; ++k) {
       v[k] = f[k] ? kTechNoValue : x[k];
       stray |= !f[k] && near(x[k]);
     }
+    j += 8;
   }
   for (; j < len; ++j) {
     v[j] = f[j] ? kTechNoValue : x[j];
@@ -285,11 +405,12 @@ size_t AfterLastRaised(const uint8_t* a, const uint8_t* b, size_t count) {
 // the average's own, within a few units of the last place, which the
 // contraction by a^4 keeps from adding up. It can run in pieces: every bar
 // gets the same operations however the bars are cut, so a run in blocks
-// gives the values of one run over all of them.
+// gives the values of one run over all of them. Bar k's value is y[k - base]
+// (base 0: y is the whole column).
 struct CTechRecurrence {
   const double* x = nullptr;
   double* y = nullptr;
-  size_t from = 0, next = 0, count = 0;
+  size_t from = 0, next = 0, count = 0, base = 0;
   double a = 0.0, b = 0.0, a4 = 0.0, c0 = 0.0, c1 = 0.0, c2 = 0.0, c3 = 0.0;
   bool mark = false;  // some value came within the no-value mark's reach
 
@@ -305,30 +426,31 @@ struct CTechRecurrence {
   }
   static bool Near(double v) { return std::fabs(v - kTechNoValue) < 1e-6; }
   // Every bar below `upto` (a few past it, in the four-bar steps).
+  double& Y(size_t k) { return y[k - base]; }
   void Upto(size_t upto) {
     size_t j = next;
     for (; j < count && j < from + 4; ++j) {
-      y[j] = a * y[j - 1] + b * x[j];
-      mark |= Near(y[j]);
+      Y(j) = a * Y(j - 1) + b * x[j];
+      mark |= Near(Y(j));
     }
     const size_t bound = upto <= j ? j : std::min(count, j + (upto - j + 3) / 4 * 4);
 #if defined(CV_TECH_AVX2)
-    if (Wide()) j = WideRecurrence(x, y, j, bound, a4, c0, c1, c2, c3, mark);
+    if (Wide()) j = base + WideRecurrence(x + base, y, j - base, bound - base, a4, c0, c1, c2, c3, mark);
 #endif
     for (; j + 4 <= bound; j += 4) {
       bool m = false;
       for (size_t t = 0; t < 4; ++t) {
         const size_t k = j + t;
         const double s = ((c3 * x[k - 3] + c2 * x[k - 2]) + c1 * x[k - 1]) + c0 * x[k];
-        y[k] = a4 * y[k - 4] + s;
-        m |= Near(y[k]);
+        Y(k) = a4 * Y(k - 4) + s;
+        m |= Near(Y(k));
       }
       mark |= m;
     }
     if (upto >= count)
       for (; j < count; ++j) {
-        y[j] = a * y[j - 1] + b * x[j];
-        mark |= Near(y[j]);
+        Y(j) = a * Y(j - 1) + b * x[j];
+        mark |= Near(Y(j));
       }
     next = j;
   }
@@ -341,10 +463,48 @@ struct CTechProgram::CLaterAverage {
   double n = 0.0, m = 0.0;
   double previous = kTechNoValue;  // the kept value before the recurrence
   size_t columns = 0;              // scratch columns its argument holds till done
+  // Whether its values may live a block at a time: nothing reads its kept
+  // values at an earlier bar than the newest two (no window, REF or CROSS
+  // walks back over it), so its column need not be written past a block.
+  bool local = false;
+  double* kept = nullptr;    // the whole column, while the values are in `ring`
+  bool ringed = false;       // finished from the ring: the column holds its newest values only
+  std::vector<double> ring;  // the four values before the block, the block and a step past it
+
+  // The values up to the end of the block at `b0` (`len` bars). A block
+  // well past the recurrence's start runs in the ring, which first takes
+  // the four values the next step builds on.
+  void Step(size_t b0, size_t len, size_t block) {
+    if (local && b0 >= rec.from + block && rec.next >= 4 && rec.next < rec.count) {
+      const size_t base = rec.next - 4;
+      if (!kept) {
+        ring.resize(block + 8);
+        kept = rec.y;
+        std::copy(kept + base, kept + rec.next, ring.begin());
+        rec.y = ring.data();
+      } else {
+        std::copy(ring.begin() + static_cast<std::ptrdiff_t>(base - rec.base),
+                  ring.begin() + static_cast<std::ptrdiff_t>(rec.next - rec.base), ring.begin());
+      }
+      rec.base = base;
+    }
+    rec.Upto(b0 + len);
+  }
+  // Where the values of the block at `b0` are.
+  const double* Values(size_t b0) const { return rec.y + (b0 - rec.base); }
   // Gives whether the values came out in their own order again (the mark
-  // was met), so that what read them must read them again.
+  // was met), so that what read them must read them again. Values kept in
+  // the ring go to the column: the newest ones only, or (the mark met) all
+  // of them, in their own order.
   bool Finish() {
     rec.Upto(rec.count);
+    if (kept) {
+      if (!rec.mark) std::copy(rec.y, rec.y + (rec.count - rec.base), kept + rec.base);
+      rec.y = kept;
+      rec.base = 0;
+      kept = nullptr;
+      ringed = !rec.mark;
+    }
     if (!rec.mark) return false;
     double p = previous;
     for (size_t j = rec.from; j < rec.count; ++j) {
@@ -352,6 +512,14 @@ struct CTechProgram::CLaterAverage {
       p = rec.y[j];
     }
     return true;
+  }
+  // The whole column after all, for blocks read again because another
+  // average met the mark: the same steps, so the same values.
+  void Whole() {
+    if (!ringed) return;
+    ringed = false;
+    rec.next = rec.from;
+    rec.Upto(rec.count);
   }
 };
 
@@ -414,6 +582,16 @@ void CTechProgram::ClassifyColumns() {
       }
     }
   }
+}
+
+bool CTechProgram::WindowFinishesInPlace(const CStatement& st) const {
+  const CNode& root = m_nodes[static_cast<size_t>(st.root)];
+  if (st.clears || root.op != ENode::kCall || !IsTechWindowFunction(root.code)) return false;
+  // A window kept for other reads, or one walked from the first bar, is
+  // finished apart.
+  if (root.key >= 0 && m_keySlot[static_cast<size_t>(root.key)] >= 0) return false;
+  double period = 0.0;
+  return !FixedArg(root.arg[1], period) || CTechWindow(root.code, period).Count() != 0.0;
 }
 
 bool CTechProgram::FixedArg(int32_t n, double& v) const {
@@ -529,10 +707,10 @@ void CTechProgram::RunColumns(CTechFormula& owner, const double* const* fields, 
     // when the bars are attached), a name's into its series.
     double* v = nullptr;
     uint8_t* f = nullptr;
-    // Operators write where they are told and finish their values block by
-    // block; other roots are copied and finished in one pass.
+    // Operators and windows write where they are told and finish their
+    // values block by block; other roots are copied and finished in one pass.
     const ENode op = m_nodes[static_cast<size_t>(st.root)].op;
-    const bool fused = op == ENode::kBinary || op == ENode::kNegate;
+    const bool fused = op == ENode::kBinary || op == ENode::kNegate || WindowFinishesInPlace(st);
     bool stray = false;
     CCallInto callInto;
     auto run = [&](CBuffer into) {
@@ -561,7 +739,9 @@ void CTechProgram::RunColumns(CTechFormula& owner, const double* const* fields, 
         callInto.into = v;
         m_pCallInto = &callInto;
       }
-      run(fused ? CBuffer{v, f} : buf);
+      // Other roots write their values into the output too where they
+      // make them (a kept call or a field is copied), and are finished there.
+      run(CBuffer{v, fused ? f : buf.f});
       m_pCallInto = nullptr;
       if (callInto.used) m_pendingCalls.push_back({root.key, st.name, at});
       m_pendingLines.emplace_back(st.var, st.name);
@@ -654,10 +834,26 @@ CTechProgram::CColumn CTechProgram::Arithmetic(int32_t n, const uint8_t* fin, co
   const size_t count = m_nColumnBars;
   // Only the statement's own root finishes its values; the trees below it
   // leave theirs as they are.
+  constexpr size_t kBlock = 512;
   bool* const finish = m_pStrayMarks;
   m_pStrayMarks = nullptr;
+  const CPostCall* const post = m_pPostCall;
+  m_pPostCall = nullptr;
   std::vector<CColumn> leaves;
   std::deque<CLaterAverage> later;
+  std::vector<CLaterAverage*> leafAverage;  // per leaf: the average left to the blocks, if it is one
+  // A window read nowhere else is made block by block too, from its
+  // argument's column, where the operators read it.
+  struct CBlockWindow {
+    int32_t id = 0;
+    const double* x = nullptr;
+    size_t length = 0;
+    double period = 0.0;
+    std::vector<double> values;  // the block's
+  };
+  std::deque<CBlockWindow> windows;
+  std::vector<CBlockWindow*> leafWindow;
+  size_t held = 0;  // scratch columns the block windows hold till done
   const uint8_t* flags = fin;
   size_t depth = 0;
   auto gather = [&](auto&& self, int32_t at, size_t level) -> void {
@@ -668,6 +864,31 @@ CTechProgram::CColumn CTechProgram::Arithmetic(int32_t n, const uint8_t* fin, co
       return;
     }
     if (node.op == ENode::kNumber) return;
+    size_t length = 0;
+    double period = 0.0;
+    if (!zero && IsTechWindowFunction(node.code) && BlockWindow(node, length, period) &&
+        (node.key < 0 || m_keySlot[static_cast<size_t>(node.key)] < 0) && !m_nodeAverage[static_cast<size_t>(at)]) {
+      // Its argument and flags as a call entered without the flag makes
+      // them; then entered with the flags before it.
+      const CColumn x = Col(node.arg[0], nullptr, nullptr, TakeColumn());
+      const CColumn args[2] = {x, CColumn{nullptr, x.f}};
+      uint8_t* f = TakeColumn().f;
+      held += 2;
+      WindowFlags(node, args, f);
+      if (flags && flags != m_pZeros)
+        for (size_t j = 0; j < count; ++j) f[j] = static_cast<uint8_t>(flags[j] | f[j]);
+      CBlockWindow& w = windows.emplace_back();
+      w.id = node.code;
+      w.x = x.v;
+      w.length = length;
+      w.period = period;
+      w.values.resize(kBlock);
+      leafWindow.push_back(&w);
+      leafAverage.push_back(nullptr);
+      leaves.push_back(CColumn{nullptr, f});
+      flags = f;
+      return;
+    }
     // An average read nowhere else may finish in the blocks below, so
     // that its values are still in the cache when the operators read them.
     const bool average = node.op == ENode::kCall && (node.code == kFnSma || node.code == kFnEma);
@@ -675,18 +896,23 @@ CTechProgram::CColumn CTechProgram::Arithmetic(int32_t n, const uint8_t* fin, co
     const CColumn c = Col(at, flags, outer, TakeColumn(), zero);
     m_pLater = nullptr;
     if (!later.empty() && !later.back().active) later.pop_back();
+    CLaterAverage* avg = average && !later.empty() && later.back().rec.y == c.v ? &later.back() : nullptr;
+    // A call kept per bar for a walk back reads its kept values at any bar.
+    if (avg) avg->local = node.memo < 0;
+    leafAverage.push_back(avg);
+    leafWindow.push_back(nullptr);
     leaves.push_back(c);
     flags = c.f;
   };
   gather(gather, n, 0);
   std::memcpy(buf.f, flags ? flags : m_pZeros, count);
-  constexpr size_t kBlock = 512;
+  const bool wide = Wide();
   std::vector<double>& blocks = m_pPool->blocks;
   if (blocks.size() < (depth + 1) * kBlock) blocks.resize((depth + 1) * kBlock);
   auto block = [&](size_t b0, bool step) {
     const size_t len = std::min(kBlock, count - b0);
     if (step)
-      for (CLaterAverage& avg : later) avg.rec.Upto(b0 + len);
+      for (CLaterAverage& avg : later) avg.Step(b0, len, kBlock);
     size_t leaf = 0;
     // Node `at` over the block, into `out`; gives where its values are.
     auto eval = [&](auto&& self, int32_t at, size_t level, double* out) -> const double* {
@@ -695,41 +921,64 @@ CTechProgram::CColumn CTechProgram::Arithmetic(int32_t n, const uint8_t* fin, co
         std::fill(out, out + len, node.number);
         return out;
       }
-      if (node.op != ENode::kNegate && node.op != ENode::kBinary) return leaves[leaf++].v + b0;
+      if (node.op != ENode::kNegate && node.op != ENode::kBinary) {
+        const size_t k = leaf++;
+        if (CBlockWindow* w = leafWindow[k]) {
+          // Below its first whole window a window is worth 0.
+          const size_t below = w->length - 1 > b0 ? std::min(len, w->length - 1 - b0) : 0;
+          std::fill(w->values.data(), w->values.data() + below, 0.0);
+          if (below < len)
+            WindowValues(w->id, w->x, w->length, w->period, b0 + below, len - below, w->values.data() + below, wide);
+          return w->values.data();
+        }
+        const CLaterAverage* avg = leafAverage[k];
+        return avg ? avg->Values(b0) : leaves[k].v + b0;
+      }
       auto scratch = [&](size_t l) { return blocks.data() + l * kBlock; };
       if (node.op == ENode::kNegate) {
         const double* x = self(self, node.arg[0], level + 1, scratch(level + 1));
-        for (size_t i = 0; i < len; ++i) out[i] = -x[i];
+        BlockOperator(kNegateOperator, COperands{x, nullptr, 0.0, 1}, out, len, wide);
         return out;
       }
       const CNode& left = m_nodes[static_cast<size_t>(node.arg[0])];
       const CNode& right = m_nodes[static_cast<size_t>(node.arg[1])];
+      COperands o;
       if (right.op == ENode::kNumber) {
-        const double* l = self(self, node.arg[0], level + 1, scratch(level + 1));
-        const double r = right.number;
-        WithTechBinary(node.code, [&](auto op) {
-          for (size_t i = 0; i < len; ++i) out[i] = op(l[i], r);
-        });
-        return out;
+        o.l = self(self, node.arg[0], level + 1, scratch(level + 1));
+        o.number = right.number;
+        o.shape = 1;
+      } else if (left.op == ENode::kNumber) {
+        o.r = self(self, node.arg[1], level + 2, scratch(level + 2));
+        o.number = left.number;
+        o.shape = 2;
+      } else {
+        o.l = self(self, node.arg[0], level + 1, scratch(level + 1));
+        o.r = self(self, node.arg[1], level + 2, scratch(level + 2));
       }
-      if (left.op == ENode::kNumber) {
-        const double* r = self(self, node.arg[1], level + 2, scratch(level + 2));
-        const double l = left.number;
-        WithTechBinary(node.code, [&](auto op) {
-          for (size_t i = 0; i < len; ++i) out[i] = op(l, r[i]);
-        });
-        return out;
-      }
-      const double* l = self(self, node.arg[0], level + 1, scratch(level + 1));
-      const double* r = self(self, node.arg[1], level + 2, scratch(level + 2));
-      WithTechBinary(node.code, [&](auto op) {
-        for (size_t i = 0; i < len; ++i) out[i] = op(l[i], r[i]);
-      });
+      BlockOperator(node.code, o, out, len, wide);
       return out;
     };
     double* target = buf.v + b0;
     const double* v = eval(eval, n, 0, target);
     if (v != target) std::copy(v, v + len, target);
+    if (post) {
+      // The call over the block: MAX and MIN give no value where the flag
+      // is raised.
+      const uint8_t* f = buf.f + b0;
+      const double k = post->number;
+      if (post->code == kFnMax)
+        for (size_t i = 0; i < len; ++i) {
+          const double m = target[i] > k ? target[i] : k;
+          target[i] = f[i] ? kTechNoValue : m;
+        }
+      else if (post->code == kFnMin)
+        for (size_t i = 0; i < len; ++i) {
+          const double m = target[i] < k ? target[i] : k;
+          target[i] = f[i] ? kTechNoValue : m;
+        }
+      else
+        for (size_t i = 0; i < len; ++i) target[i] = TechMath(kFnAbs, target[i]);
+    }
     if (finish) *finish |= FinishValues(target, target, buf.f + b0, len);
   };
   for (size_t b0 = 0; b0 < count; b0 += kBlock) block(b0, true);
@@ -738,10 +987,11 @@ CTechProgram::CColumn CTechProgram::Arithmetic(int32_t n, const uint8_t* fin, co
   bool again = false;
   for (CLaterAverage& avg : later) again |= avg.Finish();
   if (again) {
+    for (CLaterAverage& avg : later) avg.Whole();
     if (finish) *finish = false;
     for (size_t b0 = 0; b0 < count; b0 += kBlock) block(b0, false);
   }
-  for (size_t k = 0; k < leaves.size(); ++k) ReleaseColumn();
+  for (size_t k = 0; k < leaves.size() - windows.size() + held; ++k) ReleaseColumn();
   for (const CLaterAverage& avg : later)
     for (size_t k = 0; k < avg.columns; ++k) ReleaseColumn();
   return CColumn{buf.v, buf.f};
@@ -752,6 +1002,8 @@ CTechProgram::CColumn CTechProgram::CallColumns(int32_t n, const uint8_t* entere
   m_pLater = nullptr;
   CCallInto* into = m_pCallInto;
   m_pCallInto = nullptr;
+  bool* const finish = m_pStrayMarks;
+  m_pStrayMarks = nullptr;
   const CNode& node = m_nodes[static_cast<size_t>(n)];
   const int32_t slot = node.key >= 0 ? m_keySlot[static_cast<size_t>(node.key)] : -1;
   CBuffer out = buf;
@@ -780,6 +1032,22 @@ CTechProgram::CColumn CTechProgram::CallColumns(int32_t n, const uint8_t* entere
       out = CBuffer{v.data(), f.data()};
     }
   }
+  // MAX or MIN of an operator tree and a number, or ABS of one, written
+  // where the call's values go: the operators' blocks end with the call.
+  // Its flags are the tree's (a number has the flags it is entered with).
+  const auto operators = [&](int32_t a) {
+    const ENode op = m_nodes[static_cast<size_t>(node.arg[a])].op;
+    return op == ENode::kBinary || op == ENode::kNegate;
+  };
+  const bool extreme = (id == kFnMax || id == kFnMin) && node.argc == 2 &&
+                       m_nodes[static_cast<size_t>(node.arg[1])].op == ENode::kNumber;
+  if (slot < 0 && !finish && node.argc >= 1 && operators(0) && (extreme || (id == kFnAbs && node.argc == 1))) {
+    const CPostCall call{id, extreme ? m_nodes[static_cast<size_t>(node.arg[1])].number : 0.0};
+    m_pPostCall = &call;
+    const CColumn c = Col(node.arg[0], nullptr, entered, out);
+    m_pPostCall = nullptr;
+    return c;
+  }
   // Each argument entered with the flags the ones before it left; a number
   // where the function reads a number is not made a column.
   const bool numbers = id != kFnCross;
@@ -794,7 +1062,10 @@ CTechProgram::CColumn CTechProgram::CallColumns(int32_t n, const uint8_t* entere
     ++taken;
     args[a] = Col(node.arg[a], fin, entered, TakeColumn());
   }
-  CallFrom(node, args, entered, out, later, into && into->used ? &into->clean : nullptr);
+  if (finish)
+    WindowCall(node, args, out, finish);
+  else
+    CallFrom(node, args, entered, out, later, into && into->used ? &into->clean : nullptr);
   // A call left to finish later keeps its arguments' columns till then.
   if (later && later->active)
     later->columns = static_cast<size_t>(taken);
@@ -821,15 +1092,33 @@ void CTechProgram::CallFrom(const CNode& node, const CColumn* args, const uint8_
   // An argument that is a number has no column.
   double number[3] = {};
   for (int32_t k = 0; k < node.argc; ++k) number[k] = m_nodes[static_cast<size_t>(node.arg[k])].number;
-  auto at = [&](int32_t k, size_t j) { return args[k].v ? args[k].v[j] : number[k]; };
+  // `fn` with argument k read at a bar: its column, or the number it is;
+  // chosen once, so that the loops have no branch but the selections they
+  // make (which then need none either).
+  auto with = [&](int32_t k, auto&& fn) {
+    if (const double* column = args[k].v)
+      fn([column](size_t j) { return column[j]; });
+    else
+      fn([n = number[k]](size_t) { return n; });
+  };
   switch (id) {
     case kFnMax:
     case kFnMin: {
-      const CColumn& b = args[1];
-      for (size_t j = 0; j < count; ++j) {
-        const double x = a.v[j], y = at(1, j);
-        out.v[j] = b.f[j] ? kTechNoValue : id == kFnMax ? (x > y ? x : y) : (x < y ? x : y);
-      }
+      const uint8_t* bf = args[1].f;
+      with(1, [&](auto y) {
+        if (id == kFnMax)
+          for (size_t j = 0; j < count; ++j) {
+            const double p = a.v[j], q = y(j);
+            const double m = p > q ? p : q;
+            out.v[j] = bf[j] ? kTechNoValue : m;
+          }
+        else
+          for (size_t j = 0; j < count; ++j) {
+            const double p = a.v[j], q = y(j);
+            const double m = p < q ? p : q;
+            out.v[j] = bf[j] ? kTechNoValue : m;
+          }
+      });
       break;
     }
     case kFnRef: {
@@ -874,13 +1163,26 @@ void CTechProgram::CallFrom(const CNode& node, const CColumn* args, const uint8_
     }
     case kFnIf:
     case kFnIfn:
-      for (size_t j = 0; j < count; ++j) out.v[j] = (a.v[j] > 0.0) == (id == kFnIf) ? at(1, j) : at(2, j);
+      with(1, [&](auto yes) {
+        with(2, [&](auto no) {
+          // IFN is IF with its branches swapped.
+          const bool on = id == kFnIf;
+          for (size_t j = 0; j < count; ++j) {
+            const double p = yes(j), q = no(j);
+            out.v[j] = (a.v[j] > 0.0) == on ? p : q;
+          }
+        });
+      });
       break;
     case kFnRange:
-      for (size_t j = 0; j < count; ++j) {
-        const double x = a.v[j];
-        out.v[j] = x > at(1, j) && x < at(2, j) ? 1.0 : 0.0;
-      }
+      with(1, [&](auto low) {
+        with(2, [&](auto high) {
+          for (size_t j = 0; j < count; ++j) {
+            const double x = a.v[j], p = low(j), q = high(j);
+            out.v[j] = (x > p) & (x < q) ? 1.0 : 0.0;
+          }
+        });
+      });
       break;
     case kFnCross: {
       // Both arguments one bar back too, entered with the flag as it stands.
@@ -988,7 +1290,49 @@ void CTechProgram::Average(const CNode& node, const CColumn* args, const uint8_t
   if (keptLater && !run.rec.mark) *keptLater = exactTo;
 }
 
-void CTechProgram::WindowCall(const CNode& node, const CColumn* args, CBuffer out) {
+bool CTechProgram::BlockWindow(const CNode& node, size_t& length, double& period) const {
+  const int32_t id = node.code;
+  if (node.op != ENode::kCall || !(id == kFnMa || id == kFnSum || id == kFnHhv || id == kFnLlv || id == kFnStd) ||
+      !FixedArg(node.arg[1], period))
+    return false;
+  const double count = CTechWindow(id, period).Count();
+  const double whole = WindowLength(count);
+  if (count == 0.0 || whole > static_cast<double>(m_nColumnBars)) return false;
+  length = static_cast<size_t>(whole);
+  return true;
+}
+
+void CTechProgram::WindowValues(int32_t id, const double* x, size_t length, double period, size_t j0, size_t m,
+                                double* acc, bool wide) {
+  const double* xs = x + j0;
+#if defined(CV_TECH_AVX2)
+  if (wide) {
+    const double divisor = id == kFnMa || id == kFnStd ? period : 0.0;
+    size_t done = 0;
+    if (id == kFnHhv)
+      done = WideWindowBlock<1>(xs, length, m, acc, -DBL_MAX, divisor);
+    else if (id == kFnLlv)
+      done = WideWindowBlock<2>(xs, length, m, acc, DBL_MAX, divisor);
+    else if (id == kFnStd)
+      done = WideWindowBlock<3>(xs, length, m, acc, 0.0, divisor);
+    else
+      done = WideWindowBlock<0>(xs, length, m, acc, 0.0, divisor);
+    xs += done;
+    acc += done;
+    m -= done;
+  }
+#else
+  (void)wide;
+#endif
+  switch (id) {
+    case kFnHhv: ProgramWindowBlock<CHighOp>(xs, length, m, acc, -DBL_MAX); break;
+    case kFnLlv: ProgramWindowBlock<CLowOp>(xs, length, m, acc, DBL_MAX); break;
+    case kFnStd: ProgramStdBlock(xs, length, m, acc, period); break;
+    default: ProgramWindowBlock<CSumOp>(xs, length, m, acc, 0.0, id == kFnMa ? period : 0.0); break;
+  }
+}
+
+void CTechProgram::WindowCall(const CNode& node, const CColumn* args, CBuffer out, bool* finish) {
   const size_t count = m_nColumnBars;
   const CColumn& x = args[0];
   const CColumn& p = args[1];
@@ -996,6 +1340,45 @@ void CTechProgram::WindowCall(const CNode& node, const CColumn* args, CBuffer ou
   const bool fixed = FixedArg(node.arg[1], period);
   CTechWindow window(node.code, period);
   const double fixedLength = fixed ? WindowLength(window.Count()) : 0.0;
+  WindowFlags(node, args, out.f);
+  // The values, where they count.
+  const int32_t id = node.code;
+  size_t length = 0;
+  if (BlockWindow(node, length, period)) {
+    const size_t from = length - 1;
+    std::fill(out.v, out.v + from, 0.0);
+    const bool wide = Wide();
+    // A statement's own root marks its raised bars block by block too.
+    if (finish) *finish |= FinishValues(out.v, out.v, out.f, from);
+    for (size_t j0 = from; j0 < count; j0 += kColumnBlock) {
+      const size_t block = std::min(kColumnBlock, count - j0);
+      WindowValues(id, x.v, length, period, j0, block, out.v + j0, wide);
+      if (finish) *finish |= FinishValues(out.v + j0, out.v + j0, out.f + j0, block);
+    }
+    return;
+  }
+  for (size_t j = 0; j < count; ++j) {
+    if (out.f[j]) {
+      out.v[j] = 0.0;
+      continue;
+    }
+    if (!fixed) window = CTechWindow(id, p.v[j]);
+    window.Restart();
+    const auto length = static_cast<size_t>(fixed ? fixedLength : WindowLength(window.Count()));
+    for (size_t i = 0; i < length; ++i) window.Take(x.v[j - i], static_cast<int32_t>(i));
+    out.v[j] = window.Result();
+  }
+  if (finish) *finish |= FinishValues(out.v, out.v, out.f, count);
+}
+
+void CTechProgram::WindowFlags(const CNode& node, const CColumn* args, uint8_t* flags) {
+  const size_t count = m_nColumnBars;
+  const CColumn& x = args[0];
+  const CColumn& p = args[1];
+  CBuffer out{nullptr, flags};
+  double period = 0.0;
+  const bool fixed = FixedArg(node.arg[1], period);
+  const double fixedLength = fixed ? WindowLength(CTechWindow(node.code, period).Count()) : 0.0;
   // The walk back raises the flag short of bars, or at a bar whose value
   // raised it.
   if (fixed) {
@@ -1027,58 +1410,6 @@ void CTechProgram::WindowCall(const CNode& node, const CColumn* args, CBuffer ou
       out.f[j] = static_cast<uint8_t>(p.f[j] | (shortfall || raised ? 1 : 0));
       if (x.f[j]) lastFlag = j;
     }
-  }
-  // The values, where they count.
-  const int32_t id = node.code;
-  if (fixed && fixedLength <= static_cast<double>(count) &&
-      (id == kFnMa || id == kFnSum || id == kFnHhv || id == kFnLlv || id == kFnStd)) {
-    const auto length = static_cast<size_t>(fixedLength);
-    const size_t from = length - 1;
-    std::fill(out.v, out.v + from, 0.0);
-    const double n = period;
-    const bool wide = Wide();
-    for (size_t j0 = from; j0 < count; j0 += kColumnBlock) {
-      size_t m = std::min(kColumnBlock, count - j0);
-      const double* xs = x.v + j0;
-      double* acc = out.v + j0;
-#if defined(CV_TECH_AVX2)
-      if (wide) {
-        const int op = id == kFnHhv ? 1 : id == kFnLlv ? 2 : id == kFnStd ? 3 : 0;
-        const double init = id == kFnHhv ? -DBL_MAX : id == kFnLlv ? DBL_MAX : 0.0;
-        const size_t done = WideWindowBlock(xs, length, m, acc, init, op, id == kFnMa || id == kFnStd ? n : 0.0);
-        xs += done;
-        acc += done;
-        m -= done;
-      }
-#else
-      (void)wide;
-#endif
-      switch (id) {
-        case kFnHhv:
-          ProgramWindowBlock(xs, length, m, acc, -DBL_MAX, [](ProgramPair r, ProgramPair v) { return r <= v ? v : r; });
-          break;
-        case kFnLlv:
-          ProgramWindowBlock(xs, length, m, acc, DBL_MAX, [](ProgramPair r, ProgramPair v) { return r >= v ? v : r; });
-          break;
-        case kFnStd: ProgramStdBlock(xs, length, m, acc, n); break;
-        default:
-          ProgramWindowBlock(
-              xs, length, m, acc, 0.0, [](ProgramPair r, ProgramPair v) { return r + v; }, id == kFnMa ? n : 0.0);
-          break;
-      }
-    }
-    return;
-  }
-  for (size_t j = 0; j < count; ++j) {
-    if (out.f[j]) {
-      out.v[j] = 0.0;
-      continue;
-    }
-    if (!fixed) window = CTechWindow(id, p.v[j]);
-    window.Restart();
-    const auto length = static_cast<size_t>(fixed ? fixedLength : WindowLength(window.Count()));
-    for (size_t i = 0; i < length; ++i) window.Take(x.v[j - i], static_cast<int32_t>(i));
-    out.v[j] = window.Result();
   }
 }
 

@@ -352,6 +352,21 @@ std::unique_ptr<CTechProgram> CTechProgram::Compile(const std::vector<std::strin
     for (int32_t a = 0; a < n.argc; ++a) holdsCall[k] |= holdsCall[static_cast<size_t>(n.arg[a])];
   }
   int32_t memos = 0;
+  // A call written more than once that reads no defined name gives the same
+  // at a bar wherever it is met: its nodes share one memo, so that a bar
+  // computes it once (the marks, which set the record, are left alone).
+  std::vector<int32_t> written(program->m_keys.size(), 0), shared(program->m_keys.size(), -1);
+  auto sharable = [](const CNode& n) {
+    return n.op == ENode::kCall && n.key >= 0 && n.reads == 0 && n.code != kFnDrawShape && n.code != kFnDrawText;
+  };
+  for (const CNode& n : program->m_nodes)
+    if (sharable(n)) ++written[static_cast<size_t>(n.key)];
+  for (CNode& n : program->m_nodes) {
+    if (!sharable(n) || written[static_cast<size_t>(n.key)] < 2) continue;
+    int32_t& memo = shared[static_cast<size_t>(n.key)];
+    if (memo < 0) memo = memos++;
+    n.memo = memo;
+  }
   auto keep = [&](auto&& self, int32_t at, bool root) -> void {
     CNode& n = program->m_nodes[static_cast<size_t>(at)];
     if ((n.op == ENode::kCall || (root && holdsCall[static_cast<size_t>(at)])) && n.memo < 0) n.memo = memos++;

@@ -189,7 +189,20 @@ class CTechProgram {
   // reach (when the recurrence found so).
   void Average(const CNode& node, const CColumn* args, const uint8_t* entered, CBuffer out, CLaterAverage* later,
                size_t* keptLater);
-  void WindowCall(const CNode& node, const CColumn* args, CBuffer out);
+  // With `finish`, the raised bars get the mark as the values are made, and
+  // a value of its own within the mark's reach is reported there.
+  void WindowCall(const CNode& node, const CColumn* args, CBuffer out, bool* finish = nullptr);
+  // The flags a window call gives (entered without the flag) into `flags`.
+  void WindowFlags(const CNode& node, const CColumn* args, uint8_t* flags);
+  // Whether a window call takes the block kernels (MA, SUM, HHV, LLV or STD
+  // of a fixed period, its `length` no more than the bars), and its period.
+  bool BlockWindow(const CNode& node, size_t& length, double& period) const;
+  // The values of such a window over the `m` bars from `j0` (at least its
+  // length - 1) into `out`.
+  static void WindowValues(int32_t id, const double* x, size_t length, double period, size_t j0, size_t m, double* out,
+                           bool wide);
+  // Whether a statement's root is a window that marks its own values.
+  bool WindowFinishesInPlace(const CStatement& st) const;
   CColumn WindowFromFirst(int32_t n, const uint8_t* fin, CBuffer out);
   void Mark(const CStatement& st, CTechOutput* out);
 
@@ -248,9 +261,17 @@ class CTechProgram {
   std::vector<uint8_t> m_keyStored;    // per key: its first values kept
   std::vector<uint8_t> m_nodeAverage;  // per node: an SMA or EMA at or below it
   const uint8_t* m_pZeros = nullptr;   // flags never raised
-  // Set for a statement's operator root: it marks its raised bars block by
-  // block and says here whether a bar not raised holds the mark.
+  // Set for a statement's operator or window root: it marks its raised bars
+  // block by block and says here whether a bar not raised holds the mark.
   bool* m_pStrayMarks = nullptr;
+  // Set for an operator tree that is the argument of MAX or MIN with a
+  // number, or of ABS: its blocks end with that call, so that the call's
+  // values are made where the operators' are.
+  struct CPostCall {
+    int32_t code = 0;
+    double number = 0.0;
+  };
+  const CPostCall* m_pPostCall = nullptr;
   // Set for an operator's average leaf: the call may be left to finish
   // there.
   CLaterAverage* m_pLater = nullptr;

@@ -113,8 +113,10 @@ const Case kCases[] = {
     {"A:=IF(CLOSE>OPEN,-999999.9,CLOSE);B:=A*1;X:MA(B+MA(CLOSE,2),3);Y:SUM(B+REF(VOL,1),0);Z:REF(B+EMA(CLOSE,2),1);"
      "W:REF(B+MA(CLOSE,2),IF(CLOSE>OPEN,1,3));V:HHV(B*0+SUM(B+MA(CLOSE,1),2),3)+MA(B,CLOSE-OPEN+2);",
      true},
-    // The same call text in two statements shares its call values.
+    // The same call text in two statements shares its call values; so do
+    // windows written again, entered with and without the flag.
     {"X:REF(CLOSE,1)+EMA(CLOSE,4);Y:EMA(CLOSE,4);REF(CLOSE,2)+SMA(CLOSE,3,1);Z:SMA(CLOSE,3,1);", true},
+    {"X:REF(CLOSE,6)+HHV(HIGH,4);Y:HHV(HIGH,4)-REF(HHV(HIGH,4),2);Z:MA(HHV(HIGH,4),3)+LLV(LOW,0)*LLV(LOW,0);", true},
     // A walk back from the first bar with a value, entered with no value.
     {"X:REF(CLOSE,1)+SUM(CLOSE,0);Y:MA(CLOSE,3)*SUM(VOL,0)+SUM(HIGH,0);", true},
     {"X:MA(CLOSE,N);Y:REF(CLOSE,N)+N;N:=5;Z:SUM(CLOSE,N);", true},
@@ -299,6 +301,15 @@ const ColumnCase kColumnCases[] = {
     // there.
     {"A:=CLOSE*0-999999.9+IF(CLOSE>OPEN,0,1);X:MA(A,3);B:-A-1999999.8;Y:B+1;", true},
     {"L:VOL*0-999999.9+IF(CLOSE>OPEN,0,1);X:REF(L,1)+SUM(L,2);M:MAX(L,-999999.9);Y:M*2;", true},
+    // Windows made in their operator tree's blocks: entered with the flag a
+    // REF raised, over an operator tree, and longer than some runs.
+    {"X:REF(CLOSE,3)+STD(CLOSE-OPEN,6)*2;Y:HHV(MA(CLOSE,3)-LOW,4)/SUM(VOL,300)+LLV(LOW,2);", true},
+    // MAX, MIN and ABS made in their operator tree's blocks: entered with
+    // the flag raised at the first bars (no value there), over NaN and
+    // infinite prices, inside an average, and written twice (kept apart).
+    {"X:MAX(CLOSE-OPEN,0)+MIN(-CLOSE,-20)+ABS(OPEN-CLOSE*2);Y:SMA(MAX(CLOSE-REF(CLOSE,1),0),5,1);"
+     "Z:MAX(REF(CLOSE,25)-OPEN,0.5)*2;W:MIN(HIGH/LOW-1,0.01)+ABS(-VOL);V:MAX(CLOSE-OPEN,0)-ABS(LOW-HIGH);",
+     true},
     // Averages the operators read block by block, one of them over the
     // no-value mark itself (its values come out in their own order, read
     // again), and averages of names.
@@ -373,6 +384,113 @@ TEST(TechCompiledTest, ColumnRunsGiveTheInterpretersRecords) {
     }
   }
   CTechProgram::AllowWideRegisters(true);
+}
+
+// Whether two results hold the same records, byte for byte.
+bool SameBytes(const CTechResult& a, const CTechResult& b) {
+  if (a.m_outputs.size() != b.m_outputs.size()) return false;
+  auto same = [](const auto& x, const auto& y) {
+    return x.size() == y.size() && (x.empty() || std::memcmp(x.data(), y.data(), x.size() * sizeof x[0]) == 0);
+  };
+  for (size_t o = 0; o < a.m_outputs.size(); ++o) {
+    const CTechOutput& x = *a.m_outputs[o];
+    const CTechOutput& y = *b.m_outputs[o];
+    if (x.m_strName != y.m_strName || x.m_strText != y.m_strText || !same(x.m_values, y.m_values) ||
+        !same(x.m_noValue, y.m_noValue) || !same(x.m_conditions, y.m_conditions) || !same(x.m_shapes, y.m_shapes))
+      return false;
+  }
+  return true;
+}
+
+// Over bars that cross every block and strip boundary, the two register
+// widths give the same records and variable series to the bit (each is
+// held to the interpreter above). Records that differ in a byte are
+// compared one by one, to say where.
+TEST(TechCompiledTest, LongColumnRunsGiveTheSameBitsOnBothRegisterWidths) {
+  formulatest::Library lib;
+  // With holes, and without (a NaN price carries through an average for good).
+  for (const RandomBars& b : {ColumnBars(2200, 47), RandomBars(2200, 53, false)}) {
+    auto series = formulatest::Series(b, b.size());
+    const SeriesBars bars(*series, b.size());
+    for (const ColumnFormula& c : ColumnFormulas()) {
+      if (!c.columns) continue;
+      CTechFormula narrow(&lib.lib), wide(&lib.lib);
+      CTechResult got[2];
+      CTechFormula* formula[2] = {&narrow, &wide};
+      for (int w = 0; w < 2; ++w) {
+        CTechProgram::AllowWideRegisters(w != 0);
+        ASSERT_TRUE(formula[w]->ComputeColumns(*series, c.text, &c.params, &got[w])) << c.text;
+        formula[w]->AttachBars(bars.bars);
+      }
+      CTechProgram::AllowWideRegisters(true);
+      if (!SameBytes(got[1], got[0])) ExpectSameRecords(got[1], got[0], c.text + " wide against narrow");
+      for (const char* name : {"A", "B", "X", "Y", "W", "RSV", "K", "VA", "LC", "DIF"})
+        for (int32_t k = 0; k < static_cast<int32_t>(b.size()); ++k) {
+          double x = 0.0, y = 0.0;
+          const bool has = wide.GetVariable(name, x, k);
+          if (has == narrow.GetVariable(name, y, k) && (!has || Same(x, y))) continue;
+          ADD_FAILURE() << c.text << " " << name << " bar " << k << ": " << x << " vs " << y;
+        }
+    }
+  }
+}
+
+// Averages and windows that operators read, over runs long enough that
+// their values are made a block at a time and not kept past it (windows
+// longer than a block too): the records equal the interpreter's (also
+// where the mark is met far into the run, or a walk back reads the
+// averages at every bar), and live steps after the run, which build on the
+// newest kept values, equal whole computations.
+TEST(TechCompiledTest, LongRunsOfAveragesAndWindowsInOperatorsKeepWhatLiveStepsRead) {
+  formulatest::Library lib;
+  const std::string rsi = MakeSampleTechniques()[3]->m_strFormula;
+  const std::string formulas[] = {
+      "DIF:EMA(CLOSE,12)-EMA(CLOSE,26);DEA:EMA(DIF,9);MACD:(DIF-DEA)*2;",
+      "X:EMA(CLOSE,4)-EMA(CLOSE*0-999999.9,3);Y:SMA(CLOSE,6,1)*2+SMA(HIGH-LOW,5,2)/EMA(VOL,3);",
+      "Y:REF(EMA(CLOSE,3)-EMA(OPEN,4),2)+MA(EMA(HIGH,3)-EMA(LOW,3),4);Z:CROSS(EMA(CLOSE,3)-EMA(OPEN,5),0);",
+      rsi,
+      "X:REF(CLOSE,3)+STD(CLOSE-OPEN,6)*2+SUM(VOL,600)/1000;Y:EMA(CLOSE,5)-MA(HIGH,700);",
+      "A:=SUM(1,0);X:EMA(IF(A>1500,-999999.9,CLOSE),3)*2+EMA(OPEN,5);",
+  };
+  // The last two, long walks for the interpreter, are held to it over the
+  // whole run only.
+  const size_t live = std::size(formulas) - 2;
+  const TechParameters params{{"N1", 6.0}, {"N2", 12.0}, {"N3", 24.0}};
+  const RandomBars b(2200, 59, false);
+  auto series = formulatest::Series(b, b.size());
+  const SeriesBars bars(*series, b.size());
+  for (const std::string& text : formulas) {
+    CTechFormula fast(&lib.lib);
+    CTechResult result;
+    ASSERT_TRUE(fast.ComputeColumns(*series, text, &params, &result)) << text;
+    Computed ref(lib, false, bars.bars, text, params);
+    ExpectSameRecords(result, ref.result, text, true);
+  }
+  // The live steps: a bar added, then replaced and put back.
+  const size_t start = b.size() - 3;
+  for (size_t f = 0; f < live; ++f) {
+    const std::string& text = formulas[f];
+    CTechnique t("LONG", text, "", "");
+    CTechManager manager(&t, &lib.lib);
+    manager.SetInputs({{"N1", "6"}, {"N2", "12"}, {"N3", "24"}});
+    auto first = formulatest::Series(b, start);
+    manager.ComputeData(*first);
+    ASSERT_TRUE(manager.IsSuccess()) << text;
+    for (size_t k = start; k < b.size(); ++k) {
+      const CPriceBar& bar = *series->PeekBar(static_cast<int32_t>(k));
+      CPriceBar bumped = bar;
+      bumped.SetClose(bar.GetClose() + 0.37);
+      ASSERT_NE(manager.UpdateLast(bar, true), nullptr) << text;
+      for (const CPriceBar* step : {static_cast<const CPriceBar*>(&bumped), &bar}) {
+        ASSERT_NE(manager.UpdateLast(*step, false), nullptr) << text;
+        const SeriesBars upto(*series, k + 1);
+        std::vector<CTechBar*> whole(upto.bars);
+        whole.back()->close = step->GetClose();
+        Computed ref(lib, false, whole, text, params);
+        ExpectSameRecords(*manager.GetResult(), ref.result, text + " live at " + std::to_string(k), true);
+      }
+    }
+  }
 }
 
 // A period read from the data that is 0 at some bar gives the column run
