@@ -93,7 +93,7 @@ TEST_F(FullPageMouseRoadTest, ClickingABrokerCellOrACodeEntersItAndThePageFollow
   const QPoint third =
       brokerArea.topLeft() + QPoint(2 * brokerArea.width() / 4 + brokers->m_numberWidth / 2, brokerArea.height() / 2);
   UserMouse(*page, QEvent::MouseMove, Qt::NoButton, third);
-  EXPECT_TRUE(page->HasGadgetTip());
+  EXPECT_TRUE(page->GadgetSite().HasGadgetTip());
   EXPECT_EQ(testsupport::CursorShownAt(*page, third), Qt::PointingHandCursor);
   UserMouse(*page, QEvent::MouseButtonPress, Qt::LeftButton, third);
   UserMouse(*page, QEvent::MouseButtonRelease, Qt::LeftButton, third);
@@ -191,7 +191,7 @@ TEST_F(FullPageMouseRoadTest, AnItemObjectTipsTheCodeUnderTheMouseAndTheClickEnt
   // "00700" fills the first 5 of 20 cells (9 or 10 units each).
   const CGadgetPoint over = page->PageToDevicePoint({8 + 22, 50});
   Mouse(*page, QEvent::MouseMove, Qt::NoButton, QPoint(over.x, over.y));
-  EXPECT_TRUE(page->HasGadgetTip());
+  EXPECT_TRUE(page->GadgetSite().HasGadgetTip());
   EXPECT_EQ(codes->m_hoveredCode, "700");
   EXPECT_EQ(page->cursor().shape(), Qt::PointingHandCursor);
   ASSERT_NE(Frame().ToolTip(), nullptr);
@@ -210,7 +210,7 @@ TEST_F(FullPageMouseRoadTest, AnItemObjectTipsTheCodeUnderTheMouseAndTheClickEnt
   // Off the item the tip goes.
   const CGadgetPoint away = page->PageToDevicePoint({600, 300});
   Mouse(*page, QEvent::MouseMove, Qt::NoButton, QPoint(away.x, away.y));
-  EXPECT_FALSE(page->HasGadgetTip());
+  EXPECT_FALSE(page->GadgetSite().HasGadgetTip());
   EXPECT_FALSE(tip.IsShown());
   EXPECT_EQ(page->cursor().shape(), Qt::ArrowCursor);
 }

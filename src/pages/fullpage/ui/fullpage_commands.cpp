@@ -129,7 +129,7 @@ void CCorvantiViewFullpage::ShowRunMenuFor(const std::string& menuSymbol, const 
 }
 
 void CCorvantiViewFullpage::BuildRunMenu(QMenu& menu) {
-  const bool loggedIn = IsLoggedIn();
+  const bool loggedIn = m_site->IsLoggedIn();
   const std::string& service = AppSettings().m_strCapabilities;
   const bool exportGranted = loggedIn && ServiceGrants(service, kServiceDataExport);
   const bool floatGranted = loggedIn && ServiceGrants(service, kServiceFloatCopy);
@@ -271,7 +271,7 @@ void CCorvantiViewFullpage::OnSwitchBrokerDisplay() {
   const int shown = m_page->showBrokerCurrent != 0 ? 0 : 1;
   m_page->showBrokerCurrent = shown;
   m_page->showBroker[LayoutOfLanguage(GetUiLanguage())] = shown;
-  InvalidateView();
+  m_site->InvalidateView();
 }
 
 void CCorvantiViewFullpage::OnStockFilter() {
@@ -327,7 +327,7 @@ bool CCorvantiViewFullpage::OpenRelatedPage(size_t index) {
     SetStatusText("The page name " + name + " is refused: it is not a bare file name.");
     return true;
   }
-  if (!m_page->IsObjectPage()) m_pEntryGadget = nullptr;
+  if (!m_page->IsObjectPage()) m_site->SetSymbolEntryGadget(nullptr);
   m_strSymbol.clear();
   if (OpenPageFileHere(*path) && IsSinglePane()) {
     SetTabTitle(m_page->pageFileName);
@@ -357,13 +357,13 @@ void CCorvantiViewFullpage::ApplyLanguage() {
   const int language = GetUiLanguage();
   if (m_nLanguage == language) return;
   m_dialogs->ForgetDialogs();
-  const bool live = IsLoggedIn() && m_bStarted;
+  const bool live = m_site->IsLoggedIn() && m_bStarted;
   if (!m_page->IsObjectPage()) {
     if (!m_page->twoLayouts) {
       m_nLanguage = language;
       return;
     }
-    m_pEntryGadget = nullptr;
+    m_site->SetSymbolEntryGadget(nullptr);
     m_pHitGadget = nullptr;
     if (live) UnsubscribePage();
     const bool made = m_bGadgetWindowsMade;
@@ -387,7 +387,7 @@ void CCorvantiViewFullpage::ApplyLanguage() {
     m_page->showBrokerCurrent = m_page->showBroker[CurrentLayout()];
     if (m_editor) m_editor->SetObjects(&CurrentObjects());
     ApplyHostedLanguage();
-    InvalidateView();
+    m_site->InvalidateView();
     if (live) SubscribePage();
   }
   m_relatedPages.clear();
@@ -422,11 +422,11 @@ void CCorvantiViewFullpage::ToggleLayoutLanguage() {
   m_editor->EndEditing();
   PrepareEditing();
   m_page->showBrokerCurrent = m_page->showBroker[CurrentLayout()];
-  InvalidateView();
+  m_site->InvalidateView();
 }
 
 void CCorvantiViewFullpage::PrintObjectPage(QPainter& painter, const QRect& rect) {
-  const CGadgetSize size = GetPageSize();
+  const CGadgetSize size = m_site->GetPageSize();
   CGadgetSize logical = PrintLogicalSize(size.cx);
   // A page larger than its class's size is fitted whole rather than cut off
   // at the paper's edge.

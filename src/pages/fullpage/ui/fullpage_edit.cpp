@@ -55,18 +55,18 @@ void CFullPageEditSurface::RepaintOverlay(const CGadgetRect& device) {
   m_view.update(area);
 }
 
-void CFullPageEditSurface::RepaintPage() { m_view.InvalidateView(); }
+void CFullPageEditSurface::RepaintPage() { m_view.m_site->InvalidateView(); }
 
 void CFullPageEditSurface::EditProperties(CGadgetObj& primary, const std::vector<CGadgetObj*>* list) {
-  if (RunGadgetPropertySheet(&m_view, primary, list, m_view.GetLanguage())) m_view.SetModified();
-  m_view.InvalidateView();
+  if (RunGadgetPropertySheet(&m_view, primary, list, m_view.m_nLanguage)) m_view.m_site->SetModified();
+  m_view.m_site->InvalidateView();
 }
 
 // ---- the view's editing ----
 
 void CCorvantiViewFullpage::PrepareEditing() {
   if (!m_editSurface) m_editSurface = std::make_unique<CFullPageEditSurface>(*this);
-  if (!m_editor) m_editor = std::make_unique<CGadgetEditor>(*this, *m_editSurface);
+  if (!m_editor) m_editor = std::make_unique<CGadgetEditor>(*m_site, *m_editSurface);
   m_editor->PrepareEditing();
   m_editor->SetObjects(&CurrentObjects());
 }
@@ -101,7 +101,7 @@ void CCorvantiViewFullpage::OnCommandEditMode() {
                                          : "This full page has no layout objects to edit.");
     return;
   }
-  m_pEntryGadget = nullptr;
+  m_site->SetSymbolEntryGadget(nullptr);
   m_bEditMode = !m_bEditMode;
   if (m_bEditMode) {
     ShowMainEditMenu(true);
@@ -127,7 +127,7 @@ void CCorvantiViewFullpage::OnCommandEditMode() {
     if (IsConnected()) OnOnline();
   }
   GetViewHost().ShowGadgetBar(*this, m_bEditMode);
-  InvalidateView();
+  m_site->InvalidateView();
 }
 
 void CCorvantiViewFullpage::ShowMainEditMenu(bool show) {
@@ -244,7 +244,7 @@ bool CCorvantiViewFullpage::OnViewCommand(int id) {
     case kCmdEditPaste: PasteObjects(); return true;
     case kCmdEditSelectDrawTool:
       m_editor->RunCommand(id);
-      InvalidateView();
+      m_site->InvalidateView();
       return true;
     default: {
       const bool ran = m_editor->RunCommand(id);
@@ -315,8 +315,8 @@ void CCorvantiViewFullpage::EditPageProperties() {
   m_page->backColor[layout] = values.color;
   m_page->showBroker[layout] = values.showBroker ? 1 : 0;
   m_page->showBrokerCurrent = m_page->showBroker[layout];
-  for (auto& object : CurrentObjects()) object->SetOwner(this);
-  InvalidateView();
+  for (auto& object : CurrentObjects()) object->SetOwner(m_site.get());
+  m_site->InvalidateView();
 }
 
 void CCorvantiViewFullpage::CopySelection() {

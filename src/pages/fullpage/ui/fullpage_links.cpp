@@ -53,10 +53,10 @@ bool CCorvantiViewFullpage::IsLinkCommandEnabled(int id) const {
     case kCmdOutputTextSettings: return Granted(kServiceDataExport);
     case kCmdGetDde:
     case kCmdGetPartDde:
-      return IsLoggedIn() && Granted(kServiceDataExport) &&
+      return m_site->IsLoggedIn() && Granted(kServiceDataExport) &&
              (MenuItemGadget() != nullptr || MenuItemObject() != nullptr);
     case kCmdCopyToTab: return true;
-    case kCmdCopyToFloat: return IsLoggedIn() && Granted(kServiceFloatCopy);
+    case kCmdCopyToFloat: return m_site->IsLoggedIn() && Granted(kServiceFloatCopy);
     default: return false;
   }
 }

@@ -194,7 +194,9 @@ void CCorvantiViewFullpage::ShowLabelSum(const CGadgetObj& changed) {
   target->Invalidate();
 }
 
-void CCorvantiViewFullpage::PaintGadgetNow(CGadgetProperties& gadget) { InvalidateDeviceRect(gadget.GetDeviceRect()); }
+void CCorvantiViewFullpage::PaintGadgetNow(CGadgetProperties& gadget) {
+  m_site->InvalidateDeviceRect(gadget.GetDeviceRect());
+}
 
 void CCorvantiViewFullpage::OnItemValue(int index, uint16_t tag2, const std::string& symbol, uint16_t fieldId, int kind,
                                         const std::string& value) {
@@ -878,18 +880,6 @@ void CCorvantiViewFullpage::PageHistoryLists(bool pageUp) {
 }
 
 // ---- the frame ----
-
-bool CCorvantiViewFullpage::RunItemGadgetDialog(CItemGadget& gadget) {
-  CItemGadgetDlg dialog(gadget, this);
-  CCorvantiFrame* frame = CCorvantiFrame::Holding(this);
-  const int result = frame ? frame->Ui().RunDialog(dialog) : dialog.exec();
-  if (result == QDialog::Accepted) {
-    dialog.ApplyTo(gadget);
-    SetModified();
-    update();
-  }
-  return true;
-}
 
 bool CCorvantiViewFullpage::OpenPageByName(const std::string& name) {
   // Names from the server are bare names in the program folder, compared

@@ -26,45 +26,6 @@ CGadgetObj* ShownObjectAt(const CGadgetObjList& objects, CGadgetPoint p) {
   return nullptr;
 }
 
-// A registered view made as a child of the page; deleting the handle
-// deletes the window (unless the page took it down already).
-class CHostedViewWindow : public CHostedView {
- public:
-  explicit CHostedViewWindow(CCorvantiView* view) : m_view(view) {}
-  ~CHostedViewWindow() override { delete m_view.data(); }
-  bool IsVisible() const override { return m_view && !m_view->isHidden(); }
-  void Show(bool show) override {
-    if (m_view) m_view->setVisible(show);
-  }
-  void MoveTo(const CGadgetRect& r) override {
-    if (m_view && m_view->geometry() != QRect(r.left, r.top, r.Width(), r.Height()))
-      m_view->setGeometry(r.left, r.top, r.Width(), r.Height());
-  }
-  void ApplyLanguage(int) override {
-    if (m_view) m_view->ApplyLanguage();
-  }
-  void ShowSymbols(const std::string& main, const std::string& second) override {
-    if (!m_view) return;
-    // The frame's walks do not reach a view inside a page: it starts its
-    // data when first given a symbol.
-    if (!m_started) {
-      m_started = true;
-      m_view->OnAfterOnline();
-    }
-    if (auto* hosted = dynamic_cast<CGadgetHostedView*>(m_view.data())) hosted->ShowGadgetSymbols(main, second);
-  }
-  CCorvantiView* View() const { return m_view.data(); }
-
- private:
-  QPointer<CCorvantiView> m_view;
-  bool m_started = false;
-};
-
-CCorvantiView* HostedWindowOf(const CGadgetViewObj& object) {
-  auto* hosted = dynamic_cast<CHostedViewWindow*>(object.GetHostedView());
-  return hosted ? hosted->View() : nullptr;
-}
-
 }  // namespace
 
 // ---- lookups the objects ask of the page ----
@@ -76,68 +37,7 @@ bool CCorvantiViewFullpage::IsCurrentObject(const CGadgetObj* object) const {
   return false;
 }
 
-CGadgetObj* CCorvantiViewFullpage::FindObjectByName(const std::string& name) const {
-  if (!m_page->IsObjectPage() || name.empty()) return nullptr;
-  for (const auto& object : m_page->objects[CurrentLayout()])
-    if (GadgetEqualNoCase(object->m_name, name)) return object.get();
-  return nullptr;
-}
-
-CGadgetObj* CCorvantiViewFullpage::FindCoveringView(const CGadgetObj& object) const {
-  if (!m_page->IsObjectPage() || m_bEditMode) return nullptr;
-  const CGadgetRect inner = object.GetRect().Normalized();
-  auto covers = [&](CGadgetObj* o) {
-    const CGadgetViewObj* view = AsViewObj(o);
-    // Only a view object that shows an embedded view covers anything.
-    if (view == nullptr || view == &object || view->IsHidden() || view->GetHostedView() == nullptr) return false;
-    const CGadgetRect outer = view->GetRect().Normalized();
-    return outer.left <= inner.left && outer.top <= inner.top && outer.right >= inner.right &&
-           outer.bottom >= inner.bottom;
-  };
-  if (m_drawnViews) {
-    for (CGadgetObj* o : *m_drawnViews)
-      if (covers(o)) return o;
-    return nullptr;
-  }
-  for (const auto& o : m_page->objects[CurrentLayout()])
-    if (covers(o.get())) return o.get();
-  return nullptr;
-}
-
-bool CCorvantiViewFullpage::IsCoveredByView(const CGadgetObj& object) const {
-  return object.GetKind() != kGadgetKindView && FindCoveringView(object) != nullptr;
-}
-
-CGadgetSymbolObj* CCorvantiViewFullpage::FindCodeEntry(bool autoPageOnly) const {
-  if (!m_page->IsObjectPage()) return nullptr;
-  for (const auto& object : m_page->objects[CurrentLayout()]) {
-    if (object->GetKind() != kGadgetKindSymbol) continue;
-    auto* symbol = static_cast<CGadgetSymbolObj*>(object.get());
-    if (symbol->m_hideSymbol != 0 || (autoPageOnly && symbol->m_autoPage == 0)) continue;
-    return symbol;
-  }
-  return nullptr;
-}
-
 // ---- embedded views ----
-
-std::unique_ptr<CHostedView> CCorvantiViewFullpage::CreateHostedView(CGadgetViewObj& object) {
-  CViewClassRegistry& registry = CViewClassRegistry::Instance();
-  const std::string className = object.ViewClassName();
-  if (!registry.IsRegistered(className)) return nullptr;
-  CCorvantiView* view = registry.Create(className, this);
-  if (view == nullptr) return nullptr;
-  view->setObjectName(QStringLiteral("hostedView"));
-  view->SetDocument(GetDocument());
-  if (auto* hosted = dynamic_cast<CGadgetHostedView*>(view)) hosted->SetupAsGadget();
-  view->SetHostGadget(true, &object);
-  const GadgetColor c = object.m_clrForeground;
-  view->SetHostBorder(object.m_borderWidth, QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
-  const CGadgetRect r = PageToDeviceRect(object.GetRect());
-  view->setGeometry(r.left, r.top, r.Width(), r.Height());
-  view->hide();
-  return std::make_unique<CHostedViewWindow>(view);
-}
 
 void CCorvantiViewFullpage::ShowInViewObject(CGadgetViewObj& object, const std::string& symbol) {
   if (object.GetHostedView() == nullptr || object.IsHidden()) return;
@@ -199,12 +99,12 @@ void CCorvantiViewFullpage::OnButtonAction(CGadgetButtonObj& button) {
       view->SetHidden(!show);
       if (!show) {
         view->HideHostedView();
-        InvalidateView();
+        m_site->InvalidateView();
         continue;
       }
       if (view->GetHostedView() == nullptr) view->ShowHostedView(false);
       if (!ObjectMouseLoggedIn()) continue;
-      InvalidateView();
+      m_site->InvalidateView();
       if (!view->m_controlSymbol.empty()) {
         if (auto* symbol = dynamic_cast<CGadgetSymbolObj*>(FindObjectByName(view->m_controlSymbol)))
           ShowInViewObject(*view, symbol->m_actionSymbol);
@@ -213,7 +113,7 @@ void CCorvantiViewFullpage::OnButtonAction(CGadgetButtonObj& button) {
       }
     }
   }
-  InvalidateView();
+  m_site->InvalidateView();
   setFocus();
 }
 
@@ -284,8 +184,8 @@ void CCorvantiViewFullpage::OnRunMouseMove(unsigned flags, CGadgetPoint device) 
     CGadgetObj* object = ShownObjectAt(CurrentObjects(), p);
     if (object != nullptr && object->GetKind() == kGadgetKindItem && FindCoveringView(*object) == nullptr) {
       static_cast<CGadgetItemObj*>(object)->ShowItemTip(flags, p.x, p.y);
-    } else if (m_bGadgetTip) {
-      m_bGadgetTip = false;
+    } else if (m_site->HasGadgetTip()) {
+      m_site->ClearGadgetTip();
       HideToolTip();
     }
   }

@@ -115,7 +115,7 @@ int CCorvantiViewFullpage::LoadTextPage(const std::string& bytes, const std::str
                                         const std::string& startSymbol) {
   auto page = std::make_unique<CFullPage>();
   CTextPageContext context;
-  context.host = this;
+  context.host = m_site.get();
   context.language = m_nLanguage;
   context.editMode = m_bEditMode;
   context.frameBorder = CCorvantiView::GetFrameBorder();
@@ -162,7 +162,7 @@ void CCorvantiViewFullpage::SetViewModeDefault() {
   }
   if (std::exchange(m_bPlacingBars, true)) return;
   const int b = CCorvantiView::GetFrameBorder();
-  const CGadgetSize size = GetPageSize();
+  const CGadgetSize size = m_site->GetPageSize();
   const int pageWidth = static_cast<int>(static_cast<int64_t>(size.cx) * m_page->zoomPercent / 100);
   const int pageHeight = static_cast<int>(static_cast<int64_t>(size.cy) * m_page->zoomPercent / 100);
   MakePageScrollBars();
@@ -244,14 +244,14 @@ void CCorvantiViewFullpage::DecreaseFont() {
 }
 
 void CCorvantiViewFullpage::DrawPageForPrint(QPainter& painter) {
-  const CGadgetSize size = GetPageSize();
+  const CGadgetSize size = m_site->GetPageSize();
   painter.fillRect(QRect(0, 0, size.cx, size.cy), Qt::white);
   CQtGadgetDC dc(painter, m_nLanguage, true);
   if (m_page->IsObjectPage()) {
     for (auto& object : CurrentObjects()) object->Draw(dc);
     return;
   }
-  CPrintGadgetHost host(*this);
+  CPrintGadgetHost host(*m_site);
   for (auto& gadget : CurrentGadgets())
     if (std::unique_ptr<CGadgetProperties> copy = CopyGadgetForPrint(*gadget, host)) {
       copy->Draw(dc);
@@ -262,7 +262,7 @@ void CCorvantiViewFullpage::DrawPageForPrint(QPainter& painter) {
 void CCorvantiViewFullpage::OnPrint(QPainter& painter, const QRect& pageRect, int page) {
   QRect rect = pageRect;
   PrintHeader(painter, rect, QStringLiteral("Full Page"), page);
-  const CGadgetSize size = GetPageSize();
+  const CGadgetSize size = m_site->GetPageSize();
   if (size.cx <= 0 || size.cy <= 0 || rect.width() <= 0 || rect.height() <= 0) return;
   if (m_page->IsObjectPage()) {
     PrintObjectPage(painter, rect);
@@ -302,11 +302,6 @@ bool CCorvantiViewFullpage::CopyPageFrom(CCorvantiViewFullpage& source) {
   return true;
 }
 
-bool CCorvantiViewFullpage::RunGadgetDialog(CGadgetProperties& gadget) {
-  if (auto* item = dynamic_cast<CItemGadget*>(&gadget)) return RunItemGadgetDialog(*item);
-  return RunGadgetPropertyDialog(this, gadget);
-}
-
 bool CCorvantiViewFullpage::EditGadgetProperties(CGadgetProperties& gadget) {
   // A kind without a dialog of its own shows its named properties.
   const bool shown = gadget.EditProperties() != 0 || gadget.ShowPropertyList() != 0;
@@ -343,7 +338,7 @@ void CCorvantiViewFullpage::resizeEvent(QResizeEvent* event) {
     if (GetViewMode() != 0)
       FitScrollSizes();
     else
-      InvalidateView();
+      m_site->InvalidateView();
     return;
   }
   if (!m_bGadgetWindowsMade) return;

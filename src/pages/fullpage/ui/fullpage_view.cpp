@@ -49,7 +49,8 @@ CFuturesDate ExchangeDate() {
 
 CCorvantiViewFullpage::CCorvantiViewFullpage(QWidget* parent, IFullPageHost* host)
     : CCorvantiView(parent),
-      m_itemMouse(std::make_unique<CItemMouseAreas>(*this)),
+      m_site(std::make_unique<CFullPageGadgetSite>(*this, static_cast<IFullPageGadgetOwner&>(*this), m_page,
+                                                   m_nLanguage, m_bEditMode)),
       m_host(host != nullptr ? *host : CNullFullPageHost::Instance()),
       m_page(std::make_unique<CFullPage>()),
       m_nLanguage(GetUiLanguage()) {
@@ -84,7 +85,7 @@ CPageFileContext CCorvantiViewFullpage::MakeContext(const std::string& archiveNa
     if (legacy) *legacy = IsLegacyLayout();
     return IsLegacyLayout();
   };
-  context.host = this;
+  context.host = m_site.get();
   context.language = m_nLanguage;
   context.editMode = m_bEditMode;
   context.archiveFileName = archiveName;
@@ -112,7 +113,7 @@ void CCorvantiViewFullpage::InstallPage(std::unique_ptr<CFullPage> page, const s
   UnsubscribePage();
   HideHelperWindows(0);
   m_pEntryObject = nullptr;
-  m_pEntryGadget = nullptr;
+  m_site->SetSymbolEntryGadget(nullptr);
   m_pHitGadget = nullptr;
   m_pContextObject = nullptr;
   m_page = std::move(page);
@@ -123,7 +124,7 @@ void CCorvantiViewFullpage::InstallPage(std::unique_ptr<CFullPage> page, const s
   } else {
     for (auto& list : m_page->gadgets)
       for (auto& gadget : list) {
-        gadget->SetOwnerView(this);
+        gadget->SetOwnerView(m_site.get());
         auto* symbol = dynamic_cast<CSymbolGadget*>(gadget.get());
         if (symbol == nullptr || !workOutSymbols) continue;
         const std::string shown = ExtractMaskedSymbol(*symbol);
@@ -137,7 +138,7 @@ void CCorvantiViewFullpage::InstallPage(std::unique_ptr<CFullPage> page, const s
   BuildRelatedPages();
   HideHelperWindows(1);
   ReportPictureErrors();
-  InvalidateView();
+  m_site->InvalidateView();
   if (IsConnected()) OnOnline();
 }
 
@@ -155,7 +156,7 @@ void CCorvantiViewFullpage::PrepareObjectPage(const std::string& startSymbol) {
   for (int layout : {kLayoutEnglish, kLayoutChinese}) {
     const bool shown = layout == CurrentLayout();
     for (auto& object : m_page->objects[layout]) {
-      object->SetOwner(this);
+      object->SetOwner(m_site.get());
       auto* symbol = dynamic_cast<CGadgetSymbolObj*>(object.get());
       if (symbol == nullptr) continue;
       if (m_page->racingKind > 0 && EqualNoCase(symbol->m_name, "percent")) continue;
@@ -236,7 +237,7 @@ void CCorvantiViewFullpage::CheckPageRevision(const std::string& fileName, bool 
     CPageListUpdates::ReadPageDescription(*path, version, m_nLanguage);
     wanted = version == 0 || PageListUpdates().IsNewerListed(name, version);
   } else {
-    wanted = IsLoggedIn() && PageListUpdates().IsNewerListed(name, 0);
+    wanted = m_site->IsLoggedIn() && PageListUpdates().IsNewerListed(name, 0);
   }
   if (!wanted) return;
   if (CQuoteSession* session = GetQuoteClient())
@@ -247,7 +248,7 @@ void CCorvantiViewFullpage::CheckPageRevision(const std::string& fileName, bool 
 // ---- painting ----
 
 QImage CCorvantiViewFullpage::RenderPage() {
-  const CGadgetSize size = GetPageSize();
+  const CGadgetSize size = m_site->GetPageSize();
   QImage image(std::max(1, size.cx), std::max(1, size.cy), QImage::Format_RGB32);
   QPainter painter(&image);
   DrawObjectPage(painter, image.rect());
@@ -256,7 +257,7 @@ QImage CCorvantiViewFullpage::RenderPage() {
 
 void CCorvantiViewFullpage::DrawObjectPage(QPainter& painter, const QRect& clip, const QRegion& parts,
                                            const CObjectPageMapping& mapping) {
-  const CGadgetSize size = GetPageSize();
+  const CGadgetSize size = m_site->GetPageSize();
   const int layout = CurrentLayout();
   painter.fillRect(clip, CQtGadgetDC::ToQColor(kSilver));
   const CGadgetRect shownPage = mapping.ToDevice(CGadgetRect{0, 0, size.cx, size.cy});
@@ -297,10 +298,10 @@ void CCorvantiViewFullpage::DrawObjectPage(QPainter& painter, const QRect& clip,
     for (auto& object : CurrentObjects())
       if (AsViewObj(object.get())) views.push_back(object.get());
     struct Lookup {
-      const std::vector<CGadgetObj*>*& at;
+      CFullPageGadgetSite& site;
       const std::vector<CGadgetObj*>* outer;
-      ~Lookup() { at = outer; }
-    } lookup{m_drawnViews, std::exchange(m_drawnViews, &views)};
+      ~Lookup() { site.SetDrawnViews(outer); }
+    } lookup{*m_site, m_site->SetDrawnViews(&views)};
     for (auto& object : CurrentObjects())
       if (meets(mapping.ToDevice(object->GetRect().Normalized()))) object->Draw(dc);
     painter.restore();
@@ -325,7 +326,7 @@ void CCorvantiViewFullpage::OnDraw(QPainter& painter) {
     m_picture = QImage(clip.size(), QImage::Format_RGB32);
   else if (!m_paintRegion.isEmpty())
     dirty = m_paintRegion & clip;
-  const bool overlayOnly = !resized && !m_pictureDirty && !m_overlayRegion.isEmpty() &&
+  const bool overlayOnly = !resized && !m_site->IsPictureDirty() && !m_overlayRegion.isEmpty() &&
                            m_overlayRegion.contains(m_paintRegion.boundingRect());
   if (!overlayOnly) {
     QPainter into(&m_picture);
@@ -333,7 +334,7 @@ void CCorvantiViewFullpage::OnDraw(QPainter& painter) {
     into.setClipRegion(dirty);
     DrawObjectPage(into, dirty.boundingRect(), dirty, ObjectPageMapping());
   }
-  m_pictureDirty = false;
+  m_site->TakePictureDirty();
   m_overlayRegion = QRegion();
   for (const QRect& part : dirty) painter.drawImage(part.topLeft(), m_picture, part.translated(-clip.topLeft()));
   if (m_bEditMode && m_editor) DrawEditOverlay(painter);
@@ -356,7 +357,7 @@ void CCorvantiViewFullpage::HideHelperWindows(int show) {
       gadget->DestroyGadgetWindow();
       continue;
     }
-    gadget->Place(this, gadget->GetDesignRect());
+    gadget->Place(m_site.get(), gadget->GetDesignRect());
     gadget->SetReferenceRect(pageRect);
     gadget->InitProperties();
     gadget->SetZoomPercent(m_page->zoomPercent);
@@ -373,68 +374,12 @@ void CCorvantiViewFullpage::SetEditMode(bool on) {
     StopLiveTimers();
   else if (m_bStarted)
     StartLiveTimers();
-  InvalidateView();
+  m_site->InvalidateView();
 }
 
 void CCorvantiViewFullpage::SetShowGrid(bool on) {
   m_page->showGrid = on ? 1 : 0;
-  InvalidateView();
-}
-
-// ---- CGadgetHost ----
-
-CGadgetSize CCorvantiViewFullpage::GetPageSize() const {
-  if (m_page->IsObjectPage()) return m_page->pageSize[CurrentLayout()];
-  const CGadgetRect& r = m_page->pageRect[m_page->twoLayouts ? CurrentLayout() : 0];
-  return {r.Width(), r.Height()};
-}
-
-std::string CCorvantiViewFullpage::GetBrokerName(int number) const {
-  if (m_page->showBrokerCurrent == 0 || number < 0 || number > 0xFFFF) return {};
-  const std::string text(Trim(GetBrokerText(number, m_nLanguage == 1 ? 0 : 1)));
-  return text == std::to_string(number) ? std::string() : text;
-}
-
-std::string CCorvantiViewFullpage::GetPageMarket() const { return m_page->texts[CurrentLayout()].market; }
-
-void CCorvantiViewFullpage::InvalidateDeviceRect(const CGadgetRect& r) {
-  m_pictureDirty = true;
-  const int reach = OutlineReach(ObjectPageMapping());
-  update(QRect(r.left, r.top, r.Width(), r.Height()).adjusted(-reach, -reach, reach, reach));
-}
-
-CGadgetRect CCorvantiViewFullpage::GetClientRect() const { return {0, 0, width(), height()}; }
-
-bool CCorvantiViewFullpage::GetFrameClientRect(CGadgetRect& out) const {
-  const QWidget* frame = window();
-  if (frame == nullptr || frame == this) return false;
-  out = {0, 0, frame->width(), frame->height()};
-  return true;
-}
-
-CGadgetRect CCorvantiViewFullpage::PageToClientRect(const CGadgetRect& r) const {
-  const int b = CCorvantiView::GetFrameBorder();
-  const int w = width() - 2 * b;
-  const int h = height() - 2 * b;
-  const CGadgetRect& page = m_page->pageRect[m_page->twoLayouts ? CurrentLayout() : 0];
-  const int64_t pw = page.Width();
-  const int64_t ph = page.Height();
-  // A page or window without size keeps the design rectangle.
-  if (pw == 0 || ph == 0 || w <= 0 || h <= 0) return r;
-  auto sx = [&](int32_t x) { return static_cast<int32_t>(int64_t{w} * (x - b) / pw); };
-  auto sy = [&](int32_t y) { return static_cast<int32_t>(int64_t{h} * (y - b) / ph); };
-  return {b + sx(r.left), b + sy(r.top), b + sx(r.right), b + sy(r.bottom)};
-}
-
-std::unique_ptr<CGadgetWindow> CCorvantiViewFullpage::CreateGadgetWindow(CGadgetProperties& gadget) {
-  if (auto* item = dynamic_cast<CItemGadget*>(&gadget)) return m_itemMouse->MakeWindow(*item);
-  auto* entry = dynamic_cast<CEntryGadget*>(&gadget);
-  if (entry == nullptr) return nullptr;
-  return std::make_unique<CQtGadgetWindow>(this, *entry, m_nLanguage);
-}
-
-void CCorvantiViewFullpage::OnGadgetSymbolEntered(CGadgetProperties& gadget, bool entered) {
-  if (auto* symbol = dynamic_cast<CSymbolGadget*>(&gadget); symbol && entered) OnSymbolEntered(*symbol);
+  m_site->InvalidateView();
 }
 
 // ---- input ----
@@ -458,7 +403,7 @@ void CCorvantiViewFullpage::mousePressEvent(QMouseEvent* event) {
   if (m_page->IsObjectPage() && !m_bEditMode && event->button() == Qt::LeftButton) {
     const QPoint at = event->position().toPoint();
     OnRunLButtonDown(GadgetMouseFlags(event->modifiers()), {at.x(), at.y()});
-    InvalidateView();
+    m_site->InvalidateView();
     event->accept();
     return;
   }
@@ -487,7 +432,7 @@ void CCorvantiViewFullpage::keyPressEvent(QKeyEvent* event) {
         CCorvantiView::keyPressEvent(event);
         return;
       }
-      InvalidateView();
+      m_site->InvalidateView();
       return;
     }
   }
@@ -516,18 +461,12 @@ CGadgetSymbolObj* CCorvantiViewFullpage::FindSymbolObject() {
 }
 
 CSymbolGadget* CCorvantiViewFullpage::FindSymbolGadget() {
-  if (auto* known = dynamic_cast<CSymbolGadget*>(m_pEntryGadget)) return known;
+  if (auto* known = dynamic_cast<CSymbolGadget*>(m_site->EntryGadget())) return known;
   for (auto& gadget : CurrentGadgets())
     if (auto* symbol = dynamic_cast<CSymbolGadget*>(gadget.get()); symbol && !symbol->IsHidden()) {
-      m_pEntryGadget = symbol;
+      m_site->SetSymbolEntryGadget(symbol);
       return symbol;
     }
-  return nullptr;
-}
-
-CGadgetProperties* CCorvantiViewFullpage::FindGadgetByName(const std::string& name) const {
-  for (auto& gadget : const_cast<CCorvantiViewFullpage*>(this)->CurrentGadgets())
-    if (gadget->GetProperty("Name") == name) return gadget.get();
   return nullptr;
 }
 
@@ -551,7 +490,7 @@ void CCorvantiViewFullpage::EnterSymbol(const std::string& text) {
     OnSymbolEntered(*gadget);
   }
   m_bEntering = false;
-  InvalidateView();
+  m_site->InvalidateView();
 }
 
 bool CCorvantiViewFullpage::IsConnected() const { return GetViewHost().IsConnected(); }

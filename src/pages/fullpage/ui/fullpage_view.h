@@ -19,11 +19,11 @@
 #include <vector>
 
 #include "pages/fullpage/action_symbols.h"
-#include "pages/fullpage/gadget_host.h"
 #include "pages/fullpage/live_values.h"
 #include "pages/fullpage/page_file.h"
 #include "pages/fullpage/page_zoom.h"
 #include "pages/fullpage/racing_board.h"
+#include "pages/fullpage/ui/fullpage_gadget_site.h"
 #include "pages/fullpage/ui/fullpage_host.h"
 #include "pages/fullpage/ui/fullpage_session_dialogs.h"
 #include "pages/monitor/detail_ticks.h"
@@ -44,7 +44,7 @@ class QTimer;
 class CSymbolGadget;
 class CSymbolRecord;
 
-class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
+class CCorvantiViewFullpage : public CCorvantiView, private IFullPageGadgetOwner {
   Q_OBJECT
 
  public:
@@ -117,7 +117,7 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
   // ---- zoomed and fitted object pages (fullpage_zoom.cpp) ----
   // Page to window coordinates: zoomed, at 96 / (zoom percent x 96 / 100)
   // less the scroll position; fitted, stretched to the window on each axis.
-  CObjectPageMapping ObjectPageMapping() const;
+  CObjectPageMapping ObjectPageMapping() const override;
   // The scroll bars follow the page's size at its zoom; each keeps its
   // share of the range.
   void FitScrollSizes();
@@ -169,8 +169,8 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
   // A symbol from outside (the frame, the quick bar): the page's symbol
   // entry takes it as if typed and confirmed.
   void EnterSymbol(const std::string& text);
-  void OnObjectSymbolEntered(CGadgetSymbolObj& object);
-  void OnSymbolEntered(CSymbolGadget& gadget);
+  void OnObjectSymbolEntered(CGadgetSymbolObj& object) override;
+  void OnSymbolEntered(CSymbolGadget& gadget) override;
   bool RunSymbolObject(CGadgetObj& object);
   bool RunSymbolGadget(CGadgetProperties& gadget);
   std::string ApplyObjectActionMask(CGadgetSymbolObj& object, const std::string& input, bool roll);
@@ -179,7 +179,7 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
   std::string ExtractMaskedSymbol(const CSymbolGadget& gadget) const;
   CGadgetSymbolObj* FindSymbolObject();
   CSymbolGadget* FindSymbolGadget();
-  CGadgetProperties* FindGadgetByName(const std::string& name) const override;
+  CGadgetProperties* FindGadgetByName(const std::string& name) const { return m_site->FindGadgetByName(name); }
   CGadgetObj* GetObjectAt(size_t index) const;
   // "title~file" of the program folder's pages with this page's
   // description (the related-page commands open them).
@@ -266,46 +266,21 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
   // The intraday sheet's own values (transactions, queue); false for others.
   bool RouteIntradayValue(uint16_t tag1, uint16_t tag2, uint16_t fieldId, int kind, const std::string& value);
 
-  // ---- CGadgetHost ----
-  bool IsEditMode() const override { return m_bEditMode; }
-  int GetLanguage() const override { return m_nLanguage; }
-  CGadgetSize GetPageSize() const override;
-  int GetFontStep() const override { return m_page->fontStep; }
-  std::string GetPageMarket() const override;
-  void SetModified() override {}
+  // ---- the objects' and gadgets' host (fullpage_gadget_site.cpp) ----
+  // Every object and gadget of the page is owned by the site.
+  CFullPageGadgetSite& GadgetSite() const { return *m_site; }
+  bool IsEditMode() const { return m_bEditMode; }
+  std::string GetPageMarket() const { return m_site->GetPageMarket(); }
   // Through the object page's zoom and scroll position (fullpage_zoom.cpp).
-  CGadgetPoint PageToDevicePoint(CGadgetPoint p) const override;
-  CGadgetRect PageToDeviceRect(const CGadgetRect& r) const override;
-  CGadgetRect DeviceToPageRect(const CGadgetRect& r) const override;
-  void InvalidateDeviceRect(const CGadgetRect& r) override;
-  bool IsCoveredByView(const CGadgetObj& object) const override;
-  std::string GetBrokerName(int number) const override;
-  bool ShowsBrokerNames() const override { return m_page->showBrokerCurrent != 0; }
-  void OnSymbolObjectSubmitted(CGadgetSymbolObj& object) override { OnObjectSymbolEntered(object); }
-  CGadgetRect GetClientRect() const override;
-  bool GetFrameClientRect(CGadgetRect& out) const override;
-  bool IsFitted() const override { return GetViewMode() == 0; }
-  int GetFrameBorder() const override { return CCorvantiView::GetFrameBorder(); }
+  CGadgetPoint PageToDevicePoint(CGadgetPoint p) const { return m_site->PageToDevicePoint(p); }
+  CGadgetRect PageToDeviceRect(const CGadgetRect& r) const { return m_site->PageToDeviceRect(r); }
+  CGadgetRect DeviceToPageRect(const CGadgetRect& r) const { return m_site->DeviceToPageRect(r); }
+  CGadgetRect PageToClientRect(const CGadgetRect& r) const { return m_site->PageToClientRect(r); }
   CGadgetPoint GetScrollPosition() const override;
-  CGadgetRect PageToClientRect(const CGadgetRect& r) const override;
-  bool IsReadingOldForm() const override { return false; }
-  void InvalidateView() override {
-    m_pictureDirty = true;
-    update();
-  }
-  std::unique_ptr<CGadgetWindow> CreateGadgetWindow(CGadgetProperties& gadget) override;
-  bool IsPinYinInput() const override { return CCorvantiView::IsPinYinInput(); }
-  void ForwardChar(int) override {}
-  void ForwardKeyUp(int) override {}
-  void OnGadgetSymbolEntered(CGadgetProperties& gadget, bool entered) override;
-  void SetSymbolEntryGadget(CGadgetProperties* gadget) override { m_pEntryGadget = gadget; }
-  bool RunGadgetDialog(CGadgetProperties& gadget) override;
   // ---- view, button and list objects (fullpage_objects.cpp) ----
-  CGadgetObj* FindObjectByName(const std::string& name) const override;
-  CGadgetObj* FindCoveringView(const CGadgetObj& object) const override;
+  CGadgetObj* FindObjectByName(const std::string& name) const { return m_site->FindObjectByName(name); }
+  CGadgetObj* FindCoveringView(const CGadgetObj& object) const { return m_site->FindCoveringView(object); }
   void OnButtonAction(CGadgetButtonObj& button) override;
-  CGadgetSymbolObj* FindCodeEntry(bool autoPageOnly) const override;
-  std::unique_ptr<CHostedView> CreateHostedView(CGadgetViewObj& object) override;
   // The embedded view of the object shows the symbol (its default symbol
   // for an empty one; "A,B" shows B as a chart's second series).
   void ShowInViewObject(CGadgetViewObj& object, const std::string& symbol);
@@ -325,8 +300,6 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
   // A window-gadget page shown zoomed scrolls with the mouse dragged over
   // it (client points).
   void DragZoomedPage(bool leftHeld, CGadgetPoint at);
-  // The item gadget's own dialog (its kind lives with the live data).
-  bool RunItemGadgetDialog(CItemGadget& gadget);
   // Command 8050 on a window-gadget page: the gadget's own dialog; false
   // when its kind has none.
   bool EditGadgetProperties(CGadgetProperties& gadget);
@@ -396,21 +369,11 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
   void PrintObjectPage(QPainter& painter, const QRect& rect);
   // Ctrl+B and the like; false when the key is none of the page's.
   bool OnPageKey(QKeyEvent* event);
-  // ---- the item gadget's mouse and the browsing dialogs ----
-  bool IsLoggedIn() const override;
-  void ShowGadgetTip(CGadgetPoint viewPoint, const std::string& text) override;
-  void SetGadgetTipFlag() override { m_bGadgetTip = true; }
-  bool HasGadgetTip() const { return m_bGadgetTip; }
-  void TakeViewFocus() override { setFocus(Qt::MouseFocusReason); }
-  std::string GetSymbolName(const std::string& code, char language) const override;
-  std::string GetBrokerText(int number, int languageIndex) const override;
-  std::vector<CGadgetProperties*> GetLanguageGadgets() const override;
-  std::vector<CGadgetObj*> GetLanguageObjects() const override;
-  void SetPageCursor(bool hand) override;
-  std::vector<CGadgetProperties*> GetShownGadgets() const override;
-  CGadgetProperties* FindGadgetAtCell(int row, int column) const override;
+  // ---- the item gadget's context menu and the browsing dialogs ----
+  // The page menu over a gadget; a non-empty symbol text becomes the page's
+  // symbol first.
   void ShowItemContextMenu(CGadgetProperties& gadget, const std::string& symbolText, CGadgetPoint viewPoint) override;
-  bool RunPropertyListDialog(CGadgetProperties& gadget) override;
+  CGadgetProperties* FindGadgetAtCell(int row, int column) const { return m_site->FindGadgetAtCell(row, column); }
   // The gadget whose context menu was last opened (its commands act on it).
   CGadgetProperties* GetContextGadget() const { return m_pContextGadget; }
   // Browse (8065): the edited page's gadgets or layout objects.
@@ -430,9 +393,8 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
   void OnViewActivated(bool activate, CCorvantiView* activated, CCorvantiView* deactivated) override;
 
  private:
-  // The item gadgets' mouse areas: made before the page and gone after it,
-  // as every gadget's area is told to it.
-  std::unique_ptr<CItemMouseAreas> m_itemMouse;
+  // Made before the page and gone after it, as every gadget is owned by it.
+  std::unique_ptr<CFullPageGadgetSite> m_site;
   IFullPageHost& m_host;
   CPageFileContext MakeContext(const std::string& archiveName, bool* legacy);
   // Takes a page read whole: owners, display and action symbols, the
@@ -475,11 +437,9 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
   std::string m_strPageSymbol;
   std::string m_strDataSymbol;
   CGadgetSymbolObj* m_pEntryObject = nullptr;
-  CGadgetProperties* m_pEntryGadget = nullptr;
   int m_nRequestCounter = 0;
   std::vector<std::string> m_relatedPages;
   CGadgetProperties* m_pContextGadget = nullptr;
-  bool m_bGadgetTip = false;
   QImage m_picture;
   // The part of the window being painted (empty outside a paint event).
   QRegion m_paintRegion;
@@ -553,7 +513,6 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
   // Only outlines changed since the page was last drawn: the picture is
   // put back as it is.
   QRegion m_overlayRegion;
-  bool m_pictureDirty = true;
 
   // ---- page commands ----
   // The symbol the page's commands act on (set by the right click).
@@ -567,9 +526,6 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
   bool IsCurrentObject(const CGadgetObj* object) const;
   CGadgetObj* m_pPressedObject = nullptr;
   CGadgetObj* m_pHotObject = nullptr;
-  // While the objects are drawn: the view objects among them, the only ones
-  // that can cover another (each object asks as it is drawn).
-  const std::vector<CGadgetObj*>* m_drawnViews = nullptr;
   // Where the mouse was last over a window-gadget page.
   CGadgetPoint m_dragPoint;
 };

@@ -11,23 +11,11 @@
 CObjectPageMapping CCorvantiViewFullpage::ObjectPageMapping() const {
   // Window-gadget pages place their gadgets themselves.
   if (!m_page->IsObjectPage()) return {};
-  if (GetViewMode() == 0) return FittedObjectPageMapping(GetPageSize(), width(), height());
+  if (GetViewMode() == 0) return FittedObjectPageMapping(m_site->GetPageSize(), width(), height());
   CGadgetPoint scroll;
   if (m_hBar != nullptr && !m_hBar->isHidden()) scroll.x = m_hBar->value();
   if (m_vBar != nullptr && !m_vBar->isHidden()) scroll.y = m_vBar->value();
   return ZoomedObjectPageMapping(m_page->zoomPercent, scroll);
-}
-
-CGadgetPoint CCorvantiViewFullpage::PageToDevicePoint(CGadgetPoint p) const { return ObjectPageMapping().ToDevice(p); }
-
-CGadgetRect CCorvantiViewFullpage::PageToDeviceRect(const CGadgetRect& r) const {
-  const CObjectPageMapping mapping = ObjectPageMapping();
-  return mapping.IsIdentity() ? r : mapping.ToDevice(r);
-}
-
-CGadgetRect CCorvantiViewFullpage::DeviceToPageRect(const CGadgetRect& r) const {
-  const CObjectPageMapping mapping = ObjectPageMapping();
-  return mapping.IsIdentity() ? r : mapping.ToPage(r);
 }
 
 void CCorvantiViewFullpage::MakePageScrollBars() {
@@ -39,7 +27,7 @@ void CCorvantiViewFullpage::MakePageScrollBars() {
     // page is drawn again at its new position.
     connect(bar, &QScrollBar::valueChanged, this, [this] {
       ZoomGadgets();
-      InvalidateView();
+      m_site->InvalidateView();
     });
   };
   make(m_vBar, Qt::Vertical);
@@ -54,7 +42,7 @@ void CCorvantiViewFullpage::FitScrollSizes() {
   const int oldY = m_vBar->isHidden() ? 0 : m_vBar->value();
   const int oldRangeX = rangeOf(m_hBar);
   const int oldRangeY = rangeOf(m_vBar);
-  const CGadgetSize shown = ZoomedObjectPageMapping(m_page->zoomPercent, {}).DeviceSize(GetPageSize());
+  const CGadgetSize shown = ZoomedObjectPageMapping(m_page->zoomPercent, {}).DeviceSize(m_site->GetPageSize());
   const int barWidth = m_vBar->sizeHint().width();
   const int barHeight = m_hBar->sizeHint().height();
   const CGadgetScrollBars bars = ComputeGadgetScrollBars(width(), height(), shown.cx, shown.cy, barWidth, barHeight);
@@ -76,11 +64,11 @@ void CCorvantiViewFullpage::FitScrollSizes() {
     m_hBar->setVisible(bars.horizontal);
     m_vBar->setVisible(bars.vertical);
   }
-  InvalidateView();
+  m_site->InvalidateView();
 }
 
 void CCorvantiViewFullpage::HideObjectPageScrollBars() {
   if (m_hBar != nullptr) m_hBar->hide();
   if (m_vBar != nullptr) m_vBar->hide();
-  InvalidateView();
+  m_site->InvalidateView();
 }

@@ -189,71 +189,7 @@ bool CItemMouseAreas::OnMouseRelease(const QMouseEvent& event) {
   return false;
 }
 
-// ---- what the view gives the item gadget ----
-
-namespace {
-
-std::vector<CGadgetProperties*> Pointers(const CWindowGadgetList& list) {
-  std::vector<CGadgetProperties*> out;
-  out.reserve(list.size());
-  for (const auto& gadget : list) out.push_back(gadget.get());
-  return out;
-}
-
-}  // namespace
-
-bool CCorvantiViewFullpage::IsLoggedIn() const { return AreDataManagersReady(); }
-
-void CCorvantiViewFullpage::ShowGadgetTip(CGadgetPoint viewPoint, const std::string& text) {
-  ShowToolTip(QPoint(viewPoint.x, viewPoint.y), text);
-}
-
-std::string CCorvantiViewFullpage::GetSymbolName(const std::string& code, char language) const {
-  // The program folder's name files, read when a tip first needs a name.
-  static CSymbolNameList names;
-  return names.GetName(code, language);
-}
-
-std::string CCorvantiViewFullpage::GetBrokerText(int number, int languageIndex) const {
-  if (number < 0 || number > 0xFFFF) return {};
-  // The program folder's broker files, read when a page first shows a name.
-  static CBrokerTable table;
-  return table.GetBrokerText(static_cast<uint16_t>(number), languageIndex);
-}
-
-std::vector<CGadgetProperties*> CCorvantiViewFullpage::GetLanguageGadgets() const {
-  const int layout = LayoutOfLanguage(m_nLanguage);
-  if (layout == kLayoutChinese && m_page->twoLayouts == 0) return {};
-  return Pointers(m_page->gadgets[layout]);
-}
-
-std::vector<CGadgetObj*> CCorvantiViewFullpage::GetLanguageObjects() const {
-  std::vector<CGadgetObj*> out;
-  for (const auto& object : m_page->objects[LayoutOfLanguage(m_nLanguage)]) out.push_back(object.get());
-  return out;
-}
-
-void CCorvantiViewFullpage::SetPageCursor(bool hand) { setCursor(hand ? Qt::PointingHandCursor : Qt::ArrowCursor); }
-
-std::vector<CGadgetProperties*> CCorvantiViewFullpage::GetShownGadgets() const {
-  return Pointers(const_cast<CCorvantiViewFullpage*>(this)->CurrentGadgets());
-}
-
-CGadgetProperties* CCorvantiViewFullpage::FindGadgetAtCell(int row, int column) const {
-  for (const auto& gadget : const_cast<CCorvantiViewFullpage*>(this)->CurrentGadgets()) {
-    int r = 0, c = 0, w = 0;
-    gadget->GetTextCell(r, c, w);
-    if (r == row && c == column) return gadget.get();
-  }
-  return nullptr;
-}
-
-bool CCorvantiViewFullpage::RunPropertyListDialog(CGadgetProperties& gadget) {
-  CGadgetPropertyListDlg dialog(gadget, this);
-  dialog.exec();
-  InvalidateView();
-  return true;
-}
+// ---- the browsing dialogs ----
 
 bool CCorvantiViewFullpage::IsBrowseEnabled() const {
   if (!m_bEditMode) return false;
@@ -269,6 +205,6 @@ void CCorvantiViewFullpage::ShowObjectBrowser() {
     dialog.exec();
     return;
   }
-  CGadgetBrowserDlg dialog(Pointers(CurrentGadgets()), window());
+  CGadgetBrowserDlg dialog(m_site->GetShownGadgets(), window());
   dialog.exec();
 }

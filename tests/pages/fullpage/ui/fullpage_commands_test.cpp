@@ -217,11 +217,11 @@ TEST_F(FullPageCommandsTest, CtrlBSwitchesOnlyTheChoiceOfTheInterfaceLanguage) {
   QCoreApplication::sendEvent(&view, &ctrlB);
   EXPECT_EQ(page.showBroker[kLayoutEnglish], 0);
   EXPECT_EQ(page.showBroker[kLayoutChinese], 1);
-  EXPECT_FALSE(view.ShowsBrokerNames());
+  EXPECT_FALSE(view.GadgetSite().ShowsBrokerNames());
   {
     UiLanguageScope chinese(2);
     view.ApplyLanguage();
-    EXPECT_TRUE(view.ShowsBrokerNames()) << "the Chinese choice shows";
+    EXPECT_TRUE(view.GadgetSite().ShowsBrokerNames()) << "the Chinese choice shows";
     QCoreApplication::sendEvent(&view, &ctrlB);
     EXPECT_EQ(page.showBroker[kLayoutChinese], 0);
     EXPECT_EQ(page.showBroker[kLayoutEnglish], 0);
@@ -229,7 +229,7 @@ TEST_F(FullPageCommandsTest, CtrlBSwitchesOnlyTheChoiceOfTheInterfaceLanguage) {
   QCoreApplication::sendEvent(&view, &ctrlB);
   EXPECT_EQ(page.showBroker[kLayoutEnglish], 1) << "Ctrl+B follows the interface language";
   view.ApplyLanguage();
-  EXPECT_TRUE(view.ShowsBrokerNames());
+  EXPECT_TRUE(view.GadgetSite().ShowsBrokerNames());
   EXPECT_EQ(page.showBroker[kLayoutChinese], 0);
 }
 

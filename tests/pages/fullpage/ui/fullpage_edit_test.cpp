@@ -370,7 +370,7 @@ TEST_F(FullPageEditTest, PagePropertyPresetsFixTheSizeAndOkStoresIt) {
   ASSERT_TRUE(view.OnViewCommand(kCmdPageProperty));
   EXPECT_EQ(answer.title, "Page Property");
   EXPECT_EQ(view.Page().texts[view.CurrentLayout()].title, "Renamed");
-  EXPECT_EQ(view.GetPageSize(), (CGadgetSize{390, 210}));
+  EXPECT_EQ(view.GadgetSite().GetPageSize(), (CGadgetSize{390, 210}));
   EXPECT_EQ(view.Page().sizePreset[view.CurrentLayout()], 4);
 }
 

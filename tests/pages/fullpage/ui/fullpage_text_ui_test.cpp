@@ -375,7 +375,7 @@ TEST(FullPageTextView, PropertyDialogsStoreTheirFieldsOnOkOnly) {
   };
   for (const Case& c : cases) {
     std::unique_ptr<CGadgetProperties> gadget = c.make();
-    gadget->SetOwnerView(&view);
+    gadget->SetOwnerView(&view.GadgetSite());
     OnNextGadgetDialog answer(c.fill);
     EXPECT_TRUE(view.EditGadgetProperties(*gadget)) << c.caption;
     EXPECT_EQ(answer.caption, c.caption);
@@ -385,7 +385,7 @@ TEST(FullPageTextView, PropertyDialogsStoreTheirFieldsOnOkOnly) {
   // Colour gadgets have no dialog of their own: their named properties are
   // listed instead.
   CColorGadget colour;
-  colour.SetOwnerView(&view);
+  colour.SetOwnerView(&view.GadgetSite());
   testsupport::OnNextDialog<CGadgetPropertyListDlg> list([](CGadgetPropertyListDlg& d) { d.accept(); });
   EXPECT_TRUE(view.EditGadgetProperties(colour));
   EXPECT_TRUE(list.Answered());
@@ -398,7 +398,7 @@ TEST(FullPageTextView, IntegerFieldsAndUnreadablePicturesKeepTheDialogOpen) {
   prompts.messages.clear();
   CCorvantiViewFullpage view;
   CLineGadget line;
-  line.SetOwnerView(&view);
+  line.SetOwnerView(&view.GadgetSite());
   bool stayed = false;
   OnNextGadgetDialog answer([&](CGadgetPropertyDlg& d) {
     d.Edit(367)->setText("wide");
@@ -415,7 +415,7 @@ TEST(FullPageTextView, IntegerFieldsAndUnreadablePicturesKeepTheDialogOpen) {
   // The picture cannot be read: said once, the dialog stays; OK again
   // closes it with the name kept.
   CBitmapGadget bitmap;
-  bitmap.SetOwnerView(&view);
+  bitmap.SetOwnerView(&view.GadgetSite());
   std::ofstream(home.Path() / "chosen.bmp", std::ios::binary) << "not a bitmap";
   prompts.fileAnswer = {QString::fromStdString((home.Path() / "chosen.bmp").string())};
   bool open = false, closed = false;

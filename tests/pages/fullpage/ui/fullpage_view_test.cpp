@@ -32,7 +32,7 @@ TEST(FullPageView, NewPageFillsTheWindowFittedAndIsWhiteOnSilverZoomedAtVersionN
   CCorvantiViewFullpage view;
   EXPECT_EQ(view.Page().layoutVersion, 9);
   EXPECT_TRUE(view.Page().objects[0].empty());
-  EXPECT_TRUE(view.IsFitted());
+  EXPECT_TRUE(view.GadgetSite().IsFitted());
   view.resize(1100, 700);
   const QImage fitted(QString::fromStdString(GrabToPng(view, "fullpage_new_page")));
   ASSERT_FALSE(fitted.isNull());

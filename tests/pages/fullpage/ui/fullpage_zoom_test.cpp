@@ -32,7 +32,7 @@ TEST(FullPageZoom, ObjectPageIsDrawnAtItsZoomAndScrollsKeepingTheirShare) {
   CCorvantiViewFullpage view;
   ASSERT_TRUE(view.LoadObjectPageBytes(SamplePageFile(60), "quote.fpg", ""));
   view.resize(700, 450);
-  ASSERT_TRUE(view.IsFitted());
+  ASSERT_TRUE(view.GadgetSite().IsFitted());
   // Fitted: the page stretched to the window on each axis.
   EXPECT_EQ(view.PageToDeviceRect({0, 0, 1016, 602}), (CGadgetRect{0, 0, 700, 450}));
   EXPECT_EQ(view.PageToDeviceRect({58, 8, 104, 28}), (CGadgetRect{40, 6, 72, 21}));

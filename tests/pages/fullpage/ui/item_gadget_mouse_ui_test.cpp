@@ -110,7 +110,7 @@ TEST_F(ItemGadgetMouseUi, TheMouseWindowCoversTheGadgetAndShowsTipsWithTheHand) 
   EXPECT_EQ(tips.tips.back().substr(0, 5), "0568 ");
   EXPECT_TRUE(tips.fullPageTip);
   EXPECT_EQ(testsupport::CursorShownAt(view, Cell(2)), Qt::PointingHandCursor);
-  EXPECT_TRUE(view.HasGadgetTip());
+  EXPECT_TRUE(view.GadgetSite().HasGadgetTip());
 
   Mouse(QEvent::MouseMove, Qt::NoButton, Cell(3));
   EXPECT_EQ(tips.tips.back(), "ABCD");
@@ -130,7 +130,7 @@ TEST_F(ItemGadgetMouseUi, TheMouseWindowCoversTheGadgetAndShowsTipsWithTheHand) 
   CGadgetRect design{0, 0, 50, 20};
   CItemGadget plain;
   plain.SetLiveFlag(true);
-  plain.Place(&view, design);
+  plain.Place(&view.GadgetSite(), design);
   plain.SetValue("12.50");
   view.repaint();
   auto* plainWindow = dynamic_cast<CItemGadgetWindow*>(plain.GetWindow());
