@@ -98,13 +98,13 @@ TEST_F(FullPageTextRoadTest, OpenFileShowsATextPageThatZoomsStepsItsFontAndPrint
   ASSERT_NE(zoomIn, nullptr);
   ASSERT_NE(zoomOut, nullptr);
   ASSERT_NE(larger, nullptr);
-  EXPECT_EQ(page->GetZoomPercent(), 110);
+  EXPECT_EQ(page->Page().zoomPercent, 110);
   zoomIn->trigger();
-  EXPECT_EQ(page->GetZoomPercent(), 115);
+  EXPECT_EQ(page->Page().zoomPercent, 115);
   EXPECT_EQ(page->GetViewMode(), 1);
   zoomOut->trigger();
   zoomOut->trigger();
-  EXPECT_EQ(page->GetZoomPercent(), 105);
+  EXPECT_EQ(page->Page().zoomPercent, 105);
   larger->trigger();
   EXPECT_EQ(page->Page().fontStep, 1);
   testsupport::GrabToPng(*page, "road_fullpage_text_zoomed");
@@ -158,7 +158,7 @@ TEST_F(FullPageTextRoadTest, CtrlAltEEditsAnObjectPageAloneInItsTab) {
   for (QAction* a : page->GetEditMenu()->actions())
     if (!a->isSeparator()) entries << a->text().remove(QLatin1Char('&'));
   EXPECT_EQ(entries, (QStringList{"Undo", "Redo", "Cut", "Copy", "Paste", "Browse"}));
-  EXPECT_EQ(page->GetZoomPercent(), 100);
+  EXPECT_EQ(page->Page().zoomPercent, 100);
 
   // Twice: edit mode ends and the menu bar is as it was.
   pressCtrlAltE(page);

@@ -408,7 +408,7 @@ void CCorvantiViewFullpage::mouseMoveEvent(QMouseEvent* event) {
     OnRunMouseMove(GadgetMouseFlags(event->modifiers()) | held, {at.x(), at.y()});
   } else if (!m_page->IsObjectPage()) {
     const QPoint at = event->position().toPoint();
-    DragZoomedPage((event->buttons() & Qt::LeftButton) != 0, {at.x(), at.y()});
+    m_zoom.DragZoomedPage((event->buttons() & Qt::LeftButton) != 0, {at.x(), at.y()});
   }
   CCorvantiView::mouseMoveEvent(event);
 }

@@ -81,7 +81,8 @@ CFullPageGadgetSite::CFullPageGadgetSite(CCorvantiView& view, IFullPageGadgetOwn
       m_page(page),
       m_language(language),
       m_editMode(editMode),
-      m_itemMouse(std::make_unique<CItemMouseAreas>(view)) {}
+      m_itemMouse(std::make_unique<CItemMouseAreas>(view)),
+      m_zoom(std::make_unique<CFullPageZoom>(view, *this, page)) {}
 
 CFullPageGadgetSite::~CFullPageGadgetSite() = default;
 
@@ -102,22 +103,22 @@ std::string CFullPageGadgetSite::GetPageMarket() const { return m_page->texts[Cu
 // ---- layout objects ----
 
 CGadgetPoint CFullPageGadgetSite::PageToDevicePoint(CGadgetPoint p) const {
-  return m_owner.ObjectPageMapping().ToDevice(p);
+  return m_zoom->ObjectPageMapping().ToDevice(p);
 }
 
 CGadgetRect CFullPageGadgetSite::PageToDeviceRect(const CGadgetRect& r) const {
-  const CObjectPageMapping mapping = m_owner.ObjectPageMapping();
+  const CObjectPageMapping mapping = m_zoom->ObjectPageMapping();
   return mapping.IsIdentity() ? r : mapping.ToDevice(r);
 }
 
 CGadgetRect CFullPageGadgetSite::DeviceToPageRect(const CGadgetRect& r) const {
-  const CObjectPageMapping mapping = m_owner.ObjectPageMapping();
+  const CObjectPageMapping mapping = m_zoom->ObjectPageMapping();
   return mapping.IsIdentity() ? r : mapping.ToPage(r);
 }
 
 void CFullPageGadgetSite::InvalidateDeviceRect(const CGadgetRect& r) {
   m_pictureDirty = true;
-  const int reach = OutlineReach(m_owner.ObjectPageMapping());
+  const int reach = OutlineReach(m_zoom->ObjectPageMapping());
   m_view.update(QRect(r.left, r.top, r.Width(), r.Height()).adjusted(-reach, -reach, reach, reach));
 }
 

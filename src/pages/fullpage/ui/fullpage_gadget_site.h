@@ -1,8 +1,8 @@
 // Where the full page's layout objects and window gadgets live: the one
 // host every object and gadget of the page is owned by. It answers their
-// questions from the page, the language and the view's window, and hands
-// what belongs to the page's other parts (the zoom, the symbol entries, the
-// run menu) to the page's owner.
+// questions from the page, the language, its zoom and the view's window,
+// and hands what belongs to the page's other parts (the symbol entries,
+// the run menu) to the page's owner.
 #pragma once
 
 #include <memory>
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "pages/fullpage/gadget_host.h"
-#include "pages/fullpage/page_zoom.h"
+#include "pages/fullpage/ui/fullpage_zoom.h"
 
 class CCorvantiView;
 struct CFullPage;
@@ -24,10 +24,6 @@ class CSymbolGadget;
 class IFullPageGadgetOwner {
  public:
   virtual ~IFullPageGadgetOwner() = default;
-  // The mapping an object page is drawn through (its zoom and scroll).
-  virtual CObjectPageMapping ObjectPageMapping() const = 0;
-  // A zoomed window-gadget page's scroll position.
-  virtual CGadgetPoint GetScrollPosition() const = 0;
   // An entry confirmed a symbol.
   virtual void OnObjectSymbolEntered(CGadgetSymbolObj& object) = 0;
   virtual void OnSymbolEntered(CSymbolGadget& gadget) = 0;
@@ -83,7 +79,7 @@ class CFullPageGadgetSite : public CGadgetHost {
   bool GetFrameClientRect(CGadgetRect& out) const override;
   bool IsFitted() const override;
   int GetFrameBorder() const override;
-  CGadgetPoint GetScrollPosition() const override { return m_owner.GetScrollPosition(); }
+  CGadgetPoint GetScrollPosition() const override { return m_zoom->GetScrollPosition(); }
   CGadgetRect PageToClientRect(const CGadgetRect& r) const override;
   bool IsReadingOldForm() const override { return false; }
   void InvalidateView() override;
@@ -114,6 +110,8 @@ class CFullPageGadgetSite : public CGadgetHost {
   bool RunItemGadgetDialog(CItemGadget& gadget);
 
   // ---- what the page keeps here ----
+  // Where the page lies on the window: its zoom and scroll bars.
+  CFullPageZoom& Zoom() const { return *m_zoom; }
   // The symbol gadget that takes symbols from outside (null: the first
   // shown one is looked for).
   CGadgetProperties* EntryGadget() const { return m_entryGadget; }
@@ -142,6 +140,7 @@ class CFullPageGadgetSite : public CGadgetHost {
   // The item gadgets' mouse areas: made before the page and gone after it,
   // as every gadget's area is told to it.
   std::unique_ptr<CItemMouseAreas> m_itemMouse;
+  std::unique_ptr<CFullPageZoom> m_zoom;
   CGadgetProperties* m_entryGadget = nullptr;
   bool m_gadgetTip = false;
   bool m_pictureDirty = true;

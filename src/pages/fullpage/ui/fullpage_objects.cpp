@@ -198,18 +198,3 @@ void CCorvantiViewFullpage::OnRunMouseMove(unsigned flags, CGadgetPoint device) 
     static_cast<CGadgetListObj*>(m_pHotObject)->OnMouseMove(flags, p.x, p.y);
   }
 }
-
-// ---- dragging a zoomed window-gadget page ----
-
-void CCorvantiViewFullpage::DragZoomedPage(bool leftHeld, CGadgetPoint at) {
-  if (leftHeld && GetViewMode() == 1 && IsActive() && !(m_dragPoint == CGadgetPoint{})) {
-    auto scroll = [](QScrollBar* bar, int d) {
-      if (bar == nullptr || bar->isHidden()) return;
-      const int h = bar->value();
-      if (d > 0 || (d < 0 && h != 0)) bar->setValue(std::max(h + d, 0));
-    };
-    scroll(m_hBar, m_dragPoint.x - at.x);
-    scroll(m_vBar, m_dragPoint.y - at.y);
-  }
-  m_dragPoint = at;
-}

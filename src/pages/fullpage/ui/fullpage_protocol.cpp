@@ -141,66 +141,21 @@ int CCorvantiViewFullpage::LoadTextPage(const std::string& bytes, const std::str
   return 1;
 }
 
-void CCorvantiViewFullpage::ZoomGadgets() {
-  for (auto& gadget : CurrentGadgets()) {
-    gadget->SetZoomPercent(m_page->zoomPercent);
-    gadget->ApplyZoom();
-  }
-}
-
-CGadgetPoint CCorvantiViewFullpage::GetScrollPosition() const {
-  CGadgetPoint at;
-  if (m_hBar && m_hBar->isVisible()) at.x = m_hBar->value();
-  if (m_vBar && m_vBar->isVisible()) at.y = m_vBar->value();
-  return at;
-}
-
 void CCorvantiViewFullpage::SetViewModeDefault() {
   if (m_page->IsObjectPage()) {
     FitScrollSizes();
     return;
   }
-  if (std::exchange(m_bPlacingBars, true)) return;
-  const int b = CCorvantiView::GetFrameBorder();
-  const CGadgetSize size = m_site->GetPageSize();
-  const int pageWidth = static_cast<int>(static_cast<int64_t>(size.cx) * m_page->zoomPercent / 100);
-  const int pageHeight = static_cast<int>(static_cast<int64_t>(size.cy) * m_page->zoomPercent / 100);
-  MakePageScrollBars();
-  const int barWidth = m_vBar->sizeHint().width();
-  const int barHeight = m_hBar->sizeHint().height();
-  const int innerWidth = width() - 2 * b;
-  const int innerHeight = height() - 2 * b;
-  const CGadgetScrollBars bars =
-      ComputeGadgetScrollBars(innerWidth, innerHeight, pageWidth, pageHeight, barWidth, barHeight);
-  {
-    const QSignalBlocker quietV(m_vBar);
-    const QSignalBlocker quietH(m_hBar);
-    m_vBar->setRange(0, bars.verticalRange);
-    m_vBar->setPageStep(std::max(1, innerHeight));
-    m_vBar->setSingleStep(20);
-    m_hBar->setRange(0, bars.horizontalRange);
-    m_hBar->setPageStep(std::max(1, innerWidth));
-    m_hBar->setSingleStep(20);
-    m_vBar->setGeometry(width() - b - barWidth, b, barWidth,
-                        std::max(0, innerHeight - (bars.horizontal ? barHeight : 0)));
-    m_hBar->setGeometry(b, height() - b - barHeight, std::max(0, innerWidth - (bars.vertical ? barWidth : 0)),
-                        barHeight);
-    m_vBar->setVisible(bars.vertical);
-    m_hBar->setVisible(bars.horizontal);
-  }
-  ZoomGadgets();
-  m_bPlacingBars = false;
+  if (!m_zoom.PlaceGadgetScrollBars()) return;
   update();
 }
 
 void CCorvantiViewFullpage::SetViewModeFull() {
   if (m_page->IsObjectPage()) {
-    HideObjectPageScrollBars();
+    m_zoom.HideObjectPageScrollBars();
     return;
   }
-  if (m_vBar) m_vBar->hide();
-  if (m_hBar) m_hBar->hide();
-  for (auto& gadget : CurrentGadgets()) gadget->FitToView();
+  m_zoom.FitGadgets();
   SetZoomByPageName();
   update();
 }

@@ -51,6 +51,7 @@ CCorvantiViewFullpage::CCorvantiViewFullpage(QWidget* parent, IFullPageHost* hos
     : CCorvantiView(parent),
       m_site(std::make_unique<CFullPageGadgetSite>(*this, static_cast<IFullPageGadgetOwner&>(*this), m_page,
                                                    m_nLanguage, m_bEditMode)),
+      m_zoom(m_site->Zoom()),
       m_host(host != nullptr ? *host : CNullFullPageHost::Instance()),
       m_page(std::make_unique<CFullPage>()),
       m_nLanguage(GetUiLanguage()) {
@@ -332,7 +333,7 @@ void CCorvantiViewFullpage::OnDraw(QPainter& painter) {
     QPainter into(&m_picture);
     into.translate(-clip.topLeft());
     into.setClipRegion(dirty);
-    DrawObjectPage(into, dirty.boundingRect(), dirty, ObjectPageMapping());
+    DrawObjectPage(into, dirty.boundingRect(), dirty, m_zoom.ObjectPageMapping());
   }
   m_site->TakePictureDirty();
   m_overlayRegion = QRegion();

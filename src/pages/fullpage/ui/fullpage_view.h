@@ -114,18 +114,10 @@ class CCorvantiViewFullpage : public CCorvantiView, private IFullPageGadgetOwner
   using CCorvantiView::OnPageText;
   void OnPageText(const std::string& fileName);
 
-  // ---- zoomed and fitted object pages (fullpage_zoom.cpp) ----
-  // Page to window coordinates: zoomed, at 96 / (zoom percent x 96 / 100)
-  // less the scroll position; fitted, stretched to the window on each axis.
-  CObjectPageMapping ObjectPageMapping() const override;
+  // ---- zoomed and fitted pages (fullpage_zoom.cpp) ----
   // The scroll bars follow the page's size at its zoom; each keeps its
   // share of the range.
-  void FitScrollSizes();
-  // Window-gadget pages: the zoom the gadgets are shown at (40 to 130).
-  int GetZoomPercent() const { return m_page->zoomPercent; }
-  // A zoomed window-gadget page larger than its window scrolls with its own
-  // bars (null until first needed; hidden when not needed).
-  QScrollBar* GetPageScrollBar(bool vertical) const { return vertical ? m_vBar : m_hBar; }
+  void FitScrollSizes() { m_zoom.FitScrollSizes(); }
 
   // ---- pages ----
   // Reads a page file (an object page, first word 12040) into a new page
@@ -276,7 +268,6 @@ class CCorvantiViewFullpage : public CCorvantiView, private IFullPageGadgetOwner
   CGadgetRect PageToDeviceRect(const CGadgetRect& r) const { return m_site->PageToDeviceRect(r); }
   CGadgetRect DeviceToPageRect(const CGadgetRect& r) const { return m_site->DeviceToPageRect(r); }
   CGadgetRect PageToClientRect(const CGadgetRect& r) const { return m_site->PageToClientRect(r); }
-  CGadgetPoint GetScrollPosition() const override;
   // ---- view, button and list objects (fullpage_objects.cpp) ----
   CGadgetObj* FindObjectByName(const std::string& name) const { return m_site->FindObjectByName(name); }
   CGadgetObj* FindCoveringView(const CGadgetObj& object) const { return m_site->FindCoveringView(object); }
@@ -297,9 +288,6 @@ class CCorvantiViewFullpage : public CCorvantiView, private IFullPageGadgetOwner
   void OnRunMouseMove(unsigned flags, CGadgetPoint device);
   // Every list of the current list gets the release (ends thumb drags).
   void ReleaseLists(unsigned flags, CGadgetPoint page);
-  // A window-gadget page shown zoomed scrolls with the mouse dragged over
-  // it (client points).
-  void DragZoomedPage(bool leftHeld, CGadgetPoint at);
   // Command 8050 on a window-gadget page: the gadget's own dialog; false
   // when its kind has none.
   bool EditGadgetProperties(CGadgetProperties& gadget);
@@ -395,6 +383,8 @@ class CCorvantiViewFullpage : public CCorvantiView, private IFullPageGadgetOwner
  private:
   // Made before the page and gone after it, as every gadget is owned by it.
   std::unique_ptr<CFullPageGadgetSite> m_site;
+  // The site's zoom: where the page lies on the window.
+  CFullPageZoom& m_zoom;
   IFullPageHost& m_host;
   CPageFileContext MakeContext(const std::string& archiveName, bool* legacy);
   // Takes a page read whole: owners, display and action symbols, the
@@ -402,8 +392,6 @@ class CCorvantiViewFullpage : public CCorvantiView, private IFullPageGadgetOwner
   // `workOutSymbols`: the symbol gadgets' shown and action symbols are
   // worked out again (a text page's reader did that already).
   void InstallPage(std::unique_ptr<CFullPage> page, const std::string& startSymbol, bool workOutSymbols = true);
-  // The gadgets at the page's zoom percent.
-  void ZoomGadgets();
   // The page drawn for a printer: gadgets from copies in print colours.
   void DrawPageForPrint(QPainter& painter);
   // Pictures of bitmap gadgets that could not be read are named in the
@@ -444,12 +432,6 @@ class CCorvantiViewFullpage : public CCorvantiView, private IFullPageGadgetOwner
   // The part of the window being painted (empty outside a paint event).
   QRegion m_paintRegion;
   QMenu* m_editMenu = nullptr;
-  QScrollBar* m_vBar = nullptr;
-  QScrollBar* m_hBar = nullptr;
-  void MakePageScrollBars();
-  void HideObjectPageScrollBars();
-  // Zoomed display is not entered again while it lays the bars out.
-  bool m_bPlacingBars = false;
 
   // ---- program links ----
   std::unique_ptr<CFullPageTextExport> m_textExport;
@@ -526,6 +508,4 @@ class CCorvantiViewFullpage : public CCorvantiView, private IFullPageGadgetOwner
   bool IsCurrentObject(const CGadgetObj* object) const;
   CGadgetObj* m_pPressedObject = nullptr;
   CGadgetObj* m_pHotObject = nullptr;
-  // Where the mouse was last over a window-gadget page.
-  CGadgetPoint m_dragPoint;
 };
