@@ -378,15 +378,15 @@ void CCorvantiViewFullpage::ApplyLanguage() {
     else
       SetViewModeFull();
   } else {
-    m_pEntryObject = nullptr;
+    m_site->SetEntryObject(nullptr);
     m_pContextObject = nullptr;
     if (live) UnsubscribePage();
     // The old layout's embedded views go; the new layout's show when drawn.
-    HideHostedViews();
+    m_site->HideHostedViews();
     m_nLanguage = language;
     m_page->showBrokerCurrent = m_page->showBroker[CurrentLayout()];
     if (m_editor) m_editor->SetObjects(&CurrentObjects());
-    ApplyHostedLanguage();
+    m_site->ApplyHostedLanguage();
     m_site->InvalidateView();
     if (live) SubscribePage();
   }

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "pages/fullpage/page_objects.h"
+#include "pages/fullpage/ui/fullpage_run_mouse.h"
 #include "pages/fullpage/ui/fullpage_view.h"
 #include "pages/fullpage/ui/gadget_dc.h"
 #include "pages/fullpage/ui/gadget_sheets.h"
@@ -381,14 +382,14 @@ void CCorvantiViewFullpage::mouseReleaseEvent(QMouseEvent* event) {
   if (HasEditingLayoutObjects() && m_editor && event->button() == Qt::LeftButton) {
     const QPoint at = event->position().toPoint();
     m_editor->OnLButtonUp(GadgetMouseFlags(event->modifiers()), {at.x(), at.y()});
-    ReleaseLists(GadgetMouseFlags(event->modifiers()), DeviceToPagePoint({at.x(), at.y()}));
+    m_runMouse->ReleaseLists(GadgetMouseFlags(event->modifiers()), DeviceToPagePoint({at.x(), at.y()}));
     event->accept();
     RefreshEditBar();
     return;
   }
   if (m_page->IsObjectPage() && !m_bEditMode && event->button() == Qt::LeftButton) {
     const QPoint at = event->position().toPoint();
-    OnRunLButtonUp(GadgetMouseFlags(event->modifiers()), {at.x(), at.y()});
+    m_runMouse->OnLButtonUp(GadgetMouseFlags(event->modifiers()), {at.x(), at.y()});
     event->accept();
     return;
   }
@@ -405,7 +406,7 @@ void CCorvantiViewFullpage::mouseMoveEvent(QMouseEvent* event) {
   if (m_page->IsObjectPage() && !m_bEditMode) {
     const QPoint at = event->position().toPoint();
     const unsigned held = (event->buttons() & Qt::LeftButton) ? CGadgetListObj::kLeftButton : 0u;
-    OnRunMouseMove(GadgetMouseFlags(event->modifiers()) | held, {at.x(), at.y()});
+    m_runMouse->OnMouseMove(GadgetMouseFlags(event->modifiers()) | held, {at.x(), at.y()});
   } else if (!m_page->IsObjectPage()) {
     const QPoint at = event->position().toPoint();
     m_zoom.DragZoomedPage((event->buttons() & Qt::LeftButton) != 0, {at.x(), at.y()});
@@ -422,7 +423,7 @@ void CCorvantiViewFullpage::mouseDoubleClickEvent(QMouseEvent* event) {
   }
   if (m_page->IsObjectPage() && !m_bEditMode && event->button() == Qt::LeftButton) {
     const QPoint at = event->position().toPoint();
-    OnRunLButtonDblClk(GadgetMouseFlags(event->modifiers()), {at.x(), at.y()});
+    m_runMouse->OnLButtonDblClk(GadgetMouseFlags(event->modifiers()), {at.x(), at.y()});
     event->accept();
     return;
   }

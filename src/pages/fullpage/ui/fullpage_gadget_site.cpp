@@ -116,6 +116,11 @@ CGadgetRect CFullPageGadgetSite::DeviceToPageRect(const CGadgetRect& r) const {
   return mapping.IsIdentity() ? r : mapping.ToPage(r);
 }
 
+CGadgetPoint CFullPageGadgetSite::DeviceToPagePoint(CGadgetPoint device) const {
+  const CGadgetRect r = DeviceToPageRect({device.x, device.y, device.x, device.y});
+  return {r.left, r.top};
+}
+
 void CFullPageGadgetSite::InvalidateDeviceRect(const CGadgetRect& r) {
   m_pictureDirty = true;
   const int reach = OutlineReach(m_zoom->ObjectPageMapping());
@@ -201,6 +206,25 @@ CGadgetSymbolObj* CFullPageGadgetSite::FindCodeEntry(bool autoPageOnly) const {
     return symbol;
   }
   return nullptr;
+}
+
+void CFullPageGadgetSite::MakeHostedViews() {
+  if (!m_page->IsObjectPage() || m_editMode) return;
+  for (auto& object : m_page->objects[CurrentLayout()])
+    if (auto* view = AsViewObj(object.get())) view->CreateAfterLoad();
+}
+
+void CFullPageGadgetSite::HideHostedViews() {
+  if (!m_page->IsObjectPage()) return;
+  for (int layout : {kLayoutEnglish, kLayoutChinese})
+    for (auto& object : m_page->objects[layout])
+      if (auto* view = AsViewObj(object.get())) view->HideHostedView();
+}
+
+void CFullPageGadgetSite::ApplyHostedLanguage() {
+  if (!m_page->IsObjectPage()) return;
+  for (auto& object : m_page->objects[CurrentLayout()])
+    if (auto* view = AsViewObj(object.get())) view->ApplyHostedLanguage(m_language);
 }
 
 // ---- window gadgets ----

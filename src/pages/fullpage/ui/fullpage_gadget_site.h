@@ -59,6 +59,7 @@ class CFullPageGadgetSite : public CGadgetHost {
   CGadgetPoint PageToDevicePoint(CGadgetPoint p) const override;
   CGadgetRect PageToDeviceRect(const CGadgetRect& r) const override;
   CGadgetRect DeviceToPageRect(const CGadgetRect& r) const override;
+  CGadgetPoint DeviceToPagePoint(CGadgetPoint device) const;
   void InvalidateDeviceRect(const CGadgetRect& r) override;
   bool IsCoveredByView(const CGadgetObj& object) const override;
   std::string GetBrokerName(int number) const override;
@@ -73,6 +74,11 @@ class CFullPageGadgetSite : public CGadgetHost {
   CGadgetObj* FindCoveringView(const CGadgetObj& object) const override;
   void OnButtonAction(CGadgetButtonObj& button) override { m_owner.OnButtonAction(button); }
   CGadgetSymbolObj* FindCodeEntry(bool autoPageOnly) const override;
+  // A page was installed: its view objects make their views (hidden until
+  // drawn).
+  void MakeHostedViews();
+  void HideHostedViews();
+  void ApplyHostedLanguage();
 
   // ---- window gadgets ----
   CGadgetRect GetClientRect() const override;
@@ -115,6 +121,10 @@ class CFullPageGadgetSite : public CGadgetHost {
   // The symbol gadget that takes symbols from outside (null: the first
   // shown one is looked for).
   CGadgetProperties* EntryGadget() const { return m_entryGadget; }
+  // The symbol object that takes typed keys and symbols from outside (null:
+  // the first shown one is looked for).
+  CGadgetSymbolObj* EntryObject() const { return m_entryObject; }
+  void SetEntryObject(CGadgetSymbolObj* object) { m_entryObject = object; }
   // Whether an item shows a tip; cleared when the tip is taken down.
   bool HasGadgetTip() const { return m_gadgetTip; }
   void ClearGadgetTip() { m_gadgetTip = false; }
@@ -142,6 +152,7 @@ class CFullPageGadgetSite : public CGadgetHost {
   std::unique_ptr<CItemMouseAreas> m_itemMouse;
   std::unique_ptr<CFullPageZoom> m_zoom;
   CGadgetProperties* m_entryGadget = nullptr;
+  CGadgetSymbolObj* m_entryObject = nullptr;
   bool m_gadgetTip = false;
   bool m_pictureDirty = true;
   const std::vector<CGadgetObj*>* m_drawnViews = nullptr;

@@ -16,6 +16,7 @@
 #include "pages/fullpage/page_objects.h"
 #include "pages/fullpage/symbol_gadget.h"
 #include "pages/fullpage/ui/fullpage_edit.h"
+#include "pages/fullpage/ui/fullpage_run_mouse.h"
 #include "pages/fullpage/ui/fullpage_text_export.h"
 #include "pages/fullpage/ui/gadget_dc.h"
 #include "pages/fullpage/ui/gadget_window.h"
@@ -55,6 +56,7 @@ CCorvantiViewFullpage::CCorvantiViewFullpage(QWidget* parent, IFullPageHost* hos
       m_host(host != nullptr ? *host : CNullFullPageHost::Instance()),
       m_page(std::make_unique<CFullPage>()),
       m_nLanguage(GetUiLanguage()) {
+  m_runMouse = std::make_unique<CFullPageRunMouse>(*this, *m_site, m_page);
   m_textExport = std::make_unique<CFullPageTextExport>(*this, m_page, m_nLanguage);
   m_dialogs = std::make_unique<CFullPageSessionDialogs>(*this, m_page);
   RegisterGadgetObjClasses();
@@ -113,7 +115,7 @@ void CCorvantiViewFullpage::InstallPage(std::unique_ptr<CFullPage> page, const s
   if (m_bEditMode) OnCommandEditMode();
   UnsubscribePage();
   HideHelperWindows(0);
-  m_pEntryObject = nullptr;
+  m_site->SetEntryObject(nullptr);
   m_site->SetSymbolEntryGadget(nullptr);
   m_pHitGadget = nullptr;
   m_pContextObject = nullptr;
@@ -169,8 +171,8 @@ void CCorvantiViewFullpage::PrepareObjectPage(const std::string& startSymbol) {
       ApplyObjectActionMask(*symbol, {}, false);
     }
   }
-  m_pPressedObject = m_pHotObject = nullptr;
-  MakeHostedViews();
+  m_runMouse->Forget();
+  m_site->MakeHostedViews();
 }
 
 bool CCorvantiViewFullpage::LoadObjectPageBytes(const std::string& bytes, const std::string& fileName,
@@ -403,7 +405,7 @@ void CCorvantiViewFullpage::mousePressEvent(QMouseEvent* event) {
   }
   if (m_page->IsObjectPage() && !m_bEditMode && event->button() == Qt::LeftButton) {
     const QPoint at = event->position().toPoint();
-    OnRunLButtonDown(GadgetMouseFlags(event->modifiers()), {at.x(), at.y()});
+    m_runMouse->OnLButtonDown(GadgetMouseFlags(event->modifiers()), {at.x(), at.y()});
     m_site->InvalidateView();
     event->accept();
     return;
@@ -419,7 +421,7 @@ void CCorvantiViewFullpage::keyPressEvent(QKeyEvent* event) {
   if (OnPageKey(event)) return;
   if (HasEditingLayoutObjects() && OnEditKey(event)) return;
   if (m_page->IsObjectPage() && !m_bEditMode) {
-    CGadgetSymbolObj* entry = m_pEntryObject ? m_pEntryObject : FindSymbolObject();
+    CGadgetSymbolObj* entry = m_site->EntryObject() ? m_site->EntryObject() : FindSymbolObject();
     if (entry != nullptr) {
       const int key = GadgetVirtualKey(event->key());
       const QByteArray text = event->text().toLatin1();
@@ -452,10 +454,10 @@ void CCorvantiViewFullpage::keyReleaseEvent(QKeyEvent* event) {
 // ---- symbol entry ----
 
 CGadgetSymbolObj* CCorvantiViewFullpage::FindSymbolObject() {
-  if (m_pEntryObject != nullptr) return m_pEntryObject;
+  if (CGadgetSymbolObj* known = m_site->EntryObject()) return known;
   for (auto& object : CurrentObjects())
     if (auto* symbol = dynamic_cast<CGadgetSymbolObj*>(object.get()); symbol && !symbol->IsHidden()) {
-      m_pEntryObject = symbol;
+      m_site->SetEntryObject(symbol);
       return symbol;
     }
   return nullptr;

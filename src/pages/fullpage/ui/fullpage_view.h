@@ -34,6 +34,7 @@ class CGadgetButtonObj;
 class CGadgetItemObj;
 class CGadgetViewObj;
 class CFullPageEditSurface;
+class CFullPageRunMouse;
 class CFullPageTextExport;
 class CGadgetEditor;
 class CGadgetSymbolObj;
@@ -275,19 +276,7 @@ class CCorvantiViewFullpage : public CCorvantiView, private IFullPageGadgetOwner
   // The embedded view of the object shows the symbol (its default symbol
   // for an empty one; "A,B" shows B as a chart's second series).
   void ShowInViewObject(CGadgetViewObj& object, const std::string& symbol);
-  // A page was installed: its view objects make their views (hidden until
-  // drawn).
-  void MakeHostedViews();
-  void HideHostedViews();
-  void ApplyHostedLanguage();
-  CGadgetPoint DeviceToPagePoint(CGadgetPoint device) const;
-  // Run-mode mouse of an object page (client points).
-  void OnRunLButtonDown(unsigned flags, CGadgetPoint device);
-  void OnRunLButtonUp(unsigned flags, CGadgetPoint device);
-  void OnRunLButtonDblClk(unsigned flags, CGadgetPoint device);
-  void OnRunMouseMove(unsigned flags, CGadgetPoint device);
-  // Every list of the current list gets the release (ends thumb drags).
-  void ReleaseLists(unsigned flags, CGadgetPoint page);
+  CGadgetPoint DeviceToPagePoint(CGadgetPoint device) const { return m_site->DeviceToPagePoint(device); }
   // Command 8050 on a window-gadget page: the gadget's own dialog; false
   // when its kind has none.
   bool EditGadgetProperties(CGadgetProperties& gadget);
@@ -385,6 +374,8 @@ class CCorvantiViewFullpage : public CCorvantiView, private IFullPageGadgetOwner
   std::unique_ptr<CFullPageGadgetSite> m_site;
   // The site's zoom: where the page lies on the window.
   CFullPageZoom& m_zoom;
+  // Run-mode mouse of an object page.
+  std::unique_ptr<CFullPageRunMouse> m_runMouse;
   IFullPageHost& m_host;
   CPageFileContext MakeContext(const std::string& archiveName, bool* legacy);
   // Takes a page read whole: owners, display and action symbols, the
@@ -424,7 +415,6 @@ class CCorvantiViewFullpage : public CCorvantiView, private IFullPageGadgetOwner
   std::string m_strSymbol;
   std::string m_strPageSymbol;
   std::string m_strDataSymbol;
-  CGadgetSymbolObj* m_pEntryObject = nullptr;
   int m_nRequestCounter = 0;
   std::vector<std::string> m_relatedPages;
   CGadgetProperties* m_pContextGadget = nullptr;
@@ -502,10 +492,4 @@ class CCorvantiViewFullpage : public CCorvantiView, private IFullPageGadgetOwner
   CGadgetProperties* m_pHitGadget = nullptr;
   CGadgetObj* m_pContextObject = nullptr;
   std::unique_ptr<CFullPageSessionDialogs> m_dialogs;
-  // ---- run-mode mouse ----
-  // Whether the object is in the current list (pressed and hot objects
-  // are checked before use: the page may have changed since).
-  bool IsCurrentObject(const CGadgetObj* object) const;
-  CGadgetObj* m_pPressedObject = nullptr;
-  CGadgetObj* m_pHotObject = nullptr;
 };
