@@ -59,6 +59,8 @@ CCorvantiViewFullpage::CCorvantiViewFullpage(QWidget* parent, IFullPageHost* hos
   m_runMouse = std::make_unique<CFullPageRunMouse>(*this, *m_site, m_page);
   m_textExport = std::make_unique<CFullPageTextExport>(*this, m_page, m_nLanguage);
   m_dialogs = std::make_unique<CFullPageSessionDialogs>(*this, m_page);
+  m_live = std::make_unique<CFullPageLiveValues>(*this, static_cast<IFullPageLiveOwner&>(*this), *m_site, *m_dialogs,
+                                                 m_page, m_bEditMode, m_strPageSymbol, m_strSymbol);
   RegisterGadgetObjClasses();
   SetPageKind(static_cast<int16_t>(kObjectPageKind));
   m_nViewMode = 0;
@@ -374,9 +376,9 @@ void CCorvantiViewFullpage::HideHelperWindows(int show) {
 void CCorvantiViewFullpage::SetEditMode(bool on) {
   m_bEditMode = on;
   if (on)
-    StopLiveTimers();
+    m_live->StopLiveTimers();
   else if (m_bStarted)
-    StartLiveTimers();
+    m_live->StartLiveTimers();
   m_site->InvalidateView();
 }
 
@@ -666,15 +668,15 @@ void CCorvantiViewFullpage::OnOnline() {
   m_bStarted = true;
   m_textExport->Resume();
   ResetDeferredQueue();
-  StartLiveTimers();
-  m_bSubscribing = true;
+  m_live->StartLiveTimers();
+  m_live->SetSubscribing(true);
   SubscribePage();
-  m_bSubscribing = false;
+  m_live->SetSubscribing(false);
 }
 
 void CCorvantiViewFullpage::OnOffline() {
   m_bStarted = false;
-  StopLiveTimers();
+  m_live->StopLiveTimers();
 }
 
 void CCorvantiViewFullpage::SubscribePage() {
@@ -722,4 +724,42 @@ void CCorvantiViewFullpage::OnItemUpdate(uint16_t tag1, uint16_t tag2, const std
                                          int kind, const std::string& value) {
   if (RouteIntradayValue(tag1, tag2, fieldId, kind, value)) return;
   m_host.OnGadgetValue(*this, tag1, tag2, key, fieldId, kind, value);
+}
+
+// ---- live data ----
+
+void CCorvantiViewFullpage::OnObjectItemUpdate(uint16_t tag1, uint16_t tag2, const std::string& key, uint16_t fieldId,
+                                               int kind, const std::string& value) {
+  m_live->OnObjectItemUpdate(tag1, tag2, key, fieldId, kind, value);
+}
+
+void CCorvantiViewFullpage::OnItemValue(int index, uint16_t tag2, const std::string& symbol, uint16_t fieldId, int kind,
+                                        const std::string& value) {
+  m_live->OnItemValue(index, tag2, symbol, fieldId, kind, value);
+}
+
+void CCorvantiViewFullpage::OnObjectRecord(uint32_t tag1, uint16_t tag2, CSymbolRecord* record) {
+  m_live->OnObjectRecord(tag1, tag2, record);
+}
+
+void CCorvantiViewFullpage::UnsubscribeObject(CGadgetSymbolObj& symbol) { m_live->ReleaseControlled(symbol, false); }
+
+void CCorvantiViewFullpage::ClearSymbolObject(CGadgetSymbolObj& symbol) { m_live->ReleaseControlled(symbol, true); }
+
+void CCorvantiViewFullpage::UnsubscribeGadget(CSymbolGadget& symbol) { m_live->ReleaseControlled(symbol, false); }
+
+void CCorvantiViewFullpage::ClearSymbolGadget(CSymbolGadget& symbol) { m_live->ReleaseControlled(symbol, true); }
+
+void CCorvantiViewFullpage::UpdateRacingValue(int tag1, int kind, const std::string& value) {
+  m_live->UpdateRacingValue(tag1, kind, value);
+}
+
+void CCorvantiViewFullpage::FlushDeferredUpdates() { m_live->FlushDeferredUpdates(); }
+
+void CCorvantiViewFullpage::ResetDeferredQueue() { m_live->ResetDeferredQueue(); }
+
+void CCorvantiViewFullpage::PageHistoryLists(bool pageUp) { m_live->PageHistoryLists(pageUp); }
+
+void CCorvantiViewFullpage::OnHistoryData(uint16_t tag1, uint16_t tag2, CPriceSeries* series) {
+  m_live->OnHistoryData(tag1, tag2, series);
 }

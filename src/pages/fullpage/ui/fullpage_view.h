@@ -25,6 +25,7 @@
 #include "pages/fullpage/racing_board.h"
 #include "pages/fullpage/ui/fullpage_gadget_site.h"
 #include "pages/fullpage/ui/fullpage_host.h"
+#include "pages/fullpage/ui/fullpage_live_values.h"
 #include "pages/fullpage/ui/fullpage_session_dialogs.h"
 #include "pages/monitor/detail_ticks.h"
 #include "shell/ui/view/corvanti_view.h"
@@ -45,7 +46,7 @@ class QTimer;
 class CSymbolGadget;
 class CSymbolRecord;
 
-class CCorvantiViewFullpage : public CCorvantiView, private IFullPageGadgetOwner {
+class CCorvantiViewFullpage : public CCorvantiView, private IFullPageGadgetOwner, private IFullPageLiveOwner {
   Q_OBJECT
 
  public:
@@ -125,7 +126,7 @@ class CCorvantiViewFullpage : public CCorvantiView, private IFullPageGadgetOwner
   // that replaces the shown one only when the read succeeded; a failure is
   // said in the status bar and false returned. `startSymbol` is the symbol
   // the page shows first.
-  bool OpenObjectPage(const std::filesystem::path& file, bool clearSymbol);
+  bool OpenObjectPage(const std::filesystem::path& file, bool clearSymbol) override;
   // The page was opened from a file on its own: it takes the file's name
   // (not a workspace's or tab file's) and asks for a newer copy when the
   // page list says so.
@@ -164,16 +165,16 @@ class CCorvantiViewFullpage : public CCorvantiView, private IFullPageGadgetOwner
   void EnterSymbol(const std::string& text);
   void OnObjectSymbolEntered(CGadgetSymbolObj& object) override;
   void OnSymbolEntered(CSymbolGadget& gadget) override;
-  bool RunSymbolObject(CGadgetObj& object);
+  bool RunSymbolObject(CGadgetObj& object) override;
   bool RunSymbolGadget(CGadgetProperties& gadget);
-  std::string ApplyObjectActionMask(CGadgetSymbolObj& object, const std::string& input, bool roll);
-  std::string ApplyActionMask(CSymbolGadget& gadget, const std::string& input, bool roll);
-  std::string ExtractObjectMaskedSymbol(const CGadgetSymbolObj& object) const;
-  std::string ExtractMaskedSymbol(const CSymbolGadget& gadget) const;
-  CGadgetSymbolObj* FindSymbolObject();
-  CSymbolGadget* FindSymbolGadget();
+  std::string ApplyObjectActionMask(CGadgetSymbolObj& object, const std::string& input, bool roll) override;
+  std::string ApplyActionMask(CSymbolGadget& gadget, const std::string& input, bool roll) override;
+  std::string ExtractObjectMaskedSymbol(const CGadgetSymbolObj& object) const override;
+  std::string ExtractMaskedSymbol(const CSymbolGadget& gadget) const override;
+  CGadgetSymbolObj* FindSymbolObject() override;
+  CSymbolGadget* FindSymbolGadget() override;
   CGadgetProperties* FindGadgetByName(const std::string& name) const { return m_site->FindGadgetByName(name); }
-  CGadgetObj* GetObjectAt(size_t index) const;
+  CGadgetObj* GetObjectAt(size_t index) const override;
   // "title~file" of the program folder's pages with this page's
   // description (the related-page commands open them).
   void BuildRelatedPages();
@@ -184,40 +185,25 @@ class CCorvantiViewFullpage : public CCorvantiView, private IFullPageGadgetOwner
   // The page painted at its own size (run mode or the edit grid).
   QImage RenderPage();
 
-  // ---- live data (fullpage_live.cpp) ----
-  // A value from the page's watcher: throttled, then shown.
-  void HandleItemValue(uint16_t tag1, uint16_t tag2, const std::string& key, uint16_t fieldId, int kind,
-                       const std::string& value);
+  // ---- live data (fullpage_live_values.cpp) ----
+  // Values, records, racing and history lists of the page.
+  CFullPageLiveValues& Live() const { return *m_live; }
   void OnObjectItemUpdate(uint16_t tag1, uint16_t tag2, const std::string& key, uint16_t fieldId, int kind,
                           const std::string& value);
   // The value routine of a window-gadget page.
   void OnItemValue(int index, uint16_t tag2, const std::string& symbol, uint16_t fieldId, int kind,
                    const std::string& value);
-  // A symbol record for an entry (tag2 0), the data symbol (1) or an
-  // item's history symbol (2).
-  void HandleRecord(uint16_t tag1, uint16_t tag2, CSymbolRecord* record);
   void OnObjectRecord(uint32_t tag1, uint16_t tag2, CSymbolRecord* record);
-  void OnGadgetRecord(uint16_t tag1, uint16_t tag2, CSymbolRecord* record);
-  // Empties and unsubscribes what the entry at `entry` controls.
-  void ClearControlled(size_t entry);
+  // Empties or unsubscribes what an entry controls.
   void ClearSymbolGadget(CSymbolGadget& gadget);
   void ClearSymbolObject(CGadgetSymbolObj& object);
   void UnsubscribeGadget(CSymbolGadget& gadget);
   void UnsubscribeObject(CGadgetSymbolObj& object);
-  // Unsubscribes (and with `clear` empties) what an entry controls.
-  void ReleaseControlled(CGadgetSymbolObj& symbol, bool clear);
-  void ReleaseControlled(CSymbolGadget& symbol, bool clear);
   void UpdateRacingValue(int tag1, int kind, const std::string& value);
-  void RacingHighlights();
   void FlushDeferredUpdates();
-  void ResetDeferredQueue() { m_updates.RequestReset(); }
+  void ResetDeferredQueue();
   void PageHistoryLists(bool pageUp);
   void OnHistoryData(uint16_t tag1, uint16_t tag2, CPriceSeries* series) override;
-  CFullPageUpdateQueue& UpdateQueue() { return m_updates; }
-  CValueHistory& ValueHistory() { return m_valueHistory; }
-  // A racing page's values, threshold and best item.
-  const CRacingBoard& Racing() const { return m_racing; }
-  int GetHistoryOffset() const { return m_historyOffset; }
 
   // ---- program links, copies, intraday sheet (fullpage_links.cpp) ----
   // The page's own tags: the data symbol's transactions and its queue.
@@ -253,7 +239,7 @@ class CCorvantiViewFullpage : public CCorvantiView, private IFullPageGadgetOwner
   bool IsFloating() const { return m_bFloating; }
   // Intraday Data: the data symbol's transactions in the intraday sheet.
   void OnCommandSheet();
-  CMonitorDetailTicks& Intraday();
+  CMonitorDetailTicks& Intraday() override;
   void OnSymbolNotice(CTickList* list) override;
   void OnHistoryBars(uint16_t tag1, uint16_t tag2, CPriceBar* bar, int32_t a, int32_t b) override;
   // The intraday sheet's own values (transactions, queue); false for others.
@@ -275,7 +261,7 @@ class CCorvantiViewFullpage : public CCorvantiView, private IFullPageGadgetOwner
   void OnButtonAction(CGadgetButtonObj& button) override;
   // The embedded view of the object shows the symbol (its default symbol
   // for an empty one; "A,B" shows B as a chart's second series).
-  void ShowInViewObject(CGadgetViewObj& object, const std::string& symbol);
+  void ShowInViewObject(CGadgetViewObj& object, const std::string& symbol) override;
   CGadgetPoint DeviceToPagePoint(CGadgetPoint device) const { return m_site->DeviceToPagePoint(device); }
   // Command 8050 on a window-gadget page: the gadget's own dialog; false
   // when its kind has none.
@@ -425,49 +411,12 @@ class CCorvantiViewFullpage : public CCorvantiView, private IFullPageGadgetOwner
 
   // ---- program links ----
   std::unique_ptr<CFullPageTextExport> m_textExport;
+  std::unique_ptr<CFullPageLiveValues> m_live;
   bool m_bFloating = false;
   std::unique_ptr<CMonitorDetailTicks> m_intraday;
   // The menu target, when it is still on the page.
   CGadgetProperties* MenuItemGadget() const;
   CGadgetItemObj* MenuItemObject() const;
-
-  // ---- live data ----
-  void ApplyLiveValue(const CLiveValue& value);
-  void StartLiveTimers();
-  void StopLiveTimers();
-  void ShowRecordMessage(int stringId, const std::string& code);
-  void SubscribeItemObject(CGadgetItemObj& item, size_t index, const std::string& padded, CSymbolRecord* record);
-  void UnsubscribeItemCode(const std::string& code, size_t index, const std::string& padded);
-  void SubscribeItemGadget(CGadgetProperties& item, size_t index, const std::string& padded, CSymbolRecord* record);
-  void RequestItemHistory(CGadgetItemObj& item, size_t index, const std::string& action);
-  void PaintGadgetNow(CGadgetProperties& gadget);
-  void BeginReceiving();
-  void EndReceiving();
-  void StepReceiving();
-  void ShowLabelSum(const CGadgetObj& changed);
-  // A warrant page's last price of a share or fund ("L133") is its linked
-  // monitor's reference price.
-  void PassReferencePrice(const CGadgetItemObj& item, const std::string& key, const std::string& value);
-  void ShowComputedTotal(CItemGadget& changed);
-  void NotArbitrary(const std::string& name, const std::string& padded);
-  // The child frame shows the option page of the code.
-  void ShowOptionPageOf(const std::string& code);
-  // Opens a page named by the server; false when the name is refused.
-  bool OpenPageByName(const std::string& name);
-  // Mainland pages: every chart of the outermost splitter around the page
-  // follows the code.
-  void LinkChartsToSymbol(const std::string& code);
-
-  CFullPageUpdateQueue m_updates;
-  CValueHistory m_valueHistory;
-  CRacingBoard m_racing;
-  int m_historyOffset = 0;
-  int32_t m_historyRequests = 0;
-  int32_t m_historyReplies = 0;
-  uint16_t m_listItemTag = 0;
-  bool m_bSubscribing = false;
-  QTimer* m_flushTimer = nullptr;
-  QTimer* m_racingTimer = nullptr;
 
   // ---- editing ----
   friend class CFullPageEditSurface;
