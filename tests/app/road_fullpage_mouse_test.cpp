@@ -127,7 +127,7 @@ TEST_F(FullPageMouseRoadTest, ClickingABrokerCellOrACodeEntersItAndThePageFollow
   ViewHost().execMenu = nullptr;
   ASSERT_FALSE(entries.empty());
   EXPECT_EQ(entries.front(), "&View Chart");
-  EXPECT_EQ(page->GetContextGadget(), codes);
+  EXPECT_EQ(page->Menu().GetContextGadget(), codes);
   EXPECT_EQ(page->GetSymbol().substr(0, 6), "H00700");
 }
 

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "pages/fullpage/page_objects.h"
+#include "pages/fullpage/ui/fullpage_menu.h"
 #include "pages/fullpage/ui/fullpage_run_mouse.h"
 #include "pages/fullpage/ui/fullpage_view.h"
 #include "pages/fullpage/ui/gadget_dc.h"
@@ -162,9 +163,8 @@ void CCorvantiViewFullpage::RefreshEditBar() {
 }
 
 bool CCorvantiViewFullpage::IsViewCommandEnabled(int id) const {
-  if (IsLinkCommand(id)) return IsLinkCommandEnabled(id);
   bool known = false;
-  if (const bool on = IsPageCommandEnabled(id, known); known) return on;
+  if (const bool on = m_menu->IsCommandEnabled(id, known); known) return on;
   if (id == kCmdEditBrowse) return IsBrowseEnabled();
   // Always on: where a page cannot be edited the status bar says why.
   if (id == kCmdAllowEditing) return true;
@@ -198,7 +198,8 @@ bool CCorvantiViewFullpage::IsViewCommandEnabled(int id) const {
 }
 
 bool CCorvantiViewFullpage::IsViewCommandChecked(int id) const {
-  if (IsLinkCommand(id)) return IsLinkCommandChecked(id);
+  bool known = false;
+  if (const bool on = m_menu->IsCommandChecked(id, known); known) return on;
   if (id == kCmdAllowEditing) return m_bEditMode;
   if (!m_editor || !m_bEditMode) return false;
   if (id == kCmdEditGrid) return m_page->showGrid != 0;
@@ -207,8 +208,8 @@ bool CCorvantiViewFullpage::IsViewCommandChecked(int id) const {
 }
 
 bool CCorvantiViewFullpage::OnViewCommand(int id) {
-  if (IsLinkCommand(id)) return OnLinkCommand(id);
-  if (RunPageCommand(id)) return true;
+  bool known = false;
+  if (const bool done = m_menu->RunCommand(id, known); known) return done;
   if (id == kCmdEditBrowse) {
     if (IsBrowseEnabled()) ShowObjectBrowser();
     return true;

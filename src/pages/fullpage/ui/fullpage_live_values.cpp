@@ -18,6 +18,7 @@
 #include "platform/files.h"
 #include "platform/strings.h"
 #include "platform/trim.h"
+#include "shell/text_helpers.h"
 #include "shell/ui/frame/corvanti_frame.h"
 #include "shell/ui/frame/frame_page_hooks.h"
 #include "shell/ui/main_frame.h"

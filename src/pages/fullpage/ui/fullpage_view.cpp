@@ -16,6 +16,7 @@
 #include "pages/fullpage/page_objects.h"
 #include "pages/fullpage/symbol_gadget.h"
 #include "pages/fullpage/ui/fullpage_edit.h"
+#include "pages/fullpage/ui/fullpage_menu.h"
 #include "pages/fullpage/ui/fullpage_run_mouse.h"
 #include "pages/fullpage/ui/fullpage_text_export.h"
 #include "pages/fullpage/ui/gadget_dc.h"
@@ -59,6 +60,8 @@ CCorvantiViewFullpage::CCorvantiViewFullpage(QWidget* parent, IFullPageHost* hos
   m_runMouse = std::make_unique<CFullPageRunMouse>(*this, *m_site, m_page);
   m_textExport = std::make_unique<CFullPageTextExport>(*this, m_page, m_nLanguage);
   m_dialogs = std::make_unique<CFullPageSessionDialogs>(*this, m_page);
+  m_menu = std::make_unique<CFullPageMenu>(*this, static_cast<IFullPageMenuOwner&>(*this), *m_site, *m_textExport,
+                                           m_page, m_relatedPages, m_bEditMode, m_strPageSymbol, m_strSymbol);
   m_live = std::make_unique<CFullPageLiveValues>(*this, static_cast<IFullPageLiveOwner&>(*this), *m_site, *m_dialogs,
                                                  m_page, m_bEditMode, m_strPageSymbol, m_strSymbol);
   RegisterGadgetObjClasses();
@@ -119,8 +122,8 @@ void CCorvantiViewFullpage::InstallPage(std::unique_ptr<CFullPage> page, const s
   HideHelperWindows(0);
   m_site->SetEntryObject(nullptr);
   m_site->SetSymbolEntryGadget(nullptr);
-  m_pHitGadget = nullptr;
-  m_pContextObject = nullptr;
+  m_menu->ForgetHitGadget();
+  m_menu->ForgetContextObject();
   m_page = std::move(page);
   SetPageKind(static_cast<int16_t>(m_page->IsObjectPage() ? kObjectPageKind : kGadgetPageSingle));
   m_bStarted = false;
@@ -401,7 +404,7 @@ void CCorvantiViewFullpage::mousePressEvent(QMouseEvent* event) {
     return;
   }
   if (event->button() == Qt::RightButton && !m_bEditMode) {
-    ShowRunMenu(event->position().toPoint(), event->globalPosition().toPoint());
+    m_menu->ShowRunMenu(event->position().toPoint(), event->globalPosition().toPoint());
     event->accept();
     return;
   }
@@ -420,7 +423,7 @@ void CCorvantiViewFullpage::keyPressEvent(QKeyEvent* event) {
     OnCommandEditMode();
     return;
   }
-  if (OnPageKey(event)) return;
+  if (m_menu->OnPageKey(event)) return;
   if (HasEditingLayoutObjects() && OnEditKey(event)) return;
   if (m_page->IsObjectPage() && !m_bEditMode) {
     CGadgetSymbolObj* entry = m_site->EntryObject() ? m_site->EntryObject() : FindSymbolObject();
@@ -762,4 +765,13 @@ void CCorvantiViewFullpage::PageHistoryLists(bool pageUp) { m_live->PageHistoryL
 
 void CCorvantiViewFullpage::OnHistoryData(uint16_t tag1, uint16_t tag2, CPriceSeries* series) {
   m_live->OnHistoryData(tag1, tag2, series);
+}
+
+// ---- the run menu's item ----
+
+CGadgetProperties* CCorvantiViewFullpage::HitGadget(int x, int y) { return m_menu->HitGadget(x, y); }
+
+void CCorvantiViewFullpage::ShowItemContextMenu(CGadgetProperties& gadget, const std::string& symbolText,
+                                                CGadgetPoint viewPoint) {
+  m_menu->ShowItemContextMenu(gadget, symbolText, viewPoint);
 }

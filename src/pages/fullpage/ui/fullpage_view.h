@@ -26,6 +26,7 @@
 #include "pages/fullpage/ui/fullpage_gadget_site.h"
 #include "pages/fullpage/ui/fullpage_host.h"
 #include "pages/fullpage/ui/fullpage_live_values.h"
+#include "pages/fullpage/ui/fullpage_menu.h"
 #include "pages/fullpage/ui/fullpage_session_dialogs.h"
 #include "pages/monitor/detail_ticks.h"
 #include "shell/ui/view/corvanti_view.h"
@@ -46,7 +47,10 @@ class QTimer;
 class CSymbolGadget;
 class CSymbolRecord;
 
-class CCorvantiViewFullpage : public CCorvantiView, private IFullPageGadgetOwner, private IFullPageLiveOwner {
+class CCorvantiViewFullpage : public CCorvantiView,
+                              private IFullPageGadgetOwner,
+                              private IFullPageLiveOwner,
+                              private IFullPageMenuOwner {
   Q_OBJECT
 
  public:
@@ -100,7 +104,7 @@ class CCorvantiViewFullpage : public CCorvantiView, private IFullPageGadgetOwner
   // "!@#$^*FullPage" first line): 1 when it was one and is shown, 0 when the
   // first line is not a page header or the header is short (the shown page
   // stays and the status bar says why).
-  int LoadTextPage(const std::string& bytes, const std::string& fileName, const std::string& startSymbol);
+  int LoadTextPage(const std::string& bytes, const std::string& fileName, const std::string& startSymbol) override;
   // This view takes a copy of the source's page through an in-memory
   // archive; false (and said) when it could not be read back.
   bool CopyPageFrom(CCorvantiViewFullpage& source);
@@ -131,7 +135,8 @@ class CCorvantiViewFullpage : public CCorvantiView, private IFullPageGadgetOwner
   // (not a workspace's or tab file's) and asks for a newer copy when the
   // page list says so.
   void TakeFileName(const std::string& path);
-  bool LoadObjectPageBytes(const std::string& bytes, const std::string& fileName, const std::string& startSymbol);
+  bool LoadObjectPageBytes(const std::string& bytes, const std::string& fileName,
+                           const std::string& startSymbol) override;
   // The page as read (tests and the commands of later parts).
   const CFullPage& Page() const { return *m_page; }
   int CurrentLayout() const { return LayoutOfLanguage(m_nLanguage); }
@@ -209,36 +214,28 @@ class CCorvantiViewFullpage : public CCorvantiView, private IFullPageGadgetOwner
   // The page's own tags: the data symbol's transactions and its queue.
   static constexpr uint16_t kIntradayTag = 9876;
   static constexpr uint16_t kQueueTag = 48879;
-  static bool IsLinkCommand(int id);
-  bool OnLinkCommand(int id);
-  bool IsLinkCommandEnabled(int id) const;
-  bool IsLinkCommandChecked(int id) const;
   // Export to Text File: starts or stops the timed text export.
-  void OnExportCommand();
+  void OnExportCommand() override;
   // Export Fullpage Setting (33259, the main menu's): the export's interval;
   // a running export goes on at the new one.
-  static constexpr int kCmdOutputTextSettings = 33259;
-  void OnOutputTextSettings();
+  static constexpr int kCmdOutputTextSettings = CFullPageMenu::kCmdOutputTextSettings;
+  void OnOutputTextSettings() override;
   // One write of the text file; false when the page cannot be exported
   // (the timer then stops). A failed write is said once and counts as done.
   bool WriteTextExport(const std::filesystem::path& path);
   // The timed export (its timer, whether it runs).
   const CFullPageTextExport& TextExport() const { return *m_textExport; }
   // Get DDE / Get Part Of DDE on the item under the context menu.
-  void OnDdeLink(bool askPart);
-  // The item the context menu was opened on: the gadget or object under a
-  // client point (none when there is no item there).
-  void SetMenuTarget(const QPoint& client);
-  void SetMenuTarget(CGadgetProperties* gadget, CGadgetObj* object);
-  void OnCopyToNewTab();
+  void OnDdeLink(bool askPart) override;
+  void OnCopyToNewTab() override;
   // The page in a new floating window; null when none was made (a sixth is
   // refused with a message).
-  CFloatFullpageWnd* OnCopyToFloatWindow();
+  CFloatFullpageWnd* OnCopyToFloatWindow() override;
   // A view hosted by a floating window: it hears the connection itself.
   void SetFloating(bool floating);
   bool IsFloating() const { return m_bFloating; }
   // Intraday Data: the data symbol's transactions in the intraday sheet.
-  void OnCommandSheet();
+  void OnCommandSheet() override;
   CMonitorDetailTicks& Intraday() override;
   void OnSymbolNotice(CTickList* list) override;
   void OnHistoryBars(uint16_t tag1, uint16_t tag2, CPriceBar* bar, int32_t a, int32_t b) override;
@@ -265,80 +262,37 @@ class CCorvantiViewFullpage : public CCorvantiView, private IFullPageGadgetOwner
   CGadgetPoint DeviceToPagePoint(CGadgetPoint device) const { return m_site->DeviceToPagePoint(device); }
   // Command 8050 on a window-gadget page: the gadget's own dialog; false
   // when its kind has none.
-  bool EditGadgetProperties(CGadgetProperties& gadget);
+  bool EditGadgetProperties(CGadgetProperties& gadget) override;
 
   // ---- page commands and the run-mode menu (fullpage_commands.cpp) ----
-  enum : int {
-    kCmdViewChart = 33428,
-    kCmdIntradayData = 33423,
-    kCmdStockFilter = 33503,
-    kCmdAHDiff = 33510,
-    kCmdOddLots = 33511,
-    kCmdAuctionSession = 33513,
-    kCmdExportText = 33430,
-    kCmdSwitchBroker = 33429,
-    kCmdGetDde = 33508,
-    kCmdGetPartDde = 33509,
-    kCmdCopyToTab = 11165,
-    kCmdCopyToFloat = 11166,
-    kCmdStockSelection = 33886,
-    kCmdTradePage = 10540,
-    kCmdRelatedFirst = 33700,
-    kCmdRelatedLast = 33799,
-    kCmdGridSettings = 8051,
-    kCmdColours = 8053,
-    kCmdFonts = 8054,
-    kCmdProperties = 8055,
-  };
-  // The run-mode right click: the gadget or object under the point gives
-  // the page's symbol, then the page menu.
-  void ShowRunMenu(const QPoint& client, const QPoint& global);
-  // The page menu with `menuSymbol` (when not empty) as the page's symbol.
-  void ShowRunMenuFor(const std::string& menuSymbol, const QPoint& global);
-  // The page menu as the right click shows it (entries enabled as the
-  // page's commands are).
-  void BuildRunMenu(QMenu& menu);
-  // Appends "Split Window" and puts "Related Fullpage" at position 1.
-  void AddSplitAndRelatedPages(QMenu& menu);
-  // The page's own commands; false for an id that is none of them.
-  bool RunPageCommand(int id);
-  // Whether a page command is on now; false in `known` for other ids.
-  bool IsPageCommandEnabled(int id, bool& known) const;
-  void OnViewChart();
-  void OnSwitchBrokerDisplay();
-  void OnStockFilter();
-  void OnShowAHDiff();
-  void OnOddLots();
-  void OnAuctionSession();
-  void OnStockSelection();
-  void OnTradePage();
-  // Opens entry `index` of the related-page list in this view.
-  bool OpenRelatedPage(size_t index);
-  // Reads a page file of either form (binary object page or text page)
-  // into this view; false (and said) when it cannot be read.
-  bool OpenPageFileHere(const std::filesystem::path& file);
+  // The page's commands (ids), its run menu and the item it was opened on.
+  using enum CFullPageMenu::ECommand;
+  CFullPageMenu& Menu() const { return *m_menu; }
+  void OnViewChart() override;
+  void OnSwitchBrokerDisplay() override;
+  void OnStockFilter() override;
+  void OnShowAHDiff() override;
+  void OnOddLots() override;
+  void OnAuctionSession() override;
+  void OnStockSelection() override;
+  void OnTradePage() override;
   void ApplyLanguage() override;
   // The tab title from the page's names and symbol.
-  void GetPageCaption();
+  void GetPageCaption() override;
   void SetZoomByPageName();
   // The window gadget under a client point (searched from the tail), kept
   // as the hit gadget; null when none.
   CGadgetProperties* HitGadget(int x, int y);
-  CGadgetProperties* GetHitGadget() const { return m_pHitGadget; }
   // Edit-mode "Chinese Version": the other language's layout is edited.
-  void ToggleLayoutLanguage();
+  void ToggleLayoutLanguage() override;
   // An object page on paper: mapped onto the logical size of its width
   // class, stretched to the printable rectangle.
   void PrintObjectPage(QPainter& painter, const QRect& rect);
-  // Ctrl+B and the like; false when the key is none of the page's.
-  bool OnPageKey(QKeyEvent* event);
   // ---- the item gadget's context menu and the browsing dialogs ----
   // The page menu over a gadget; a non-empty symbol text becomes the page's
   // symbol first.
   void ShowItemContextMenu(CGadgetProperties& gadget, const std::string& symbolText, CGadgetPoint viewPoint) override;
   CGadgetProperties* FindGadgetAtCell(int row, int column) const { return m_site->FindGadgetAtCell(row, column); }
-  // The gadget whose context menu was last opened (its commands act on it).
-  CGadgetProperties* GetContextGadget() const { return m_pContextGadget; }
   // Browse (8065): the edited page's gadgets or layout objects.
   bool IsBrowseEnabled() const;
   void ShowObjectBrowser();
@@ -379,7 +333,7 @@ class CCorvantiViewFullpage : public CCorvantiView, private IFullPageGadgetOwner
   void CheckPageRevision(const std::string& fileName, bool fileFound);
   // The page last checked by a read, until the frame names the page's file.
   std::string m_strRevisionAsked;
-  bool IsConnected() const;
+  bool IsConnected() const override;
   void SubscribePage();
   void UnsubscribePage();
   // The symbol entry worked out `action`: the page's symbols follow it.
@@ -403,7 +357,6 @@ class CCorvantiViewFullpage : public CCorvantiView, private IFullPageGadgetOwner
   std::string m_strDataSymbol;
   int m_nRequestCounter = 0;
   std::vector<std::string> m_relatedPages;
-  CGadgetProperties* m_pContextGadget = nullptr;
   QImage m_picture;
   // The part of the window being painted (empty outside a paint event).
   QRegion m_paintRegion;
@@ -412,11 +365,9 @@ class CCorvantiViewFullpage : public CCorvantiView, private IFullPageGadgetOwner
   // ---- program links ----
   std::unique_ptr<CFullPageTextExport> m_textExport;
   std::unique_ptr<CFullPageLiveValues> m_live;
+  std::unique_ptr<CFullPageMenu> m_menu;
   bool m_bFloating = false;
   std::unique_ptr<CMonitorDetailTicks> m_intraday;
-  // The menu target, when it is still on the page.
-  CGadgetProperties* MenuItemGadget() const;
-  CGadgetItemObj* MenuItemObject() const;
 
   // ---- editing ----
   friend class CFullPageEditSurface;
@@ -436,9 +387,5 @@ class CCorvantiViewFullpage : public CCorvantiView, private IFullPageGadgetOwner
   QRegion m_overlayRegion;
 
   // ---- page commands ----
-  // The symbol the page's commands act on (set by the right click).
-  std::string CommandSymbol() const;
-  CGadgetProperties* m_pHitGadget = nullptr;
-  CGadgetObj* m_pContextObject = nullptr;
   std::unique_ptr<CFullPageSessionDialogs> m_dialogs;
 };

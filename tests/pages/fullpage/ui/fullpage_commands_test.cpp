@@ -282,10 +282,10 @@ TEST(FullPageRelatedPages, ABrokenRelatedPageKeepsTheShownOne) {
   ASSERT_TRUE(view.OpenObjectPage(home.Path() / "first.fpg", true));
   view.TakeFileName("first.fpg");
   ASSERT_EQ(view.GetRelatedPages().size(), 1u);
-  EXPECT_TRUE(view.OpenRelatedPage(0));
+  EXPECT_TRUE(view.Menu().OpenRelatedPage(0));
   EXPECT_EQ(view.GetPageFileName(), "first.fpg");
   EXPECT_EQ(view.Page().objects[view.CurrentLayout()].size(), 2u);
-  EXPECT_FALSE(view.OpenRelatedPage(1)) << "past the list";
+  EXPECT_FALSE(view.Menu().OpenRelatedPage(1)) << "past the list";
 }
 
 }  // namespace CV_TEST_NS
@@ -448,7 +448,7 @@ TEST(FullPageGadgetSettings, TheHitGadgetIsForgottenWithItsPage) {
 
   view.HitGadget(r.left + 1, r.top + 1);
   ASSERT_TRUE(view.LoadObjectPageBytes(SamplePageFile(2), "other.fpg", ""));
-  EXPECT_EQ(view.GetHitGadget(), nullptr);
+  EXPECT_EQ(view.Menu().GetHitGadget(), nullptr);
   EXPECT_FALSE(view.IsCommandEnabled(kCmdGadgetSettings));
 }
 

@@ -156,7 +156,7 @@ TEST_F(ItemGadgetMouseUi, TheRightClickShowsTheItemMenuWithSplitAndRelatedPages)
   Mouse(QEvent::MouseButtonPress, Qt::RightButton, Cell(2));
   Mouse(QEvent::MouseButtonRelease, Qt::RightButton, Cell(2));
   ASSERT_EQ(menus.shown, 1);
-  EXPECT_EQ(view.GetContextGadget(), item);
+  EXPECT_EQ(view.Menu().GetContextGadget(), item);
   ASSERT_GE(menus.entries.size(), 3u);
   EXPECT_EQ(menus.entries[0], "&View Chart");
   EXPECT_EQ(menus.entries[1], "Related Fullpage");
