@@ -146,9 +146,9 @@ TEST_F(FullPageMouseRoadTest, TheEditMenuBrowsesTheObjectsOfAnEditedPage) {
   page->setFocus();
   QCoreApplication::sendEvent(page, &key);
   ASSERT_TRUE(page->IsPageEditMode());
-  ASSERT_NE(page->GetEditMenu(), nullptr);
+  ASSERT_NE(page->Editing().GetEditMenu(), nullptr);
   QAction* browse = nullptr;
-  for (QAction* a : page->GetEditMenu()->actions())
+  for (QAction* a : page->Editing().GetEditMenu()->actions())
     if (a->text() == QStringLiteral("&Browse")) browse = a;
   ASSERT_NE(browse, nullptr);
   std::vector<std::string> lines;

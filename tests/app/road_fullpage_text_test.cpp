@@ -152,10 +152,10 @@ TEST_F(FullPageTextRoadTest, CtrlAltEEditsAnObjectPageAloneInItsTab) {
   const int menus = static_cast<int>(Frame().menuBar()->actions().size());
   pressCtrlAltE(page);
   ASSERT_TRUE(page->IsPageEditMode());
-  ASSERT_NE(page->GetEditMenu(), nullptr);
-  EXPECT_EQ(Frame().menuBar()->actions().at(1)->menu(), page->GetEditMenu());
+  ASSERT_NE(page->Editing().GetEditMenu(), nullptr);
+  EXPECT_EQ(Frame().menuBar()->actions().at(1)->menu(), page->Editing().GetEditMenu());
   QStringList entries;
-  for (QAction* a : page->GetEditMenu()->actions())
+  for (QAction* a : page->Editing().GetEditMenu()->actions())
     if (!a->isSeparator()) entries << a->text().remove(QLatin1Char('&'));
   EXPECT_EQ(entries, (QStringList{"Undo", "Redo", "Cut", "Copy", "Paste", "Browse"}));
   EXPECT_EQ(page->Page().zoomPercent, 100);
@@ -163,7 +163,7 @@ TEST_F(FullPageTextRoadTest, CtrlAltEEditsAnObjectPageAloneInItsTab) {
   // Twice: edit mode ends and the menu bar is as it was.
   pressCtrlAltE(page);
   EXPECT_FALSE(page->IsPageEditMode());
-  EXPECT_EQ(page->GetEditMenu(), nullptr);
+  EXPECT_EQ(page->Editing().GetEditMenu(), nullptr);
   EXPECT_FALSE(editMenuShown());
   EXPECT_EQ(static_cast<int>(Frame().menuBar()->actions().size()), menus);
 }

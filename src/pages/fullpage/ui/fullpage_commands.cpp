@@ -132,7 +132,7 @@ void CCorvantiViewFullpage::ApplyLanguage() {
     m_site->HideHostedViews();
     m_nLanguage = language;
     m_page->showBrokerCurrent = m_page->showBroker[CurrentLayout()];
-    if (m_editor) m_editor->SetObjects(&CurrentObjects());
+    if (m_editing->Editor()) m_editing->Editor()->SetObjects(&CurrentObjects());
     m_site->ApplyHostedLanguage();
     m_site->InvalidateView();
     if (live) SubscribePage();
@@ -161,12 +161,12 @@ void CCorvantiViewFullpage::SetZoomByPageName() {
 }
 
 void CCorvantiViewFullpage::ToggleLayoutLanguage() {
-  if (!HasEditingLayoutObjects() || !m_editor) return;
+  if (!HasEditingLayoutObjects() || !m_editing->Editor()) return;
   const int ui = GetUiLanguage();
   m_nLanguage = CurrentLayout() == kLayoutChinese ? 1 : (ui != 1 ? ui : 2);
   m_page->layoutEdited = m_nLanguage == 1 ? 1 : 0;
   // The history holds objects of the other layout's list: it ends here.
-  m_editor->EndEditing();
+  m_editing->Editor()->EndEditing();
   PrepareEditing();
   m_page->showBrokerCurrent = m_page->showBroker[CurrentLayout()];
   m_site->InvalidateView();

@@ -57,6 +57,7 @@ CCorvantiViewFullpage::CCorvantiViewFullpage(QWidget* parent, IFullPageHost* hos
       m_host(host != nullptr ? *host : CNullFullPageHost::Instance()),
       m_page(std::make_unique<CFullPage>()),
       m_nLanguage(GetUiLanguage()) {
+  m_editing = std::make_unique<CFullPageEditing>(*this, *m_site, m_page, m_bEditMode);
   m_runMouse = std::make_unique<CFullPageRunMouse>(*this, *m_site, m_page);
   m_textExport = std::make_unique<CFullPageTextExport>(*this, m_page, m_nLanguage);
   m_dialogs = std::make_unique<CFullPageSessionDialogs>(*this, m_page);
@@ -73,8 +74,6 @@ CCorvantiViewFullpage::CCorvantiViewFullpage(QWidget* parent, IFullPageHost* hos
 }
 
 CCorvantiViewFullpage::~CCorvantiViewFullpage() {
-  // The edit menu lives in the main window's menu bar.
-  delete m_editMenu;
   UnsubscribePage();
   // The gadgets' windows are children of this widget: they go before it.
   for (auto& list : m_page->gadgets)
@@ -113,9 +112,9 @@ void CCorvantiViewFullpage::Serialize(CArchive& ar) {
 void CCorvantiViewFullpage::InstallPage(std::unique_ptr<CFullPage> page, const std::string& startSymbol,
                                         bool workOutSymbols) {
   // The history and the selection belong to the page being replaced.
-  if (m_editor) {
-    m_editor->EndEditing();
-    m_editor->SetObjects(nullptr);
+  if (m_editing->Editor()) {
+    m_editing->Editor()->EndEditing();
+    m_editing->Editor()->SetObjects(nullptr);
   }
   if (m_bEditMode) OnCommandEditMode();
   UnsubscribePage();
@@ -334,8 +333,8 @@ void CCorvantiViewFullpage::OnDraw(QPainter& painter) {
     m_picture = QImage(clip.size(), QImage::Format_RGB32);
   else if (!m_paintRegion.isEmpty())
     dirty = m_paintRegion & clip;
-  const bool overlayOnly = !resized && !m_site->IsPictureDirty() && !m_overlayRegion.isEmpty() &&
-                           m_overlayRegion.contains(m_paintRegion.boundingRect());
+  const bool overlayOnly = !resized && !m_site->IsPictureDirty() && !m_editing->OverlayRegion().isEmpty() &&
+                           m_editing->OverlayRegion().contains(m_paintRegion.boundingRect());
   if (!overlayOnly) {
     QPainter into(&m_picture);
     into.translate(-clip.topLeft());
@@ -343,9 +342,9 @@ void CCorvantiViewFullpage::OnDraw(QPainter& painter) {
     DrawObjectPage(into, dirty.boundingRect(), dirty, m_zoom.ObjectPageMapping());
   }
   m_site->TakePictureDirty();
-  m_overlayRegion = QRegion();
+  m_editing->ClearOverlayRegion();
   for (const QRect& part : dirty) painter.drawImage(part.topLeft(), m_picture, part.translated(-clip.topLeft()));
-  if (m_bEditMode && m_editor) DrawEditOverlay(painter);
+  if (m_bEditMode && m_editing->Editor()) m_editing->DrawEditOverlay(painter);
   CCorvantiView::OnDraw(painter);
 }
 
@@ -385,19 +384,14 @@ void CCorvantiViewFullpage::SetEditMode(bool on) {
   m_site->InvalidateView();
 }
 
-void CCorvantiViewFullpage::SetShowGrid(bool on) {
-  m_page->showGrid = on ? 1 : 0;
-  m_site->InvalidateView();
-}
-
 // ---- input ----
 
 void CCorvantiViewFullpage::mousePressEvent(QMouseEvent* event) {
   setFocus();
-  if (HasEditingLayoutObjects() && m_editor) {
+  if (HasEditingLayoutObjects() && m_editing->Editor()) {
     const QPoint at = event->position().toPoint();
     if (event->button() == Qt::LeftButton)
-      m_editor->OnLButtonDown(GadgetMouseFlags(event->modifiers()), {at.x(), at.y()});
+      m_editing->Editor()->OnLButtonDown(GadgetMouseFlags(event->modifiers()), {at.x(), at.y()});
     else if (event->button() == Qt::RightButton)
       ShowEditMenu(at, event->globalPosition().toPoint());
     event->accept();
@@ -424,7 +418,7 @@ void CCorvantiViewFullpage::keyPressEvent(QKeyEvent* event) {
     return;
   }
   if (m_menu->OnPageKey(event)) return;
-  if (HasEditingLayoutObjects() && OnEditKey(event)) return;
+  if (HasEditingLayoutObjects() && m_editing->OnEditKey(event)) return;
   if (m_page->IsObjectPage() && !m_bEditMode) {
     CGadgetSymbolObj* entry = m_site->EntryObject() ? m_site->EntryObject() : FindSymbolObject();
     if (entry != nullptr) {

@@ -23,6 +23,7 @@
 #include "pages/fullpage/page_file.h"
 #include "pages/fullpage/page_zoom.h"
 #include "pages/fullpage/racing_board.h"
+#include "pages/fullpage/ui/fullpage_editing.h"
 #include "pages/fullpage/ui/fullpage_gadget_site.h"
 #include "pages/fullpage/ui/fullpage_host.h"
 #include "pages/fullpage/ui/fullpage_live_values.h"
@@ -91,13 +92,11 @@ class CCorvantiViewFullpage : public CCorvantiView,
   static constexpr int kCmdFilePrint = 57607;
   void OnFilePrint();
   // The Edit menu's commands while a page is edited.
-  static constexpr int kCmdMenuCopy = 57634;
-  static constexpr int kCmdMenuCut = 57635;
-  static constexpr int kCmdMenuPaste = 57637;
-  static constexpr int kCmdMenuUndo = 57643;
-  static constexpr int kCmdMenuRedo = 57644;
-  // The Edit menu inserted while editing (null otherwise).
-  QMenu* GetEditMenu() const { return m_editMenu; }
+  static constexpr int kCmdMenuCopy = CFullPageEditing::kCmdMenuCopy;
+  static constexpr int kCmdMenuCut = CFullPageEditing::kCmdMenuCut;
+  static constexpr int kCmdMenuPaste = CFullPageEditing::kCmdMenuPaste;
+  static constexpr int kCmdMenuUndo = CFullPageEditing::kCmdMenuUndo;
+  static constexpr int kCmdMenuRedo = CFullPageEditing::kCmdMenuRedo;
 
   // ---- text pages and copies ----
   // Reads the network's text form of a page ("!@#$&*FullPage" or
@@ -141,28 +140,27 @@ class CCorvantiViewFullpage : public CCorvantiView,
   const CFullPage& Page() const { return *m_page; }
   int CurrentLayout() const { return LayoutOfLanguage(m_nLanguage); }
   void SetEditMode(bool on);
-  void SetShowGrid(bool on);
 
   // ---- editing an object page ----
   // Ctrl+Alt+E (11100): edit mode on or off, for an object page alone in
   // its tab; the main menu bar gets the Edit menu while it lasts.
   void OnCommandEditMode();
+  // The editor, its Edit menu, keys and clipboard.
+  CFullPageEditing& Editing() const { return *m_editing; }
   // Makes the undo history and the editing tools when missing.
-  void PrepareEditing();
-  // The editing state (null before the page was first edited).
-  CGadgetEditor* Editor() const { return m_editor.get(); }
+  void PrepareEditing() { m_editing->PrepareEditing(); }
   bool HasEditingLayoutObjects() const override { return m_bEditMode && m_page->IsObjectPage(); }
   bool OnViewCommand(int commandId) override;
   bool IsViewCommandEnabled(int commandId) const override;
   bool IsViewCommandChecked(int commandId) const override;
   // The edit-mode right click: the object under the point becomes the
   // selection unless selected, then the edit menu.
-  void ShowEditMenu(const QPoint& client, const QPoint& global);
+  void ShowEditMenu(const QPoint& client, const QPoint& global) { m_editing->ShowEditMenu(client, global); }
   // Page Property: the page's title, texts, size and colour.
-  void EditPageProperties();
+  void EditPageProperties() { m_editing->EditPageProperties(); }
   // The clipboard in the object-list form.
-  void CopySelection();
-  void PasteObjects();
+  void CopySelection() { m_editing->CopySelection(); }
+  void PasteObjects() { m_editing->PasteObjects(); }
 
   // ---- symbol entry ----
   // A symbol from outside (the frame, the quick bar): the page's symbol
@@ -294,8 +292,7 @@ class CCorvantiViewFullpage : public CCorvantiView,
   void ShowItemContextMenu(CGadgetProperties& gadget, const std::string& symbolText, CGadgetPoint viewPoint) override;
   CGadgetProperties* FindGadgetAtCell(int row, int column) const { return m_site->FindGadgetAtCell(row, column); }
   // Browse (8065): the edited page's gadgets or layout objects.
-  bool IsBrowseEnabled() const;
-  void ShowObjectBrowser();
+  void ShowObjectBrowser() { m_editing->ShowObjectBrowser(); }
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
@@ -360,31 +357,14 @@ class CCorvantiViewFullpage : public CCorvantiView,
   QImage m_picture;
   // The part of the window being painted (empty outside a paint event).
   QRegion m_paintRegion;
-  QMenu* m_editMenu = nullptr;
 
   // ---- program links ----
   std::unique_ptr<CFullPageTextExport> m_textExport;
   std::unique_ptr<CFullPageLiveValues> m_live;
+  std::unique_ptr<CFullPageEditing> m_editing;
   std::unique_ptr<CFullPageMenu> m_menu;
   bool m_bFloating = false;
   std::unique_ptr<CMonitorDetailTicks> m_intraday;
-
-  // ---- editing ----
-  friend class CFullPageEditSurface;
-  // Edit-mode keys (arrows, Delete, undo, redo, copy, paste); false when
-  // the key is not one of them.
-  bool OnEditKey(QKeyEvent* event);
-  // Puts the Edit menu in the main menu bar, or takes it out.
-  void ShowMainEditMenu(bool show);
-  // The frame's drawing tool bar follows the selection and the tool.
-  void RefreshEditBar();
-  // Trackers of the selection and the tools' outlines over the page.
-  void DrawEditOverlay(QPainter& painter);
-  std::unique_ptr<CFullPageEditSurface> m_editSurface;
-  std::unique_ptr<CGadgetEditor> m_editor;
-  // Only outlines changed since the page was last drawn: the picture is
-  // put back as it is.
-  QRegion m_overlayRegion;
 
   // ---- page commands ----
   std::unique_ptr<CFullPageSessionDialogs> m_dialogs;

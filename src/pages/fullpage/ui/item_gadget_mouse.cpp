@@ -188,23 +188,3 @@ bool CItemMouseAreas::OnMouseRelease(const QMouseEvent& event) {
   }
   return false;
 }
-
-// ---- the browsing dialogs ----
-
-bool CCorvantiViewFullpage::IsBrowseEnabled() const {
-  if (!m_bEditMode) return false;
-  if (m_page->IsObjectPage()) return !m_page->objects[CurrentLayout()].empty();
-  return !const_cast<CCorvantiViewFullpage*>(this)->CurrentGadgets().empty();
-}
-
-void CCorvantiViewFullpage::ShowObjectBrowser() {
-  if (m_page->IsObjectPage()) {
-    std::vector<CGadgetObj*> objects;
-    for (const auto& object : CurrentObjects()) objects.push_back(object.get());
-    CGadgetBrowserDlg dialog(objects, window());
-    dialog.exec();
-    return;
-  }
-  CGadgetBrowserDlg dialog(m_site->GetShownGadgets(), window());
-  dialog.exec();
-}

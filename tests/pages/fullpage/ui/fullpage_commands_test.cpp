@@ -410,16 +410,16 @@ TEST_F(FullPageCommandsTest, ChineseVersionEditsTheOtherLayoutUntilEditModeEnds)
   ASSERT_TRUE(view.OnCommand(kCmdEditLanguage));
   EXPECT_EQ(view.CurrentLayout(), kLayoutChinese);
   EXPECT_TRUE(view.IsCommandChecked(kCmdEditLanguage));
-  EXPECT_EQ(view.Editor()->GetObjects(), &view.Page().objects[kLayoutChinese]);
+  EXPECT_EQ(view.Editing().Editor()->GetObjects(), &view.Page().objects[kLayoutChinese]);
   // A drag-free edit of the Chinese layout: delete its first caption.
-  view.Editor()->SelectLayoutObject(view.Page().objects[kLayoutChinese][1].get(), false);
-  view.Editor()->DeleteSelection();
+  view.Editing().Editor()->SelectLayoutObject(view.Page().objects[kLayoutChinese][1].get(), false);
+  view.Editing().Editor()->DeleteSelection();
   EXPECT_EQ(view.Page().objects[kLayoutChinese].size(), 5u);
   EXPECT_EQ(view.Page().objects[kLayoutEnglish].size(), 6u);
 
   ASSERT_TRUE(view.OnCommand(kCmdEditLanguage));
   EXPECT_EQ(view.CurrentLayout(), kLayoutEnglish);
-  EXPECT_FALSE(view.Editor()->CanUndo()) << "the other layout's history is not replayed here";
+  EXPECT_FALSE(view.Editing().Editor()->CanUndo()) << "the other layout's history is not replayed here";
   view.OnCommand(kCmdEditLanguage);
   view.OnCommandEditMode();
   EXPECT_EQ(view.CurrentLayout(), kLayoutEnglish) << "run mode shows the interface language's layout";

@@ -59,7 +59,7 @@ TEST(FullPageView, PageFileShowsItsObjectsAndTheEditGrid) {
   EXPECT_EQ(CountColumn(run, 20, 200, 600, kSilver), 0) << "no grid in run mode";
 
   view.SetEditMode(true);
-  view.SetShowGrid(true);
+  view.Editing().SetShowGrid(true);
   GrabToPng(view, "fullpage_edit_grid");
   const QImage grid = view.RenderPage();
   // Dotted silver lines every 20 pixels below the objects; none at the
