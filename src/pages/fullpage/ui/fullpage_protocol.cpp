@@ -14,6 +14,7 @@
 #include "pages/fullpage/plain_gadgets.h"
 #include "pages/fullpage/symbol_gadget.h"
 #include "pages/fullpage/text_page.h"
+#include "pages/fullpage/ui/fullpage_files.h"
 #include "pages/fullpage/ui/fullpage_view.h"
 #include "pages/fullpage/ui/gadget_dc.h"
 #include "pages/fullpage/ui/gadget_dialogs.h"
@@ -120,13 +121,13 @@ int CCorvantiViewFullpage::LoadTextPage(const std::string& bytes, const std::str
   context.editMode = m_bEditMode;
   context.frameBorder = CCorvantiView::GetFrameBorder();
   context.startSymbol = startSymbol;
-  context.date = ServerDate();
+  context.date = ServerFuturesDate();
   size_t pos = 0;
   std::string first;
   NextTextPageLine(bytes, pos, first);
   if (TextPageFormOf(first) == ETextPageForm::kNone) return 0;
   m_bStarted = false;
-  CheckPageRevision(fileName, true);
+  m_files->CheckPageRevision(fileName, true);
   if (!ReadTextPage(bytes, fileName, *page, context)) {
     for (auto& list : page->gadgets)
       for (auto& gadget : list) gadget->SetOwnerView(nullptr);
@@ -237,14 +238,14 @@ void CCorvantiViewFullpage::OnPrint(QPainter& painter, const QRect& pageRect, in
 bool CCorvantiViewFullpage::CopyPageFrom(CCorvantiViewFullpage& source) {
   CArchive out;
   try {
-    WritePageSection(out, *source.m_page, source.MakeContext({}, nullptr));
+    WritePageSection(out, *source.m_page, source.m_files->MakeContext({}, nullptr));
   } catch (const std::exception&) {
     return false;
   }
   auto page = std::make_unique<CFullPage>();
   try {
     CArchive in(out.GetBuffer());
-    ReadPageSection(in, *page, MakeContext({}, nullptr));
+    ReadPageSection(in, *page, m_files->MakeContext({}, nullptr));
   } catch (const std::exception&) {
     // The copy stays empty: a new page in place of the half-read one.
     for (auto& list : page->gadgets)
@@ -262,15 +263,6 @@ bool CCorvantiViewFullpage::EditGadgetProperties(CGadgetProperties& gadget) {
   const bool shown = gadget.EditProperties() != 0 || gadget.ShowPropertyList() != 0;
   update();
   return shown;
-}
-
-void CCorvantiViewFullpage::ReportPictureErrors() {
-  if (m_page->IsObjectPage()) return;
-  for (auto& gadget : CurrentGadgets())
-    if (auto* bitmap = dynamic_cast<CBitmapGadget*>(gadget.get()); bitmap && !bitmap->GetLoadError().empty()) {
-      SetStatusText(bitmap->GetLoadError());
-      return;
-    }
 }
 
 void CCorvantiViewFullpage::OnFilePrint() {

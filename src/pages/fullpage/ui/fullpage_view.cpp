@@ -16,6 +16,7 @@
 #include "pages/fullpage/page_objects.h"
 #include "pages/fullpage/symbol_gadget.h"
 #include "pages/fullpage/ui/fullpage_edit.h"
+#include "pages/fullpage/ui/fullpage_files.h"
 #include "pages/fullpage/ui/fullpage_menu.h"
 #include "pages/fullpage/ui/fullpage_run_mouse.h"
 #include "pages/fullpage/ui/fullpage_text_export.h"
@@ -37,8 +38,6 @@
 namespace {
 
 constexpr GadgetColor kSilver = 0xC0C0C0;
-constexpr const char* kServerPageFolder = "corvanti32\\";
-constexpr int kPageRequestNumbers = 50;
 
 std::string UpperTrimmed(std::string_view text) { return GadgetUpper(Trim(text)); }
 
@@ -59,6 +58,7 @@ CCorvantiViewFullpage::CCorvantiViewFullpage(QWidget* parent, IFullPageHost* hos
       m_nLanguage(GetUiLanguage()) {
   m_editing = std::make_unique<CFullPageEditing>(*this, *m_site, m_page, m_bEditMode);
   m_runMouse = std::make_unique<CFullPageRunMouse>(*this, *m_site, m_page);
+  m_files = std::make_unique<CFullPageFiles>(*this, *m_site, m_page, m_nLanguage, m_bEditMode);
   m_textExport = std::make_unique<CFullPageTextExport>(*this, m_page, m_nLanguage);
   m_dialogs = std::make_unique<CFullPageSessionDialogs>(*this, m_page);
   m_menu = std::make_unique<CFullPageMenu>(*this, static_cast<IFullPageMenuOwner&>(*this), *m_site, *m_textExport,
@@ -85,27 +85,13 @@ CCorvantiViewFullpage::~CCorvantiViewFullpage() {
 
 // ---- the stored forms ----
 
-CPageFileContext CCorvantiViewFullpage::MakeContext(const std::string& archiveName, bool* legacy) {
-  CPageFileContext context;
-  context.baseSection = [this](CArchive& ar) { CCorvantiView::Serialize(ar); };
-  context.baseWasLegacy = [this, legacy] {
-    if (legacy) *legacy = IsLegacyLayout();
-    return IsLegacyLayout();
-  };
-  context.host = m_site.get();
-  context.language = m_nLanguage;
-  context.editMode = m_bEditMode;
-  context.archiveFileName = archiveName;
-  return context;
-}
-
 void CCorvantiViewFullpage::Serialize(CArchive& ar) {
   if (ar.IsStoring()) {
-    WritePageSection(ar, *m_page, MakeContext({}, nullptr));
+    WritePageSection(ar, *m_page, m_files->MakeContext({}, nullptr));
     return;
   }
   auto page = std::make_unique<CFullPage>();
-  ReadPageSection(ar, *page, MakeContext({}, nullptr));
+  ReadPageSection(ar, *page, m_files->MakeContext({}, nullptr));
   InstallPage(std::move(page), {});
 }
 
@@ -144,7 +130,7 @@ void CCorvantiViewFullpage::InstallPage(std::unique_ptr<CFullPage> page, const s
   }
   BuildRelatedPages();
   HideHelperWindows(1);
-  ReportPictureErrors();
+  m_files->ReportPictureErrors();
   m_site->InvalidateView();
   if (IsConnected()) OnOnline();
 }
@@ -184,13 +170,13 @@ bool CCorvantiViewFullpage::LoadObjectPageBytes(const std::string& bytes, const 
   auto page = std::make_unique<CFullPage>();
   try {
     CArchive ar(bytes);
-    ReadObjectPageFile(ar, *page, MakeContext(fileName, nullptr));
+    ReadObjectPageFile(ar, *page, m_files->MakeContext(fileName, nullptr));
   } catch (const std::exception&) {
     SetStatusText("Cannot read the full page " + BarePageName(fileName) + ": the file is damaged or not a page.");
     return false;
   }
   InstallPage(std::move(page), startSymbol);
-  CheckPageRevision(fileName, true);
+  m_files->CheckPageRevision(fileName, true);
   return true;
 }
 
@@ -198,7 +184,7 @@ bool CCorvantiViewFullpage::OpenObjectPage(const std::filesystem::path& file, bo
   const std::string name = file.filename().string();
   const auto bytes = ReadFileBounded(file, 16u << 20);
   if (!bytes) {
-    CheckPageRevision(name, false);
+    m_files->CheckPageRevision(name, false);
     SetStatusText("Cannot open the full page " + name + ".");
     return false;
   }
@@ -221,35 +207,7 @@ void CCorvantiViewFullpage::TakeFileName(const std::string& path) {
   m_page->pageFileName = name;
   ClassifyPageName(*m_page, name);
   BuildRelatedPages();
-  // A page just read from this file has asked already.
-  if (EqualNoCase(std::exchange(m_strRevisionAsked, std::string()), name)) return;
-  CheckPageRevision(name, true);
-  m_strRevisionAsked.clear();
-}
-
-void CCorvantiViewFullpage::CheckPageRevision(const std::string& fileName, bool fileFound) {
-  // A page placed nowhere (the frame's trial read of a file) asks nothing:
-  // the page the frame then shows asks.
-  if (parentWidget() == nullptr) return;
-  const std::string name = BarePageName(fileName);
-  if (name.empty() || name.size() > kMaxPageLine) return;
-  const auto path = ProgramFile(name);
-  if (!path) return;
-  m_strRevisionAsked = name;
-  bool wanted = false;
-  if (fileFound) {
-    if (name.size() < 3 || !EqualNoCase(std::string_view(name).substr(name.size() - 3), "fpg")) return;
-    if (!IsConnected()) return;
-    int version = 0;
-    CPageListUpdates::ReadPageDescription(*path, version, m_nLanguage);
-    wanted = version == 0 || PageListUpdates().IsNewerListed(name, version);
-  } else {
-    wanted = m_site->IsLoggedIn() && PageListUpdates().IsNewerListed(name, 0);
-  }
-  if (!wanted) return;
-  if (CQuoteSession* session = GetQuoteClient())
-    session->SendRFV(static_cast<uint16_t>(m_nRequestCounter), kServerPageFolder + name);
-  m_nRequestCounter = (m_nRequestCounter + 1) % kPageRequestNumbers;
+  m_files->CheckTakenFileName(name);
 }
 
 // ---- painting ----
@@ -497,12 +455,6 @@ void CCorvantiViewFullpage::EnterSymbol(const std::string& text) {
 
 bool CCorvantiViewFullpage::IsConnected() const { return GetViewHost().IsConnected(); }
 
-CFuturesDate CCorvantiViewFullpage::ServerDate() const {
-  const CTimeKey& server = GetServerClock().serverTime;
-  if (server.IsEmpty()) return ExchangeDate();
-  return {server.GetMonth(), server.GetYear()};
-}
-
 std::string CCorvantiViewFullpage::ApplyObjectActionMask(CGadgetSymbolObj& object, const std::string& input,
                                                          bool roll) {
   CSymbolEntry entry;
@@ -551,7 +503,7 @@ std::string CCorvantiViewFullpage::ApplyActionMask(CSymbolGadget& gadget, const 
       !masterName.empty() && entry.hideSymbol == 0 ? FindGadgetByName(masterName) : nullptr;
   if (masterGadget != nullptr) master = masterGadget->GetProperty("ActionSymbol");
   const std::string action =
-      ::ApplyActionMask(EEntryForm::kGadget, entry, input, roll, masterGadget ? &master : nullptr, ServerDate());
+      ::ApplyActionMask(EEntryForm::kGadget, entry, input, roll, masterGadget ? &master : nullptr, ServerFuturesDate());
   gadget.SetProperty("ActionSymbol", entry.actionSymbol);
   gadget.m_retries = static_cast<uint16_t>(entry.retries);
   return action;

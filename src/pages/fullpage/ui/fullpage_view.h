@@ -36,7 +36,7 @@ class CFloatFullpageWnd;
 class CGadgetButtonObj;
 class CGadgetItemObj;
 class CGadgetViewObj;
-class CFullPageEditSurface;
+class CFullPageFiles;
 class CFullPageRunMouse;
 class CFullPageTextExport;
 class CGadgetEditor;
@@ -314,7 +314,6 @@ class CCorvantiViewFullpage : public CCorvantiView,
   // Run-mode mouse of an object page.
   std::unique_ptr<CFullPageRunMouse> m_runMouse;
   IFullPageHost& m_host;
-  CPageFileContext MakeContext(const std::string& archiveName, bool* legacy);
   // Takes a page read whole: owners, display and action symbols, the
   // current layout.
   // `workOutSymbols`: the symbol gadgets' shown and action symbols are
@@ -322,14 +321,7 @@ class CCorvantiViewFullpage : public CCorvantiView,
   void InstallPage(std::unique_ptr<CFullPage> page, const std::string& startSymbol, bool workOutSymbols = true);
   // The page drawn for a printer: gadgets from copies in print colours.
   void DrawPageForPrint(QPainter& painter);
-  // Pictures of bitmap gadgets that could not be read are named in the
-  // status bar.
-  void ReportPictureErrors();
   void PrepareObjectPage(const std::string& startSymbol);
-  // Asks the server for a newer copy of a page file when the list says so.
-  void CheckPageRevision(const std::string& fileName, bool fileFound);
-  // The page last checked by a read, until the frame names the page's file.
-  std::string m_strRevisionAsked;
   bool IsConnected() const override;
   void SubscribePage();
   void UnsubscribePage();
@@ -339,7 +331,6 @@ class CCorvantiViewFullpage : public CCorvantiView,
   // `mapping` places the page on the target (RenderPage: its own size).
   void DrawObjectPage(QPainter& painter, const QRect& clip, const QRegion& parts = QRegion(),
                       const CObjectPageMapping& mapping = CObjectPageMapping());
-  CFuturesDate ServerDate() const;
   CGadgetObjList& CurrentObjects() { return m_page->objects[CurrentLayout()]; }
   CWindowGadgetList& CurrentGadgets() { return m_page->ShownGadgets(m_nLanguage); }
 
@@ -352,13 +343,13 @@ class CCorvantiViewFullpage : public CCorvantiView,
   std::string m_strSymbol;
   std::string m_strPageSymbol;
   std::string m_strDataSymbol;
-  int m_nRequestCounter = 0;
   std::vector<std::string> m_relatedPages;
   QImage m_picture;
   // The part of the window being painted (empty outside a paint event).
   QRegion m_paintRegion;
 
   // ---- program links ----
+  std::unique_ptr<CFullPageFiles> m_files;
   std::unique_ptr<CFullPageTextExport> m_textExport;
   std::unique_ptr<CFullPageLiveValues> m_live;
   std::unique_ptr<CFullPageEditing> m_editing;
