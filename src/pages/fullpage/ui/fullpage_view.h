@@ -34,17 +34,12 @@
 
 class CFloatFullpageWnd;
 class CGadgetButtonObj;
-class CGadgetItemObj;
 class CGadgetViewObj;
 class CFullPageFiles;
 class CFullPageRunMouse;
 class CFullPageTextExport;
-class CGadgetEditor;
 class CGadgetSymbolObj;
-class CItemGadget;
-class CItemMouseAreas;
 class CPriceSeries;
-class QTimer;
 class CSymbolGadget;
 class CSymbolRecord;
 
@@ -348,7 +343,7 @@ class CCorvantiViewFullpage : public CCorvantiView,
   // The part of the window being painted (empty outside a paint event).
   QRegion m_paintRegion;
 
-  // ---- program links ----
+  // ---- the parts that do the work behind the face ----
   std::unique_ptr<CFullPageFiles> m_files;
   std::unique_ptr<CFullPageTextExport> m_textExport;
   std::unique_ptr<CFullPageLiveValues> m_live;
@@ -356,7 +351,6 @@ class CCorvantiViewFullpage : public CCorvantiView,
   std::unique_ptr<CFullPageMenu> m_menu;
   bool m_bFloating = false;
   std::unique_ptr<CMonitorDetailTicks> m_intraday;
-
-  // ---- page commands ----
+  // The parts above hold it only for their calls: it goes first.
   std::unique_ptr<CFullPageSessionDialogs> m_dialogs;
 };
