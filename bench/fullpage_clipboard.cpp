@@ -23,7 +23,7 @@ void BM_FullPageClipboard(benchmark::State& state) {
   view.resize(1016, 602);
   view.show();
   view.OnCommandEditMode();
-  CGadgetEditor* editor = view.Editor();
+  CGadgetEditor* editor = view.Editing().Editor();
   if (editor == nullptr) {
     state.SkipWithError("the page is not edited");
     return;

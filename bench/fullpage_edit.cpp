@@ -44,7 +44,7 @@ void BM_FullPageEditDrag(benchmark::State& state) {
   view.show();
   QCoreApplication::processEvents();
   view.OnCommandEditMode();
-  view.Editor()->SelectAllObjects();
+  view.Editing().Editor()->SelectAllObjects();
   view.repaint();
   FullPageEditPaintCounter counter;
   view.installEventFilter(&counter);
@@ -66,7 +66,7 @@ void BM_FullPageEditDrag(benchmark::State& state) {
     total += seconds;
     ++moves;
   }
-  const size_t tracked = view.Editor()->Outlines(CGadgetEditor::Outline::kMove).size();
+  const size_t tracked = view.Editing().Editor()->Outlines(CGadgetEditor::Outline::kMove).size();
   SendFullPageEditMouse(view, QEvent::MouseButtonRelease, grip);
   if (tracked != kObjects || counter.paints < moves) {
     std::printf("fullpage_edit: %zu outlines tracked, %lld paints for %lld moves\n", tracked,

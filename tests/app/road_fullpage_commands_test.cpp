@@ -170,7 +170,7 @@ TEST_F(FullPageCommandsRoadTest, ARightClickOnATextPagesItemOffersItsSettings) {
   testsupport::OnNextDialog<CItemGadgetDlg> answer([](CItemGadgetDlg& dialog) { dialog.reject(); });
   ASSERT_TRUE(ChooseFromContextMenuAt(page, on, QStringLiteral("Gadget Settings")));
   EXPECT_TRUE(answer.Answered());
-  EXPECT_EQ(page->GetHitGadget(), &item);
+  EXPECT_EQ(page->Menu().GetHitGadget(), &item);
   // Off the gadgets there is nothing to set.
   const std::vector<QString> items = ContextMenuItems(page, {page->width() - 5, page->height() - 5});
   EXPECT_EQ(std::find(items.begin(), items.end(), QStringLiteral("Gadget Settings")), items.end());

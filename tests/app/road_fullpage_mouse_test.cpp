@@ -93,7 +93,7 @@ TEST_F(FullPageMouseRoadTest, ClickingABrokerCellOrACodeEntersItAndThePageFollow
   const QPoint third =
       brokerArea.topLeft() + QPoint(2 * brokerArea.width() / 4 + brokers->m_numberWidth / 2, brokerArea.height() / 2);
   UserMouse(*page, QEvent::MouseMove, Qt::NoButton, third);
-  EXPECT_TRUE(page->HasGadgetTip());
+  EXPECT_TRUE(page->GadgetSite().HasGadgetTip());
   EXPECT_EQ(testsupport::CursorShownAt(*page, third), Qt::PointingHandCursor);
   UserMouse(*page, QEvent::MouseButtonPress, Qt::LeftButton, third);
   UserMouse(*page, QEvent::MouseButtonRelease, Qt::LeftButton, third);
@@ -127,7 +127,7 @@ TEST_F(FullPageMouseRoadTest, ClickingABrokerCellOrACodeEntersItAndThePageFollow
   ViewHost().execMenu = nullptr;
   ASSERT_FALSE(entries.empty());
   EXPECT_EQ(entries.front(), "&View Chart");
-  EXPECT_EQ(page->GetContextGadget(), codes);
+  EXPECT_EQ(page->Menu().GetContextGadget(), codes);
   EXPECT_EQ(page->GetSymbol().substr(0, 6), "H00700");
 }
 
@@ -146,9 +146,9 @@ TEST_F(FullPageMouseRoadTest, TheEditMenuBrowsesTheObjectsOfAnEditedPage) {
   page->setFocus();
   QCoreApplication::sendEvent(page, &key);
   ASSERT_TRUE(page->IsPageEditMode());
-  ASSERT_NE(page->GetEditMenu(), nullptr);
+  ASSERT_NE(page->Editing().GetEditMenu(), nullptr);
   QAction* browse = nullptr;
-  for (QAction* a : page->GetEditMenu()->actions())
+  for (QAction* a : page->Editing().GetEditMenu()->actions())
     if (a->text() == QStringLiteral("&Browse")) browse = a;
   ASSERT_NE(browse, nullptr);
   std::vector<std::string> lines;
@@ -191,7 +191,7 @@ TEST_F(FullPageMouseRoadTest, AnItemObjectTipsTheCodeUnderTheMouseAndTheClickEnt
   // "00700" fills the first 5 of 20 cells (9 or 10 units each).
   const CGadgetPoint over = page->PageToDevicePoint({8 + 22, 50});
   Mouse(*page, QEvent::MouseMove, Qt::NoButton, QPoint(over.x, over.y));
-  EXPECT_TRUE(page->HasGadgetTip());
+  EXPECT_TRUE(page->GadgetSite().HasGadgetTip());
   EXPECT_EQ(codes->m_hoveredCode, "700");
   EXPECT_EQ(page->cursor().shape(), Qt::PointingHandCursor);
   ASSERT_NE(Frame().ToolTip(), nullptr);
@@ -210,7 +210,7 @@ TEST_F(FullPageMouseRoadTest, AnItemObjectTipsTheCodeUnderTheMouseAndTheClickEnt
   // Off the item the tip goes.
   const CGadgetPoint away = page->PageToDevicePoint({600, 300});
   Mouse(*page, QEvent::MouseMove, Qt::NoButton, QPoint(away.x, away.y));
-  EXPECT_FALSE(page->HasGadgetTip());
+  EXPECT_FALSE(page->GadgetSite().HasGadgetTip());
   EXPECT_FALSE(tip.IsShown());
   EXPECT_EQ(page->cursor().shape(), Qt::ArrowCursor);
 }

@@ -169,11 +169,11 @@ int CountRow(const QImage& image, int y, QRgb colour) {
 TEST_F(FullPageObjectsRoadTest, AFittedPageStretchesToItsWindowAndClicksFollowTheZoom) {
   CCorvantiViewFullpage* page = OpenPage("fit.fpg", FitPageBytes());
   ASSERT_NE(page, nullptr);
-  ASSERT_TRUE(page->IsFitted());
+  ASSERT_TRUE(page->GadgetSite().IsFitted());
   // A window larger than the page on both axes, by different shares.
   Frame().resize(1700, 1100);
   ASSERT_TRUE(Until([&] { return page->width() > 1200 && page->height() > 700; })) << page->width();
-  const CGadgetSize size = page->GetPageSize();
+  const CGadgetSize size = page->GadgetSite().GetPageSize();
   ASSERT_EQ(size, (CGadgetSize{1016, 602}));
   const double sx = 1.0 * page->width() / size.cx, sy = 1.0 * page->height() / size.cy;
 
@@ -211,7 +211,7 @@ TEST_F(FullPageObjectsRoadTest, AFittedPageStretchesToItsWindowAndClicksFollowTh
   ASSERT_TRUE(zoomIn && zoomOut && fit);
   zoomIn->trigger();
   zoomIn->trigger();
-  ASSERT_FALSE(page->IsFitted());
+  ASSERT_FALSE(page->GadgetSite().IsFitted());
   EXPECT_EQ(page->Page().zoomPercent, 80);
   const QRect zoomed = testsupport::PageRectToWindow(*page, button->GetRect());
   EXPECT_NEAR(zoomed.width(), 120 * 96 / 76.0, 2) << "drawn at 96 / (80 x 96 / 100)";
@@ -225,7 +225,7 @@ TEST_F(FullPageObjectsRoadTest, AFittedPageStretchesToItsWindowAndClicksFollowTh
 
   // Back to the fitted display: stretched again, and clicks still hit.
   fit->trigger();
-  ASSERT_TRUE(page->IsFitted());
+  ASSERT_TRUE(page->GadgetSite().IsFitted());
   EXPECT_EQ(testsupport::PageRectToWindow(*page, {0, 0, 1016, 602}), QRect(QPoint(0, 0), page->size()));
   Click(page, testsupport::CentreOnWindow(*page, button->GetRect()));
   EXPECT_TRUE(hint->IsHidden());

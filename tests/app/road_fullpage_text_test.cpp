@@ -98,13 +98,13 @@ TEST_F(FullPageTextRoadTest, OpenFileShowsATextPageThatZoomsStepsItsFontAndPrint
   ASSERT_NE(zoomIn, nullptr);
   ASSERT_NE(zoomOut, nullptr);
   ASSERT_NE(larger, nullptr);
-  EXPECT_EQ(page->GetZoomPercent(), 110);
+  EXPECT_EQ(page->Page().zoomPercent, 110);
   zoomIn->trigger();
-  EXPECT_EQ(page->GetZoomPercent(), 115);
+  EXPECT_EQ(page->Page().zoomPercent, 115);
   EXPECT_EQ(page->GetViewMode(), 1);
   zoomOut->trigger();
   zoomOut->trigger();
-  EXPECT_EQ(page->GetZoomPercent(), 105);
+  EXPECT_EQ(page->Page().zoomPercent, 105);
   larger->trigger();
   EXPECT_EQ(page->Page().fontStep, 1);
   testsupport::GrabToPng(*page, "road_fullpage_text_zoomed");
@@ -152,18 +152,18 @@ TEST_F(FullPageTextRoadTest, CtrlAltEEditsAnObjectPageAloneInItsTab) {
   const int menus = static_cast<int>(Frame().menuBar()->actions().size());
   pressCtrlAltE(page);
   ASSERT_TRUE(page->IsPageEditMode());
-  ASSERT_NE(page->GetEditMenu(), nullptr);
-  EXPECT_EQ(Frame().menuBar()->actions().at(1)->menu(), page->GetEditMenu());
+  ASSERT_NE(page->Editing().GetEditMenu(), nullptr);
+  EXPECT_EQ(Frame().menuBar()->actions().at(1)->menu(), page->Editing().GetEditMenu());
   QStringList entries;
-  for (QAction* a : page->GetEditMenu()->actions())
+  for (QAction* a : page->Editing().GetEditMenu()->actions())
     if (!a->isSeparator()) entries << a->text().remove(QLatin1Char('&'));
   EXPECT_EQ(entries, (QStringList{"Undo", "Redo", "Cut", "Copy", "Paste", "Browse"}));
-  EXPECT_EQ(page->GetZoomPercent(), 100);
+  EXPECT_EQ(page->Page().zoomPercent, 100);
 
   // Twice: edit mode ends and the menu bar is as it was.
   pressCtrlAltE(page);
   EXPECT_FALSE(page->IsPageEditMode());
-  EXPECT_EQ(page->GetEditMenu(), nullptr);
+  EXPECT_EQ(page->Editing().GetEditMenu(), nullptr);
   EXPECT_FALSE(editMenuShown());
   EXPECT_EQ(static_cast<int>(Frame().menuBar()->actions().size()), menus);
 }

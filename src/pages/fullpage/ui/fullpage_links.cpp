@@ -11,6 +11,7 @@
 #include "pages/fullpage/text_export.h"
 #include "pages/fullpage/ui/float_fullpage_wnd.h"
 #include "pages/fullpage/ui/fullpage_link_dialogs.h"
+#include "pages/fullpage/ui/fullpage_menu.h"
 #include "pages/fullpage/ui/fullpage_text_export.h"
 #include "pages/fullpage/ui/fullpage_view.h"
 #include "pages/monitor/float_monitor.h"
@@ -26,59 +27,6 @@
 #include "store/common/exchange_clock.h"
 #include "store/common/run_state.h"
 
-namespace {
-
-// The service string of the last login reply grants the right.
-bool Granted(size_t position) { return ServiceGrants(AppSettings().m_strCapabilities, position); }
-
-}  // namespace
-
-bool CCorvantiViewFullpage::IsLinkCommand(int id) {
-  switch (id) {
-    case kCmdIntradayData:
-    case kCmdExportText:
-    case kCmdGetDde:
-    case kCmdGetPartDde:
-    case kCmdCopyToTab:
-    case kCmdCopyToFloat:
-    case kCmdOutputTextSettings: return true;
-    default: return false;
-  }
-}
-
-bool CCorvantiViewFullpage::IsLinkCommandEnabled(int id) const {
-  switch (id) {
-    case kCmdIntradayData: return IsConnected();
-    case kCmdExportText:
-    case kCmdOutputTextSettings: return Granted(kServiceDataExport);
-    case kCmdGetDde:
-    case kCmdGetPartDde:
-      return IsLoggedIn() && Granted(kServiceDataExport) &&
-             (MenuItemGadget() != nullptr || MenuItemObject() != nullptr);
-    case kCmdCopyToTab: return true;
-    case kCmdCopyToFloat: return IsLoggedIn() && Granted(kServiceFloatCopy);
-    default: return false;
-  }
-}
-
-bool CCorvantiViewFullpage::IsLinkCommandChecked(int id) const {
-  return id == kCmdExportText && m_textExport->IsRunning();
-}
-
-bool CCorvantiViewFullpage::OnLinkCommand(int id) {
-  if (!IsLinkCommandEnabled(id)) return false;
-  switch (id) {
-    case kCmdIntradayData: OnCommandSheet(); return true;
-    case kCmdExportText: OnExportCommand(); return true;
-    case kCmdOutputTextSettings: OnOutputTextSettings(); return true;
-    case kCmdGetDde: OnDdeLink(false); return true;
-    case kCmdGetPartDde: OnDdeLink(true); return true;
-    case kCmdCopyToTab: OnCopyToNewTab(); return true;
-    case kCmdCopyToFloat: OnCopyToFloatWindow(); return true;
-    default: return false;
-  }
-}
-
 // ---- the text export ----
 
 void CCorvantiViewFullpage::OnExportCommand() { m_textExport->OnExportCommand(); }
@@ -89,47 +37,9 @@ bool CCorvantiViewFullpage::WriteTextExport(const std::filesystem::path& path) {
 
 // ---- DDE links ----
 
-void CCorvantiViewFullpage::SetMenuTarget(CGadgetProperties* gadget, CGadgetObj* object) {
-  m_pContextGadget = gadget;
-  m_pContextObject = object;
-}
-
-void CCorvantiViewFullpage::SetMenuTarget(const QPoint& client) {
-  m_pContextGadget = nullptr;
-  m_pContextObject = nullptr;
-  const CGadgetPoint point{client.x(), client.y()};
-  if (!m_page->IsObjectPage()) {
-    m_pContextGadget = HitGadget(point.x, point.y);
-    return;
-  }
-  // The topmost shown object (drawn last) is the one under the point.
-  const CGadgetPoint at = DeviceToPagePoint(point);
-  const CGadgetObjList& objects = CurrentObjects();
-  for (auto it = objects.rbegin(); it != objects.rend(); ++it)
-    if (!(*it)->IsHidden() && (*it)->HitTest(at.x, at.y, false) != 0) {
-      m_pContextObject = it->get();
-      return;
-    }
-}
-
-CGadgetProperties* CCorvantiViewFullpage::MenuItemGadget() const {
-  if (m_pContextGadget == nullptr || m_page->IsObjectPage()) return nullptr;
-  const CWindowGadgetList& list = m_page->gadgets[m_page->twoLayouts ? CurrentLayout() : kLayoutEnglish];
-  for (const auto& gadget : list)
-    if (gadget.get() == m_pContextGadget) return gadget->GetKind() == kWindowGadgetItem ? gadget.get() : nullptr;
-  return nullptr;
-}
-
-CGadgetItemObj* CCorvantiViewFullpage::MenuItemObject() const {
-  if (m_pContextObject == nullptr || !m_page->IsObjectPage()) return nullptr;
-  for (const auto& object : m_page->objects[CurrentLayout()])
-    if (object.get() == m_pContextObject) return dynamic_cast<CGadgetItemObj*>(object.get());
-  return nullptr;
-}
-
 void CCorvantiViewFullpage::OnDdeLink(bool askPart) {
   std::string symbol, field;
-  if (CGadgetProperties* item = MenuItemGadget()) {
+  if (CGadgetProperties* item = m_menu->MenuItemGadget()) {
     field = item->GetProperty("UnifiedType");
     const std::string control = item->GetProperty("ControllingSymbol");
     for (const auto& gadget : CurrentGadgets())
@@ -137,7 +47,7 @@ void CCorvantiViewFullpage::OnDdeLink(bool askPart) {
         symbol = gadget->GetProperty("ActionSymbol");
         break;
       }
-  } else if (CGadgetItemObj* object = MenuItemObject()) {
+  } else if (CGadgetItemObj* object = m_menu->MenuItemObject()) {
     field = object->m_itemCode;
     for (const auto& other : CurrentObjects()) {
       const auto* entry = dynamic_cast<const CGadgetSymbolObj*>(other.get());

@@ -1,143 +1,13 @@
-// The view, button and list objects of an object page on the window side:
-// the views embedded in view objects, the button action, the lookups the
-// objects ask of the page, and the run-mode mouse of object pages.
-#include <QPointer>
-#include <QScrollBar>
-
-#include <algorithm>
-
+// The view and button objects of an object page on the window side: the
+// symbols shown by embedded views and the button action.
 #include "pages/fullpage/page_objects.h"
 #include "pages/fullpage/ui/fullpage_view.h"
 #include "pages/fullpage/view_objects.h"
 #include "platform/trim.h"
 #include "shell/ui/news/news_windows.h"
-#include "shell/ui/view/gadget_hosted_view.h"
-#include "shell/ui/view/view_registry.h"
 #include "store/common/run_state.h"
 
-namespace {
-
-bool ObjectMouseLoggedIn() { return GetRunTimeState().dataManagersReady; }
-
-// The first shown object under a page point: the one the mouse acts on.
-CGadgetObj* ShownObjectAt(const CGadgetObjList& objects, CGadgetPoint p) {
-  for (const auto& o : objects)
-    if (!o->IsHidden() && o->Intersects({p.x, p.y, p.x + 1, p.y + 1})) return o.get();
-  return nullptr;
-}
-
-// A registered view made as a child of the page; deleting the handle
-// deletes the window (unless the page took it down already).
-class CHostedViewWindow : public CHostedView {
- public:
-  explicit CHostedViewWindow(CCorvantiView* view) : m_view(view) {}
-  ~CHostedViewWindow() override { delete m_view.data(); }
-  bool IsVisible() const override { return m_view && !m_view->isHidden(); }
-  void Show(bool show) override {
-    if (m_view) m_view->setVisible(show);
-  }
-  void MoveTo(const CGadgetRect& r) override {
-    if (m_view && m_view->geometry() != QRect(r.left, r.top, r.Width(), r.Height()))
-      m_view->setGeometry(r.left, r.top, r.Width(), r.Height());
-  }
-  void ApplyLanguage(int) override {
-    if (m_view) m_view->ApplyLanguage();
-  }
-  void ShowSymbols(const std::string& main, const std::string& second) override {
-    if (!m_view) return;
-    // The frame's walks do not reach a view inside a page: it starts its
-    // data when first given a symbol.
-    if (!m_started) {
-      m_started = true;
-      m_view->OnAfterOnline();
-    }
-    if (auto* hosted = dynamic_cast<CGadgetHostedView*>(m_view.data())) hosted->ShowGadgetSymbols(main, second);
-  }
-  CCorvantiView* View() const { return m_view.data(); }
-
- private:
-  QPointer<CCorvantiView> m_view;
-  bool m_started = false;
-};
-
-CCorvantiView* HostedWindowOf(const CGadgetViewObj& object) {
-  auto* hosted = dynamic_cast<CHostedViewWindow*>(object.GetHostedView());
-  return hosted ? hosted->View() : nullptr;
-}
-
-}  // namespace
-
-// ---- lookups the objects ask of the page ----
-
-bool CCorvantiViewFullpage::IsCurrentObject(const CGadgetObj* object) const {
-  if (object == nullptr || !m_page->IsObjectPage()) return false;
-  for (const auto& o : m_page->objects[CurrentLayout()])
-    if (o.get() == object) return true;
-  return false;
-}
-
-CGadgetObj* CCorvantiViewFullpage::FindObjectByName(const std::string& name) const {
-  if (!m_page->IsObjectPage() || name.empty()) return nullptr;
-  for (const auto& object : m_page->objects[CurrentLayout()])
-    if (GadgetEqualNoCase(object->m_name, name)) return object.get();
-  return nullptr;
-}
-
-CGadgetObj* CCorvantiViewFullpage::FindCoveringView(const CGadgetObj& object) const {
-  if (!m_page->IsObjectPage() || m_bEditMode) return nullptr;
-  const CGadgetRect inner = object.GetRect().Normalized();
-  auto covers = [&](CGadgetObj* o) {
-    const CGadgetViewObj* view = AsViewObj(o);
-    // Only a view object that shows an embedded view covers anything.
-    if (view == nullptr || view == &object || view->IsHidden() || view->GetHostedView() == nullptr) return false;
-    const CGadgetRect outer = view->GetRect().Normalized();
-    return outer.left <= inner.left && outer.top <= inner.top && outer.right >= inner.right &&
-           outer.bottom >= inner.bottom;
-  };
-  if (m_drawnViews) {
-    for (CGadgetObj* o : *m_drawnViews)
-      if (covers(o)) return o;
-    return nullptr;
-  }
-  for (const auto& o : m_page->objects[CurrentLayout()])
-    if (covers(o.get())) return o.get();
-  return nullptr;
-}
-
-bool CCorvantiViewFullpage::IsCoveredByView(const CGadgetObj& object) const {
-  return object.GetKind() != kGadgetKindView && FindCoveringView(object) != nullptr;
-}
-
-CGadgetSymbolObj* CCorvantiViewFullpage::FindCodeEntry(bool autoPageOnly) const {
-  if (!m_page->IsObjectPage()) return nullptr;
-  for (const auto& object : m_page->objects[CurrentLayout()]) {
-    if (object->GetKind() != kGadgetKindSymbol) continue;
-    auto* symbol = static_cast<CGadgetSymbolObj*>(object.get());
-    if (symbol->m_hideSymbol != 0 || (autoPageOnly && symbol->m_autoPage == 0)) continue;
-    return symbol;
-  }
-  return nullptr;
-}
-
 // ---- embedded views ----
-
-std::unique_ptr<CHostedView> CCorvantiViewFullpage::CreateHostedView(CGadgetViewObj& object) {
-  CViewClassRegistry& registry = CViewClassRegistry::Instance();
-  const std::string className = object.ViewClassName();
-  if (!registry.IsRegistered(className)) return nullptr;
-  CCorvantiView* view = registry.Create(className, this);
-  if (view == nullptr) return nullptr;
-  view->setObjectName(QStringLiteral("hostedView"));
-  view->SetDocument(GetDocument());
-  if (auto* hosted = dynamic_cast<CGadgetHostedView*>(view)) hosted->SetupAsGadget();
-  view->SetHostGadget(true, &object);
-  const GadgetColor c = object.m_clrForeground;
-  view->SetHostBorder(object.m_borderWidth, QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
-  const CGadgetRect r = PageToDeviceRect(object.GetRect());
-  view->setGeometry(r.left, r.top, r.Width(), r.Height());
-  view->hide();
-  return std::make_unique<CHostedViewWindow>(view);
-}
 
 void CCorvantiViewFullpage::ShowInViewObject(CGadgetViewObj& object, const std::string& symbol) {
   if (object.GetHostedView() == nullptr || object.IsHidden()) return;
@@ -151,25 +21,6 @@ void CCorvantiViewFullpage::ShowInViewObject(CGadgetViewObj& object, const std::
     object.GetHostedView()->ShowSymbols(text.substr(0, comma), text.substr(comma + 1));
   else
     object.GetHostedView()->ShowSymbols(text, {});
-}
-
-void CCorvantiViewFullpage::MakeHostedViews() {
-  if (!m_page->IsObjectPage() || m_bEditMode) return;
-  for (auto& object : m_page->objects[CurrentLayout()])
-    if (auto* view = AsViewObj(object.get())) view->CreateAfterLoad();
-}
-
-void CCorvantiViewFullpage::HideHostedViews() {
-  if (!m_page->IsObjectPage()) return;
-  for (int layout : {kLayoutEnglish, kLayoutChinese})
-    for (auto& object : m_page->objects[layout])
-      if (auto* view = AsViewObj(object.get())) view->HideHostedView();
-}
-
-void CCorvantiViewFullpage::ApplyHostedLanguage() {
-  if (!m_page->IsObjectPage()) return;
-  for (auto& object : m_page->objects[CurrentLayout()])
-    if (auto* view = AsViewObj(object.get())) view->ApplyHostedLanguage(m_nLanguage);
 }
 
 // ---- the button action ----
@@ -199,12 +50,12 @@ void CCorvantiViewFullpage::OnButtonAction(CGadgetButtonObj& button) {
       view->SetHidden(!show);
       if (!show) {
         view->HideHostedView();
-        InvalidateView();
+        m_site->InvalidateView();
         continue;
       }
       if (view->GetHostedView() == nullptr) view->ShowHostedView(false);
-      if (!ObjectMouseLoggedIn()) continue;
-      InvalidateView();
+      if (!AreDataManagersReady()) continue;
+      m_site->InvalidateView();
       if (!view->m_controlSymbol.empty()) {
         if (auto* symbol = dynamic_cast<CGadgetSymbolObj*>(FindObjectByName(view->m_controlSymbol)))
           ShowInViewObject(*view, symbol->m_actionSymbol);
@@ -213,103 +64,6 @@ void CCorvantiViewFullpage::OnButtonAction(CGadgetButtonObj& button) {
       }
     }
   }
-  InvalidateView();
+  m_site->InvalidateView();
   setFocus();
-}
-
-// ---- run-mode mouse of an object page ----
-
-CGadgetPoint CCorvantiViewFullpage::DeviceToPagePoint(CGadgetPoint device) const {
-  const CGadgetRect r = DeviceToPageRect({device.x, device.y, device.x, device.y});
-  return {r.left, r.top};
-}
-
-void CCorvantiViewFullpage::OnRunLButtonDown(unsigned flags, CGadgetPoint device) {
-  if (!IsCurrentObject(m_pHotObject)) m_pHotObject = nullptr;
-  const CGadgetPoint p = DeviceToPagePoint(device);
-  CGadgetObj* object = ShownObjectAt(CurrentObjects(), p);
-  m_pPressedObject = object;
-  if (object == nullptr) {
-    if (m_pHotObject) m_pHotObject->SetFocusState(false);
-    return;
-  }
-  if (object->GetKind() != kGadgetKindView && FindCoveringView(*object) != nullptr) return;
-  switch (object->GetKind()) {
-    case kGadgetKindItem:
-      if (ObjectMouseLoggedIn()) object->OnLButtonDown(flags, p.x, p.y);
-      break;
-    case kGadgetKindButton:
-    case kGadgetKindList: object->OnLButtonDown(flags, p.x, p.y); break;
-    case kGadgetKindSymbol: {
-      auto* symbol = static_cast<CGadgetSymbolObj*>(object);
-      if (m_pEntryObject && m_pEntryObject != symbol && IsCurrentObject(m_pEntryObject))
-        m_pEntryObject->SetActive(false);
-      setFocus();
-      m_pEntryObject = symbol;
-      symbol->SetActive(true);
-      break;
-    }
-    default: break;
-  }
-  if (m_pHotObject && m_pHotObject != object) m_pHotObject->SetFocusState(false);
-  m_pHotObject = object;
-  object->SetFocusState(true);
-}
-
-void CCorvantiViewFullpage::OnRunLButtonUp(unsigned flags, CGadgetPoint device) {
-  const CGadgetPoint p = DeviceToPagePoint(device);
-  if (IsCurrentObject(m_pHotObject) && IsCurrentObject(m_pPressedObject))
-    if (CGadgetObj* object = ShownObjectAt(CurrentObjects(), p); object == m_pPressedObject)
-      object->OnLButtonUp(flags, p.x, p.y);
-  m_pPressedObject = nullptr;
-  ReleaseLists(flags, p);
-}
-
-void CCorvantiViewFullpage::ReleaseLists(unsigned flags, CGadgetPoint page) {
-  // A list ends its thumb drag even when the mouse left it.
-  for (const auto& o : CurrentObjects())
-    if (o->GetKind() == kGadgetKindList) o->OnLButtonUp(flags, page.x, page.y);
-}
-
-void CCorvantiViewFullpage::OnRunLButtonDblClk(unsigned flags, CGadgetPoint device) {
-  const CGadgetPoint p = DeviceToPagePoint(device);
-  if (CGadgetObj* object = ShownObjectAt(CurrentObjects(), p); object && object->GetKind() == kGadgetKindList)
-    static_cast<CGadgetListObj*>(object)->OnLButtonDblClk(flags, p.x, p.y);
-}
-
-void CCorvantiViewFullpage::OnRunMouseMove(unsigned flags, CGadgetPoint device) {
-  setCursor(Qt::ArrowCursor);
-  if (ObjectMouseLoggedIn()) {
-    const CGadgetPoint p = DeviceToPagePoint(device);
-    CGadgetObj* object = ShownObjectAt(CurrentObjects(), p);
-    if (object != nullptr && object->GetKind() == kGadgetKindItem && FindCoveringView(*object) == nullptr) {
-      static_cast<CGadgetItemObj*>(object)->ShowItemTip(flags, p.x, p.y);
-    } else if (m_bGadgetTip) {
-      m_bGadgetTip = false;
-      HideToolTip();
-    }
-  }
-  if (!IsCurrentObject(m_pHotObject)) {
-    m_pHotObject = nullptr;
-    return;
-  }
-  if (m_pHotObject->GetKind() == kGadgetKindList) {
-    const CGadgetPoint p = DeviceToPagePoint(device);
-    static_cast<CGadgetListObj*>(m_pHotObject)->OnMouseMove(flags, p.x, p.y);
-  }
-}
-
-// ---- dragging a zoomed window-gadget page ----
-
-void CCorvantiViewFullpage::DragZoomedPage(bool leftHeld, CGadgetPoint at) {
-  if (leftHeld && GetViewMode() == 1 && IsActive() && !(m_dragPoint == CGadgetPoint{})) {
-    auto scroll = [](QScrollBar* bar, int d) {
-      if (bar == nullptr || bar->isHidden()) return;
-      const int h = bar->value();
-      if (d > 0 || (d < 0 && h != 0)) bar->setValue(std::max(h + d, 0));
-    };
-    scroll(m_hBar, m_dragPoint.x - at.x);
-    scroll(m_vBar, m_dragPoint.y - at.y);
-  }
-  m_dragPoint = at;
 }

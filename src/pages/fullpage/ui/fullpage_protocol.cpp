@@ -14,6 +14,7 @@
 #include "pages/fullpage/plain_gadgets.h"
 #include "pages/fullpage/symbol_gadget.h"
 #include "pages/fullpage/text_page.h"
+#include "pages/fullpage/ui/fullpage_files.h"
 #include "pages/fullpage/ui/fullpage_view.h"
 #include "pages/fullpage/ui/gadget_dc.h"
 #include "pages/fullpage/ui/gadget_dialogs.h"
@@ -115,18 +116,18 @@ int CCorvantiViewFullpage::LoadTextPage(const std::string& bytes, const std::str
                                         const std::string& startSymbol) {
   auto page = std::make_unique<CFullPage>();
   CTextPageContext context;
-  context.host = this;
+  context.host = m_site.get();
   context.language = m_nLanguage;
   context.editMode = m_bEditMode;
   context.frameBorder = CCorvantiView::GetFrameBorder();
   context.startSymbol = startSymbol;
-  context.date = ServerDate();
+  context.date = ServerFuturesDate();
   size_t pos = 0;
   std::string first;
   NextTextPageLine(bytes, pos, first);
   if (TextPageFormOf(first) == ETextPageForm::kNone) return 0;
   m_bStarted = false;
-  CheckPageRevision(fileName, true);
+  m_files->CheckPageRevision(fileName, true);
   if (!ReadTextPage(bytes, fileName, *page, context)) {
     for (auto& list : page->gadgets)
       for (auto& gadget : list) gadget->SetOwnerView(nullptr);
@@ -141,66 +142,21 @@ int CCorvantiViewFullpage::LoadTextPage(const std::string& bytes, const std::str
   return 1;
 }
 
-void CCorvantiViewFullpage::ZoomGadgets() {
-  for (auto& gadget : CurrentGadgets()) {
-    gadget->SetZoomPercent(m_page->zoomPercent);
-    gadget->ApplyZoom();
-  }
-}
-
-CGadgetPoint CCorvantiViewFullpage::GetScrollPosition() const {
-  CGadgetPoint at;
-  if (m_hBar && m_hBar->isVisible()) at.x = m_hBar->value();
-  if (m_vBar && m_vBar->isVisible()) at.y = m_vBar->value();
-  return at;
-}
-
 void CCorvantiViewFullpage::SetViewModeDefault() {
   if (m_page->IsObjectPage()) {
     FitScrollSizes();
     return;
   }
-  if (std::exchange(m_bPlacingBars, true)) return;
-  const int b = CCorvantiView::GetFrameBorder();
-  const CGadgetSize size = GetPageSize();
-  const int pageWidth = static_cast<int>(static_cast<int64_t>(size.cx) * m_page->zoomPercent / 100);
-  const int pageHeight = static_cast<int>(static_cast<int64_t>(size.cy) * m_page->zoomPercent / 100);
-  MakePageScrollBars();
-  const int barWidth = m_vBar->sizeHint().width();
-  const int barHeight = m_hBar->sizeHint().height();
-  const int innerWidth = width() - 2 * b;
-  const int innerHeight = height() - 2 * b;
-  const CGadgetScrollBars bars =
-      ComputeGadgetScrollBars(innerWidth, innerHeight, pageWidth, pageHeight, barWidth, barHeight);
-  {
-    const QSignalBlocker quietV(m_vBar);
-    const QSignalBlocker quietH(m_hBar);
-    m_vBar->setRange(0, bars.verticalRange);
-    m_vBar->setPageStep(std::max(1, innerHeight));
-    m_vBar->setSingleStep(20);
-    m_hBar->setRange(0, bars.horizontalRange);
-    m_hBar->setPageStep(std::max(1, innerWidth));
-    m_hBar->setSingleStep(20);
-    m_vBar->setGeometry(width() - b - barWidth, b, barWidth,
-                        std::max(0, innerHeight - (bars.horizontal ? barHeight : 0)));
-    m_hBar->setGeometry(b, height() - b - barHeight, std::max(0, innerWidth - (bars.vertical ? barWidth : 0)),
-                        barHeight);
-    m_vBar->setVisible(bars.vertical);
-    m_hBar->setVisible(bars.horizontal);
-  }
-  ZoomGadgets();
-  m_bPlacingBars = false;
+  if (!m_zoom.PlaceGadgetScrollBars()) return;
   update();
 }
 
 void CCorvantiViewFullpage::SetViewModeFull() {
   if (m_page->IsObjectPage()) {
-    HideObjectPageScrollBars();
+    m_zoom.HideObjectPageScrollBars();
     return;
   }
-  if (m_vBar) m_vBar->hide();
-  if (m_hBar) m_hBar->hide();
-  for (auto& gadget : CurrentGadgets()) gadget->FitToView();
+  m_zoom.FitGadgets();
   SetZoomByPageName();
   update();
 }
@@ -244,14 +200,14 @@ void CCorvantiViewFullpage::DecreaseFont() {
 }
 
 void CCorvantiViewFullpage::DrawPageForPrint(QPainter& painter) {
-  const CGadgetSize size = GetPageSize();
+  const CGadgetSize size = m_site->GetPageSize();
   painter.fillRect(QRect(0, 0, size.cx, size.cy), Qt::white);
   CQtGadgetDC dc(painter, m_nLanguage, true);
   if (m_page->IsObjectPage()) {
     for (auto& object : CurrentObjects()) object->Draw(dc);
     return;
   }
-  CPrintGadgetHost host(*this);
+  CPrintGadgetHost host(*m_site);
   for (auto& gadget : CurrentGadgets())
     if (std::unique_ptr<CGadgetProperties> copy = CopyGadgetForPrint(*gadget, host)) {
       copy->Draw(dc);
@@ -262,7 +218,7 @@ void CCorvantiViewFullpage::DrawPageForPrint(QPainter& painter) {
 void CCorvantiViewFullpage::OnPrint(QPainter& painter, const QRect& pageRect, int page) {
   QRect rect = pageRect;
   PrintHeader(painter, rect, QStringLiteral("Full Page"), page);
-  const CGadgetSize size = GetPageSize();
+  const CGadgetSize size = m_site->GetPageSize();
   if (size.cx <= 0 || size.cy <= 0 || rect.width() <= 0 || rect.height() <= 0) return;
   if (m_page->IsObjectPage()) {
     PrintObjectPage(painter, rect);
@@ -282,14 +238,14 @@ void CCorvantiViewFullpage::OnPrint(QPainter& painter, const QRect& pageRect, in
 bool CCorvantiViewFullpage::CopyPageFrom(CCorvantiViewFullpage& source) {
   CArchive out;
   try {
-    WritePageSection(out, *source.m_page, source.MakeContext({}, nullptr));
+    WritePageSection(out, *source.m_page, source.m_files->MakeContext({}, nullptr));
   } catch (const std::exception&) {
     return false;
   }
   auto page = std::make_unique<CFullPage>();
   try {
     CArchive in(out.GetBuffer());
-    ReadPageSection(in, *page, MakeContext({}, nullptr));
+    ReadPageSection(in, *page, m_files->MakeContext({}, nullptr));
   } catch (const std::exception&) {
     // The copy stays empty: a new page in place of the half-read one.
     for (auto& list : page->gadgets)
@@ -302,25 +258,11 @@ bool CCorvantiViewFullpage::CopyPageFrom(CCorvantiViewFullpage& source) {
   return true;
 }
 
-bool CCorvantiViewFullpage::RunGadgetDialog(CGadgetProperties& gadget) {
-  if (auto* item = dynamic_cast<CItemGadget*>(&gadget)) return RunItemGadgetDialog(*item);
-  return RunGadgetPropertyDialog(this, gadget);
-}
-
 bool CCorvantiViewFullpage::EditGadgetProperties(CGadgetProperties& gadget) {
   // A kind without a dialog of its own shows its named properties.
   const bool shown = gadget.EditProperties() != 0 || gadget.ShowPropertyList() != 0;
   update();
   return shown;
-}
-
-void CCorvantiViewFullpage::ReportPictureErrors() {
-  if (m_page->IsObjectPage()) return;
-  for (auto& gadget : CurrentGadgets())
-    if (auto* bitmap = dynamic_cast<CBitmapGadget*>(gadget.get()); bitmap && !bitmap->GetLoadError().empty()) {
-      SetStatusText(bitmap->GetLoadError());
-      return;
-    }
 }
 
 void CCorvantiViewFullpage::OnFilePrint() {
@@ -343,7 +285,7 @@ void CCorvantiViewFullpage::resizeEvent(QResizeEvent* event) {
     if (GetViewMode() != 0)
       FitScrollSizes();
     else
-      InvalidateView();
+      m_site->InvalidateView();
     return;
   }
   if (!m_bGadgetWindowsMade) return;

@@ -16,6 +16,9 @@
 #include "pages/fullpage/page_objects.h"
 #include "pages/fullpage/symbol_gadget.h"
 #include "pages/fullpage/ui/fullpage_edit.h"
+#include "pages/fullpage/ui/fullpage_files.h"
+#include "pages/fullpage/ui/fullpage_menu.h"
+#include "pages/fullpage/ui/fullpage_run_mouse.h"
 #include "pages/fullpage/ui/fullpage_text_export.h"
 #include "pages/fullpage/ui/gadget_dc.h"
 #include "pages/fullpage/ui/gadget_window.h"
@@ -35,8 +38,6 @@
 namespace {
 
 constexpr GadgetColor kSilver = 0xC0C0C0;
-constexpr const char* kServerPageFolder = "corvanti32\\";
-constexpr int kPageRequestNumbers = 50;
 
 std::string UpperTrimmed(std::string_view text) { return GadgetUpper(Trim(text)); }
 
@@ -49,12 +50,21 @@ CFuturesDate ExchangeDate() {
 
 CCorvantiViewFullpage::CCorvantiViewFullpage(QWidget* parent, IFullPageHost* host)
     : CCorvantiView(parent),
-      m_itemMouse(std::make_unique<CItemMouseAreas>(*this)),
+      m_site(std::make_unique<CFullPageGadgetSite>(*this, static_cast<IFullPageGadgetOwner&>(*this), m_page,
+                                                   m_nLanguage, m_bEditMode)),
+      m_zoom(m_site->Zoom()),
       m_host(host != nullptr ? *host : CNullFullPageHost::Instance()),
       m_page(std::make_unique<CFullPage>()),
       m_nLanguage(GetUiLanguage()) {
+  m_editing = std::make_unique<CFullPageEditing>(*this, *m_site, m_page, m_bEditMode);
+  m_runMouse = std::make_unique<CFullPageRunMouse>(*this, *m_site, m_page);
+  m_files = std::make_unique<CFullPageFiles>(*this, *m_site, m_page, m_nLanguage, m_bEditMode);
   m_textExport = std::make_unique<CFullPageTextExport>(*this, m_page, m_nLanguage);
   m_dialogs = std::make_unique<CFullPageSessionDialogs>(*this, m_page);
+  m_menu = std::make_unique<CFullPageMenu>(*this, static_cast<IFullPageMenuOwner&>(*this), *m_site, *m_textExport,
+                                           m_page, m_relatedPages, m_bEditMode, m_strPageSymbol, m_strSymbol);
+  m_live = std::make_unique<CFullPageLiveValues>(*this, static_cast<IFullPageLiveOwner&>(*this), *m_site, *m_dialogs,
+                                                 m_page, m_bEditMode, m_strPageSymbol, m_strSymbol);
   RegisterGadgetObjClasses();
   SetPageKind(static_cast<int16_t>(kObjectPageKind));
   m_nViewMode = 0;
@@ -64,8 +74,6 @@ CCorvantiViewFullpage::CCorvantiViewFullpage(QWidget* parent, IFullPageHost* hos
 }
 
 CCorvantiViewFullpage::~CCorvantiViewFullpage() {
-  // The edit menu lives in the main window's menu bar.
-  delete m_editMenu;
   UnsubscribePage();
   // The gadgets' windows are children of this widget: they go before it.
   for (auto& list : m_page->gadgets)
@@ -77,44 +85,30 @@ CCorvantiViewFullpage::~CCorvantiViewFullpage() {
 
 // ---- the stored forms ----
 
-CPageFileContext CCorvantiViewFullpage::MakeContext(const std::string& archiveName, bool* legacy) {
-  CPageFileContext context;
-  context.baseSection = [this](CArchive& ar) { CCorvantiView::Serialize(ar); };
-  context.baseWasLegacy = [this, legacy] {
-    if (legacy) *legacy = IsLegacyLayout();
-    return IsLegacyLayout();
-  };
-  context.host = this;
-  context.language = m_nLanguage;
-  context.editMode = m_bEditMode;
-  context.archiveFileName = archiveName;
-  return context;
-}
-
 void CCorvantiViewFullpage::Serialize(CArchive& ar) {
   if (ar.IsStoring()) {
-    WritePageSection(ar, *m_page, MakeContext({}, nullptr));
+    WritePageSection(ar, *m_page, m_files->MakeContext({}, nullptr));
     return;
   }
   auto page = std::make_unique<CFullPage>();
-  ReadPageSection(ar, *page, MakeContext({}, nullptr));
+  ReadPageSection(ar, *page, m_files->MakeContext({}, nullptr));
   InstallPage(std::move(page), {});
 }
 
 void CCorvantiViewFullpage::InstallPage(std::unique_ptr<CFullPage> page, const std::string& startSymbol,
                                         bool workOutSymbols) {
   // The history and the selection belong to the page being replaced.
-  if (m_editor) {
-    m_editor->EndEditing();
-    m_editor->SetObjects(nullptr);
+  if (m_editing->Editor()) {
+    m_editing->Editor()->EndEditing();
+    m_editing->Editor()->SetObjects(nullptr);
   }
   if (m_bEditMode) OnCommandEditMode();
   UnsubscribePage();
   HideHelperWindows(0);
-  m_pEntryObject = nullptr;
-  m_pEntryGadget = nullptr;
-  m_pHitGadget = nullptr;
-  m_pContextObject = nullptr;
+  m_site->SetEntryObject(nullptr);
+  m_site->SetSymbolEntryGadget(nullptr);
+  m_menu->ForgetHitGadget();
+  m_menu->ForgetContextObject();
   m_page = std::move(page);
   SetPageKind(static_cast<int16_t>(m_page->IsObjectPage() ? kObjectPageKind : kGadgetPageSingle));
   m_bStarted = false;
@@ -123,7 +117,7 @@ void CCorvantiViewFullpage::InstallPage(std::unique_ptr<CFullPage> page, const s
   } else {
     for (auto& list : m_page->gadgets)
       for (auto& gadget : list) {
-        gadget->SetOwnerView(this);
+        gadget->SetOwnerView(m_site.get());
         auto* symbol = dynamic_cast<CSymbolGadget*>(gadget.get());
         if (symbol == nullptr || !workOutSymbols) continue;
         const std::string shown = ExtractMaskedSymbol(*symbol);
@@ -136,8 +130,8 @@ void CCorvantiViewFullpage::InstallPage(std::unique_ptr<CFullPage> page, const s
   }
   BuildRelatedPages();
   HideHelperWindows(1);
-  ReportPictureErrors();
-  InvalidateView();
+  m_files->ReportPictureErrors();
+  m_site->InvalidateView();
   if (IsConnected()) OnOnline();
 }
 
@@ -155,7 +149,7 @@ void CCorvantiViewFullpage::PrepareObjectPage(const std::string& startSymbol) {
   for (int layout : {kLayoutEnglish, kLayoutChinese}) {
     const bool shown = layout == CurrentLayout();
     for (auto& object : m_page->objects[layout]) {
-      object->SetOwner(this);
+      object->SetOwner(m_site.get());
       auto* symbol = dynamic_cast<CGadgetSymbolObj*>(object.get());
       if (symbol == nullptr) continue;
       if (m_page->racingKind > 0 && EqualNoCase(symbol->m_name, "percent")) continue;
@@ -167,8 +161,8 @@ void CCorvantiViewFullpage::PrepareObjectPage(const std::string& startSymbol) {
       ApplyObjectActionMask(*symbol, {}, false);
     }
   }
-  m_pPressedObject = m_pHotObject = nullptr;
-  MakeHostedViews();
+  m_runMouse->Forget();
+  m_site->MakeHostedViews();
 }
 
 bool CCorvantiViewFullpage::LoadObjectPageBytes(const std::string& bytes, const std::string& fileName,
@@ -176,13 +170,13 @@ bool CCorvantiViewFullpage::LoadObjectPageBytes(const std::string& bytes, const 
   auto page = std::make_unique<CFullPage>();
   try {
     CArchive ar(bytes);
-    ReadObjectPageFile(ar, *page, MakeContext(fileName, nullptr));
+    ReadObjectPageFile(ar, *page, m_files->MakeContext(fileName, nullptr));
   } catch (const std::exception&) {
     SetStatusText("Cannot read the full page " + BarePageName(fileName) + ": the file is damaged or not a page.");
     return false;
   }
   InstallPage(std::move(page), startSymbol);
-  CheckPageRevision(fileName, true);
+  m_files->CheckPageRevision(fileName, true);
   return true;
 }
 
@@ -190,7 +184,7 @@ bool CCorvantiViewFullpage::OpenObjectPage(const std::filesystem::path& file, bo
   const std::string name = file.filename().string();
   const auto bytes = ReadFileBounded(file, 16u << 20);
   if (!bytes) {
-    CheckPageRevision(name, false);
+    m_files->CheckPageRevision(name, false);
     SetStatusText("Cannot open the full page " + name + ".");
     return false;
   }
@@ -213,41 +207,13 @@ void CCorvantiViewFullpage::TakeFileName(const std::string& path) {
   m_page->pageFileName = name;
   ClassifyPageName(*m_page, name);
   BuildRelatedPages();
-  // A page just read from this file has asked already.
-  if (EqualNoCase(std::exchange(m_strRevisionAsked, std::string()), name)) return;
-  CheckPageRevision(name, true);
-  m_strRevisionAsked.clear();
-}
-
-void CCorvantiViewFullpage::CheckPageRevision(const std::string& fileName, bool fileFound) {
-  // A page placed nowhere (the frame's trial read of a file) asks nothing:
-  // the page the frame then shows asks.
-  if (parentWidget() == nullptr) return;
-  const std::string name = BarePageName(fileName);
-  if (name.empty() || name.size() > kMaxPageLine) return;
-  const auto path = ProgramFile(name);
-  if (!path) return;
-  m_strRevisionAsked = name;
-  bool wanted = false;
-  if (fileFound) {
-    if (name.size() < 3 || !EqualNoCase(std::string_view(name).substr(name.size() - 3), "fpg")) return;
-    if (!IsConnected()) return;
-    int version = 0;
-    CPageListUpdates::ReadPageDescription(*path, version, m_nLanguage);
-    wanted = version == 0 || PageListUpdates().IsNewerListed(name, version);
-  } else {
-    wanted = IsLoggedIn() && PageListUpdates().IsNewerListed(name, 0);
-  }
-  if (!wanted) return;
-  if (CQuoteSession* session = GetQuoteClient())
-    session->SendRFV(static_cast<uint16_t>(m_nRequestCounter), kServerPageFolder + name);
-  m_nRequestCounter = (m_nRequestCounter + 1) % kPageRequestNumbers;
+  m_files->CheckTakenFileName(name);
 }
 
 // ---- painting ----
 
 QImage CCorvantiViewFullpage::RenderPage() {
-  const CGadgetSize size = GetPageSize();
+  const CGadgetSize size = m_site->GetPageSize();
   QImage image(std::max(1, size.cx), std::max(1, size.cy), QImage::Format_RGB32);
   QPainter painter(&image);
   DrawObjectPage(painter, image.rect());
@@ -256,7 +222,7 @@ QImage CCorvantiViewFullpage::RenderPage() {
 
 void CCorvantiViewFullpage::DrawObjectPage(QPainter& painter, const QRect& clip, const QRegion& parts,
                                            const CObjectPageMapping& mapping) {
-  const CGadgetSize size = GetPageSize();
+  const CGadgetSize size = m_site->GetPageSize();
   const int layout = CurrentLayout();
   painter.fillRect(clip, CQtGadgetDC::ToQColor(kSilver));
   const CGadgetRect shownPage = mapping.ToDevice(CGadgetRect{0, 0, size.cx, size.cy});
@@ -298,10 +264,10 @@ void CCorvantiViewFullpage::DrawObjectPage(QPainter& painter, const QRect& clip,
     for (auto& object : CurrentObjects())
       if (AsViewObj(object.get())) views.push_back(object.get());
     struct Lookup {
-      const std::vector<CGadgetObj*>*& at;
+      CFullPageGadgetSite& site;
       const std::vector<CGadgetObj*>* outer;
-      ~Lookup() { at = outer; }
-    } lookup{m_drawnViews, std::exchange(m_drawnViews, &views)};
+      ~Lookup() { site.SetDrawnViews(outer); }
+    } lookup{*m_site, m_site->SetDrawnViews(&views)};
     for (auto& object : CurrentObjects())
       if (meets(mapping.ToDevice(object->GetRect().Normalized()))) object->Draw(dc);
     painter.restore();
@@ -326,18 +292,18 @@ void CCorvantiViewFullpage::OnDraw(QPainter& painter) {
     m_picture = QImage(clip.size(), QImage::Format_RGB32);
   else if (!m_paintRegion.isEmpty())
     dirty = m_paintRegion & clip;
-  const bool overlayOnly = !resized && !m_pictureDirty && !m_overlayRegion.isEmpty() &&
-                           m_overlayRegion.contains(m_paintRegion.boundingRect());
+  const bool overlayOnly = !resized && !m_site->IsPictureDirty() && !m_editing->OverlayRegion().isEmpty() &&
+                           m_editing->OverlayRegion().contains(m_paintRegion.boundingRect());
   if (!overlayOnly) {
     QPainter into(&m_picture);
     into.translate(-clip.topLeft());
     into.setClipRegion(dirty);
-    DrawObjectPage(into, dirty.boundingRect(), dirty, ObjectPageMapping());
+    DrawObjectPage(into, dirty.boundingRect(), dirty, m_zoom.ObjectPageMapping());
   }
-  m_pictureDirty = false;
-  m_overlayRegion = QRegion();
+  m_site->TakePictureDirty();
+  m_editing->ClearOverlayRegion();
   for (const QRect& part : dirty) painter.drawImage(part.topLeft(), m_picture, part.translated(-clip.topLeft()));
-  if (m_bEditMode && m_editor) DrawEditOverlay(painter);
+  if (m_bEditMode && m_editing->Editor()) m_editing->DrawEditOverlay(painter);
   CCorvantiView::OnDraw(painter);
 }
 
@@ -357,7 +323,7 @@ void CCorvantiViewFullpage::HideHelperWindows(int show) {
       gadget->DestroyGadgetWindow();
       continue;
     }
-    gadget->Place(this, gadget->GetDesignRect());
+    gadget->Place(m_site.get(), gadget->GetDesignRect());
     gadget->SetReferenceRect(pageRect);
     gadget->InitProperties();
     gadget->SetZoomPercent(m_page->zoomPercent);
@@ -371,95 +337,34 @@ void CCorvantiViewFullpage::HideHelperWindows(int show) {
 void CCorvantiViewFullpage::SetEditMode(bool on) {
   m_bEditMode = on;
   if (on)
-    StopLiveTimers();
+    m_live->StopLiveTimers();
   else if (m_bStarted)
-    StartLiveTimers();
-  InvalidateView();
-}
-
-void CCorvantiViewFullpage::SetShowGrid(bool on) {
-  m_page->showGrid = on ? 1 : 0;
-  InvalidateView();
-}
-
-// ---- CGadgetHost ----
-
-CGadgetSize CCorvantiViewFullpage::GetPageSize() const {
-  if (m_page->IsObjectPage()) return m_page->pageSize[CurrentLayout()];
-  const CGadgetRect& r = m_page->pageRect[m_page->twoLayouts ? CurrentLayout() : 0];
-  return {r.Width(), r.Height()};
-}
-
-std::string CCorvantiViewFullpage::GetBrokerName(int number) const {
-  if (m_page->showBrokerCurrent == 0 || number < 0 || number > 0xFFFF) return {};
-  const std::string text(Trim(GetBrokerText(number, m_nLanguage == 1 ? 0 : 1)));
-  return text == std::to_string(number) ? std::string() : text;
-}
-
-std::string CCorvantiViewFullpage::GetPageMarket() const { return m_page->texts[CurrentLayout()].market; }
-
-void CCorvantiViewFullpage::InvalidateDeviceRect(const CGadgetRect& r) {
-  m_pictureDirty = true;
-  const int reach = OutlineReach(ObjectPageMapping());
-  update(QRect(r.left, r.top, r.Width(), r.Height()).adjusted(-reach, -reach, reach, reach));
-}
-
-CGadgetRect CCorvantiViewFullpage::GetClientRect() const { return {0, 0, width(), height()}; }
-
-bool CCorvantiViewFullpage::GetFrameClientRect(CGadgetRect& out) const {
-  const QWidget* frame = window();
-  if (frame == nullptr || frame == this) return false;
-  out = {0, 0, frame->width(), frame->height()};
-  return true;
-}
-
-CGadgetRect CCorvantiViewFullpage::PageToClientRect(const CGadgetRect& r) const {
-  const int b = CCorvantiView::GetFrameBorder();
-  const int w = width() - 2 * b;
-  const int h = height() - 2 * b;
-  const CGadgetRect& page = m_page->pageRect[m_page->twoLayouts ? CurrentLayout() : 0];
-  const int64_t pw = page.Width();
-  const int64_t ph = page.Height();
-  // A page or window without size keeps the design rectangle.
-  if (pw == 0 || ph == 0 || w <= 0 || h <= 0) return r;
-  auto sx = [&](int32_t x) { return static_cast<int32_t>(int64_t{w} * (x - b) / pw); };
-  auto sy = [&](int32_t y) { return static_cast<int32_t>(int64_t{h} * (y - b) / ph); };
-  return {b + sx(r.left), b + sy(r.top), b + sx(r.right), b + sy(r.bottom)};
-}
-
-std::unique_ptr<CGadgetWindow> CCorvantiViewFullpage::CreateGadgetWindow(CGadgetProperties& gadget) {
-  if (auto* item = dynamic_cast<CItemGadget*>(&gadget)) return m_itemMouse->MakeWindow(*item);
-  auto* entry = dynamic_cast<CEntryGadget*>(&gadget);
-  if (entry == nullptr) return nullptr;
-  return std::make_unique<CQtGadgetWindow>(this, *entry, m_nLanguage);
-}
-
-void CCorvantiViewFullpage::OnGadgetSymbolEntered(CGadgetProperties& gadget, bool entered) {
-  if (auto* symbol = dynamic_cast<CSymbolGadget*>(&gadget); symbol && entered) OnSymbolEntered(*symbol);
+    m_live->StartLiveTimers();
+  m_site->InvalidateView();
 }
 
 // ---- input ----
 
 void CCorvantiViewFullpage::mousePressEvent(QMouseEvent* event) {
   setFocus();
-  if (HasEditingLayoutObjects() && m_editor) {
+  if (HasEditingLayoutObjects() && m_editing->Editor()) {
     const QPoint at = event->position().toPoint();
     if (event->button() == Qt::LeftButton)
-      m_editor->OnLButtonDown(GadgetMouseFlags(event->modifiers()), {at.x(), at.y()});
+      m_editing->Editor()->OnLButtonDown(GadgetMouseFlags(event->modifiers()), {at.x(), at.y()});
     else if (event->button() == Qt::RightButton)
       ShowEditMenu(at, event->globalPosition().toPoint());
     event->accept();
     return;
   }
   if (event->button() == Qt::RightButton && !m_bEditMode) {
-    ShowRunMenu(event->position().toPoint(), event->globalPosition().toPoint());
+    m_menu->ShowRunMenu(event->position().toPoint(), event->globalPosition().toPoint());
     event->accept();
     return;
   }
   if (m_page->IsObjectPage() && !m_bEditMode && event->button() == Qt::LeftButton) {
     const QPoint at = event->position().toPoint();
-    OnRunLButtonDown(GadgetMouseFlags(event->modifiers()), {at.x(), at.y()});
-    InvalidateView();
+    m_runMouse->OnLButtonDown(GadgetMouseFlags(event->modifiers()), {at.x(), at.y()});
+    m_site->InvalidateView();
     event->accept();
     return;
   }
@@ -471,10 +376,10 @@ void CCorvantiViewFullpage::keyPressEvent(QKeyEvent* event) {
     OnCommandEditMode();
     return;
   }
-  if (OnPageKey(event)) return;
-  if (HasEditingLayoutObjects() && OnEditKey(event)) return;
+  if (m_menu->OnPageKey(event)) return;
+  if (HasEditingLayoutObjects() && m_editing->OnEditKey(event)) return;
   if (m_page->IsObjectPage() && !m_bEditMode) {
-    CGadgetSymbolObj* entry = m_pEntryObject ? m_pEntryObject : FindSymbolObject();
+    CGadgetSymbolObj* entry = m_site->EntryObject() ? m_site->EntryObject() : FindSymbolObject();
     if (entry != nullptr) {
       const int key = GadgetVirtualKey(event->key());
       const QByteArray text = event->text().toLatin1();
@@ -488,7 +393,7 @@ void CCorvantiViewFullpage::keyPressEvent(QKeyEvent* event) {
         CCorvantiView::keyPressEvent(event);
         return;
       }
-      InvalidateView();
+      m_site->InvalidateView();
       return;
     }
   }
@@ -507,28 +412,22 @@ void CCorvantiViewFullpage::keyReleaseEvent(QKeyEvent* event) {
 // ---- symbol entry ----
 
 CGadgetSymbolObj* CCorvantiViewFullpage::FindSymbolObject() {
-  if (m_pEntryObject != nullptr) return m_pEntryObject;
+  if (CGadgetSymbolObj* known = m_site->EntryObject()) return known;
   for (auto& object : CurrentObjects())
     if (auto* symbol = dynamic_cast<CGadgetSymbolObj*>(object.get()); symbol && !symbol->IsHidden()) {
-      m_pEntryObject = symbol;
+      m_site->SetEntryObject(symbol);
       return symbol;
     }
   return nullptr;
 }
 
 CSymbolGadget* CCorvantiViewFullpage::FindSymbolGadget() {
-  if (auto* known = dynamic_cast<CSymbolGadget*>(m_pEntryGadget)) return known;
+  if (auto* known = dynamic_cast<CSymbolGadget*>(m_site->EntryGadget())) return known;
   for (auto& gadget : CurrentGadgets())
     if (auto* symbol = dynamic_cast<CSymbolGadget*>(gadget.get()); symbol && !symbol->IsHidden()) {
-      m_pEntryGadget = symbol;
+      m_site->SetSymbolEntryGadget(symbol);
       return symbol;
     }
-  return nullptr;
-}
-
-CGadgetProperties* CCorvantiViewFullpage::FindGadgetByName(const std::string& name) const {
-  for (auto& gadget : const_cast<CCorvantiViewFullpage*>(this)->CurrentGadgets())
-    if (gadget->GetProperty("Name") == name) return gadget.get();
   return nullptr;
 }
 
@@ -552,16 +451,10 @@ void CCorvantiViewFullpage::EnterSymbol(const std::string& text) {
     OnSymbolEntered(*gadget);
   }
   m_bEntering = false;
-  InvalidateView();
+  m_site->InvalidateView();
 }
 
 bool CCorvantiViewFullpage::IsConnected() const { return GetViewHost().IsConnected(); }
-
-CFuturesDate CCorvantiViewFullpage::ServerDate() const {
-  const CTimeKey& server = GetServerClock().serverTime;
-  if (server.IsEmpty()) return ExchangeDate();
-  return {server.GetMonth(), server.GetYear()};
-}
 
 std::string CCorvantiViewFullpage::ApplyObjectActionMask(CGadgetSymbolObj& object, const std::string& input,
                                                          bool roll) {
@@ -611,7 +504,7 @@ std::string CCorvantiViewFullpage::ApplyActionMask(CSymbolGadget& gadget, const 
       !masterName.empty() && entry.hideSymbol == 0 ? FindGadgetByName(masterName) : nullptr;
   if (masterGadget != nullptr) master = masterGadget->GetProperty("ActionSymbol");
   const std::string action =
-      ::ApplyActionMask(EEntryForm::kGadget, entry, input, roll, masterGadget ? &master : nullptr, ServerDate());
+      ::ApplyActionMask(EEntryForm::kGadget, entry, input, roll, masterGadget ? &master : nullptr, ServerFuturesDate());
   gadget.SetProperty("ActionSymbol", entry.actionSymbol);
   gadget.m_retries = static_cast<uint16_t>(entry.retries);
   return action;
@@ -725,15 +618,15 @@ void CCorvantiViewFullpage::OnOnline() {
   m_bStarted = true;
   m_textExport->Resume();
   ResetDeferredQueue();
-  StartLiveTimers();
-  m_bSubscribing = true;
+  m_live->StartLiveTimers();
+  m_live->SetSubscribing(true);
   SubscribePage();
-  m_bSubscribing = false;
+  m_live->SetSubscribing(false);
 }
 
 void CCorvantiViewFullpage::OnOffline() {
   m_bStarted = false;
-  StopLiveTimers();
+  m_live->StopLiveTimers();
 }
 
 void CCorvantiViewFullpage::SubscribePage() {
@@ -781,4 +674,51 @@ void CCorvantiViewFullpage::OnItemUpdate(uint16_t tag1, uint16_t tag2, const std
                                          int kind, const std::string& value) {
   if (RouteIntradayValue(tag1, tag2, fieldId, kind, value)) return;
   m_host.OnGadgetValue(*this, tag1, tag2, key, fieldId, kind, value);
+}
+
+// ---- live data ----
+
+void CCorvantiViewFullpage::OnObjectItemUpdate(uint16_t tag1, uint16_t tag2, const std::string& key, uint16_t fieldId,
+                                               int kind, const std::string& value) {
+  m_live->OnObjectItemUpdate(tag1, tag2, key, fieldId, kind, value);
+}
+
+void CCorvantiViewFullpage::OnItemValue(int index, uint16_t tag2, const std::string& symbol, uint16_t fieldId, int kind,
+                                        const std::string& value) {
+  m_live->OnItemValue(index, tag2, symbol, fieldId, kind, value);
+}
+
+void CCorvantiViewFullpage::OnObjectRecord(uint32_t tag1, uint16_t tag2, CSymbolRecord* record) {
+  m_live->OnObjectRecord(tag1, tag2, record);
+}
+
+void CCorvantiViewFullpage::UnsubscribeObject(CGadgetSymbolObj& symbol) { m_live->ReleaseControlled(symbol, false); }
+
+void CCorvantiViewFullpage::ClearSymbolObject(CGadgetSymbolObj& symbol) { m_live->ReleaseControlled(symbol, true); }
+
+void CCorvantiViewFullpage::UnsubscribeGadget(CSymbolGadget& symbol) { m_live->ReleaseControlled(symbol, false); }
+
+void CCorvantiViewFullpage::ClearSymbolGadget(CSymbolGadget& symbol) { m_live->ReleaseControlled(symbol, true); }
+
+void CCorvantiViewFullpage::UpdateRacingValue(int tag1, int kind, const std::string& value) {
+  m_live->UpdateRacingValue(tag1, kind, value);
+}
+
+void CCorvantiViewFullpage::FlushDeferredUpdates() { m_live->FlushDeferredUpdates(); }
+
+void CCorvantiViewFullpage::ResetDeferredQueue() { m_live->ResetDeferredQueue(); }
+
+void CCorvantiViewFullpage::PageHistoryLists(bool pageUp) { m_live->PageHistoryLists(pageUp); }
+
+void CCorvantiViewFullpage::OnHistoryData(uint16_t tag1, uint16_t tag2, CPriceSeries* series) {
+  m_live->OnHistoryData(tag1, tag2, series);
+}
+
+// ---- the run menu's item ----
+
+CGadgetProperties* CCorvantiViewFullpage::HitGadget(int x, int y) { return m_menu->HitGadget(x, y); }
+
+void CCorvantiViewFullpage::ShowItemContextMenu(CGadgetProperties& gadget, const std::string& symbolText,
+                                                CGadgetPoint viewPoint) {
+  m_menu->ShowItemContextMenu(gadget, symbolText, viewPoint);
 }

@@ -19,12 +19,15 @@
 #include <vector>
 
 #include "pages/fullpage/action_symbols.h"
-#include "pages/fullpage/gadget_host.h"
 #include "pages/fullpage/live_values.h"
 #include "pages/fullpage/page_file.h"
 #include "pages/fullpage/page_zoom.h"
 #include "pages/fullpage/racing_board.h"
+#include "pages/fullpage/ui/fullpage_editing.h"
+#include "pages/fullpage/ui/fullpage_gadget_site.h"
 #include "pages/fullpage/ui/fullpage_host.h"
+#include "pages/fullpage/ui/fullpage_live_values.h"
+#include "pages/fullpage/ui/fullpage_menu.h"
 #include "pages/fullpage/ui/fullpage_session_dialogs.h"
 #include "pages/monitor/detail_ticks.h"
 #include "shell/ui/view/corvanti_view.h"
@@ -32,20 +35,19 @@
 class CGadgetTextCache;
 class CFloatFullpageWnd;
 class CGadgetButtonObj;
-class CGadgetItemObj;
 class CGadgetViewObj;
-class CFullPageEditSurface;
+class CFullPageFiles;
+class CFullPageRunMouse;
 class CFullPageTextExport;
-class CGadgetEditor;
 class CGadgetSymbolObj;
-class CItemGadget;
-class CItemMouseAreas;
 class CPriceSeries;
-class QTimer;
 class CSymbolGadget;
 class CSymbolRecord;
 
-class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
+class CCorvantiViewFullpage : public CCorvantiView,
+                              private IFullPageGadgetOwner,
+                              private IFullPageLiveOwner,
+                              private IFullPageMenuOwner {
   Q_OBJECT
 
  public:
@@ -86,20 +88,18 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
   static constexpr int kCmdFilePrint = 57607;
   void OnFilePrint();
   // The Edit menu's commands while a page is edited.
-  static constexpr int kCmdMenuCopy = 57634;
-  static constexpr int kCmdMenuCut = 57635;
-  static constexpr int kCmdMenuPaste = 57637;
-  static constexpr int kCmdMenuUndo = 57643;
-  static constexpr int kCmdMenuRedo = 57644;
-  // The Edit menu inserted while editing (null otherwise).
-  QMenu* GetEditMenu() const { return m_editMenu; }
+  static constexpr int kCmdMenuCopy = CFullPageEditing::kCmdMenuCopy;
+  static constexpr int kCmdMenuCut = CFullPageEditing::kCmdMenuCut;
+  static constexpr int kCmdMenuPaste = CFullPageEditing::kCmdMenuPaste;
+  static constexpr int kCmdMenuUndo = CFullPageEditing::kCmdMenuUndo;
+  static constexpr int kCmdMenuRedo = CFullPageEditing::kCmdMenuRedo;
 
   // ---- text pages and copies ----
   // Reads the network's text form of a page ("!@#$&*FullPage" or
   // "!@#$^*FullPage" first line): 1 when it was one and is shown, 0 when the
   // first line is not a page header or the header is short (the shown page
   // stays and the status bar says why).
-  int LoadTextPage(const std::string& bytes, const std::string& fileName, const std::string& startSymbol);
+  int LoadTextPage(const std::string& bytes, const std::string& fileName, const std::string& startSymbol) override;
   // This view takes a copy of the source's page through an in-memory
   // archive; false (and said) when it could not be read back.
   bool CopyPageFrom(CCorvantiViewFullpage& source);
@@ -115,73 +115,65 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
   using CCorvantiView::OnPageText;
   void OnPageText(const std::string& fileName);
 
-  // ---- zoomed and fitted object pages (fullpage_zoom.cpp) ----
-  // Page to window coordinates: zoomed, at 96 / (zoom percent x 96 / 100)
-  // less the scroll position; fitted, stretched to the window on each axis.
-  CObjectPageMapping ObjectPageMapping() const;
+  // ---- zoomed and fitted pages (fullpage_zoom.cpp) ----
   // The scroll bars follow the page's size at its zoom; each keeps its
   // share of the range.
-  void FitScrollSizes();
-  // Window-gadget pages: the zoom the gadgets are shown at (40 to 130).
-  int GetZoomPercent() const { return m_page->zoomPercent; }
-  // A zoomed window-gadget page larger than its window scrolls with its own
-  // bars (null until first needed; hidden when not needed).
-  QScrollBar* GetPageScrollBar(bool vertical) const { return vertical ? m_vBar : m_hBar; }
+  void FitScrollSizes() { m_zoom.FitScrollSizes(); }
 
   // ---- pages ----
   // Reads a page file (an object page, first word 12040) into a new page
   // that replaces the shown one only when the read succeeded; a failure is
   // said in the status bar and false returned. `startSymbol` is the symbol
   // the page shows first.
-  bool OpenObjectPage(const std::filesystem::path& file, bool clearSymbol);
+  bool OpenObjectPage(const std::filesystem::path& file, bool clearSymbol) override;
   // The page was opened from a file on its own: it takes the file's name
   // (not a workspace's or tab file's) and asks for a newer copy when the
   // page list says so.
   void TakeFileName(const std::string& path);
-  bool LoadObjectPageBytes(const std::string& bytes, const std::string& fileName, const std::string& startSymbol);
+  bool LoadObjectPageBytes(const std::string& bytes, const std::string& fileName,
+                           const std::string& startSymbol) override;
   // The page as read (tests and the commands of later parts).
   const CFullPage& Page() const { return *m_page; }
   int CurrentLayout() const { return LayoutOfLanguage(m_nLanguage); }
   void SetEditMode(bool on);
-  void SetShowGrid(bool on);
 
   // ---- editing an object page ----
   // Ctrl+Alt+E (11100): edit mode on or off, for an object page alone in
   // its tab; the main menu bar gets the Edit menu while it lasts.
   void OnCommandEditMode();
+  // The editor, its Edit menu, keys and clipboard.
+  CFullPageEditing& Editing() const { return *m_editing; }
   // Makes the undo history and the editing tools when missing.
-  void PrepareEditing();
-  // The editing state (null before the page was first edited).
-  CGadgetEditor* Editor() const { return m_editor.get(); }
+  void PrepareEditing() { m_editing->PrepareEditing(); }
   bool HasEditingLayoutObjects() const override { return m_bEditMode && m_page->IsObjectPage(); }
   bool OnViewCommand(int commandId) override;
   bool IsViewCommandEnabled(int commandId) const override;
   bool IsViewCommandChecked(int commandId) const override;
   // The edit-mode right click: the object under the point becomes the
   // selection unless selected, then the edit menu.
-  void ShowEditMenu(const QPoint& client, const QPoint& global);
+  void ShowEditMenu(const QPoint& client, const QPoint& global) { m_editing->ShowEditMenu(client, global); }
   // Page Property: the page's title, texts, size and colour.
-  void EditPageProperties();
+  void EditPageProperties() { m_editing->EditPageProperties(); }
   // The clipboard in the object-list form.
-  void CopySelection();
-  void PasteObjects();
+  void CopySelection() { m_editing->CopySelection(); }
+  void PasteObjects() { m_editing->PasteObjects(); }
 
   // ---- symbol entry ----
   // A symbol from outside (the frame, the quick bar): the page's symbol
   // entry takes it as if typed and confirmed.
   void EnterSymbol(const std::string& text);
-  void OnObjectSymbolEntered(CGadgetSymbolObj& object);
-  void OnSymbolEntered(CSymbolGadget& gadget);
-  bool RunSymbolObject(CGadgetObj& object);
+  void OnObjectSymbolEntered(CGadgetSymbolObj& object) override;
+  void OnSymbolEntered(CSymbolGadget& gadget) override;
+  bool RunSymbolObject(CGadgetObj& object) override;
   bool RunSymbolGadget(CGadgetProperties& gadget);
-  std::string ApplyObjectActionMask(CGadgetSymbolObj& object, const std::string& input, bool roll);
-  std::string ApplyActionMask(CSymbolGadget& gadget, const std::string& input, bool roll);
-  std::string ExtractObjectMaskedSymbol(const CGadgetSymbolObj& object) const;
-  std::string ExtractMaskedSymbol(const CSymbolGadget& gadget) const;
-  CGadgetSymbolObj* FindSymbolObject();
-  CSymbolGadget* FindSymbolGadget();
-  CGadgetProperties* FindGadgetByName(const std::string& name) const override;
-  CGadgetObj* GetObjectAt(size_t index) const;
+  std::string ApplyObjectActionMask(CGadgetSymbolObj& object, const std::string& input, bool roll) override;
+  std::string ApplyActionMask(CSymbolGadget& gadget, const std::string& input, bool roll) override;
+  std::string ExtractObjectMaskedSymbol(const CGadgetSymbolObj& object) const override;
+  std::string ExtractMaskedSymbol(const CSymbolGadget& gadget) const override;
+  CGadgetSymbolObj* FindSymbolObject() override;
+  CSymbolGadget* FindSymbolGadget() override;
+  CGadgetProperties* FindGadgetByName(const std::string& name) const { return m_site->FindGadgetByName(name); }
+  CGadgetObj* GetObjectAt(size_t index) const override;
   // "title~file" of the program folder's pages with this page's
   // description (the related-page commands open them).
   void BuildRelatedPages();
@@ -192,231 +184,111 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
   // The page painted at its own size (run mode or the edit grid).
   QImage RenderPage();
 
-  // ---- live data (fullpage_live.cpp) ----
-  // A value from the page's watcher: throttled, then shown.
-  void HandleItemValue(uint16_t tag1, uint16_t tag2, const std::string& key, uint16_t fieldId, int kind,
-                       const std::string& value);
+  // ---- live data (fullpage_live_values.cpp) ----
+  // Values, records, racing and history lists of the page.
+  CFullPageLiveValues& Live() const { return *m_live; }
   void OnObjectItemUpdate(uint16_t tag1, uint16_t tag2, const std::string& key, uint16_t fieldId, int kind,
                           const std::string& value);
   // The value routine of a window-gadget page.
   void OnItemValue(int index, uint16_t tag2, const std::string& symbol, uint16_t fieldId, int kind,
                    const std::string& value);
-  // A symbol record for an entry (tag2 0), the data symbol (1) or an
-  // item's history symbol (2).
-  void HandleRecord(uint16_t tag1, uint16_t tag2, CSymbolRecord* record);
   void OnObjectRecord(uint32_t tag1, uint16_t tag2, CSymbolRecord* record);
-  void OnGadgetRecord(uint16_t tag1, uint16_t tag2, CSymbolRecord* record);
-  // Empties and unsubscribes what the entry at `entry` controls.
-  void ClearControlled(size_t entry);
+  // Empties or unsubscribes what an entry controls.
   void ClearSymbolGadget(CSymbolGadget& gadget);
   void ClearSymbolObject(CGadgetSymbolObj& object);
   void UnsubscribeGadget(CSymbolGadget& gadget);
   void UnsubscribeObject(CGadgetSymbolObj& object);
-  // Unsubscribes (and with `clear` empties) what an entry controls.
-  void ReleaseControlled(CGadgetSymbolObj& symbol, bool clear);
-  void ReleaseControlled(CSymbolGadget& symbol, bool clear);
   void UpdateRacingValue(int tag1, int kind, const std::string& value);
-  void RacingHighlights();
   void FlushDeferredUpdates();
-  void ResetDeferredQueue() { m_updates.RequestReset(); }
+  void ResetDeferredQueue();
   void PageHistoryLists(bool pageUp);
   void OnHistoryData(uint16_t tag1, uint16_t tag2, CPriceSeries* series) override;
-  CFullPageUpdateQueue& UpdateQueue() { return m_updates; }
-  CValueHistory& ValueHistory() { return m_valueHistory; }
-  // A racing page's values, threshold and best item.
-  const CRacingBoard& Racing() const { return m_racing; }
-  int GetHistoryOffset() const { return m_historyOffset; }
 
   // ---- program links, copies, intraday sheet (fullpage_links.cpp) ----
   // The page's own tags: the data symbol's transactions and its queue.
   static constexpr uint16_t kIntradayTag = 9876;
   static constexpr uint16_t kQueueTag = 48879;
-  static bool IsLinkCommand(int id);
-  bool OnLinkCommand(int id);
-  bool IsLinkCommandEnabled(int id) const;
-  bool IsLinkCommandChecked(int id) const;
   // Export to Text File: starts or stops the timed text export.
-  void OnExportCommand();
+  void OnExportCommand() override;
   // Export Fullpage Setting (33259, the main menu's): the export's interval;
   // a running export goes on at the new one.
-  static constexpr int kCmdOutputTextSettings = 33259;
-  void OnOutputTextSettings();
+  static constexpr int kCmdOutputTextSettings = CFullPageMenu::kCmdOutputTextSettings;
+  void OnOutputTextSettings() override;
   // One write of the text file; false when the page cannot be exported
   // (the timer then stops). A failed write is said once and counts as done.
   bool WriteTextExport(const std::filesystem::path& path);
   // The timed export (its timer, whether it runs).
   const CFullPageTextExport& TextExport() const { return *m_textExport; }
   // Get DDE / Get Part Of DDE on the item under the context menu.
-  void OnDdeLink(bool askPart);
-  // The item the context menu was opened on: the gadget or object under a
-  // client point (none when there is no item there).
-  void SetMenuTarget(const QPoint& client);
-  void SetMenuTarget(CGadgetProperties* gadget, CGadgetObj* object);
-  void OnCopyToNewTab();
+  void OnDdeLink(bool askPart) override;
+  void OnCopyToNewTab() override;
   // The page in a new floating window; null when none was made (a sixth is
   // refused with a message).
-  CFloatFullpageWnd* OnCopyToFloatWindow();
+  CFloatFullpageWnd* OnCopyToFloatWindow() override;
   // A view hosted by a floating window: it hears the connection itself.
   void SetFloating(bool floating);
   bool IsFloating() const { return m_bFloating; }
   // Intraday Data: the data symbol's transactions in the intraday sheet.
-  void OnCommandSheet();
-  CMonitorDetailTicks& Intraday();
+  void OnCommandSheet() override;
+  CMonitorDetailTicks& Intraday() override;
   void OnSymbolNotice(CTickList* list) override;
   void OnHistoryBars(uint16_t tag1, uint16_t tag2, CPriceBar* bar, int32_t a, int32_t b) override;
   // The intraday sheet's own values (transactions, queue); false for others.
   bool RouteIntradayValue(uint16_t tag1, uint16_t tag2, uint16_t fieldId, int kind, const std::string& value);
 
-  // ---- CGadgetHost ----
-  bool IsEditMode() const override { return m_bEditMode; }
-  int GetLanguage() const override { return m_nLanguage; }
-  CGadgetSize GetPageSize() const override;
-  int GetFontStep() const override { return m_page->fontStep; }
-  std::string GetPageMarket() const override;
-  void SetModified() override {}
+  // ---- the objects' and gadgets' host (fullpage_gadget_site.cpp) ----
+  // Every object and gadget of the page is owned by the site.
+  CFullPageGadgetSite& GadgetSite() const { return *m_site; }
+  bool IsEditMode() const { return m_bEditMode; }
+  std::string GetPageMarket() const { return m_site->GetPageMarket(); }
   // Through the object page's zoom and scroll position (fullpage_zoom.cpp).
-  CGadgetPoint PageToDevicePoint(CGadgetPoint p) const override;
-  CGadgetRect PageToDeviceRect(const CGadgetRect& r) const override;
-  CGadgetRect DeviceToPageRect(const CGadgetRect& r) const override;
-  void InvalidateDeviceRect(const CGadgetRect& r) override;
-  bool IsCoveredByView(const CGadgetObj& object) const override;
-  std::string GetBrokerName(int number) const override;
-  bool ShowsBrokerNames() const override { return m_page->showBrokerCurrent != 0; }
-  void OnSymbolObjectSubmitted(CGadgetSymbolObj& object) override { OnObjectSymbolEntered(object); }
-  CGadgetRect GetClientRect() const override;
-  bool GetFrameClientRect(CGadgetRect& out) const override;
-  bool IsFitted() const override { return GetViewMode() == 0; }
-  int GetFrameBorder() const override { return CCorvantiView::GetFrameBorder(); }
-  CGadgetPoint GetScrollPosition() const override;
-  CGadgetRect PageToClientRect(const CGadgetRect& r) const override;
-  bool IsReadingOldForm() const override { return false; }
-  void InvalidateView() override {
-    m_pictureDirty = true;
-    update();
-  }
-  std::unique_ptr<CGadgetWindow> CreateGadgetWindow(CGadgetProperties& gadget) override;
-  bool IsPinYinInput() const override { return CCorvantiView::IsPinYinInput(); }
-  void ForwardChar(int) override {}
-  void ForwardKeyUp(int) override {}
-  void OnGadgetSymbolEntered(CGadgetProperties& gadget, bool entered) override;
-  void SetSymbolEntryGadget(CGadgetProperties* gadget) override { m_pEntryGadget = gadget; }
-  bool RunGadgetDialog(CGadgetProperties& gadget) override;
+  CGadgetPoint PageToDevicePoint(CGadgetPoint p) const { return m_site->PageToDevicePoint(p); }
+  CGadgetRect PageToDeviceRect(const CGadgetRect& r) const { return m_site->PageToDeviceRect(r); }
+  CGadgetRect DeviceToPageRect(const CGadgetRect& r) const { return m_site->DeviceToPageRect(r); }
+  CGadgetRect PageToClientRect(const CGadgetRect& r) const { return m_site->PageToClientRect(r); }
   // ---- view, button and list objects (fullpage_objects.cpp) ----
-  CGadgetObj* FindObjectByName(const std::string& name) const override;
-  CGadgetObj* FindCoveringView(const CGadgetObj& object) const override;
+  CGadgetObj* FindObjectByName(const std::string& name) const { return m_site->FindObjectByName(name); }
+  CGadgetObj* FindCoveringView(const CGadgetObj& object) const { return m_site->FindCoveringView(object); }
   void OnButtonAction(CGadgetButtonObj& button) override;
-  CGadgetSymbolObj* FindCodeEntry(bool autoPageOnly) const override;
-  std::unique_ptr<CHostedView> CreateHostedView(CGadgetViewObj& object) override;
   // The embedded view of the object shows the symbol (its default symbol
   // for an empty one; "A,B" shows B as a chart's second series).
-  void ShowInViewObject(CGadgetViewObj& object, const std::string& symbol);
-  // A page was installed: its view objects make their views (hidden until
-  // drawn).
-  void MakeHostedViews();
-  void HideHostedViews();
-  void ApplyHostedLanguage();
-  CGadgetPoint DeviceToPagePoint(CGadgetPoint device) const;
-  // Run-mode mouse of an object page (client points).
-  void OnRunLButtonDown(unsigned flags, CGadgetPoint device);
-  void OnRunLButtonUp(unsigned flags, CGadgetPoint device);
-  void OnRunLButtonDblClk(unsigned flags, CGadgetPoint device);
-  void OnRunMouseMove(unsigned flags, CGadgetPoint device);
-  // Every list of the current list gets the release (ends thumb drags).
-  void ReleaseLists(unsigned flags, CGadgetPoint page);
-  // A window-gadget page shown zoomed scrolls with the mouse dragged over
-  // it (client points).
-  void DragZoomedPage(bool leftHeld, CGadgetPoint at);
-  // The item gadget's own dialog (its kind lives with the live data).
-  bool RunItemGadgetDialog(CItemGadget& gadget);
+  void ShowInViewObject(CGadgetViewObj& object, const std::string& symbol) override;
+  CGadgetPoint DeviceToPagePoint(CGadgetPoint device) const { return m_site->DeviceToPagePoint(device); }
   // Command 8050 on a window-gadget page: the gadget's own dialog; false
   // when its kind has none.
-  bool EditGadgetProperties(CGadgetProperties& gadget);
+  bool EditGadgetProperties(CGadgetProperties& gadget) override;
 
   // ---- page commands and the run-mode menu (fullpage_commands.cpp) ----
-  enum : int {
-    kCmdViewChart = 33428,
-    kCmdIntradayData = 33423,
-    kCmdStockFilter = 33503,
-    kCmdAHDiff = 33510,
-    kCmdOddLots = 33511,
-    kCmdAuctionSession = 33513,
-    kCmdExportText = 33430,
-    kCmdSwitchBroker = 33429,
-    kCmdGetDde = 33508,
-    kCmdGetPartDde = 33509,
-    kCmdCopyToTab = 11165,
-    kCmdCopyToFloat = 11166,
-    kCmdStockSelection = 33886,
-    kCmdTradePage = 10540,
-    kCmdRelatedFirst = 33700,
-    kCmdRelatedLast = 33799,
-    kCmdGridSettings = 8051,
-    kCmdColours = 8053,
-    kCmdFonts = 8054,
-    kCmdProperties = 8055,
-  };
-  // The run-mode right click: the gadget or object under the point gives
-  // the page's symbol, then the page menu.
-  void ShowRunMenu(const QPoint& client, const QPoint& global);
-  // The page menu with `menuSymbol` (when not empty) as the page's symbol.
-  void ShowRunMenuFor(const std::string& menuSymbol, const QPoint& global);
-  // The page menu as the right click shows it (entries enabled as the
-  // page's commands are).
-  void BuildRunMenu(QMenu& menu);
-  // Appends "Split Window" and puts "Related Fullpage" at position 1.
-  void AddSplitAndRelatedPages(QMenu& menu);
-  // The page's own commands; false for an id that is none of them.
-  bool RunPageCommand(int id);
-  // Whether a page command is on now; false in `known` for other ids.
-  bool IsPageCommandEnabled(int id, bool& known) const;
-  void OnViewChart();
-  void OnSwitchBrokerDisplay();
-  void OnStockFilter();
-  void OnShowAHDiff();
-  void OnOddLots();
-  void OnAuctionSession();
-  void OnStockSelection();
-  void OnTradePage();
-  // Opens entry `index` of the related-page list in this view.
-  bool OpenRelatedPage(size_t index);
-  // Reads a page file of either form (binary object page or text page)
-  // into this view; false (and said) when it cannot be read.
-  bool OpenPageFileHere(const std::filesystem::path& file);
+  // The page's commands (ids), its run menu and the item it was opened on.
+  using enum CFullPageMenu::ECommand;
+  CFullPageMenu& Menu() const { return *m_menu; }
+  void OnViewChart() override;
+  void OnSwitchBrokerDisplay() override;
+  void OnStockFilter() override;
+  void OnShowAHDiff() override;
+  void OnOddLots() override;
+  void OnAuctionSession() override;
+  void OnStockSelection() override;
+  void OnTradePage() override;
   void ApplyLanguage() override;
   // The tab title from the page's names and symbol.
-  void GetPageCaption();
+  void GetPageCaption() override;
   void SetZoomByPageName();
   // The window gadget under a client point (searched from the tail), kept
   // as the hit gadget; null when none.
   CGadgetProperties* HitGadget(int x, int y);
-  CGadgetProperties* GetHitGadget() const { return m_pHitGadget; }
   // Edit-mode "Chinese Version": the other language's layout is edited.
-  void ToggleLayoutLanguage();
+  void ToggleLayoutLanguage() override;
   // An object page on paper: mapped onto the logical size of its width
   // class, stretched to the printable rectangle.
   void PrintObjectPage(QPainter& painter, const QRect& rect);
-  // Ctrl+B and the like; false when the key is none of the page's.
-  bool OnPageKey(QKeyEvent* event);
-  // ---- the item gadget's mouse and the browsing dialogs ----
-  bool IsLoggedIn() const override;
-  void ShowGadgetTip(CGadgetPoint viewPoint, const std::string& text) override;
-  void SetGadgetTipFlag() override { m_bGadgetTip = true; }
-  bool HasGadgetTip() const { return m_bGadgetTip; }
-  void TakeViewFocus() override { setFocus(Qt::MouseFocusReason); }
-  std::string GetSymbolName(const std::string& code, char language) const override;
-  std::string GetBrokerText(int number, int languageIndex) const override;
-  std::vector<CGadgetProperties*> GetLanguageGadgets() const override;
-  std::vector<CGadgetObj*> GetLanguageObjects() const override;
-  void SetPageCursor(bool hand) override;
-  std::vector<CGadgetProperties*> GetShownGadgets() const override;
-  CGadgetProperties* FindGadgetAtCell(int row, int column) const override;
+  // ---- the item gadget's context menu and the browsing dialogs ----
+  // The page menu over a gadget; a non-empty symbol text becomes the page's
+  // symbol first.
   void ShowItemContextMenu(CGadgetProperties& gadget, const std::string& symbolText, CGadgetPoint viewPoint) override;
-  bool RunPropertyListDialog(CGadgetProperties& gadget) override;
-  // The gadget whose context menu was last opened (its commands act on it).
-  CGadgetProperties* GetContextGadget() const { return m_pContextGadget; }
+  CGadgetProperties* FindGadgetAtCell(int row, int column) const { return m_site->FindGadgetAtCell(row, column); }
   // Browse (8065): the edited page's gadgets or layout objects.
-  bool IsBrowseEnabled() const;
-  void ShowObjectBrowser();
+  void ShowObjectBrowser() { m_editing->ShowObjectBrowser(); }
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
@@ -431,29 +303,22 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
   void OnViewActivated(bool activate, CCorvantiView* activated, CCorvantiView* deactivated) override;
 
  private:
-  // The item gadgets' mouse areas: made before the page and gone after it,
-  // as every gadget's area is told to it.
-  std::unique_ptr<CItemMouseAreas> m_itemMouse;
+  // Made before the page and gone after it, as every gadget is owned by it.
+  std::unique_ptr<CFullPageGadgetSite> m_site;
+  // The site's zoom: where the page lies on the window.
+  CFullPageZoom& m_zoom;
+  // Run-mode mouse of an object page.
+  std::unique_ptr<CFullPageRunMouse> m_runMouse;
   IFullPageHost& m_host;
-  CPageFileContext MakeContext(const std::string& archiveName, bool* legacy);
   // Takes a page read whole: owners, display and action symbols, the
   // current layout.
   // `workOutSymbols`: the symbol gadgets' shown and action symbols are
   // worked out again (a text page's reader did that already).
   void InstallPage(std::unique_ptr<CFullPage> page, const std::string& startSymbol, bool workOutSymbols = true);
-  // The gadgets at the page's zoom percent.
-  void ZoomGadgets();
   // The page drawn for a printer: gadgets from copies in print colours.
   void DrawPageForPrint(QPainter& painter);
-  // Pictures of bitmap gadgets that could not be read are named in the
-  // status bar.
-  void ReportPictureErrors();
   void PrepareObjectPage(const std::string& startSymbol);
-  // Asks the server for a newer copy of a page file when the list says so.
-  void CheckPageRevision(const std::string& fileName, bool fileFound);
-  // The page last checked by a read, until the frame names the page's file.
-  std::string m_strRevisionAsked;
-  bool IsConnected() const;
+  bool IsConnected() const override;
   void SubscribePage();
   void UnsubscribePage();
   // The symbol entry worked out `action`: the page's symbols follow it.
@@ -462,7 +327,6 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
   // `mapping` places the page on the target (RenderPage: its own size).
   void DrawObjectPage(QPainter& painter, const QRect& clip, const QRegion& parts = QRegion(),
                       const CObjectPageMapping& mapping = CObjectPageMapping());
-  CFuturesDate ServerDate() const;
   CGadgetObjList& CurrentObjects() { return m_page->objects[CurrentLayout()]; }
   CWindowGadgetList& CurrentGadgets() { return m_page->ShownGadgets(m_nLanguage); }
 
@@ -475,104 +339,21 @@ class CCorvantiViewFullpage : public CCorvantiView, public CGadgetHost {
   std::string m_strSymbol;
   std::string m_strPageSymbol;
   std::string m_strDataSymbol;
-  CGadgetSymbolObj* m_pEntryObject = nullptr;
-  CGadgetProperties* m_pEntryGadget = nullptr;
-  int m_nRequestCounter = 0;
   std::vector<std::string> m_relatedPages;
-  CGadgetProperties* m_pContextGadget = nullptr;
-  bool m_bGadgetTip = false;
   QImage m_picture;
   // The fonts and texts the page's paints share (made at the first paint).
   std::unique_ptr<CGadgetTextCache> m_textCache;
   // The part of the window being painted (empty outside a paint event).
   QRegion m_paintRegion;
-  QMenu* m_editMenu = nullptr;
-  QScrollBar* m_vBar = nullptr;
-  QScrollBar* m_hBar = nullptr;
-  void MakePageScrollBars();
-  void HideObjectPageScrollBars();
-  // Zoomed display is not entered again while it lays the bars out.
-  bool m_bPlacingBars = false;
 
-  // ---- program links ----
+  // ---- the parts that do the work behind the face ----
+  std::unique_ptr<CFullPageFiles> m_files;
   std::unique_ptr<CFullPageTextExport> m_textExport;
+  std::unique_ptr<CFullPageLiveValues> m_live;
+  std::unique_ptr<CFullPageEditing> m_editing;
+  std::unique_ptr<CFullPageMenu> m_menu;
   bool m_bFloating = false;
   std::unique_ptr<CMonitorDetailTicks> m_intraday;
-  // The menu target, when it is still on the page.
-  CGadgetProperties* MenuItemGadget() const;
-  CGadgetItemObj* MenuItemObject() const;
-
-  // ---- live data ----
-  void ApplyLiveValue(const CLiveValue& value);
-  void StartLiveTimers();
-  void StopLiveTimers();
-  void ShowRecordMessage(int stringId, const std::string& code);
-  void SubscribeItemObject(CGadgetItemObj& item, size_t index, const std::string& padded, CSymbolRecord* record);
-  void UnsubscribeItemCode(const std::string& code, size_t index, const std::string& padded);
-  void SubscribeItemGadget(CGadgetProperties& item, size_t index, const std::string& padded, CSymbolRecord* record);
-  void RequestItemHistory(CGadgetItemObj& item, size_t index, const std::string& action);
-  void PaintGadgetNow(CGadgetProperties& gadget);
-  void BeginReceiving();
-  void EndReceiving();
-  void StepReceiving();
-  void ShowLabelSum(const CGadgetObj& changed);
-  // A warrant page's last price of a share or fund ("L133") is its linked
-  // monitor's reference price.
-  void PassReferencePrice(const CGadgetItemObj& item, const std::string& key, const std::string& value);
-  void ShowComputedTotal(CItemGadget& changed);
-  void NotArbitrary(const std::string& name, const std::string& padded);
-  // The child frame shows the option page of the code.
-  void ShowOptionPageOf(const std::string& code);
-  // Opens a page named by the server; false when the name is refused.
-  bool OpenPageByName(const std::string& name);
-  // Mainland pages: every chart of the outermost splitter around the page
-  // follows the code.
-  void LinkChartsToSymbol(const std::string& code);
-
-  CFullPageUpdateQueue m_updates;
-  CValueHistory m_valueHistory;
-  CRacingBoard m_racing;
-  int m_historyOffset = 0;
-  int32_t m_historyRequests = 0;
-  int32_t m_historyReplies = 0;
-  uint16_t m_listItemTag = 0;
-  bool m_bSubscribing = false;
-  QTimer* m_flushTimer = nullptr;
-  QTimer* m_racingTimer = nullptr;
-
-  // ---- editing ----
-  friend class CFullPageEditSurface;
-  // Edit-mode keys (arrows, Delete, undo, redo, copy, paste); false when
-  // the key is not one of them.
-  bool OnEditKey(QKeyEvent* event);
-  // Puts the Edit menu in the main menu bar, or takes it out.
-  void ShowMainEditMenu(bool show);
-  // The frame's drawing tool bar follows the selection and the tool.
-  void RefreshEditBar();
-  // Trackers of the selection and the tools' outlines over the page.
-  void DrawEditOverlay(QPainter& painter);
-  std::unique_ptr<CFullPageEditSurface> m_editSurface;
-  std::unique_ptr<CGadgetEditor> m_editor;
-  // Only outlines changed since the page was last drawn: the picture is
-  // put back as it is.
-  QRegion m_overlayRegion;
-  bool m_pictureDirty = true;
-
-  // ---- page commands ----
-  // The symbol the page's commands act on (set by the right click).
-  std::string CommandSymbol() const;
-  CGadgetProperties* m_pHitGadget = nullptr;
-  CGadgetObj* m_pContextObject = nullptr;
+  // The parts above hold it only for their calls: it goes first.
   std::unique_ptr<CFullPageSessionDialogs> m_dialogs;
-  // ---- run-mode mouse ----
-  // Whether the object is in the current list (pressed and hot objects
-  // are checked before use: the page may have changed since).
-  bool IsCurrentObject(const CGadgetObj* object) const;
-  CGadgetObj* m_pPressedObject = nullptr;
-  CGadgetObj* m_pHotObject = nullptr;
-  // While the objects are drawn: the view objects among them, the only ones
-  // that can cover another (each object asks as it is drawn).
-  const std::vector<CGadgetObj*>* m_drawnViews = nullptr;
-  // Where the mouse was last over a window-gadget page.
-  CGadgetPoint m_dragPoint;
 };

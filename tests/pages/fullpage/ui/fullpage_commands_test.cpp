@@ -217,11 +217,11 @@ TEST_F(FullPageCommandsTest, CtrlBSwitchesOnlyTheChoiceOfTheInterfaceLanguage) {
   QCoreApplication::sendEvent(&view, &ctrlB);
   EXPECT_EQ(page.showBroker[kLayoutEnglish], 0);
   EXPECT_EQ(page.showBroker[kLayoutChinese], 1);
-  EXPECT_FALSE(view.ShowsBrokerNames());
+  EXPECT_FALSE(view.GadgetSite().ShowsBrokerNames());
   {
     UiLanguageScope chinese(2);
     view.ApplyLanguage();
-    EXPECT_TRUE(view.ShowsBrokerNames()) << "the Chinese choice shows";
+    EXPECT_TRUE(view.GadgetSite().ShowsBrokerNames()) << "the Chinese choice shows";
     QCoreApplication::sendEvent(&view, &ctrlB);
     EXPECT_EQ(page.showBroker[kLayoutChinese], 0);
     EXPECT_EQ(page.showBroker[kLayoutEnglish], 0);
@@ -229,7 +229,7 @@ TEST_F(FullPageCommandsTest, CtrlBSwitchesOnlyTheChoiceOfTheInterfaceLanguage) {
   QCoreApplication::sendEvent(&view, &ctrlB);
   EXPECT_EQ(page.showBroker[kLayoutEnglish], 1) << "Ctrl+B follows the interface language";
   view.ApplyLanguage();
-  EXPECT_TRUE(view.ShowsBrokerNames());
+  EXPECT_TRUE(view.GadgetSite().ShowsBrokerNames());
   EXPECT_EQ(page.showBroker[kLayoutChinese], 0);
 }
 
@@ -282,10 +282,10 @@ TEST(FullPageRelatedPages, ABrokenRelatedPageKeepsTheShownOne) {
   ASSERT_TRUE(view.OpenObjectPage(home.Path() / "first.fpg", true));
   view.TakeFileName("first.fpg");
   ASSERT_EQ(view.GetRelatedPages().size(), 1u);
-  EXPECT_TRUE(view.OpenRelatedPage(0));
+  EXPECT_TRUE(view.Menu().OpenRelatedPage(0));
   EXPECT_EQ(view.GetPageFileName(), "first.fpg");
   EXPECT_EQ(view.Page().objects[view.CurrentLayout()].size(), 2u);
-  EXPECT_FALSE(view.OpenRelatedPage(1)) << "past the list";
+  EXPECT_FALSE(view.Menu().OpenRelatedPage(1)) << "past the list";
 }
 
 }  // namespace CV_TEST_NS
@@ -410,16 +410,16 @@ TEST_F(FullPageCommandsTest, ChineseVersionEditsTheOtherLayoutUntilEditModeEnds)
   ASSERT_TRUE(view.OnCommand(kCmdEditLanguage));
   EXPECT_EQ(view.CurrentLayout(), kLayoutChinese);
   EXPECT_TRUE(view.IsCommandChecked(kCmdEditLanguage));
-  EXPECT_EQ(view.Editor()->GetObjects(), &view.Page().objects[kLayoutChinese]);
+  EXPECT_EQ(view.Editing().Editor()->GetObjects(), &view.Page().objects[kLayoutChinese]);
   // A drag-free edit of the Chinese layout: delete its first caption.
-  view.Editor()->SelectLayoutObject(view.Page().objects[kLayoutChinese][1].get(), false);
-  view.Editor()->DeleteSelection();
+  view.Editing().Editor()->SelectLayoutObject(view.Page().objects[kLayoutChinese][1].get(), false);
+  view.Editing().Editor()->DeleteSelection();
   EXPECT_EQ(view.Page().objects[kLayoutChinese].size(), 5u);
   EXPECT_EQ(view.Page().objects[kLayoutEnglish].size(), 6u);
 
   ASSERT_TRUE(view.OnCommand(kCmdEditLanguage));
   EXPECT_EQ(view.CurrentLayout(), kLayoutEnglish);
-  EXPECT_FALSE(view.Editor()->CanUndo()) << "the other layout's history is not replayed here";
+  EXPECT_FALSE(view.Editing().Editor()->CanUndo()) << "the other layout's history is not replayed here";
   view.OnCommand(kCmdEditLanguage);
   view.OnCommandEditMode();
   EXPECT_EQ(view.CurrentLayout(), kLayoutEnglish) << "run mode shows the interface language's layout";
@@ -448,7 +448,7 @@ TEST(FullPageGadgetSettings, TheHitGadgetIsForgottenWithItsPage) {
 
   view.HitGadget(r.left + 1, r.top + 1);
   ASSERT_TRUE(view.LoadObjectPageBytes(SamplePageFile(2), "other.fpg", ""));
-  EXPECT_EQ(view.GetHitGadget(), nullptr);
+  EXPECT_EQ(view.Menu().GetHitGadget(), nullptr);
   EXPECT_FALSE(view.IsCommandEnabled(kCmdGadgetSettings));
 }
 

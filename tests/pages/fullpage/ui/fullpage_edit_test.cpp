@@ -90,11 +90,11 @@ class FullPageEditTest : public ::testing::Test {
     view.resize(1100, 700);
     view.OnCommandEditMode();
     ASSERT_TRUE(view.IsPageEditMode());
-    ASSERT_NE(view.Editor(), nullptr);
+    ASSERT_NE(view.Editing().Editor(), nullptr);
   }
   CGadgetObjList& Objects() { return const_cast<CGadgetObjList&>(view.Page().objects[view.CurrentLayout()]); }
   CGadgetObj* Obj(size_t i) { return Objects()[i].get(); }
-  CGadgetEditor& Editor() { return *view.Editor(); }
+  CGadgetEditor& Editor() { return *view.Editing().Editor(); }
   // A page point on the window.
   QPoint At(int x, int y) const { return testsupport::PageToWindow(view, x, y); }
 
@@ -197,7 +197,7 @@ TEST_F(FullPageEditTest, CopyAndPasteGoThroughTheClipboardAndABrokenBlobAddsNoth
   ASSERT_EQ(pasted.size(), 4u);
   EXPECT_EQ(pasted[2]->GetRect(), Obj(21)->GetRect());
   EXPECT_EQ(pasted[3]->GetKind(), kGadgetKindItem);
-  EXPECT_EQ(other.Editor()->Selection().size(), 2u);
+  EXPECT_EQ(other.Editing().Editor()->Selection().size(), 2u);
 
   // Another program's broken blob: the object cut short is not added.
   const QByteArray whole = data->data(QString::fromLatin1(kGadgetClipboardType));
@@ -370,7 +370,7 @@ TEST_F(FullPageEditTest, PagePropertyPresetsFixTheSizeAndOkStoresIt) {
   ASSERT_TRUE(view.OnViewCommand(kCmdPageProperty));
   EXPECT_EQ(answer.title, "Page Property");
   EXPECT_EQ(view.Page().texts[view.CurrentLayout()].title, "Renamed");
-  EXPECT_EQ(view.GetPageSize(), (CGadgetSize{390, 210}));
+  EXPECT_EQ(view.GadgetSite().GetPageSize(), (CGadgetSize{390, 210}));
   EXPECT_EQ(view.Page().sizePreset[view.CurrentLayout()], 4);
 }
 

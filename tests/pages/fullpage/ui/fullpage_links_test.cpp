@@ -146,10 +146,10 @@ TEST_F(FullPageLinks, GetDdeCopiesTheItemsLinkFormula) {
   CGadgetProperties& item = Gadget(1);
   ASSERT_EQ(item.GetKind(), kWindowGadgetItem);
   // Only an item under the menu enables the commands.
-  view.SetMenuTarget(QPoint(-50, -50));
+  view.Menu().SetMenuTarget(QPoint(-50, -50));
   EXPECT_FALSE(view.IsCommandEnabled(CCorvantiViewFullpage::kCmdGetDde));
   const CGadgetRect rect = item.GetDeviceRect();
-  view.SetMenuTarget(QPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2));
+  view.Menu().SetMenuTarget(QPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2));
   ASSERT_TRUE(view.IsCommandEnabled(CCorvantiViewFullpage::kCmdGetDde));
   const std::string field = item.GetProperty("UnifiedType");
   const std::string symbol = Gadget(2).GetProperty("ActionSymbol");

@@ -197,11 +197,11 @@ TEST(FullPageLiveValues, ObjectValuesShowLabelSumsAndThrottle) {
   view.OnItemUpdate(0, 0, "00005     ", 141, 2, "1");
   view.OnItemUpdate(0, 0, "00005     ", 141, 2, "2");
   EXPECT_EQ(view.GetObjectAt(0)->GetText(), "1");
-  EXPECT_EQ(view.UpdateQueue().DeferredCount(), 1u);
+  EXPECT_EQ(view.Live().UpdateQueue().DeferredCount(), 1u);
   // A record resets the queue: the kept-back value is dropped.
   view.ResetDeferredQueue();
   view.FlushDeferredUpdates();
-  EXPECT_EQ(view.UpdateQueue().DeferredCount(), 0u);
+  EXPECT_EQ(view.Live().UpdateQueue().DeferredCount(), 0u);
   EXPECT_EQ(view.GetObjectAt(0)->GetText(), "1");
 }
 
@@ -218,7 +218,7 @@ TEST(FullPageLiveValues, PageUpAndDownStepAnItemThroughItsHistoryList) {
   auto* item = dynamic_cast<CGadgetItemObj*>(view.GetObjectAt(1));
   ASSERT_NE(item, nullptr);
   item->m_historyOffset = 0;  // as a history reply leaves it
-  view.ValueHistory().Fill(CValueHistory::KeyOf("JC01D0101", 1), {1.0, 2.0, 3.0}, 3);
+  view.Live().ValueHistory().Fill(CValueHistory::KeyOf("JC01D0101", 1), {1.0, 2.0, 3.0}, 3);
   const std::vector<std::pair<bool, const char*>> presses = {
       {true, "       2.0"}, {true, "       1.0"}, {true, "       1.0"}, {false, "       2.0"}, {false, "       3.0"}};
   for (const auto& [up, shown] : presses) {
@@ -305,7 +305,7 @@ TEST(FullPageLiveValues, ItemGadgetsShowValuesTotalsAndUpdateColours) {
   EXPECT_FALSE(item(5)->m_rowTexts.empty());
   EXPECT_EQ(item(5)->m_rowTexts.back(), "=>");
   // The racing timer ends the update colours.
-  view.RacingHighlights();
+  view.Live().RacingHighlights();
   EXPECT_EQ(item(2)->m_updated, 0);
 }
 

@@ -79,16 +79,16 @@ TEST(FullPageTextView, ATextPageShowsItsCellsAndZoomsWithinItsSteps) {
   EXPECT_GT(cyan, 20) << "the caption's letters";
 
   // Zoom steps of 5 from the page's 110 up to 130 and down to 40.
-  EXPECT_EQ(view.GetZoomPercent(), 110);
+  EXPECT_EQ(view.Page().zoomPercent, 110);
   for (int i = 0; i < 6; ++i) view.ZoomIn();
-  EXPECT_EQ(view.GetZoomPercent(), 130);
+  EXPECT_EQ(view.Page().zoomPercent, 130);
   EXPECT_EQ(view.GetViewMode(), 1);
   const CGadgetRect zoomed = view.Page().gadgets[0][0]->GetDeviceRect();
   const int b = view.GetFrameBorder();
   EXPECT_EQ(zoomed.left, static_cast<int>((20 + b - b) * 1.3f) + b);
   EXPECT_EQ(zoomed.right, static_cast<int>((120 + b - b) * 1.3f) + b);
   for (int i = 0; i < 30; ++i) view.ZoomOut();
-  EXPECT_EQ(view.GetZoomPercent(), 40);
+  EXPECT_EQ(view.Page().zoomPercent, 40);
   GrabToPng(view, "fullpage_text_page_zoom40");
   for (int i = 0; i < 7; ++i) view.IncreaseFont();
   EXPECT_EQ(view.Page().fontStep, 5);
@@ -102,10 +102,11 @@ TEST(FullPageTextView, AZoomedPageLargerThanItsWindowScrollsItsGadgets) {
   ASSERT_EQ(view.LoadTextPage(kTextPage, "quotes.fpg", {}), 1);
   view.show();
   QCoreApplication::processEvents();
-  EXPECT_TRUE(view.GetPageScrollBar(true) == nullptr || !view.GetPageScrollBar(true)->isVisible());
+  EXPECT_TRUE(view.GadgetSite().Zoom().GetPageScrollBar(true) == nullptr ||
+              !view.GadgetSite().Zoom().GetPageScrollBar(true)->isVisible());
   view.ZoomIn();  // 400 x 230 at 115 percent: larger both ways
-  QScrollBar* vertical = view.GetPageScrollBar(true);
-  QScrollBar* horizontal = view.GetPageScrollBar(false);
+  QScrollBar* vertical = view.GadgetSite().Zoom().GetPageScrollBar(true);
+  QScrollBar* horizontal = view.GadgetSite().Zoom().GetPageScrollBar(false);
   ASSERT_NE(vertical, nullptr);
   ASSERT_NE(horizontal, nullptr);
   EXPECT_TRUE(vertical->isVisible());
@@ -375,7 +376,7 @@ TEST(FullPageTextView, PropertyDialogsStoreTheirFieldsOnOkOnly) {
   };
   for (const Case& c : cases) {
     std::unique_ptr<CGadgetProperties> gadget = c.make();
-    gadget->SetOwnerView(&view);
+    gadget->SetOwnerView(&view.GadgetSite());
     OnNextGadgetDialog answer(c.fill);
     EXPECT_TRUE(view.EditGadgetProperties(*gadget)) << c.caption;
     EXPECT_EQ(answer.caption, c.caption);
@@ -385,7 +386,7 @@ TEST(FullPageTextView, PropertyDialogsStoreTheirFieldsOnOkOnly) {
   // Colour gadgets have no dialog of their own: their named properties are
   // listed instead.
   CColorGadget colour;
-  colour.SetOwnerView(&view);
+  colour.SetOwnerView(&view.GadgetSite());
   testsupport::OnNextDialog<CGadgetPropertyListDlg> list([](CGadgetPropertyListDlg& d) { d.accept(); });
   EXPECT_TRUE(view.EditGadgetProperties(colour));
   EXPECT_TRUE(list.Answered());
@@ -398,7 +399,7 @@ TEST(FullPageTextView, IntegerFieldsAndUnreadablePicturesKeepTheDialogOpen) {
   prompts.messages.clear();
   CCorvantiViewFullpage view;
   CLineGadget line;
-  line.SetOwnerView(&view);
+  line.SetOwnerView(&view.GadgetSite());
   bool stayed = false;
   OnNextGadgetDialog answer([&](CGadgetPropertyDlg& d) {
     d.Edit(367)->setText("wide");
@@ -415,7 +416,7 @@ TEST(FullPageTextView, IntegerFieldsAndUnreadablePicturesKeepTheDialogOpen) {
   // The picture cannot be read: said once, the dialog stays; OK again
   // closes it with the name kept.
   CBitmapGadget bitmap;
-  bitmap.SetOwnerView(&view);
+  bitmap.SetOwnerView(&view.GadgetSite());
   std::ofstream(home.Path() / "chosen.bmp", std::ios::binary) << "not a bitmap";
   prompts.fileAnswer = {QString::fromStdString((home.Path() / "chosen.bmp").string())};
   bool open = false, closed = false;

@@ -32,7 +32,7 @@ TEST(FullPageView, NewPageFillsTheWindowFittedAndIsWhiteOnSilverZoomedAtVersionN
   CCorvantiViewFullpage view;
   EXPECT_EQ(view.Page().layoutVersion, 9);
   EXPECT_TRUE(view.Page().objects[0].empty());
-  EXPECT_TRUE(view.IsFitted());
+  EXPECT_TRUE(view.GadgetSite().IsFitted());
   view.resize(1100, 700);
   const QImage fitted(QString::fromStdString(GrabToPng(view, "fullpage_new_page")));
   ASSERT_FALSE(fitted.isNull());
@@ -59,7 +59,7 @@ TEST(FullPageView, PageFileShowsItsObjectsAndTheEditGrid) {
   EXPECT_EQ(CountColumn(run, 20, 200, 600, kSilver), 0) << "no grid in run mode";
 
   view.SetEditMode(true);
-  view.SetShowGrid(true);
+  view.Editing().SetShowGrid(true);
   GrabToPng(view, "fullpage_edit_grid");
   const QImage grid = view.RenderPage();
   // Dotted silver lines every 20 pixels below the objects; none at the

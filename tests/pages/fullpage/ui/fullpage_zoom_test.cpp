@@ -32,7 +32,7 @@ TEST(FullPageZoom, ObjectPageIsDrawnAtItsZoomAndScrollsKeepingTheirShare) {
   CCorvantiViewFullpage view;
   ASSERT_TRUE(view.LoadObjectPageBytes(SamplePageFile(60), "quote.fpg", ""));
   view.resize(700, 450);
-  ASSERT_TRUE(view.IsFitted());
+  ASSERT_TRUE(view.GadgetSite().IsFitted());
   // Fitted: the page stretched to the window on each axis.
   EXPECT_EQ(view.PageToDeviceRect({0, 0, 1016, 602}), (CGadgetRect{0, 0, 700, 450}));
   EXPECT_EQ(view.PageToDeviceRect({58, 8, 104, 28}), (CGadgetRect{40, 6, 72, 21}));
@@ -44,10 +44,10 @@ TEST(FullPageZoom, ObjectPageIsDrawnAtItsZoomAndScrollsKeepingTheirShare) {
 
   // Zoom In five times: 50 percent, drawn twice as large.
   for (int i = 0; i < 6; ++i) view.ZoomIn();
-  EXPECT_EQ(view.GetZoomPercent(), 50);
+  EXPECT_EQ(view.Page().zoomPercent, 50);
   EXPECT_EQ(view.GetViewMode(), 1);
-  QScrollBar* h = view.GetPageScrollBar(false);
-  QScrollBar* v = view.GetPageScrollBar(true);
+  QScrollBar* h = view.GadgetSite().Zoom().GetPageScrollBar(false);
+  QScrollBar* v = view.GadgetSite().Zoom().GetPageScrollBar(true);
   ASSERT_NE(h, nullptr);
   ASSERT_NE(v, nullptr);
   ASSERT_FALSE(h->isHidden());
@@ -70,14 +70,14 @@ TEST(FullPageZoom, ObjectPageIsDrawnAtItsZoomAndScrollsKeepingTheirShare) {
   EXPECT_EQ(scrolled.pixel(102, 40), kSilver);
   CGadgetObj* caption = view.GetObjectAt(1);
   ASSERT_NE(caption, nullptr);
-  const CGadgetPoint under = view.ObjectPageMapping().ToPage(CGadgetPoint{102, 40});
+  const CGadgetPoint under = view.GadgetSite().Zoom().ObjectPageMapping().ToPage(CGadgetPoint{102, 40});
   EXPECT_NE(caption->HitTest(under.x, under.y, false), 0);
 
   // Half way across, then Zoom Out: still half way across the new range.
   h->setValue(h->maximum() / 2);
   const int before = h->maximum();
   view.ZoomOut();
-  EXPECT_EQ(view.GetZoomPercent(), 60);
+  EXPECT_EQ(view.Page().zoomPercent, 60);
   const int after = h->maximum();
   EXPECT_LT(after, before);
   EXPECT_NEAR(h->value(), after / 2, 1);
@@ -85,7 +85,7 @@ TEST(FullPageZoom, ObjectPageIsDrawnAtItsZoomAndScrollsKeepingTheirShare) {
   // Zoom Out to 150 percent: two thirds of the page's size, which fits
   // the window across; the bar goes and the position with it.
   for (int i = 0; i < 12; ++i) view.ZoomOut();
-  EXPECT_EQ(view.GetZoomPercent(), 150);
+  EXPECT_EQ(view.Page().zoomPercent, 150);
   EXPECT_TRUE(h->isHidden()) << "677 pixels across fit in 700";
   EXPECT_EQ(view.PageToDeviceRect({0, 0, 1016, 602}), (CGadgetRect{0, 0, 677, 401}));
   const QImage small = Shot(view, "fullpage_zoom_150");

@@ -110,7 +110,7 @@ TEST_F(ItemGadgetMouseUi, TheMouseWindowCoversTheGadgetAndShowsTipsWithTheHand) 
   EXPECT_EQ(tips.tips.back().substr(0, 5), "0568 ");
   EXPECT_TRUE(tips.fullPageTip);
   EXPECT_EQ(testsupport::CursorShownAt(view, Cell(2)), Qt::PointingHandCursor);
-  EXPECT_TRUE(view.HasGadgetTip());
+  EXPECT_TRUE(view.GadgetSite().HasGadgetTip());
 
   Mouse(QEvent::MouseMove, Qt::NoButton, Cell(3));
   EXPECT_EQ(tips.tips.back(), "ABCD");
@@ -130,7 +130,7 @@ TEST_F(ItemGadgetMouseUi, TheMouseWindowCoversTheGadgetAndShowsTipsWithTheHand) 
   CGadgetRect design{0, 0, 50, 20};
   CItemGadget plain;
   plain.SetLiveFlag(true);
-  plain.Place(&view, design);
+  plain.Place(&view.GadgetSite(), design);
   plain.SetValue("12.50");
   view.repaint();
   auto* plainWindow = dynamic_cast<CItemGadgetWindow*>(plain.GetWindow());
@@ -156,7 +156,7 @@ TEST_F(ItemGadgetMouseUi, TheRightClickShowsTheItemMenuWithSplitAndRelatedPages)
   Mouse(QEvent::MouseButtonPress, Qt::RightButton, Cell(2));
   Mouse(QEvent::MouseButtonRelease, Qt::RightButton, Cell(2));
   ASSERT_EQ(menus.shown, 1);
-  EXPECT_EQ(view.GetContextGadget(), item);
+  EXPECT_EQ(view.Menu().GetContextGadget(), item);
   ASSERT_GE(menus.entries.size(), 3u);
   EXPECT_EQ(menus.entries[0], "&View Chart");
   EXPECT_EQ(menus.entries[1], "Related Fullpage");
