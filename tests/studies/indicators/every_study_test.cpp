@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "history/series/price_series.h"
+#include "platform/simd.h"
 #include "studies/indicators/study_ad.h"
 #include "studies/indicators/study_adr.h"
 #include "studies/indicators/study_arbr.h"
@@ -63,7 +64,6 @@
 #include "studies/indicators/study_ri.h"
 #include "studies/indicators/study_sd.h"
 #include "studies/indicators/study_si.h"
-#include "studies/indicators/study_simd.h"
 #include "studies/indicators/study_smi.h"
 #include "studies/indicators/study_sr.h"
 #include "studies/indicators/study_st.h"
@@ -132,11 +132,11 @@ std::unique_ptr<CPriceSeries> Walk(int count, int gapEvery, uint64_t seed) {
 // is set back whatever happens.
 class BothRoutes {
  public:
-  ~BothRoutes() { AllowStudyWideRoute(true); }
+  ~BothRoutes() { AllowWideRoute(true); }
   template <class Run>
   void Each(Run run) {
     for (bool wide : {true, false}) {
-      AllowStudyWideRoute(wide);
+      AllowWideRoute(wide);
       SCOPED_TRACE(wide ? "wide route" : "narrow route");
       run();
     }
@@ -212,7 +212,7 @@ TEST(EveryStudy, RegroupingWideRoutesGiveTheNarrowRoutesPointsToTheBit) {
     SCOPED_TRACE(k.name);
     std::vector<std::vector<CStudyValue>> points[2];
     for (const bool wide : {true, false}) {
-      AllowStudyWideRoute(wide);
+      AllowWideRoute(wide);
       const auto study = k.make();
       study->SetStudyData();
       for (int line = 0; line < study->GetLineCount(); ++line) {
@@ -221,7 +221,7 @@ TEST(EveryStudy, RegroupingWideRoutesGiveTheNarrowRoutesPointsToTheBit) {
         for (size_t i = 0; i < values.size(); ++i) points[wide].back().push_back(values[i]);
       }
     }
-    AllowStudyWideRoute(true);
+    AllowWideRoute(true);
     ASSERT_EQ(points[0].size(), points[1].size());
     if (k.least > 0) {
       ASSERT_FALSE(points[0].empty());
