@@ -27,6 +27,7 @@
 #include "studies/indicators/study_bias.h"
 #include "studies/indicators/study_bolb.h"
 #include "studies/indicators/study_boll.h"
+#include "studies/indicators/study_btf.h"
 #include "studies/indicators/study_bw.h"
 #include "studies/indicators/study_cci.h"
 #include "studies/indicators/study_cdp.h"
@@ -44,6 +45,7 @@
 #include "studies/indicators/study_fi.h"
 #include "studies/indicators/study_gmma.h"
 #include "studies/indicators/study_hma.h"
+#include "studies/indicators/study_hpi.h"
 #include "studies/indicators/study_ikh.h"
 #include "studies/indicators/study_imi.h"
 #include "studies/indicators/study_inv.h"
@@ -57,6 +59,7 @@
 #include "studies/indicators/study_osc.h"
 #include "studies/indicators/study_par.h"
 #include "studies/indicators/study_posc.h"
+#include "studies/indicators/study_pp.h"
 #include "studies/indicators/study_ppo.h"
 #include "studies/indicators/study_proc.h"
 #include "studies/indicators/study_psy.h"
@@ -65,6 +68,7 @@
 #include "studies/indicators/study_sd.h"
 #include "studies/indicators/study_si.h"
 #include "studies/indicators/study_smi.h"
+#include "studies/indicators/study_spd.h"
 #include "studies/indicators/study_sr.h"
 #include "studies/indicators/study_st.h"
 #include "studies/indicators/study_sto.h"
@@ -78,6 +82,7 @@
 #include "studies/indicators/study_vidya.h"
 #include "studies/indicators/study_vmacd.h"
 #include "studies/indicators/study_volatility.h"
+#include "studies/indicators/study_volume.h"
 #include "studies/indicators/study_vr.h"
 #include "studies/indicators/study_vroc.h"
 #include "studies/indicators/study_wad.h"
@@ -244,6 +249,7 @@ using Line = std::vector<long double>;
 
 struct Columns {
   std::vector<long double> open, high, low, close, volume;
+  std::vector<long double> cumVolume, turnover, cumTurnover, interest, cumInterest;
   size_t size() const { return close.size(); }
 };
 
@@ -256,6 +262,11 @@ Columns ColumnsOf(const CPriceSeries& series) {
     c.low.push_back(bar.GetLow());
     c.close.push_back(bar.GetClose());
     c.volume.push_back(bar.GetVolume());
+    c.cumVolume.push_back(bar.GetCumVolume());
+    c.turnover.push_back(bar.GetTurnover());
+    c.cumTurnover.push_back(bar.GetCumTurnover());
+    c.interest.push_back(bar.GetInterest());
+    c.cumInterest.push_back(bar.GetCumInterest());
   }
   return c;
 }
@@ -270,6 +281,9 @@ struct Expected {
   Line scale = {};
   // Where given, each point's bar: a line with bars left out.
   std::vector<int32_t> bars = {};
+  // A line the study leaves empty (the interval studies draw their bars
+  // straight from the series).
+  bool leftEmpty = false;
 };
 
 // The largest size the values have had up to each point.
@@ -1553,9 +1567,110 @@ std::vector<Expected> VolumeAdjusted(const Columns& c, std::initializer_list<siz
   return lines;
 }
 
+// The walk's bars again, with session totals apart from the bars' own
+// amounts (a session of eight bars) and open interest as a total and its
+// change; one bar in 97 carries no open interest.
+std::unique_ptr<CPriceSeries> WithTotals(const CPriceSeries& walk) {
+  auto series = std::make_unique<CPriceSeries>();
+  series->SetPeriod(CBarPeriod(kPeriodDaily));
+  series->SetSymbolFlags(1, 1, 1);
+  double cumVolume = 0, cumTurnover = 0, previousInterest = 0;
+  for (int32_t i = 0; i < walk.GetBarCount(); ++i) {
+    const CPriceBar& b = *walk.PeekBar(i);
+    if (i % 8 == 0) cumVolume = cumTurnover = 0;
+    cumVolume += b.GetVolume();
+    cumTurnover += b.GetTurnover();
+    const double interest = i % 97 == 5 ? 0.0 : 20000.0 + std::fmod(i * 37.0, 900.0);
+    auto bar = std::make_unique<CPriceBar>(b.GetTime(), b.GetOpen(), b.GetClose(), b.GetHigh(), b.GetLow(), cumVolume,
+                                           cumTurnover, b.GetVolume(), b.GetTurnover(), interest);
+    bar->SetInterest(interest - previousInterest);
+    previousInterest = interest;
+    series->AddBar(std::move(bar));
+  }
+  return series;
+}
+
+Expected LeftEmpty() {
+  Expected none;
+  none.leftEmpty = true;
+  return none;
+}
+
+// One quantity of every bar, from bar 0.
+Expected Quantities(const Line& q) { return Expected{0, q}; }
+
+// The mean of the newest n quantities from bar n - 1 on, by a running sum:
+// the first n added up, then the leaving one taken off and the entering one
+// added. The sum's rounding follows the largest quantity that has passed
+// through it.
+Expected RunningMean(const Line& q, size_t n) {
+  Expected out{static_cast<int32_t>(n - 1), {}};
+  long double sum = 0;
+  const Line largest = RunningLargest(q);
+  for (size_t i = 0; i < q.size(); ++i) {
+    if (i >= n) sum -= q[i - n];
+    sum += q[i];
+    if (i + 1 < n) continue;
+    out.values.push_back(sum / n);
+    out.scale.push_back(largest[i]);
+  }
+  return out;
+}
+
+// The Herrick payoff index: from the first bar's open interest and median,
+// each bar with open interest moves K by its payoff, smoothed and scaled.
+// The payoff is a difference of two medians, each rounded at its own size:
+// a point's error follows the medians' size carried through the payoff.
+Expected Herrick(const Columns& c, long double oneCentMove, long double smoothing) {
+  Expected out;
+  long double k = 0, interest0 = c.cumInterest[0], median0 = (c.high[0] + c.low[0]) * 0.5L;
+  for (size_t t = 1; t < c.size(); ++t) {
+    const long double interest = c.cumInterest[t], median = (c.high[t] + c.low[t]) * 0.5L;
+    if (interest < 0.000001L) continue;
+    const long double d = 2 * std::fabs(interest - interest0) / std::fmax(interest, interest0);
+    const long double f = median > median0 ? 1 + d : 1 - d;
+    const long double g = (median - median0) * oneCentMove * c.volume[t];
+    k = (k + (f * g - k) * smoothing) * 0.00001L;
+    out.bars.push_back(static_cast<int32_t>(t));
+    out.values.push_back(k);
+    out.scale.push_back(std::fmax(std::fabs(k), std::fabs(f) * (median + median0) * std::fabs(oneCentMove) *
+                                                    c.volume[t] * std::fabs(smoothing) * 0.00001L));
+    interest0 = interest;
+    median0 = median;
+  }
+  out.first = out.bars.empty() ? 0 : out.bars.front();
+  return out;
+}
+
+// The butterfly of three series paired by position, to the shortest.
+Expected Butterfly(const Columns& own, const Columns& leg1, const Columns& leg2) {
+  Expected out{0, {}};
+  const size_t count = std::min({own.size(), leg1.size(), leg2.size()});
+  for (size_t k = 0; k < count; ++k) out.values.push_back(own.close[k] - 2 * leg1.close[k] + leg2.close[k]);
+  return out;
+}
+
+// The spread of the own closes over series 1's, paired by position to the
+// shorter, and its mean over n by the running sum.
+std::vector<Expected> Spread(const Columns& own, const Columns& leg, size_t n) {
+  std::vector<Expected> lines{{0, {}}};
+  const size_t count = std::min(own.size(), leg.size());
+  for (size_t k = 0; k < count; ++k) lines[0].values.push_back(own.close[k] - leg.close[k]);
+  lines.push_back(RunningMean(lines[0].values, n));
+  return lines;
+}
+
 TEST(EveryStudy, FullComputationsStayWithinTheWrittenOutOrder) {
   const auto series = Walk(200000, 500, 0x9E3779B97F4A7C15ull);
   const Columns c = ColumnsOf(*series);
+  const auto totals = WithTotals(*series);
+  const Columns t = ColumnsOf(*totals);
+  // A chart of the walk with two compare series: series 1 ends before the
+  // own one, series 2 before series 1.
+  StudyChart compare(Walk(200000, 500, 0x9E3779B97F4A7C15ull));
+  compare.view.SetSeries(1, Walk(190000, 300, 0xD1B54A32D192ED03ull));
+  compare.view.SetSeries(2, Walk(170000, 400, 0x8BB84B93962EACC9ull));
+  const Columns leg1 = ColumnsOf(*compare.view.GetSeries(1)), leg2 = ColumnsOf(*compare.view.GetSeries(2));
   struct Case {
     const char* name;
     std::function<std::unique_ptr<CStudy>()> make;
@@ -1733,6 +1848,37 @@ TEST(EveryStudy, FullComputationsStayWithinTheWrittenOutOrder) {
        [&] {
          return VolumeAdjusted(c, {9, 18, 27, 50, 100});
        }},
+      {"Volume(Total)", [&] { return Bound<CStudyVolume>(*totals); }, [&] { return one(Quantities(t.cumVolume)); }},
+      {"Volume(Interval)", [&] { return Bound<CStudyVolumeInterval>(*totals); },
+       [&] {
+         return std::vector<Expected>{LeftEmpty(), RunningMean(t.volume, 10)};
+       }},
+      {"Turnover(Total)", [&] { return Bound<CStudyTurnover>(*totals); },
+       [&] { return one(Quantities(t.cumTurnover)); }},
+      {"Turnover(Interval)", [&] { return Bound<CStudyTurnoverInterval>(*totals); },
+       [&] {
+         return std::vector<Expected>{LeftEmpty(), RunningMean(t.turnover, 10)};
+       }},
+      {"Open Interest(Total)", [&] { return Bound<CStudyOpenInterest>(*totals, uint16_t{551}); },
+       [&] { return one(Quantities(t.cumInterest)); }},
+      {"Open Interest(Interval)", [&] { return Bound<CStudyOpenInterest>(*totals, uint16_t{552}); },
+       [&] { return one(Quantities(t.interest)); }},
+      {"HPI", [&] { return Bound<CStudyHPI>(*totals, 100, 10); }, [&] { return one(Herrick(t, 100, 10)); }},
+      {"HPI 25/3", [&] { return Bound<CStudyHPI>(*totals, 25, 3); }, [&] { return one(Herrick(t, 25, 3)); }},
+      {"BTF",
+       [&] {
+         auto study = std::make_unique<CStudyBTF>(compare.chart, compare.Series(), 0);
+         study->SetSeries(compare.Series());
+         return study;
+       },
+       [&] { return one(Butterfly(c, leg1, leg2)); }},
+      {"SPD",
+       [&] {
+         auto study = std::make_unique<CStudySPD>(compare.chart, compare.Series(), 0, uint16_t{12});
+         study->SetSeries(compare.Series());
+         return study;
+       },
+       [&] { return Spread(c, leg1, 12); }},
   };
   BothRoutes routes;
   for (const Case& k : cases) {
@@ -1744,6 +1890,7 @@ TEST(EveryStudy, FullComputationsStayWithinTheWrittenOutOrder) {
         const CStudyValueArray& got = study->GetValues(static_cast<int>(line));
         const Expected& want = expected[line];
         ASSERT_EQ(got.size(), want.values.size()) << k.name << " line " << line;
+        if (want.leftEmpty) continue;
         ASSERT_FALSE(got.empty()) << k.name << " line " << line;
         EXPECT_EQ(got.front().bar, want.first) << k.name << " line " << line;
         if (want.bars.empty()) {
@@ -1765,6 +1912,62 @@ TEST(EveryStudy, FullComputationsStayWithinTheWrittenOutOrder) {
                                       << got.ValueAt(worst) << " against " << static_cast<double>(want.values[worst]);
       }
     });
+  }
+}
+
+// The pivotal point's seven levels (R2, R1, PP, S1, S2, R3, S3) from the
+// previous period's high, low and close.
+std::vector<long double> PivotLevels(long double high, long double low, long double close) {
+  const long double p = (high + low + close) / 3, range = high - low;
+  return {p + (high - low), 2 * p - low, p, 2 * p - high, p - (high - low), p + 2 * range, p - 2 * range};
+}
+
+// Its levels are no line but seven numbers: from the chart's own bar before
+// the newest on a daily chart of the daily kind, else from the period's bars
+// the history reply brings (the year's and the quarter's highest high,
+// lowest low and last close; the first of the two bars of the shorter kinds).
+TEST(EveryStudy, PivotalLevelsStayWithinTheWrittenOutOrder) {
+  const auto series = Walk(3000, 60, 0x5DEECE66Dull);
+  const Columns c = ColumnsOf(*series);
+  const auto reply = Walk(12, 3, 0xA0761D6478BD642Full);
+  const Columns r = ColumnsOf(*reply);
+  auto period = [&](size_t count) {
+    long double high = r.high[0], low = r.low[0];
+    for (size_t i = 1; i < count; ++i) {
+      high = std::fmax(high, r.high[i]);
+      low = std::fmin(low, r.low[i]);
+    }
+    return PivotLevels(high, low, r.close[count - 1]);
+  };
+  auto twelve = Walk(12, 3, 0xA0761D6478BD642Full), three = Walk(3, 3, 0xA0761D6478BD642Full),
+       two = Walk(2, 3, 0xA0761D6478BD642Full);
+  struct Case {
+    const char* name;
+    int32_t kind;
+    // The history reply, none for the chart's own bars.
+    CPriceSeries* reply;
+    std::vector<long double> expected;
+  };
+  const size_t last = c.size() - 1;
+  const Case cases[] = {
+      {"daily on a daily chart", 4, nullptr, PivotLevels(c.high[last - 1], c.low[last - 1], c.close[last - 1])},
+      {"yearly", 0, twelve.get(), period(12)},
+      {"quarterly", 1, three.get(), period(3)},
+      {"monthly", 2, two.get(), PivotLevels(r.high[0], r.low[0], r.close[0])},
+      {"weekly", 3, two.get(), PivotLevels(r.high[0], r.low[0], r.close[0])},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    auto study = Bound<CStudyPP>(*series, k.kind, 0, 0, 5, 1, 0);
+    if (k.reply)
+      study->OnHistory(k.reply);
+    else
+      study->SetStudyData();
+    for (int n = 0; n < CStudyPP::kLevels; ++n) {
+      const long double want = k.expected[static_cast<size_t>(n)];
+      EXPECT_LE(std::fabs(study->GetLevel(n).value - want) / std::fmax(1.0L, std::fabs(want)), 1e-12L)
+          << "level " << n << ": " << study->GetLevel(n).value << " against " << static_cast<double>(want);
+    }
   }
 }
 
