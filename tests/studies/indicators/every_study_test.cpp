@@ -10,8 +10,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -78,6 +81,7 @@
 #include "studies/indicators/study_tsi.h"
 #include "studies/indicators/study_uos.h"
 #include "studies/indicators/study_vama.h"
+#include "studies/indicators/study_vd.h"
 #include "studies/indicators/study_vhf.h"
 #include "studies/indicators/study_vidya.h"
 #include "studies/indicators/study_vmacd.h"
@@ -88,6 +92,7 @@
 #include "studies/indicators/study_wad.h"
 #include "studies/indicators/study_wap.h"
 #include "studies/indicators/study_wms.h"
+#include "studies/indicators/study_zz.h"
 #include "studies/kit/study_kit.h"
 
 namespace CV_TEST_NS {
@@ -1968,6 +1973,204 @@ TEST(EveryStudy, PivotalLevelsStayWithinTheWrittenOutOrder) {
       EXPECT_LE(std::fabs(study->GetLevel(n).value - want) / std::fmax(1.0L, std::fabs(want)), 1e-12L)
           << "level " << n << ": " << study->GetLevel(n).value << " against " << static_cast<double>(want);
     }
+  }
+}
+
+// The zig-zag of one price field (0 open, 1 high, 2 low, 3 close, 4 the high
+// or the low, whichever lies farther from the reference) by a reversal of
+// `amount` points or percent: its turning points are prices of bars, and
+// its legs are added up step by step, so the line is compared to the bit.
+class ZigZag {
+ public:
+  ZigZag(const Columns& c, int field, bool points, double amount)
+      : m_c(c), m_field(field), m_points(points), m_amount(amount), m_count(static_cast<int32_t>(c.size())) {}
+
+  std::vector<double> Line() const {
+    std::vector<double> line;
+    Pivot state{Start(), 0, -1};
+    line.push_back(state.price);
+    Pivot found;
+    while (Find(state, found)) {
+      Leg(line, state.price, state.bar, found.price, found.bar);
+      state = found;
+    }
+    const int32_t last = m_count - 1;
+    if (found.bar > 0) {
+      Leg(line, state.price, state.bar, found.price, found.bar);
+      if (found.bar + 1 < m_count) Leg(line, found.price, found.bar, End(found.price), last);
+    } else if (state.bar + 1 < m_count) {
+      Leg(line, state.price, state.bar, End(state.price), last);
+    }
+    return line;
+  }
+
+ private:
+  struct Pivot {
+    double price = -1.0;
+    int32_t bar = -1;
+    int direction = -1;
+  };
+  double Open(int32_t i) const { return static_cast<double>(m_c.open[static_cast<size_t>(i)]); }
+  double High(int32_t i) const { return static_cast<double>(m_c.high[static_cast<size_t>(i)]); }
+  double Low(int32_t i) const { return static_cast<double>(m_c.low[static_cast<size_t>(i)]); }
+  double Close(int32_t i) const { return static_cast<double>(m_c.close[static_cast<size_t>(i)]); }
+  bool Price(int32_t i, double reference, double& p) const {
+    switch (m_field) {
+      case 0: p = Open(i); return true;
+      case 1: p = High(i); return true;
+      case 2: p = Low(i); return true;
+      case 3: p = Close(i); return true;
+      case 4: p = std::fabs(Low(i) - reference) >= std::fabs(High(i) - reference) ? Low(i) : High(i); return true;
+      default: return false;
+    }
+  }
+  bool Moves(double p, double base) const {
+    return m_points ? std::fabs(p - base) >= m_amount : std::fabs(p - base) / base * 100 >= m_amount;
+  }
+  bool Find(const Pivot& start, Pivot& result) const {
+    result = Pivot{};
+    if (start.bar < 0 || start.bar + 1 >= m_count) return false;
+    double extreme = start.price;
+    int direction = start.direction;
+    for (int32_t i = start.bar + 1; i < m_count; ++i) {
+      double p = 0;
+      if (!Price(i, start.price, p)) return false;
+      if (Moves(p, start.price)) {
+        const int g = p - start.price > 0 ? 1 : 0;
+        if (direction == -1) {
+          result = {p, i, g};
+          direction = g;
+          extreme = p;
+        } else if (g == direction && ((g == 1 && p >= extreme) || (g == 0 && p <= extreme))) {
+          result = {p, i, g};
+          extreme = p;
+        }
+      }
+      if (Moves(p, extreme) && (p - extreme > 0 ? 1 : 0) != direction && result.price > 0 && result.bar > 0) {
+        result.direction = p - extreme > 0 ? 1 : 0;
+        return true;
+      }
+    }
+    return false;
+  }
+  double Start() const {
+    if (m_field != 4) return m_field == 0 ? Open(0) : m_field == 1 ? High(0) : m_field == 2 ? Low(0) : Close(0);
+    Pivot high, low;
+    const bool fromHigh = Find({High(0), 0, -1}, high), fromLow = Find({Low(0), 0, -1}, low);
+    double s = 0;
+    if (fromHigh && !fromLow) s = High(0);
+    if (fromLow && !fromHigh) s = Low(0);
+    if (fromHigh && fromLow)
+      s = low.bar < high.bar || (low.bar == high.bar && std::fabs(low.price - Low(0)) > std::fabs(high.price - High(0)))
+              ? Low(0)
+              : High(0);
+    if (s > 0) return s;
+    const int32_t last = m_count - 1;
+    return std::fabs(Low(0) - High(last)) >= std::fabs(High(0) - Low(last)) ? Low(0) : High(0);
+  }
+  double End(double from) const {
+    const int32_t last = m_count - 1;
+    if (m_field == 4) return std::fabs(Low(last) - from) >= std::fabs(High(last) - from) ? Low(last) : High(last);
+    double p = Close(last);
+    Price(last, from, p);
+    return p;
+  }
+  static void Leg(std::vector<double>& line, double from, int32_t j, double to, int32_t k) {
+    const double step = (to - from) / (k - j);
+    double value = from;
+    for (int32_t b = j + 1; b <= k; ++b) line.push_back(value += step);
+  }
+
+  const Columns& m_c;
+  int m_field;
+  bool m_points;
+  double m_amount;
+  int32_t m_count;
+};
+
+TEST(EveryStudy, ZigZagTurnsWhereTheWrittenOutSearchTurns) {
+  const auto series = Walk(100000, 300, 0xBF58476D1CE4E5B9ull);
+  const Columns c = ColumnsOf(*series);
+  struct Case {
+    const char* name;
+    int field;
+    int32_t mode;
+    double amount;
+  };
+  const Case cases[] = {
+      {"close, 5 percent", 3, 0, 5.0}, {"high, 2 percent", 1, 0, 2.0},         {"low, 12 percent", 2, 0, 12.0},
+      {"open, 1.5 points", 0, 1, 1.5}, {"high and low, 3 percent", 4, 0, 3.0}, {"high and low, 0.8 points", 4, 1, 0.8},
+  };
+  BothRoutes routes;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const std::vector<double> want = ZigZag(c, k.field, k.mode != 0, k.amount).Line();
+    routes.Each([&] {
+      auto study = Bound<CStudyZZ>(*series, k.amount, k.mode);
+      study->SetPriceField(k.field);
+      study->SetStudyData();
+      const CStudyValueArray& got = study->GetValues(0);
+      ASSERT_EQ(got.size(), want.size());
+      EXPECT_TRUE(got.IsRun());
+      EXPECT_EQ(got.front().bar, 0);
+      for (size_t i = 0; i < want.size(); ++i) ASSERT_EQ(got.ValueAt(i), want[i]) << "bar " << i;
+    });
+  }
+}
+
+// A price rounded to six significant digits through its text: as many
+// decimals as the six leave beside the whole digits, or, below 1, six past
+// the zeros that lead the first digit.
+double SixDigits(double value) {
+  if (value == 0) return value;
+  const double size = std::fabs(value);
+  int decimals = 0;
+  if (size >= 1) {
+    int digits = 0;
+    for (double power = 1; size >= power; power *= 10) ++digits;
+    decimals = std::max(6 - digits, 0);
+  } else {
+    int zeros = 0;
+    for (double power = 10; size * power < 1; power *= 10) ++zeros;
+    decimals = 6 + zeros;
+  }
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  return std::strtod(text, nullptr);
+}
+
+// The volume profile holds, for the visible bars (from the first visible
+// bar's time to the last's), each bar's own volume summed at its close
+// rounded to six digits; bars of one rounded close share a level. Prices
+// and whole volumes: compared to the bit.
+TEST(EveryStudy, VolumeProfileSumsTheVisibleBarsAtTheirRoundedCloses) {
+  struct Case {
+    const char* name;
+    int32_t first, last;
+  };
+  const Case cases[] = {{"every bar", 0, 59999}, {"a stretch", 20000, 31000}, {"the newest bar", 59999, 59999}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    StudyChart chart(Walk(60000, 200, 0x94D049BB133111EBull));
+    chart.view.AddSeriesToTimeAxis(0);
+    chart.view.SetVisibleRange(k.first, k.last);
+    const Columns c = ColumnsOf(*chart.Series());
+    std::map<double, double> want;
+    for (int32_t i = k.first; i <= k.last; ++i)
+      want[SixDigits(static_cast<double>(c.close[static_cast<size_t>(i)]))] +=
+          static_cast<double>(c.volume[static_cast<size_t>(i)]);
+    double largest = 0;
+    for (const auto& level : want) largest = std::max(largest, level.second);
+    CStudyVD& study = chart.Attach(std::make_unique<CStudyVD>(nullptr, nullptr, 0, int16_t{1}));
+    study.SetStudyData();
+    const std::map<double, double>& got = study.GetTable();
+    ASSERT_EQ(got.size(), want.size());
+    auto g = got.begin();
+    for (auto w = want.cbegin(); w != want.cend(); ++g, ++w) {
+      ASSERT_EQ(g->first, w->first);
+      ASSERT_EQ(g->second, w->second) << "at level " << w->first;
+    }
+    EXPECT_EQ(study.GetLargestVolume(), largest);
   }
 }
 
