@@ -59,6 +59,7 @@
 #include "studies/indicators/study_mom.h"
 #include "studies/indicators/study_nvi.h"
 #include "studies/indicators/study_obv.h"
+#include "studies/indicators/study_ohlp.h"
 #include "studies/indicators/study_osc.h"
 #include "studies/indicators/study_par.h"
 #include "studies/indicators/study_posc.h"
@@ -2172,6 +2173,37 @@ TEST(EveryStudy, VolumeProfileSumsTheVisibleBarsAtTheirRoundedCloses) {
     }
     EXPECT_EQ(study.GetLargestVolume(), largest);
   }
+}
+
+// The open, high, low and previous-close levels are the instrument's quote
+// fields as they arrive: each field's text read as a number replaces its
+// level when it is above 0.0000001, and anything else (a zero, an empty or
+// a foreign text, a negative price) leaves the level as it was.
+TEST(EveryStudy, OpenHighLowLevelsFollowTheirFieldsTexts) {
+  const auto series = Walk(4000, 60, 0xE7037ED1A0B428DBull);
+  const Columns c = ColumnsOf(*series);
+  CStudyOHLP study(nullptr, series.get(), 0);
+  COHLPWatcher watcher(7);
+  watcher.SetStudy(&study);
+  const uint16_t fields[CStudyOHLP::kLevels] = {154, 144, 145, 153};
+  const char* const junk[] = {"0", "", "abc", "-3.5", "1e-8"};
+  double want[CStudyOHLP::kLevels] = {0, 0, 0, 0};
+  for (size_t i = 1; i < c.size(); ++i) {
+    const long double prices[CStudyOHLP::kLevels] = {c.open[i], c.high[i], c.low[i], c.close[i - 1]};
+    for (int n = 0; n < CStudyOHLP::kLevels; ++n) {
+      char text[40];
+      std::snprintf(text, sizeof text, "%.17g", static_cast<double>(prices[n]));
+      const bool spoilt = (i + static_cast<size_t>(n)) % 7 == 0;
+      const std::string sent = spoilt ? junk[i % 5] : text;
+      watcher.OnItemValue("", fields[n], 1, sent);
+      const double read = std::strtod(sent.c_str(), nullptr);
+      if (read > 0.0000001) want[n] = read;
+      ASSERT_EQ(study.GetLevel(n).value, want[n]) << "bar " << i << " field " << fields[n] << " text " << sent;
+    }
+  }
+  // A field the study does not watch moves no level.
+  watcher.OnItemValue("", 146, 1, "77");
+  for (int n = 0; n < CStudyOHLP::kLevels; ++n) EXPECT_EQ(study.GetLevel(n).value, want[n]);
 }
 
 }  // namespace CV_TEST_NS
