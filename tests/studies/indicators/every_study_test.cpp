@@ -1702,6 +1702,9 @@ TEST(EveryStudy, FullComputationsStayWithinTheWrittenOutOrder) {
       {"MI", [&] { return Bound<CStudyMI>(*s, uint16_t{25}); }, [&] { return one(Mass(c, 25)); }},
       {"Volatility", [&] { return Bound<CStudyVolatility>(*s, uint16_t{10}, 10); },
        [&] { return one(Volatility(c, 10, 10)); }},
+      // A window longer than the stretches the averages are kept in.
+      {"Volatility 1500/900", [&] { return Bound<CStudyVolatility>(*s, uint16_t{1500}, 900); },
+       [&] { return one(Volatility(c, 1500, 900)); }},
       {"MOM", [&] { return Bound<CStudyMOM>(*s, uint16_t{9}, uint16_t{6}, 0); }, [&] { return one(Momentum(c, 9)); }},
       {"CMO", [&] { return Bound<CStudyCMO>(*s, uint16_t{20}); }, [&] { return one(Chande(c, 20)); }},
       {"AO", [&] { return Bound<CStudyBWAO>(*s, uint16_t{5}, uint16_t{34}); }, [&] { return one(Awesome(c, 5, 34)); }},
