@@ -11,6 +11,7 @@
 #include <initializer_list>
 #include <iterator>
 #include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -40,9 +41,11 @@ struct CStudyValueRef {
 };
 
 // Leaves the doubles a line grows by unwritten: a full computation writes
-// each of them next.
+// each of them next. The array starts on a cache line, so a long line's
+// wide stores never straddle two.
 template <class T>
 struct CUninitAllocator : std::allocator<T> {
+  static constexpr std::align_val_t kAlignment{64};
   template <class U>
   struct rebind {
     using other = CUninitAllocator<U>;
@@ -50,6 +53,8 @@ struct CUninitAllocator : std::allocator<T> {
   CUninitAllocator() = default;
   template <class U>
   CUninitAllocator(const CUninitAllocator<U>&) noexcept {}
+  T* allocate(size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), kAlignment)); }
+  void deallocate(T* p, size_t n) noexcept { ::operator delete(p, n * sizeof(T), kAlignment); }
   template <class U, class... Args>
   void construct(U* p, Args&&... args) {
     if constexpr (sizeof...(Args) == 0)

@@ -13,7 +13,7 @@
 #include "studies/framework/param_period.h"
 #include "studies/indicators/study_common.h"
 
-#include "studies/indicators/study_simd.h"
+#include "platform/simd.h"
 
 namespace {
 
@@ -100,10 +100,10 @@ int FlushPairs(const BandFlush& f, int k) {
 }
 #endif
 
-#if defined(CV_STUDY_AVX2)
+#if defined(CV_SIMD_AVX2)
 // Four bars at a time where the processor has the wider registers: the same
 // operations in the same order on each bar, so the same points to the bit.
-__attribute__((target("avx2"))) int FlushQuads(const BandFlush& f) {
+CV_WIDE_FUNCTION int FlushQuads(const BandFlush& f) {
   int k = 0;
   const __m256d inverse = _mm256_set1_pd(f.inverse);
   const __m256d factor = _mm256_set1_pd(f.factor);
@@ -122,7 +122,7 @@ __attribute__((target("avx2"))) int FlushQuads(const BandFlush& f) {
   return k;
 }
 
-bool HasAvx2() { return StudyWideRoute(); }
+bool HasAvx2() { return WideRoute(); }
 #endif
 
 // The points of the three lines, a few bars at a time: the chained sums of
@@ -178,7 +178,7 @@ class BandWriter {
     const BandFlush f{m_middles + at, m_uppers + at, m_lowers + at, m_middle, m_devSum,
                       m_devSquares,   m_size,        m_inverse,     m_factor};
     int k = 0;
-#if defined(CV_STUDY_AVX2)
+#if defined(CV_SIMD_AVX2)
     if (HasAvx2()) k = FlushQuads(f);
 #endif
 #if defined(__SSE2__)
@@ -219,8 +219,8 @@ class BandWriter {
   alignas(32) double m_devSquares[kCapacity];
 };
 
-#if defined(CV_STUDY_AVX2)
-CV_STUDY_WIDE_CODE_BEGIN
+#if defined(CV_SIMD_AVX2)
+CV_WIDE_CODE_BEGIN
 
 // Where BandQuad writes: the three lines' points of the first block's first
 // bar.
@@ -263,12 +263,8 @@ inline __m256d QuadBar(const double* a, int n, int t) {
 // Four columns as QuadColumns makes them turned back into rows: r[k] holds
 // c[0..3]'s lane k.
 inline void QuadTurn(const __m256d* c, __m256d* r) {
-  const __m256d u0 = _mm256_unpacklo_pd(c[0], c[1]), u1 = _mm256_unpackhi_pd(c[0], c[1]);
-  const __m256d u2 = _mm256_unpacklo_pd(c[2], c[3]), u3 = _mm256_unpackhi_pd(c[2], c[3]);
-  r[0] = _mm256_permute2f128_pd(u0, u2, 0x20);
-  r[1] = _mm256_permute2f128_pd(u1, u3, 0x20);
-  r[2] = _mm256_permute2f128_pd(u0, u2, 0x31);
-  r[3] = _mm256_permute2f128_pd(u1, u3, 0x31);
+  for (int k = 0; k < 4; ++k) r[k] = c[k];
+  Transpose4(r[0], r[1], r[2], r[3]);
 }
 
 // Four whole blocks of n bars side by side, from bar `block` (past the
@@ -399,7 +395,7 @@ void BandQuad(const double* p, int32_t block, int n, double factor, const QuadLi
   s.devSum = fourth(devSum);
   s.devSquares = fourth(devSquares);
 }
-CV_STUDY_WIDE_CODE_END
+CV_WIDE_CODE_END
 #endif
 
 // The band lines over prices p[0..count) for one method of the middle
@@ -421,7 +417,7 @@ void BandLoop(const double* p, int32_t count, int n, double alpha, double factor
   };
   auto put = [&](int32_t i) { writer.Take(i, middle(), devSum, devSquares); };
   for (int32_t block = 0; block < count; block += n) {
-#if defined(CV_STUDY_AVX2)
+#if defined(CV_SIMD_AVX2)
     // Whole blocks past the first go four at a time where the processor
     // has the wider registers; the exponential middle waits on every bar
     // before and stays in the loop below, as do the last blocks.

@@ -27,8 +27,6 @@ constexpr int kTypeDots = 7;
 constexpr int kPriceMedian = 4;
 // Long lines are drawn in runs the surface takes in one call.
 constexpr size_t kPolylineRun = 16000;
-// The medians a full computation takes at a time.
-constexpr int32_t kMedianStretch = 512;
 // The bars between fresh sums of the oscillators' means.
 constexpr int32_t kFreshSums = 1024;
 
@@ -218,18 +216,11 @@ void CStudyBWAO::Compute(const CPriceBar* next) {
     // The medians are taken from the columns as the oscillator needs them.
     const int32_t first = static_cast<int32_t>(Longest()) - 1;
     double* out = count > first ? m_values[0].Run(first, static_cast<size_t>(count - first)) : nullptr;
-    // A stretch of medians at a time, several to an instruction, with the
-    // longest period's before them.
-    const int32_t longest = static_cast<int32_t>(Longest());
-    m_priceScratch.resize(static_cast<size_t>(kMedianStretch + longest));
-    double* buffer = m_priceScratch.data();
-    for (int32_t start = 0; start < count; start += kMedianStretch) {
-      const int32_t end = std::min(count, start + kMedianStretch);
-      const int32_t from = std::max(0, start - longest);
-      for (int32_t i = from; i < end; ++i) buffer[i - from] = (low[i] + high[i]) * 0.5;
-      MedianOscillators([buffer, from](int32_t i) { return buffer[i - from]; }, start, end, m_periods[0], m_longPeriod,
-                        m_short, m_long, [out, first](int32_t i, double o) { out[i - first] = o; });
-    }
+    // One pass over the columns: each median is taken from them where a
+    // sum asks for it, the same arithmetic every time, with no array of
+    // medians written and read back between.
+    MedianOscillators([high, low](int32_t i) { return (low[i] + high[i]) * 0.5; }, 0, count, m_periods[0], m_longPeriod,
+                      m_short, m_long, [out, first](int32_t i, double o) { out[i - first] = o; });
     m_medians.clear();
     for (int32_t i = count - static_cast<int32_t>(kept); i < count; ++i) m_medians.push_back((low[i] + high[i]) * 0.5);
     return;

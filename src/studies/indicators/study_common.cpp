@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "studies/indicators/study_simd.h"
+#include "platform/simd.h"
 
 double StudyPrice(const CPriceBar& bar, int32_t field) {
   switch (field) {
@@ -46,22 +46,6 @@ std::span<const double> StudyPrices(const CPriceSeries& series, const CPriceBar*
 }
 
 namespace {
-bool ProcessorHasWideRoute() {
-#if defined(CV_STUDY_AVX2)
-  return __builtin_cpu_supports("avx2");
-#else
-  return false;
-#endif
-}
-}  // namespace
-
-namespace studyroute {
-bool g_wide = ProcessorHasWideRoute();
-}  // namespace studyroute
-
-void AllowStudyWideRoute(bool allowed) { studyroute::g_wide = allowed && ProcessorHasWideRoute(); }
-
-namespace {
 
 #if defined(__SSE2__)
 int32_t PercentChangesInPairs(const double* x, int32_t lag, int32_t from, int32_t count, double floor, bool magnitude,
@@ -80,9 +64,9 @@ int32_t PercentChangesInPairs(const double* x, int32_t lag, int32_t from, int32_
 }
 #endif
 
-#if defined(CV_STUDY_AVX2)
-__attribute__((target("avx2"))) int32_t PercentChangesInQuads(const double* x, int32_t lag, int32_t from, int32_t count,
-                                                              double floor, bool magnitude, double* out) {
+#if defined(CV_SIMD_AVX2)
+CV_WIDE_FUNCTION int32_t PercentChangesInQuads(const double* x, int32_t lag, int32_t from, int32_t count, double floor,
+                                               bool magnitude, double* out) {
   const __m256d hundred = _mm256_set1_pd(100.0);
   const __m256d least = _mm256_set1_pd(floor);
   const __m256d sign = _mm256_set1_pd(magnitude ? -0.0 : 0.0);
@@ -101,8 +85,8 @@ __attribute__((target("avx2"))) int32_t PercentChangesInQuads(const double* x, i
 
 void PercentChanges(const double* x, int32_t lag, int32_t count, double floor, bool magnitude, double* out) {
   int32_t i = lag;
-#if defined(CV_STUDY_AVX2)
-  if (StudyWideRoute()) i = PercentChangesInQuads(x, lag, i, count, floor, magnitude, out);
+#if defined(CV_SIMD_AVX2)
+  if (WideRoute()) i = PercentChangesInQuads(x, lag, i, count, floor, magnitude, out);
 #endif
 #if defined(__SSE2__)
   i = PercentChangesInPairs(x, lag, i, count, floor, magnitude, out);

@@ -46,7 +46,45 @@ void CStudyMI::Compute(const CPriceBar* next) {
         State s = m_steps.Now();
         const double* h = high.data();
         const double* l = low.data();
-        for (int32_t i = 0; i < last; ++i) Step(s, i, h, l, line);
+        // Step's way until the window is full, then Step's arithmetic in a
+        // loop of its own that keeps the state and the ring in registers.
+        const int32_t n = m_periods[0];
+        const int32_t steady = std::min(last, n + kFirstRatioBar);
+        int32_t i = 0;
+        for (; i < steady; ++i) Step(s, i, h, l, line);
+        double e1 = s.e1, e2 = s.e2, sum = s.sum;
+        int32_t undefined = s.undefined;
+        size_t at = s.at;
+        double* ring = m_ratios.data();
+        const size_t size = m_ratios.size();
+        for (; i < last; ++i) {
+          const double r = h[i] - l[i];
+          e1 = 0.8 * e1 + 0.2 * r;
+          e2 = 0.8 * e2 + 0.2 * e1;
+          const bool defined = e2 != 0.0;
+          const double ratio = defined ? e1 / e2 : std::numeric_limits<double>::quiet_NaN();
+          const size_t slot = at;
+          at = slot + 1 == size ? 0 : slot + 1;
+          double entering = ratio;
+          if (!defined) [[unlikely]] {
+            entering = 0.0;
+            ++undefined;
+          }
+          double leaving = ring[at];
+          if (std::isnan(leaving)) [[unlikely]] {
+            leaving = 0.0;
+            --undefined;
+          }
+          ring[slot] = ratio;
+          sum += entering - leaving;
+          if (undefined == 0) [[likely]]
+            line.Put(i, sum);
+        }
+        s.e1 = e1;
+        s.e2 = e2;
+        s.sum = sum;
+        s.undefined = undefined;
+        s.at = at;
         m_steps.Now() = s;
         line.Done();
       },

@@ -8,9 +8,9 @@
 
 #include "chart/chart_dc.h"
 #include "history/series/price_series.h"
+#include "platform/simd.h"
 #include "studies/framework/param_std.h"
 #include "studies/indicators/study_common.h"
-#include "studies/indicators/study_simd.h"
 
 namespace {
 
@@ -37,11 +37,10 @@ bool MomentumOf(double close, double reference, uint16_t n, double& value) {
   return true;
 }
 
-#if defined(CV_STUDY_AVX2)
+#if defined(CV_SIMD_AVX2)
 // Four bars at a time, as MomentumOf takes each; stops before a block with a
 // reference close of 0 and gives where it stopped.
-__attribute__((target("avx2"))) int32_t MomentumsInQuads(const double* close, int32_t first, int32_t count,
-                                                         double* out) {
+CV_WIDE_FUNCTION int32_t MomentumsInQuads(const double* close, int32_t first, int32_t count, double* out) {
   const __m256d hundred = _mm256_set1_pd(100.0);
   const __m256d zero = _mm256_setzero_pd();
   int32_t c = first;
@@ -65,8 +64,8 @@ size_t FillZeros(double* out, size_t count) {
 // close is 0; gives the values written.
 size_t MomentumsInPlace(const double* close, int32_t first, int32_t count, double* out) {
   int32_t c = first;
-#if defined(CV_STUDY_AVX2)
-  if (StudyWideRoute()) c = MomentumsInQuads(close, first, count, out);
+#if defined(CV_SIMD_AVX2)
+  if (WideRoute()) c = MomentumsInQuads(close, first, count, out);
 #endif
 #if defined(__SSE2__)
   {

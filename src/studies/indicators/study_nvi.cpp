@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "studies/indicators/study_simd.h"
+#include "platform/simd.h"
 
 CStudyNVI::CStudyNVI(int16_t kind) { Init(kind); }
 
@@ -24,8 +24,8 @@ namespace {
 
 // Each bar's growth of the index, as NextOf takes it, into out[i] from bar
 // i on while no previous price is 0; gives the first bar not done.
-#if defined(CV_STUDY_AVX2)
-CV_STUDY_WIDE_CODE_BEGIN
+#if defined(CV_SIMD_AVX2)
+CV_WIDE_CODE_BEGIN
 template <bool Positive>
 int32_t GrowthsInQuads(const double* p, const double* v, int32_t i, int32_t to, double* out) {
   const __m256d zero = _mm256_setzero_pd();
@@ -42,7 +42,7 @@ int32_t GrowthsInQuads(const double* p, const double* v, int32_t i, int32_t to, 
   }
   return i;
 }
-CV_STUDY_WIDE_CODE_END
+CV_WIDE_CODE_END
 #endif
 
 #if defined(__SSE2__)
@@ -76,8 +76,8 @@ int32_t CStudyNVI::StepBarsInBlocks(const double* prices, const double* volumes,
   while (i < last) {
     const int32_t to = std::min(last, i + kBlock);
     int32_t grown = i;
-#if defined(CV_STUDY_AVX2)
-    if (StudyWideRoute()) grown = GrowthsInQuads<Kind == kPositive>(prices, volumes, grown, to, out);
+#if defined(CV_SIMD_AVX2)
+    if (WideRoute()) grown = GrowthsInQuads<Kind == kPositive>(prices, volumes, grown, to, out);
 #endif
 #if defined(__SSE2__)
     grown = GrowthsInPairs<Kind == kPositive>(prices, volumes, grown, to, out);

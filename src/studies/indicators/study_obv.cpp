@@ -9,6 +9,7 @@
 #include "chart/chart_dc.h"
 #include "history/series/price_series.h"
 #include "platform/archive.h"
+#include "platform/simd.h"
 #include "settings/app_settings.h"
 #include "studies/framework/param_multi.h"
 #include "studies/indicators/study_sma.h"
@@ -27,6 +28,38 @@ double Signed(double close, double previousClose, double volume) {
 }
 
 bool IsPagePeriod(uint16_t period) { return period >= CStudyMOBV::kMinPeriod && period <= CStudyMOBV::kMaxPeriod; }
+
+// The running value over bars [1, count), written from out[0]. The close's
+// move picks the volume by masks instead of a jump: a random walk's moves
+// defeat any guess, and a missed guess costs more than the bar's addition.
+// Two bars' signed volumes at a time, added to the value one by one as
+// Signed's order has it (v - 0, 0 - v and 0 - 0 are exact), so the points
+// are Signed's to the bit.
+double RunningVolumes(const double* close, const double* volume, int32_t count, double* out) {
+  double value = 0.0;
+  int32_t i = 1;
+#if defined(__SSE2__)
+  __m128d total = _mm_setzero_pd();
+  for (; i + 2 <= count; i += 2) {
+    const __m128d now = _mm_loadu_pd(close + i);
+    const __m128d before = _mm_loadu_pd(close + i - 1);
+    const __m128d v = _mm_loadu_pd(volume + i);
+    const __m128d up = _mm_and_pd(_mm_cmpgt_pd(now, before), v);
+    const __m128d down = _mm_and_pd(_mm_cmplt_pd(now, before), v);
+    const __m128d signedVolume = _mm_sub_pd(up, down);
+    total = _mm_add_sd(total, signedVolume);
+    _mm_storel_pd(out + i - 1, total);
+    total = _mm_add_sd(total, _mm_unpackhi_pd(signedVolume, signedVolume));
+    _mm_storel_pd(out + i, total);
+  }
+  value = _mm_cvtsd_f64(total);
+#endif
+  for (; i < count; ++i) {
+    value += Signed(close[i], close[i - 1], volume[i]);
+    out[i - 1] = value;
+  }
+  return value;
+}
 
 }  // namespace
 
@@ -64,14 +97,17 @@ void CStudyOBV::ComputeOBV(const CPriceBar* next) {
   double previous = held > 0 ? close[0] : next->GetClose();
   double before = previous;
   double value = 0.0;
-  const auto step = [&](int32_t i, double c, double v) {
-    value += Signed(c, previous, v);
-    out[i - 1] = value;
+  if (held > 1) {
+    value = RunningVolumes(close, volume, held, out);
+    before = close[held - 2];
+    previous = close[held - 1];
+  }
+  if (next && held > 0) {
+    value += Signed(next->GetClose(), previous, next->GetVolume());
+    out[held - 1] = value;
     before = previous;
-    previous = c;
-  };
-  for (int32_t i = 1; i < held; ++i) step(i, close[i], volume[i]);
-  if (next && held > 0) step(held, next->GetClose(), next->GetVolume());
+    previous = next->GetClose();
+  }
   m_newestClose = previous;
   m_previousClose = before;
 }

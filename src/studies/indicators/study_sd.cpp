@@ -5,11 +5,11 @@
 
 #include "history/series/price_series.h"
 #include "platform/archive.h"
+#include "platform/simd.h"
 #include "studies/framework/param_period.h"
 #include "studies/framework/study_param_catalog.h"
 #include "studies/indicators/study_common.h"
 #include "studies/indicators/study_flow_common.h"
-#include "studies/indicators/study_simd.h"
 
 CStudySD::CStudySD() {
   m_type = 531;
@@ -86,8 +86,8 @@ size_t DeviationsInPairs(double* v, size_t from, size_t count, double multiplier
 }
 #endif
 
-#if defined(CV_STUDY_AVX2)
-__attribute__((target("avx2"))) size_t DeviationsInQuads(double* v, size_t from, size_t count, double multiplier) {
+#if defined(CV_SIMD_AVX2)
+CV_WIDE_FUNCTION size_t DeviationsInQuads(double* v, size_t from, size_t count, double multiplier) {
   const __m256d zero = _mm256_setzero_pd();
   const __m256d m = _mm256_set1_pd(multiplier);
   size_t k = from;
@@ -100,20 +100,8 @@ __attribute__((target("avx2"))) size_t DeviationsInQuads(double* v, size_t from,
 }
 #endif
 
-#if defined(CV_STUDY_AVX2)
-CV_STUDY_WIDE_CODE_BEGIN
-
-// Rows r0..r3 of four values each become their columns.
-inline void Transpose(__m256d& r0, __m256d& r1, __m256d& r2, __m256d& r3) {
-  const __m256d t0 = _mm256_unpacklo_pd(r0, r1);
-  const __m256d t1 = _mm256_unpackhi_pd(r0, r1);
-  const __m256d t2 = _mm256_unpacklo_pd(r2, r3);
-  const __m256d t3 = _mm256_unpackhi_pd(r2, r3);
-  r0 = _mm256_permute2f128_pd(t0, t2, 0x20);
-  r1 = _mm256_permute2f128_pd(t1, t3, 0x20);
-  r2 = _mm256_permute2f128_pd(t0, t2, 0x31);
-  r3 = _mm256_permute2f128_pd(t1, t3, 0x31);
-}
+#if defined(CV_SIMD_AVX2)
+CV_WIDE_CODE_BEGIN
 
 // Values at p + offset + c for c in 0..3 from each of the four rows, as
 // columns: column c holds the rows' values at c.
@@ -121,7 +109,7 @@ struct QuadRows {
   const double* row[4];
   void Load(int32_t offset, __m256d (&column)[4]) const {
     for (int l = 0; l < 4; ++l) column[l] = _mm256_loadu_pd(row[l] + offset);
-    Transpose(column[0], column[1], column[2], column[3]);
+    Transpose4(column[0], column[1], column[2], column[3]);
   }
   __m256d At(int32_t offset) const {
     return _mm256_set_pd(row[3][offset], row[2][offset], row[1][offset], row[0][offset]);
@@ -188,7 +176,7 @@ void DeviationsOfFourStretches(const double* p, double* out, int32_t from, int32
       slide(x[c], before[c], old[c]);
       v[c] = point(variance());
     }
-    Transpose(v[0], v[1], v[2], v[3]);
+    Transpose4(v[0], v[1], v[2], v[3]);
     for (int l = 0; l < 4; ++l) _mm256_storeu_pd(rows[l] + k, v[l]);
   }
   for (; k < n; ++k) {
@@ -199,7 +187,7 @@ void DeviationsOfFourStretches(const double* p, double* out, int32_t from, int32
   }
 }
 
-CV_STUDY_WIDE_CODE_END
+CV_WIDE_CODE_END
 #endif
 
 }  // namespace
@@ -240,8 +228,8 @@ void CStudySD::Compute(const CPriceBar* next) {
         const double multiplier = m_param1;
         const auto finish = [&](size_t from, size_t to) {
           size_t k = from;
-#if defined(CV_STUDY_AVX2)
-          if (StudyWideRoute()) k = DeviationsInQuads(out, k, to, multiplier);
+#if defined(CV_SIMD_AVX2)
+          if (WideRoute()) k = DeviationsInQuads(out, k, to, multiplier);
 #endif
 #if defined(__SSE2__)
           k = DeviationsInPairs(out, k, to, multiplier);
@@ -278,8 +266,8 @@ void CStudySD::Compute(const CPriceBar* next) {
           return lane.flatRun >= n ? 0.0 : variance;
         };
         int32_t from = n - 1;
-#if defined(CV_STUDY_AVX2)
-        if (StudyWideRoute()) {
+#if defined(CV_SIMD_AVX2)
+        if (WideRoute()) {
           for (; from + 4 * stretch <= last; from += 4 * stretch) {
             int32_t runs[4];
             for (int l = 0; l < 4; ++l) runs[l] = flatRunTo(from + l * stretch);

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "history/series/price_series.h"
+#include "platform/simd.h"
 #include "settings/app_settings.h"
-#include "studies/indicators/study_simd.h"
 
 namespace {
 
@@ -70,10 +70,10 @@ double CStudyTP::BarValue(const CPriceBar& bar) const {
 
 namespace {
 
-#if defined(CV_STUDY_AVX2)
+#if defined(CV_SIMD_AVX2)
 // Four bars at a time, each as TypicalPrice takes it; gives where it stopped.
-__attribute__((target("avx2"))) int32_t TypicalPricesInQuads(const double* high, const double* low, const double* close,
-                                                             int32_t count, double* out) {
+CV_WIDE_FUNCTION int32_t TypicalPricesInQuads(const double* high, const double* low, const double* close, int32_t count,
+                                              double* out) {
   const __m256d three = _mm256_set1_pd(3.0);
   int32_t i = 0;
   for (; i + 4 <= count; i += 4) {
@@ -90,8 +90,8 @@ __attribute__((target("avx2"))) int32_t TypicalPricesInQuads(const double* high,
 void CStudyTP::ComputeValues(const double* high, const double* low, const double* close, int32_t count,
                              double* out) const {
   int32_t i = 0;
-#if defined(CV_STUDY_AVX2)
-  if (StudyWideRoute()) i = TypicalPricesInQuads(high, low, close, count, out);
+#if defined(CV_SIMD_AVX2)
+  if (WideRoute()) i = TypicalPricesInQuads(high, low, close, count, out);
 #endif
   for (; i < count; ++i) out[i] = TypicalPrice(high[i], low[i], close[i]);
 }
@@ -115,11 +115,11 @@ double CStudyWC::BarValue(const CPriceBar& bar) const {
 
 namespace {
 
-#if defined(CV_STUDY_AVX2)
+#if defined(CV_SIMD_AVX2)
 // Four bars at a time, each as WeightedClose takes it; gives where it
 // stopped.
-__attribute__((target("avx2"))) int32_t WeightedClosesInQuads(const double* high, const double* low,
-                                                              const double* close, int32_t count, double* out) {
+CV_WIDE_FUNCTION int32_t WeightedClosesInQuads(const double* high, const double* low, const double* close,
+                                               int32_t count, double* out) {
   const __m256d two = _mm256_set1_pd(2.0);
   const __m256d quarter = _mm256_set1_pd(0.25);
   int32_t i = 0;
@@ -138,8 +138,8 @@ __attribute__((target("avx2"))) int32_t WeightedClosesInQuads(const double* high
 void CStudyWC::ComputeValues(const double* high, const double* low, const double* close, int32_t count,
                              double* out) const {
   int32_t i = 0;
-#if defined(CV_STUDY_AVX2)
-  if (StudyWideRoute()) i = WeightedClosesInQuads(high, low, close, count, out);
+#if defined(CV_SIMD_AVX2)
+  if (WideRoute()) i = WeightedClosesInQuads(high, low, close, count, out);
 #endif
   for (; i < count; ++i) out[i] = WeightedClose(high[i], low[i], close[i]);
 }

@@ -7,9 +7,9 @@
 #include "chart/chart_dc.h"
 #include "history/series/price_series.h"
 #include "platform/archive.h"
+#include "platform/simd.h"
 #include "studies/framework/param_multi.h"
 #include "studies/indicators/study_common.h"
-#include "studies/indicators/study_simd.h"
 #include "studies/indicators/study_sma.h"
 
 namespace {
@@ -114,11 +114,11 @@ bool CStudyTRIX::Properties() { return CStudy::Properties(); }
 
 namespace {
 
-#if defined(CV_STUDY_AVX2)
+#if defined(CV_SIMD_AVX2)
 // Rate over v[k] (E3) and v[k - 1] (the E3 before), into v[k], four bars at a
 // time from the top down to `low`; gives the lowest bar not yet done. The
 // bars below are still E3, so each step reads the E3 before it.
-__attribute__((target("avx2"))) int64_t RatesInQuadsDownward(double* v, int64_t top, int64_t low) {
+CV_WIDE_FUNCTION int64_t RatesInQuadsDownward(double* v, int64_t top, int64_t low) {
   const __m256d zero = _mm256_setzero_pd();
   const __m256d hundred = _mm256_set1_pd(100.0);
   int64_t k = top;
@@ -238,8 +238,8 @@ void CStudyTRIX::Compute(const CPriceBar* next) {
     // E3 before it; several bars to an instruction, as Rate takes each.
     const int64_t low = static_cast<int64_t>(b0);
     int64_t top = static_cast<int64_t>(b1) - 1;
-#if defined(CV_STUDY_AVX2)
-    if (StudyWideRoute()) top = RatesInQuadsDownward(trix, top, low);
+#if defined(CV_SIMD_AVX2)
+    if (WideRoute()) top = RatesInQuadsDownward(trix, top, low);
 #endif
 #if defined(__SSE2__)
     top = RatesInPairsDownward(trix, top, low);

@@ -5,9 +5,9 @@
 
 #include "history/series/price_series.h"
 #include "platform/archive.h"
+#include "platform/simd.h"
 #include "settings/app_settings.h"
 #include "studies/framework/param_multi.h"
-#include "studies/indicators/study_simd.h"
 
 namespace {
 
@@ -26,12 +26,12 @@ double Ratio(double bp, double tr) { return std::fabs(tr) <= 0.0001 ? 0.0 : bp /
 // their oscillators are taken.
 constexpr size_t kStretch = 256;
 
-#if defined(CV_STUDY_AVX2)
+#if defined(CV_SIMD_AVX2)
 // The oscillators of `count` bars whose sums are rows of `sums` (bp of the
 // three windows, then tr, kStretch apart), four bars to an instruction, each
 // as OscillatorOf takes it; gives where it stopped.
-__attribute__((target("avx2"))) size_t OscillatorsInQuads(const double* sums, size_t count, double w1, double w2,
-                                                          double w3, double scale, double* out) {
+CV_WIDE_FUNCTION size_t OscillatorsInQuads(const double* sums, size_t count, double w1, double w2, double w3,
+                                           double scale, double* out) {
   const __m256d sign = _mm256_set1_pd(-0.0);
   const __m256d small = _mm256_set1_pd(0.0001);
   const __m256d weight[3] = {_mm256_set1_pd(w1), _mm256_set1_pd(w2), _mm256_set1_pd(w3)};
@@ -160,8 +160,8 @@ void CStudyUOS::Compute(const CPriceBar* next) {
     }
   };
   int32_t p = n1;
-#if defined(CV_STUDY_AVX2)
-  if (StudyWideRoute()) {
+#if defined(CV_SIMD_AVX2)
+  if (WideRoute()) {
     // A stretch's sums first, then their oscillators several bars to an
     // instruction: the three divisions of a bar wait on no sum.
     m_stretchSums.resize(6 * kStretch);

@@ -53,6 +53,11 @@ double CStudyVolatility::RateOfChange() const {
   return base > 1e-10 ? (m_ranges.back() - base) / base * 100 : 0.0;
 }
 
+namespace {
+// The bars whose averages a full computation keeps at a time.
+constexpr int32_t kStretch = 2048;
+}  // namespace
+
 void CStudyVolatility::SetStudyData() { ComputeLines(nullptr); }
 
 void CStudyVolatility::ComputeLines(const CPriceBar* next) {
@@ -68,29 +73,41 @@ void CStudyVolatility::ComputeLines(const CPriceBar* next) {
   const int32_t length = m_windowLength;
   if (count < length) return;
 
-  m_smoothed.resize(static_cast<size_t>(count));
-  double* e = m_smoothed.data();
   const double alpha = m_alpha;
   const double* high = m_pSeries->GetColumn(kColumnHigh).data();
   const double* low = m_pSeries->GetColumn(kColumnLow).data();
+  const double nextRange = next ? next->GetHigh() - next->GetLow() : 0.0;
+  double* out = m_values[0].Run(length - 1, static_cast<size_t>(count - length + 1));
+  // A stretch of bars at a time: the averages of the stretch, with the
+  // window's worth before them, stay in the cache for the changes, instead
+  // of a whole series of averages written out and read back. `e` holds
+  // the averages of bars base, base + 1, ... up to the stretch's end.
+  const int32_t d = m_distance;
+  const int32_t stretch = std::max(kStretch, length);
+  m_smoothed.resize(static_cast<size_t>(stretch + length));
+  double* e = m_smoothed.data();
+  int32_t base = 0;
   // The average is carried in a register, not read back from the last
   // store.
   double average = 0.0;
-  for (int32_t i = 0; i < held; ++i) {
-    const double range = high[i] - low[i];
-    average = i == 0 ? range : alpha * range + (1 - alpha) * average;
-    e[i] = average;
+  for (int32_t i = 0; i < count;) {
+    const int32_t start = i;
+    const int32_t end = std::min(count, start + stretch);
+    for (; i < end; ++i) {
+      const double range = i < held ? high[i] - low[i] : nextRange;
+      average = i == 0 ? range : alpha * range + (1 - alpha) * average;
+      e[i - base] = average;
+    }
+    // Bar j's point is the change of its average over that of bar j - d in
+    // percent, from bar length - 1 on.
+    const int32_t from = std::max(length - 1, start);
+    if (from < end) PercentChanges(e + (from - d - base), d, end - from + d, 1e-10, false, out + (from - length + 1));
+    if (end == count) break;
+    // The newest averages stay for the next stretch's changes.
+    std::copy(e + (end - length - base), e + (end - base), e);
+    base = end - length;
   }
-  if (next) {
-    const double range = next->GetHigh() - next->GetLow();
-    e[held] = held == 0 ? range : alpha * range + (1 - alpha) * average;
-  }
-  double* out = m_values[0].Run(length - 1, static_cast<size_t>(count - length + 1));
-  // Bar i's point is the change of e[i] over e[i - d] in percent, from bar
-  // length - 1 on.
-  const int32_t skip = length - 1 - m_distance;
-  PercentChanges(e + skip, m_distance, count - skip, 1e-10, false, out);
-  m_ranges.assign(e + count - length, e + count);
+  m_ranges.assign(e + (count - length - base), e + (count - base));
 }
 
 void CStudyVolatility::AddBar(const CPriceBar& bar, int32_t position) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "formula/tech_formula.h"
 #include "formula/tech_library.h"
 #include "formula/tech_samples.h"
 #include "studies/custom/study_custom.h"
@@ -321,6 +322,78 @@ TEST_F(StudyCustomTest, LiveBarsGiveWhatAFullComputationGives) {
       EXPECT_DOUBLE_EQ(a[i].price, b[i].price);
     }
   }
+}
+
+// Over a long walk with price gaps (one bar in 50 opens up to a fifth away),
+// the lines and marks are the interpreter's records as they stand: every
+// line output in order a line of its name, every text and shape output a
+// mark list, each record at its own bar, and records without a value (the
+// first bars of an average or a reference back) left out of the lines.
+TEST_F(StudyCustomTest, LinesAndMarksAreTheInterpretersRecordsOverALongWalk) {
+  CTechnique* t = Add("T_RECORDS",
+                      "MID:MA(CLOSE,20);\r\nRATE:(CLOSE-REF(CLOSE,3))/REF(CLOSE,3)*100;\r\n"
+                      "DRAWTEXT(CROSS(CLOSE,MID),LOW,\"X\");\r\nBAND:HHV(HIGH,N)-LLV(LOW,N);\r\n"
+                      "DRAWSHAPE(CLOSE<MID,HIGH,3);",
+                      {CTechParameter{"N", "", 2, 100, 14}});
+  std::vector<Row> rows;
+  UnitLcg random(0x9E3779B9u);
+  double close = 30.0;
+  for (int i = 0; i < 20000; ++i) {
+    double open = close;
+    if (random.Next() < 0.02) open = std::fmax(1.0, open * (0.8 + 0.4 * random.Next()));
+    close = std::fmax(1.0, open + (random.Next() - 0.5));
+    rows.push_back({open, std::fmax(open, close) + 0.2 * random.Next(), std::fmin(open, close) - 0.2 * random.Next(),
+                    close, 1000.0 + i, 0});
+  }
+  auto series = MakeSeries(rows);
+  const CFormulaInputMap params{{"N", "9"}};
+
+  CTechManager manager(t, &GetTechLibrary());
+  manager.SetInputs(params);
+  const CTechResult* records = manager.ComputeData(*series);
+  ASSERT_NE(records, nullptr);
+  auto study = Make(*series, t, params);
+  const int lines = study->SetStudyDataCount();
+
+  int line = 0;
+  size_t list = 0;
+  for (const auto& output : records->m_outputs) {
+    SCOPED_TRACE(output->m_strName);
+    if (output->m_nKind == 4) {
+      ASSERT_LT(line, lines);
+      EXPECT_EQ(study->GetLineNames()[static_cast<size_t>(line)], output->m_strName);
+      const CStudyValueArray& got = study->GetValues(line++);
+      size_t at = 0;
+      for (size_t j = 0; j < output->Size(); ++j) {
+        if (output->NoValue(j) != 0) continue;
+        ASSERT_LT(at, got.size()) << "bar " << j;
+        EXPECT_EQ(got[at].bar, static_cast<int32_t>(j));
+        ASSERT_EQ(got[at].value, output->Value(j)) << "bar " << j;
+        ++at;
+      }
+      EXPECT_EQ(at, got.size());
+    } else {
+      ASSERT_LT(list, study->GetMarkLists().size());
+      const CTechMarkList& marks = study->GetMarkLists()[list++];
+      size_t at = 0;
+      for (size_t j = 0; j < output->Size(); ++j) {
+        if (output->NoValue(j) != 0) continue;
+        ASSERT_LT(at, marks.size()) << "bar " << j;
+        const CTechMark& mark = marks[at++];
+        EXPECT_EQ(mark.bar, static_cast<int32_t>(j));
+        EXPECT_EQ(mark.condition, output->Condition(j) ? 1 : 0) << "bar " << j;
+        ASSERT_EQ(mark.price, output->Value(j)) << "bar " << j;
+        EXPECT_EQ(mark.type, output->m_nKind == 5 ? 0 : output->Shape(j));
+        EXPECT_EQ(mark.text, output->m_nKind == 5 ? output->m_strText : std::string());
+      }
+      EXPECT_EQ(at, marks.size());
+    }
+  }
+  // Three lines and two mark lists, every one of them filled.
+  EXPECT_EQ(line, 3);
+  EXPECT_EQ(lines, 3);
+  EXPECT_EQ(list, 2u);
+  for (int k = 0; k < lines; ++k) EXPECT_GT(study->GetValues(k).size(), 19000u) << k;
 }
 
 TEST_F(StudyCustomTest, TheFactoryMakesTheTypeForFilesAndCopies) {

@@ -10,13 +10,17 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "history/series/price_series.h"
+#include "platform/simd.h"
 #include "studies/indicators/study_ad.h"
 #include "studies/indicators/study_adr.h"
 #include "studies/indicators/study_arbr.h"
@@ -26,6 +30,7 @@
 #include "studies/indicators/study_bias.h"
 #include "studies/indicators/study_bolb.h"
 #include "studies/indicators/study_boll.h"
+#include "studies/indicators/study_btf.h"
 #include "studies/indicators/study_bw.h"
 #include "studies/indicators/study_cci.h"
 #include "studies/indicators/study_cdp.h"
@@ -43,6 +48,7 @@
 #include "studies/indicators/study_fi.h"
 #include "studies/indicators/study_gmma.h"
 #include "studies/indicators/study_hma.h"
+#include "studies/indicators/study_hpi.h"
 #include "studies/indicators/study_ikh.h"
 #include "studies/indicators/study_imi.h"
 #include "studies/indicators/study_inv.h"
@@ -53,9 +59,11 @@
 #include "studies/indicators/study_mom.h"
 #include "studies/indicators/study_nvi.h"
 #include "studies/indicators/study_obv.h"
+#include "studies/indicators/study_ohlp.h"
 #include "studies/indicators/study_osc.h"
 #include "studies/indicators/study_par.h"
 #include "studies/indicators/study_posc.h"
+#include "studies/indicators/study_pp.h"
 #include "studies/indicators/study_ppo.h"
 #include "studies/indicators/study_proc.h"
 #include "studies/indicators/study_psy.h"
@@ -63,8 +71,8 @@
 #include "studies/indicators/study_ri.h"
 #include "studies/indicators/study_sd.h"
 #include "studies/indicators/study_si.h"
-#include "studies/indicators/study_simd.h"
 #include "studies/indicators/study_smi.h"
+#include "studies/indicators/study_spd.h"
 #include "studies/indicators/study_sr.h"
 #include "studies/indicators/study_st.h"
 #include "studies/indicators/study_sto.h"
@@ -74,15 +82,18 @@
 #include "studies/indicators/study_tsi.h"
 #include "studies/indicators/study_uos.h"
 #include "studies/indicators/study_vama.h"
+#include "studies/indicators/study_vd.h"
 #include "studies/indicators/study_vhf.h"
 #include "studies/indicators/study_vidya.h"
 #include "studies/indicators/study_vmacd.h"
 #include "studies/indicators/study_volatility.h"
+#include "studies/indicators/study_volume.h"
 #include "studies/indicators/study_vr.h"
 #include "studies/indicators/study_vroc.h"
 #include "studies/indicators/study_wad.h"
 #include "studies/indicators/study_wap.h"
 #include "studies/indicators/study_wms.h"
+#include "studies/indicators/study_zz.h"
 #include "studies/kit/study_kit.h"
 
 namespace CV_TEST_NS {
@@ -132,11 +143,11 @@ std::unique_ptr<CPriceSeries> Walk(int count, int gapEvery, uint64_t seed) {
 // is set back whatever happens.
 class BothRoutes {
  public:
-  ~BothRoutes() { AllowStudyWideRoute(true); }
+  ~BothRoutes() { AllowWideRoute(true); }
   template <class Run>
   void Each(Run run) {
     for (bool wide : {true, false}) {
-      AllowStudyWideRoute(wide);
+      AllowWideRoute(wide);
       SCOPED_TRACE(wide ? "wide route" : "narrow route");
       run();
     }
@@ -212,7 +223,7 @@ TEST(EveryStudy, RegroupingWideRoutesGiveTheNarrowRoutesPointsToTheBit) {
     SCOPED_TRACE(k.name);
     std::vector<std::vector<CStudyValue>> points[2];
     for (const bool wide : {true, false}) {
-      AllowStudyWideRoute(wide);
+      AllowWideRoute(wide);
       const auto study = k.make();
       study->SetStudyData();
       for (int line = 0; line < study->GetLineCount(); ++line) {
@@ -221,7 +232,7 @@ TEST(EveryStudy, RegroupingWideRoutesGiveTheNarrowRoutesPointsToTheBit) {
         for (size_t i = 0; i < values.size(); ++i) points[wide].back().push_back(values[i]);
       }
     }
-    AllowStudyWideRoute(true);
+    AllowWideRoute(true);
     ASSERT_EQ(points[0].size(), points[1].size());
     if (k.least > 0) {
       ASSERT_FALSE(points[0].empty());
@@ -244,6 +255,7 @@ using Line = std::vector<long double>;
 
 struct Columns {
   std::vector<long double> open, high, low, close, volume;
+  std::vector<long double> cumVolume, turnover, cumTurnover, interest, cumInterest;
   size_t size() const { return close.size(); }
 };
 
@@ -256,6 +268,11 @@ Columns ColumnsOf(const CPriceSeries& series) {
     c.low.push_back(bar.GetLow());
     c.close.push_back(bar.GetClose());
     c.volume.push_back(bar.GetVolume());
+    c.cumVolume.push_back(bar.GetCumVolume());
+    c.turnover.push_back(bar.GetTurnover());
+    c.cumTurnover.push_back(bar.GetCumTurnover());
+    c.interest.push_back(bar.GetInterest());
+    c.cumInterest.push_back(bar.GetCumInterest());
   }
   return c;
 }
@@ -270,6 +287,9 @@ struct Expected {
   Line scale = {};
   // Where given, each point's bar: a line with bars left out.
   std::vector<int32_t> bars = {};
+  // A line the study leaves empty (the interval studies draw their bars
+  // straight from the series).
+  bool leftEmpty = false;
 };
 
 // The largest size the values have had up to each point.
@@ -1553,9 +1573,110 @@ std::vector<Expected> VolumeAdjusted(const Columns& c, std::initializer_list<siz
   return lines;
 }
 
+// The walk's bars again, with session totals apart from the bars' own
+// amounts (a session of eight bars) and open interest as a total and its
+// change; one bar in 97 carries no open interest.
+std::unique_ptr<CPriceSeries> WithTotals(const CPriceSeries& walk) {
+  auto series = std::make_unique<CPriceSeries>();
+  series->SetPeriod(CBarPeriod(kPeriodDaily));
+  series->SetSymbolFlags(1, 1, 1);
+  double cumVolume = 0, cumTurnover = 0, previousInterest = 0;
+  for (int32_t i = 0; i < walk.GetBarCount(); ++i) {
+    const CPriceBar& b = *walk.PeekBar(i);
+    if (i % 8 == 0) cumVolume = cumTurnover = 0;
+    cumVolume += b.GetVolume();
+    cumTurnover += b.GetTurnover();
+    const double interest = i % 97 == 5 ? 0.0 : 20000.0 + std::fmod(i * 37.0, 900.0);
+    auto bar = std::make_unique<CPriceBar>(b.GetTime(), b.GetOpen(), b.GetClose(), b.GetHigh(), b.GetLow(), cumVolume,
+                                           cumTurnover, b.GetVolume(), b.GetTurnover(), interest);
+    bar->SetInterest(interest - previousInterest);
+    previousInterest = interest;
+    series->AddBar(std::move(bar));
+  }
+  return series;
+}
+
+Expected LeftEmpty() {
+  Expected none;
+  none.leftEmpty = true;
+  return none;
+}
+
+// One quantity of every bar, from bar 0.
+Expected Quantities(const Line& q) { return Expected{0, q}; }
+
+// The mean of the newest n quantities from bar n - 1 on, by a running sum:
+// the first n added up, then the leaving one taken off and the entering one
+// added. The sum's rounding follows the largest quantity that has passed
+// through it.
+Expected RunningMean(const Line& q, size_t n) {
+  Expected out{static_cast<int32_t>(n - 1), {}};
+  long double sum = 0;
+  const Line largest = RunningLargest(q);
+  for (size_t i = 0; i < q.size(); ++i) {
+    if (i >= n) sum -= q[i - n];
+    sum += q[i];
+    if (i + 1 < n) continue;
+    out.values.push_back(sum / n);
+    out.scale.push_back(largest[i]);
+  }
+  return out;
+}
+
+// The Herrick payoff index: from the first bar's open interest and median,
+// each bar with open interest moves K by its payoff, smoothed and scaled.
+// The payoff is a difference of two medians, each rounded at its own size:
+// a point's error follows the medians' size carried through the payoff.
+Expected Herrick(const Columns& c, long double oneCentMove, long double smoothing) {
+  Expected out;
+  long double k = 0, interest0 = c.cumInterest[0], median0 = (c.high[0] + c.low[0]) * 0.5L;
+  for (size_t t = 1; t < c.size(); ++t) {
+    const long double interest = c.cumInterest[t], median = (c.high[t] + c.low[t]) * 0.5L;
+    if (interest < 0.000001L) continue;
+    const long double d = 2 * std::fabs(interest - interest0) / std::fmax(interest, interest0);
+    const long double f = median > median0 ? 1 + d : 1 - d;
+    const long double g = (median - median0) * oneCentMove * c.volume[t];
+    k = (k + (f * g - k) * smoothing) * 0.00001L;
+    out.bars.push_back(static_cast<int32_t>(t));
+    out.values.push_back(k);
+    out.scale.push_back(std::fmax(std::fabs(k), std::fabs(f) * (median + median0) * std::fabs(oneCentMove) *
+                                                    c.volume[t] * std::fabs(smoothing) * 0.00001L));
+    interest0 = interest;
+    median0 = median;
+  }
+  out.first = out.bars.empty() ? 0 : out.bars.front();
+  return out;
+}
+
+// The butterfly of three series paired by position, to the shortest.
+Expected Butterfly(const Columns& own, const Columns& leg1, const Columns& leg2) {
+  Expected out{0, {}};
+  const size_t count = std::min({own.size(), leg1.size(), leg2.size()});
+  for (size_t k = 0; k < count; ++k) out.values.push_back(own.close[k] - 2 * leg1.close[k] + leg2.close[k]);
+  return out;
+}
+
+// The spread of the own closes over series 1's, paired by position to the
+// shorter, and its mean over n by the running sum.
+std::vector<Expected> Spread(const Columns& own, const Columns& leg, size_t n) {
+  std::vector<Expected> lines{{0, {}}};
+  const size_t count = std::min(own.size(), leg.size());
+  for (size_t k = 0; k < count; ++k) lines[0].values.push_back(own.close[k] - leg.close[k]);
+  lines.push_back(RunningMean(lines[0].values, n));
+  return lines;
+}
+
 TEST(EveryStudy, FullComputationsStayWithinTheWrittenOutOrder) {
   const auto series = Walk(200000, 500, 0x9E3779B97F4A7C15ull);
   const Columns c = ColumnsOf(*series);
+  const auto totals = WithTotals(*series);
+  const Columns t = ColumnsOf(*totals);
+  // A chart of the walk with two compare series: series 1 ends before the
+  // own one, series 2 before series 1.
+  StudyChart compare(Walk(200000, 500, 0x9E3779B97F4A7C15ull));
+  compare.view.SetSeries(1, Walk(190000, 300, 0xD1B54A32D192ED03ull));
+  compare.view.SetSeries(2, Walk(170000, 400, 0x8BB84B93962EACC9ull));
+  const Columns leg1 = ColumnsOf(*compare.view.GetSeries(1)), leg2 = ColumnsOf(*compare.view.GetSeries(2));
   struct Case {
     const char* name;
     std::function<std::unique_ptr<CStudy>()> make;
@@ -1581,6 +1702,9 @@ TEST(EveryStudy, FullComputationsStayWithinTheWrittenOutOrder) {
       {"MI", [&] { return Bound<CStudyMI>(*s, uint16_t{25}); }, [&] { return one(Mass(c, 25)); }},
       {"Volatility", [&] { return Bound<CStudyVolatility>(*s, uint16_t{10}, 10); },
        [&] { return one(Volatility(c, 10, 10)); }},
+      // A window longer than the stretches the averages are kept in.
+      {"Volatility 1500/900", [&] { return Bound<CStudyVolatility>(*s, uint16_t{1500}, 900); },
+       [&] { return one(Volatility(c, 1500, 900)); }},
       {"MOM", [&] { return Bound<CStudyMOM>(*s, uint16_t{9}, uint16_t{6}, 0); }, [&] { return one(Momentum(c, 9)); }},
       {"CMO", [&] { return Bound<CStudyCMO>(*s, uint16_t{20}); }, [&] { return one(Chande(c, 20)); }},
       {"AO", [&] { return Bound<CStudyBWAO>(*s, uint16_t{5}, uint16_t{34}); }, [&] { return one(Awesome(c, 5, 34)); }},
@@ -1733,6 +1857,37 @@ TEST(EveryStudy, FullComputationsStayWithinTheWrittenOutOrder) {
        [&] {
          return VolumeAdjusted(c, {9, 18, 27, 50, 100});
        }},
+      {"Volume(Total)", [&] { return Bound<CStudyVolume>(*totals); }, [&] { return one(Quantities(t.cumVolume)); }},
+      {"Volume(Interval)", [&] { return Bound<CStudyVolumeInterval>(*totals); },
+       [&] {
+         return std::vector<Expected>{LeftEmpty(), RunningMean(t.volume, 10)};
+       }},
+      {"Turnover(Total)", [&] { return Bound<CStudyTurnover>(*totals); },
+       [&] { return one(Quantities(t.cumTurnover)); }},
+      {"Turnover(Interval)", [&] { return Bound<CStudyTurnoverInterval>(*totals); },
+       [&] {
+         return std::vector<Expected>{LeftEmpty(), RunningMean(t.turnover, 10)};
+       }},
+      {"Open Interest(Total)", [&] { return Bound<CStudyOpenInterest>(*totals, uint16_t{551}); },
+       [&] { return one(Quantities(t.cumInterest)); }},
+      {"Open Interest(Interval)", [&] { return Bound<CStudyOpenInterest>(*totals, uint16_t{552}); },
+       [&] { return one(Quantities(t.interest)); }},
+      {"HPI", [&] { return Bound<CStudyHPI>(*totals, 100, 10); }, [&] { return one(Herrick(t, 100, 10)); }},
+      {"HPI 25/3", [&] { return Bound<CStudyHPI>(*totals, 25, 3); }, [&] { return one(Herrick(t, 25, 3)); }},
+      {"BTF",
+       [&] {
+         auto study = std::make_unique<CStudyBTF>(compare.chart, compare.Series(), 0);
+         study->SetSeries(compare.Series());
+         return study;
+       },
+       [&] { return one(Butterfly(c, leg1, leg2)); }},
+      {"SPD",
+       [&] {
+         auto study = std::make_unique<CStudySPD>(compare.chart, compare.Series(), 0, uint16_t{12});
+         study->SetSeries(compare.Series());
+         return study;
+       },
+       [&] { return Spread(c, leg1, 12); }},
   };
   BothRoutes routes;
   for (const Case& k : cases) {
@@ -1744,6 +1899,7 @@ TEST(EveryStudy, FullComputationsStayWithinTheWrittenOutOrder) {
         const CStudyValueArray& got = study->GetValues(static_cast<int>(line));
         const Expected& want = expected[line];
         ASSERT_EQ(got.size(), want.values.size()) << k.name << " line " << line;
+        if (want.leftEmpty) continue;
         ASSERT_FALSE(got.empty()) << k.name << " line " << line;
         EXPECT_EQ(got.front().bar, want.first) << k.name << " line " << line;
         if (want.bars.empty()) {
@@ -1766,6 +1922,291 @@ TEST(EveryStudy, FullComputationsStayWithinTheWrittenOutOrder) {
       }
     });
   }
+}
+
+// The pivotal point's seven levels (R2, R1, PP, S1, S2, R3, S3) from the
+// previous period's high, low and close.
+std::vector<long double> PivotLevels(long double high, long double low, long double close) {
+  const long double p = (high + low + close) / 3, range = high - low;
+  return {p + (high - low), 2 * p - low, p, 2 * p - high, p - (high - low), p + 2 * range, p - 2 * range};
+}
+
+// Its levels are no line but seven numbers: from the chart's own bar before
+// the newest on a daily chart of the daily kind, else from the period's bars
+// the history reply brings (the year's and the quarter's highest high,
+// lowest low and last close; the first of the two bars of the shorter kinds).
+TEST(EveryStudy, PivotalLevelsStayWithinTheWrittenOutOrder) {
+  const auto series = Walk(3000, 60, 0x5DEECE66Dull);
+  const Columns c = ColumnsOf(*series);
+  const auto reply = Walk(12, 3, 0xA0761D6478BD642Full);
+  const Columns r = ColumnsOf(*reply);
+  auto period = [&](size_t count) {
+    long double high = r.high[0], low = r.low[0];
+    for (size_t i = 1; i < count; ++i) {
+      high = std::fmax(high, r.high[i]);
+      low = std::fmin(low, r.low[i]);
+    }
+    return PivotLevels(high, low, r.close[count - 1]);
+  };
+  auto twelve = Walk(12, 3, 0xA0761D6478BD642Full), three = Walk(3, 3, 0xA0761D6478BD642Full),
+       two = Walk(2, 3, 0xA0761D6478BD642Full);
+  struct Case {
+    const char* name;
+    int32_t kind;
+    // The history reply, none for the chart's own bars.
+    CPriceSeries* reply;
+    std::vector<long double> expected;
+  };
+  const size_t last = c.size() - 1;
+  const Case cases[] = {
+      {"daily on a daily chart", 4, nullptr, PivotLevels(c.high[last - 1], c.low[last - 1], c.close[last - 1])},
+      {"yearly", 0, twelve.get(), period(12)},
+      {"quarterly", 1, three.get(), period(3)},
+      {"monthly", 2, two.get(), PivotLevels(r.high[0], r.low[0], r.close[0])},
+      {"weekly", 3, two.get(), PivotLevels(r.high[0], r.low[0], r.close[0])},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    auto study = Bound<CStudyPP>(*series, k.kind, 0, 0, 5, 1, 0);
+    if (k.reply)
+      study->OnHistory(k.reply);
+    else
+      study->SetStudyData();
+    for (int n = 0; n < CStudyPP::kLevels; ++n) {
+      const long double want = k.expected[static_cast<size_t>(n)];
+      EXPECT_LE(std::fabs(study->GetLevel(n).value - want) / std::fmax(1.0L, std::fabs(want)), 1e-12L)
+          << "level " << n << ": " << study->GetLevel(n).value << " against " << static_cast<double>(want);
+    }
+  }
+}
+
+// The zig-zag of one price field (0 open, 1 high, 2 low, 3 close, 4 the high
+// or the low, whichever lies farther from the reference) by a reversal of
+// `amount` points or percent: its turning points are prices of bars, and
+// its legs are added up step by step, so the line is compared to the bit.
+class ZigZag {
+ public:
+  ZigZag(const Columns& c, int field, bool points, double amount)
+      : m_c(c), m_field(field), m_points(points), m_amount(amount), m_count(static_cast<int32_t>(c.size())) {}
+
+  std::vector<double> Line() const {
+    std::vector<double> line;
+    Pivot state{Start(), 0, -1};
+    line.push_back(state.price);
+    Pivot found;
+    while (Find(state, found)) {
+      Leg(line, state.price, state.bar, found.price, found.bar);
+      state = found;
+    }
+    const int32_t last = m_count - 1;
+    if (found.bar > 0) {
+      Leg(line, state.price, state.bar, found.price, found.bar);
+      if (found.bar + 1 < m_count) Leg(line, found.price, found.bar, End(found.price), last);
+    } else if (state.bar + 1 < m_count) {
+      Leg(line, state.price, state.bar, End(state.price), last);
+    }
+    return line;
+  }
+
+ private:
+  struct Pivot {
+    double price = -1.0;
+    int32_t bar = -1;
+    int direction = -1;
+  };
+  double Open(int32_t i) const { return static_cast<double>(m_c.open[static_cast<size_t>(i)]); }
+  double High(int32_t i) const { return static_cast<double>(m_c.high[static_cast<size_t>(i)]); }
+  double Low(int32_t i) const { return static_cast<double>(m_c.low[static_cast<size_t>(i)]); }
+  double Close(int32_t i) const { return static_cast<double>(m_c.close[static_cast<size_t>(i)]); }
+  bool Price(int32_t i, double reference, double& p) const {
+    switch (m_field) {
+      case 0: p = Open(i); return true;
+      case 1: p = High(i); return true;
+      case 2: p = Low(i); return true;
+      case 3: p = Close(i); return true;
+      case 4: p = std::fabs(Low(i) - reference) >= std::fabs(High(i) - reference) ? Low(i) : High(i); return true;
+      default: return false;
+    }
+  }
+  bool Moves(double p, double base) const {
+    return m_points ? std::fabs(p - base) >= m_amount : std::fabs(p - base) / base * 100 >= m_amount;
+  }
+  bool Find(const Pivot& start, Pivot& result) const {
+    result = Pivot{};
+    if (start.bar < 0 || start.bar + 1 >= m_count) return false;
+    double extreme = start.price;
+    int direction = start.direction;
+    for (int32_t i = start.bar + 1; i < m_count; ++i) {
+      double p = 0;
+      if (!Price(i, start.price, p)) return false;
+      if (Moves(p, start.price)) {
+        const int g = p - start.price > 0 ? 1 : 0;
+        if (direction == -1) {
+          result = {p, i, g};
+          direction = g;
+          extreme = p;
+        } else if (g == direction && ((g == 1 && p >= extreme) || (g == 0 && p <= extreme))) {
+          result = {p, i, g};
+          extreme = p;
+        }
+      }
+      if (Moves(p, extreme) && (p - extreme > 0 ? 1 : 0) != direction && result.price > 0 && result.bar > 0) {
+        result.direction = p - extreme > 0 ? 1 : 0;
+        return true;
+      }
+    }
+    return false;
+  }
+  double Start() const {
+    if (m_field != 4) return m_field == 0 ? Open(0) : m_field == 1 ? High(0) : m_field == 2 ? Low(0) : Close(0);
+    Pivot high, low;
+    const bool fromHigh = Find({High(0), 0, -1}, high), fromLow = Find({Low(0), 0, -1}, low);
+    double s = 0;
+    if (fromHigh && !fromLow) s = High(0);
+    if (fromLow && !fromHigh) s = Low(0);
+    if (fromHigh && fromLow)
+      s = low.bar < high.bar || (low.bar == high.bar && std::fabs(low.price - Low(0)) > std::fabs(high.price - High(0)))
+              ? Low(0)
+              : High(0);
+    if (s > 0) return s;
+    const int32_t last = m_count - 1;
+    return std::fabs(Low(0) - High(last)) >= std::fabs(High(0) - Low(last)) ? Low(0) : High(0);
+  }
+  double End(double from) const {
+    const int32_t last = m_count - 1;
+    if (m_field == 4) return std::fabs(Low(last) - from) >= std::fabs(High(last) - from) ? Low(last) : High(last);
+    double p = Close(last);
+    Price(last, from, p);
+    return p;
+  }
+  static void Leg(std::vector<double>& line, double from, int32_t j, double to, int32_t k) {
+    const double step = (to - from) / (k - j);
+    double value = from;
+    for (int32_t b = j + 1; b <= k; ++b) line.push_back(value += step);
+  }
+
+  const Columns& m_c;
+  int m_field;
+  bool m_points;
+  double m_amount;
+  int32_t m_count;
+};
+
+TEST(EveryStudy, ZigZagTurnsWhereTheWrittenOutSearchTurns) {
+  const auto series = Walk(100000, 300, 0xBF58476D1CE4E5B9ull);
+  const Columns c = ColumnsOf(*series);
+  struct Case {
+    const char* name;
+    int field;
+    int32_t mode;
+    double amount;
+  };
+  const Case cases[] = {
+      {"close, 5 percent", 3, 0, 5.0}, {"high, 2 percent", 1, 0, 2.0},         {"low, 12 percent", 2, 0, 12.0},
+      {"open, 1.5 points", 0, 1, 1.5}, {"high and low, 3 percent", 4, 0, 3.0}, {"high and low, 0.8 points", 4, 1, 0.8},
+  };
+  BothRoutes routes;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const std::vector<double> want = ZigZag(c, k.field, k.mode != 0, k.amount).Line();
+    routes.Each([&] {
+      auto study = Bound<CStudyZZ>(*series, k.amount, k.mode);
+      study->SetPriceField(k.field);
+      study->SetStudyData();
+      const CStudyValueArray& got = study->GetValues(0);
+      ASSERT_EQ(got.size(), want.size());
+      EXPECT_TRUE(got.IsRun());
+      EXPECT_EQ(got.front().bar, 0);
+      for (size_t i = 0; i < want.size(); ++i) ASSERT_EQ(got.ValueAt(i), want[i]) << "bar " << i;
+    });
+  }
+}
+
+// A price rounded to six significant digits through its text: as many
+// decimals as the six leave beside the whole digits, or, below 1, six past
+// the zeros that lead the first digit.
+double SixDigits(double value) {
+  if (value == 0) return value;
+  const double size = std::fabs(value);
+  int decimals = 0;
+  if (size >= 1) {
+    int digits = 0;
+    for (double power = 1; size >= power; power *= 10) ++digits;
+    decimals = std::max(6 - digits, 0);
+  } else {
+    int zeros = 0;
+    for (double power = 10; size * power < 1; power *= 10) ++zeros;
+    decimals = 6 + zeros;
+  }
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  return std::strtod(text, nullptr);
+}
+
+// The volume profile holds, for the visible bars (from the first visible
+// bar's time to the last's), each bar's own volume summed at its close
+// rounded to six digits; bars of one rounded close share a level. Prices
+// and whole volumes: compared to the bit.
+TEST(EveryStudy, VolumeProfileSumsTheVisibleBarsAtTheirRoundedCloses) {
+  struct Case {
+    const char* name;
+    int32_t first, last;
+  };
+  const Case cases[] = {{"every bar", 0, 59999}, {"a stretch", 20000, 31000}, {"the newest bar", 59999, 59999}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    StudyChart chart(Walk(60000, 200, 0x94D049BB133111EBull));
+    chart.view.AddSeriesToTimeAxis(0);
+    chart.view.SetVisibleRange(k.first, k.last);
+    const Columns c = ColumnsOf(*chart.Series());
+    std::map<double, double> want;
+    for (int32_t i = k.first; i <= k.last; ++i)
+      want[SixDigits(static_cast<double>(c.close[static_cast<size_t>(i)]))] +=
+          static_cast<double>(c.volume[static_cast<size_t>(i)]);
+    double largest = 0;
+    for (const auto& level : want) largest = std::max(largest, level.second);
+    CStudyVD& study = chart.Attach(std::make_unique<CStudyVD>(nullptr, nullptr, 0, int16_t{1}));
+    study.SetStudyData();
+    const std::map<double, double>& got = study.GetTable();
+    ASSERT_EQ(got.size(), want.size());
+    auto g = got.begin();
+    for (auto w = want.cbegin(); w != want.cend(); ++g, ++w) {
+      ASSERT_EQ(g->first, w->first);
+      ASSERT_EQ(g->second, w->second) << "at level " << w->first;
+    }
+    EXPECT_EQ(study.GetLargestVolume(), largest);
+  }
+}
+
+// The open, high, low and previous-close levels are the instrument's quote
+// fields as they arrive: each field's text read as a number replaces its
+// level when it is above 0.0000001, and anything else (a zero, an empty or
+// a foreign text, a negative price) leaves the level as it was.
+TEST(EveryStudy, OpenHighLowLevelsFollowTheirFieldsTexts) {
+  const auto series = Walk(4000, 60, 0xE7037ED1A0B428DBull);
+  const Columns c = ColumnsOf(*series);
+  CStudyOHLP study(nullptr, series.get(), 0);
+  COHLPWatcher watcher(7);
+  watcher.SetStudy(&study);
+  const uint16_t fields[CStudyOHLP::kLevels] = {154, 144, 145, 153};
+  const char* const junk[] = {"0", "", "abc", "-3.5", "1e-8"};
+  double want[CStudyOHLP::kLevels] = {0, 0, 0, 0};
+  for (size_t i = 1; i < c.size(); ++i) {
+    const long double prices[CStudyOHLP::kLevels] = {c.open[i], c.high[i], c.low[i], c.close[i - 1]};
+    for (int n = 0; n < CStudyOHLP::kLevels; ++n) {
+      char text[40];
+      std::snprintf(text, sizeof text, "%.17g", static_cast<double>(prices[n]));
+      const bool spoilt = (i + static_cast<size_t>(n)) % 7 == 0;
+      const std::string sent = spoilt ? junk[i % 5] : text;
+      watcher.OnItemValue("", fields[n], 1, sent);
+      const double read = std::strtod(sent.c_str(), nullptr);
+      if (read > 0.0000001) want[n] = read;
+      ASSERT_EQ(study.GetLevel(n).value, want[n]) << "bar " << i << " field " << fields[n] << " text " << sent;
+    }
+  }
+  // A field the study does not watch moves no level.
+  watcher.OnItemValue("", 146, 1, "77");
+  for (int n = 0; n < CStudyOHLP::kLevels; ++n) EXPECT_EQ(study.GetLevel(n).value, want[n]);
 }
 
 }  // namespace CV_TEST_NS

@@ -4,13 +4,13 @@
 #include <cmath>
 
 #include "history/series/price_series.h"
+#include "platform/simd.h"
 #include "settings/app_settings.h"
 #include "studies/framework/param_period.h"
 #include "studies/framework/study_param_catalog.h"
 #include "studies/indicators/study_factory.h"
 #include "studies/indicators/study_nvi.h"
 #include "studies/indicators/study_pvt.h"
-#include "studies/indicators/study_simd.h"
 #include "studies/kit/study_kit.h"
 
 namespace CV_TEST_NS {
@@ -140,7 +140,7 @@ TEST(StudyVolumeIndex, APreviousPriceOfZeroInsideALongRunStepsAsALiveBarWould) {
   bars[134].second = bars[133].second + 50;
   const auto series = PriceVolumeSeries(bars);
   for (const bool wide : {true, false}) {
-    AllowStudyWideRoute(wide);
+    AllowWideRoute(wide);
     for (const int16_t kind : {int16_t{CStudyNVI::kNegative}, int16_t{CStudyNVI::kPositive}}) {
       SCOPED_TRACE(std::string(wide ? "wide" : "narrow") + (kind == CStudyNVI::kPositive ? " PVI" : " NVI"));
       const StudyMaker make = [kind](CPriceSeries& s) { return std::make_unique<CStudyNVI>(nullptr, &s, 0, kind); };
@@ -150,7 +150,7 @@ TEST(StudyVolumeIndex, APreviousPriceOfZeroInsideALongRunStepsAsALiveBarWould) {
       for (size_t i = 0; i < full.GetValues(0).size(); ++i) EXPECT_TRUE(std::isfinite(full.GetValues(0)[i].value));
     }
   }
-  AllowStudyWideRoute(true);
+  AllowWideRoute(true);
 }
 
 TEST(StudyVolumeIndex, PriceFieldPicksOpenHighLowOrClose) {
