@@ -21,10 +21,11 @@
 #include <deque>
 #include <type_traits>
 
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <immintrin.h>
+#include "platform/simd.h"
+
 // Two bars to a register everywhere on x86-64; four where the processor has
-// the wider registers (chosen at run time).
+// the wider registers (the house's route, chosen at run time).
+#if defined(CV_SIMD_AVX2)
 #define CV_TECH_SSE2 1
 #define CV_TECH_AVX2 1
 #endif
@@ -131,13 +132,7 @@ void ProgramStdBlock(const double* x, size_t period, size_t m, double* out, doub
   }
 }
 
-bool g_bWideAllowed = true;
-
 #if defined(CV_TECH_AVX2)
-bool HasAvx2() {
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has;
-}
 
 // The same windows four bars to a register where the processor has the
 // wider ones: the same operations in the same order on each bar, so the
@@ -145,8 +140,8 @@ bool HasAvx2() {
 // keeps the highest, 2 the lowest; 3 is STD over `divisor` values. Eight
 // registers of sums keep both adders busy; STD needs two sets, so four.
 template <int kOp>
-__attribute__((target("avx2"))) size_t WideWindowBlock(const double* x, size_t period, size_t m, double* out,
-                                                       double init, double divisor) {
+CV_WIDE_FUNCTION size_t WideWindowBlock(const double* x, size_t period, size_t m, double* out, double init,
+                                        double divisor) {
   constexpr size_t kRegs = kOp == 3 ? 4 : 8;
   constexpr size_t kStrip = kRegs * 4;
   size_t b = 0;
@@ -194,7 +189,7 @@ __attribute__((target("avx2"))) size_t WideWindowBlock(const double* x, size_t p
 // Whether the wider registers are used where the processor has them.
 bool Wide() {
 #if defined(CV_TECH_AVX2)
-  return g_bWideAllowed && HasAvx2();
+  return WideRoute();
 #else
   return false;
 #endif
@@ -203,8 +198,8 @@ bool Wide() {
 #if defined(CV_TECH_AVX2)
 // The four-bar steps of LinearRecurrence four bars to a register, each bar
 // with the same operations in the same order; gives where it stopped.
-__attribute__((target("avx2"))) size_t WideRecurrence(const double* x, double* y, size_t j, size_t to, double a4,
-                                                      double c0, double c1, double c2, double c3, bool& mark) {
+CV_WIDE_FUNCTION size_t WideRecurrence(const double* x, double* y, size_t j, size_t to, double a4, double c0, double c1,
+                                       double c2, double c3, bool& mark) {
   const __m256d k0 = _mm256_set1_pd(c0), k1 = _mm256_set1_pd(c1), k2 = _mm256_set1_pd(c2), k3 = _mm256_set1_pd(c3);
   const __m256d k4 = _mm256_set1_pd(a4);
   const __m256d none = _mm256_set1_pd(kTechNoValue), reach = _mm256_set1_pd(1e-6);
@@ -226,8 +221,8 @@ __attribute__((target("avx2"))) size_t WideRecurrence(const double* x, double* y
 
 // The bars of FinishValues whose eight flags are all down, four bars to a
 // register; gives where it stopped (at the first eight with a flag).
-__attribute__((target("avx2"))) size_t WideCleanValues(const double* x, double* v, const uint8_t* f, size_t j,
-                                                       size_t len, bool& stray) {
+CV_WIDE_FUNCTION size_t WideCleanValues(const double* x, double* v, const uint8_t* f, size_t j, size_t len,
+                                        bool& stray) {
   const __m256d none = _mm256_set1_pd(kTechNoValue), reach = _mm256_set1_pd(1e-6);
   const __m256d sign = _mm256_set1_pd(-0.0);
   __m256d near = _mm256_setzero_pd();
@@ -291,7 +286,7 @@ void NarrowOperator(int32_t code, const COperands& o, double* out, size_t len) {
 #if defined(CV_TECH_AVX2)
 // The same loops built for the wider registers: each bar gets the same
 // operation, so the same bits.
-__attribute__((target("avx2"))) void WideOperator(int32_t code, const COperands& o, double* out, size_t len) {
+CV_WIDE_FUNCTION void WideOperator(int32_t code, const COperands& o, double* out, size_t len) {
   WithOperator(code, [&](auto op) { OperatorLoop(op, o, out, len); });
 }
 #endif
@@ -767,7 +762,7 @@ void CTechProgram::RunColumns(CTechFormula& owner, const double* const* fields, 
   }
 }
 
-void CTechProgram::AllowWideRegisters(bool allowed) { g_bWideAllowed = allowed; }
+void CTechProgram::AllowWideRegisters(bool allowed) { AllowWideRoute(allowed); }
 
 CTechProgram::CColumn CTechProgram::Col(int32_t n, const uint8_t* fin, const uint8_t* outer, CBuffer buf, bool zero) {
   const CNode& node = m_nodes[static_cast<size_t>(n)];
