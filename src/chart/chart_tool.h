@@ -14,6 +14,7 @@
 
 class CArchive;
 class CCorvantiViewChart;
+class IChartToolView;
 
 // Tool families, by their commands: line tools 10979-10986, Fibonacci
 // tools 10987-10992, Gann and Raff tools 10993-10996.
@@ -101,7 +102,7 @@ class CChartToolMaker {
  public:
   virtual ~CChartToolMaker() = default;
   virtual bool Makes(int family, int kind) const = 0;
-  virtual std::unique_ptr<CChartTool> Make(CCorvantiViewChart& view, int family, int kind, int16_t pane) const = 0;
+  virtual std::unique_ptr<CChartTool> Make(IChartToolView& view, int family, int kind, int16_t pane) const = 0;
 };
 
 using CChartToolList = std::vector<std::unique_ptr<CChartTool>>;

@@ -21,6 +21,7 @@
 #include "chart/chart_print.h"
 #include "chart/chart_slots.h"
 #include "chart/chart_study.h"
+#include "chart/chart_tool_view.h"
 #include "chart/chart_view_types.h"
 #include "history/core/timekey.h"
 #include "history/series/bar_period.h"
@@ -29,6 +30,7 @@
 
 class CChartCalendar;
 class IChartExportHost;
+class CChartExporter;
 class IChartCommandHost;
 class CChartIntraday;
 struct CChartLiveState;
@@ -44,6 +46,7 @@ class CChartViewInput;
 class CChartViewLayout;
 class CChartViewLoader;
 class CChartViewTools;
+class IChartToolSite;
 class CChartToolMaker;
 class CChartTool;
 struct CChartToolArrays;
@@ -69,7 +72,7 @@ class CSymbolRecord;
 // The view keeps its methods here; its state lives in parts of their own
 // files (panes and layout, loading, live updates, interaction, drawing
 // objects), so a change to one part compiles without the others.
-class CCorvantiViewChart {
+class CCorvantiViewChart final : public IChartToolView {
  public:
   using CChartMark = ::CChartMark;
   using CValueCursor = CChartValueCursor;
@@ -117,7 +120,7 @@ class CCorvantiViewChart {
   void SetCalendar(const CChartCalendar* calendar);
 
   // ---- series ----
-  CPriceSeries* GetSeries(int n) const;
+  CPriceSeries* GetSeries(int n) const override;
   void SetSeries(int n, std::unique_ptr<CPriceSeries> series);
   std::unique_ptr<CPriceSeries> TakeSeries(int n);
   const std::string& GetSeriesSymbol(int n) const;
@@ -177,11 +180,11 @@ class CCorvantiViewChart {
   bool OnUpdateExportData() const;
   // The save dialog, the login's rights and the error box of the export;
   // unset: nothing is exported.
-  void SetExportHost(IChartExportHost* host) { m_exportHost = host; }
+  void SetExportHost(IChartExportHost* host);
   IChartExportHost& ExportHost() const;
 
   // ---- period ----
-  CBarPeriod GetBarPeriod() const { return m_period; }
+  CBarPeriod GetBarPeriod() const override { return m_period; }
   // A different period forgets the user sizes, turns bar-like panes into
   // line panes for per change and per tick, resets the range and
   // recomputes every study.
@@ -220,8 +223,8 @@ class CCorvantiViewChart {
   void AddSeriesToTimeAxis(int n);
   void FreePositionMap();
   void AddPosition(int32_t index);
-  int32_t GetFirstVisibleBar() const { return m_firstVisible; }
-  int32_t GetLastVisibleBar() const { return m_lastVisible; }
+  int32_t GetFirstVisibleBar() const override { return m_firstVisible; }
+  int32_t GetLastVisibleBar() const override { return m_lastVisible; }
   const CTimeKey& GetFirstVisibleKey() const { return m_firstVisibleKey; }
   const CTimeKey& GetLastVisibleKey() const { return m_lastVisibleKey; }
   void SetVisibleRange(int32_t first, int32_t last);
@@ -234,7 +237,7 @@ class CCorvantiViewChart {
   int32_t m_reloadInProgress = 0;  // cleared by every build
 
   // ---- panes ----
-  int16_t GetPaneKind(int pane) const;
+  int16_t GetPaneKind(int pane) const override;
   // Stores the code. Pane 0 entering or leaving point and figure or renko
   // lifts the visible limit; every study recomputes unless a pane other
   // than 0 becomes a study pane.
@@ -256,7 +259,7 @@ class CCorvantiViewChart {
   // 0 of no price kind becomes a candle pane.
   void ValidateChartKinds();
   // The pane less the axes of the view's side.
-  CChartRect GetPanePlotRect(int pane) const;
+  CChartRect GetPanePlotRect(int pane) const override;
   bool HasBothScaleStudy(int pane) const;
   // The view's side from the series and studies of the panes; an Ichimoku
   // study widens the right margin to its lead, else `widen` takes the
@@ -285,31 +288,31 @@ class CCorvantiViewChart {
   std::string GetPeriodCaption(int32_t language) const;
 
   // ---- pane elements and coordinates ----
-  CChart* GetPaneChart(int pane) const;
+  CChart* GetPaneChart(int pane) const override;
   // Installs a ready element; pane 0's trade signals move to it; null
   // empties the pane.
   void SetPaneChart(int pane, std::unique_ptr<CChart> chart);
-  int GetPaneCount() const;
+  int GetPaneCount() const override;
   int16_t GetSeriesScaleSide(int n) const;
   void SetSeriesScaleSide(int n, int16_t code);
   // Side 0 (left) or 1 (right) the pane's values use; false for an empty
   // pane or one with nothing to take a side from.
   bool GetPaneScaleSide(int pane, int16_t& side) const;
-  bool BarToX(int pane, int32_t position, int32_t& x) const;
-  bool XToBar(int32_t x, int32_t& position) const;
-  bool ValueToY(int pane, double value, int32_t& y) const;
-  bool YToValue(int32_t y, int pane, double& value) const;
-  bool ValueToHeight(int pane, double difference, int32_t& height) const;
-  CTimeKey GetBarTime(int32_t position) const;
-  int32_t FindBar(int n, const CTimeKey& key) const;
-  int32_t FindNearestBar(int n, const CTimeKey& key) const;
-  double GetBarValue(int n, int code, int32_t position) const;
-  double GetBarSpacing() const;
+  bool BarToX(int pane, int32_t position, int32_t& x) const override;
+  bool XToBar(int32_t x, int32_t& position) const override;
+  bool ValueToY(int pane, double value, int32_t& y) const override;
+  bool YToValue(int32_t y, int pane, double& value) const override;
+  bool ValueToHeight(int pane, double difference, int32_t& height) const override;
+  CTimeKey GetBarTime(int32_t position) const override;
+  int32_t FindBar(int n, const CTimeKey& key) const override;
+  int32_t FindNearestBar(int n, const CTimeKey& key) const override;
+  double GetBarValue(int n, int code, int32_t position) const override;
+  double GetBarSpacing() const override;
   // Pixels per position; a spacing that is not positive and finite is refused.
   bool SetBarSpacing(double spacing);
   int32_t SetFirstBarX(int32_t x);
   int32_t GetFirstBarX() const;
-  int32_t GetTextHeight() const;
+  int32_t GetTextHeight() const override;
   void SetTextHeight(int32_t height);
   int32_t GetAxisWidth(int side) const;
   void SetAxisWidth(int side, int32_t width);
@@ -333,7 +336,7 @@ class CCorvantiViewChart {
   int32_t m_fourStyle = 0;
 
   // Pane rectangles and the time-axis strip, laid out by the drawing.
-  CChartRect GetPaneRect(int pane) const;
+  CChartRect GetPaneRect(int pane) const override;
   void SetPaneRect(int pane, const CChartRect& rect);
   const CChartRect& GetTimeAxisRect() const;
   void SetTimeAxisRect(const CChartRect& rect);
@@ -353,9 +356,9 @@ class CCorvantiViewChart {
   // within the map.
   int32_t GetSeriesLastVisibleBar(int n) const;
   // The map entry of the last position, 0 for an empty map.
-  int32_t GetLastMappedBar() const;
+  int32_t GetLastMappedBar() const override;
   // Printing scales rectangles by the printer's factors; the screen keeps them.
-  CChartRect ScaleRect(const CChartRect& rect) const;
+  CChartRect ScaleRect(const CChartRect& rect) const override;
   void SetPrintScale(double x, double y);
   // 1 recomputes the axis entries and the value scales, 0 only repaints;
   // the window does the painting.
@@ -367,7 +370,7 @@ class CCorvantiViewChart {
   // Background mode 1 (white, the default) or 0 ("Second Background Color").
   int32_t GetBackgroundMode() const { return m_backgroundMode; }
   void SetBackgroundMode(int32_t mode) { m_backgroundMode = mode ? 1 : 0; }
-  ChartColor GetBackColor() const;
+  ChartColor GetBackColor() const override;
   ChartColor GetTextColor() const;
   int32_t m_horzGrid = 1;
   int32_t m_vertGrid = 0;
@@ -550,7 +553,7 @@ class CCorvantiViewChart {
 
  public:
   std::string FormatTimeKey(const CTimeKey& key, int32_t periodType, bool withYear) const;
-  int GetLegendDecimals(int n) const;
+  int GetLegendDecimals(int n) const override;
   ChartColor GetLegendColor(int n) const;
 
   static CChartFont CreateChartFont(int32_t height);
@@ -643,7 +646,7 @@ class CCorvantiViewChart {
   int32_t GetRequestedBarsOnScreen() const;
   bool IsAllShown() const;
   bool IsDetached() const;
-  int32_t GetPositionCount() const { return static_cast<int32_t>(m_positionMap.size()); }
+  int32_t GetPositionCount() const override { return static_cast<int32_t>(m_positionMap.size()); }
 
   // The held value cursor (cross-hair): the arrows move it instead of
   // scrolling and zooming.
@@ -855,7 +858,7 @@ class CCorvantiViewChart {
   // Arms a tool kind of a family for the next click; false when the maker
   // does not make it.
   bool ArmDrawingTool(int family, int kind);
-  CChartToolArrays& GetDrawingTools();
+  CChartToolArrays& GetDrawingTools() override;
   // x moved to the centre of the bar slot under it (never past the pane's
   // plot right); the pointer's x when that slot lies left of the picture.
   int32_t SnapToBarSlot(int pane, int32_t x) const;
@@ -898,7 +901,7 @@ class CCorvantiViewChart {
   // any other code).
   int32_t OnHScroll(int code, int32_t position);
   const CChartLogFont& GetChartFont() const;
-  const CChartFont& GetChartFontObject() const;
+  const CChartFont& GetChartFontObject() const override;
   ChartColor GetGridColor() const;
   void SetGridColor(ChartColor colour);
   int16_t GetHorzGridStyle() const { return m_horzGridStyle; }
@@ -1092,7 +1095,6 @@ class CCorvantiViewChart {
 
   IChartHost* m_host = nullptr;
   IChartSurface* m_surface = nullptr;
-  IChartExportHost* m_exportHost = nullptr;
   const IChartStudyMaker* m_studyMaker = nullptr;
   IChartSpreadSource* m_spreadSource = nullptr;
   std::unique_ptr<IChartViewOps> m_ownOps;
@@ -1190,6 +1192,15 @@ class CCorvantiViewChart {
   std::unique_ptr<CChartLiveState> m_live;
   std::unique_ptr<CChartViewLayout> m_layout;
   std::unique_ptr<CChartViewInput> m_input;
+  // What the drawing tools and the export ask of the view
+  // (chart_view_face.cpp).
+  class CToolSite;
+  class CExportSource;
+  std::unique_ptr<IChartExportSource> NewExportSource();
+  std::unique_ptr<IChartExportSource> m_exportSource;
+  std::unique_ptr<CChartExporter> m_exporter;
+  std::unique_ptr<IChartToolSite> NewToolSite();
+  std::unique_ptr<IChartToolSite> m_toolSite;
   std::unique_ptr<CChartViewTools> m_tools;
 
   void StoreFile(CArchive& ar);

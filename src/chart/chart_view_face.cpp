@@ -1,0 +1,116 @@
+// The chart view's face of its drawing tools and its data export: each
+// call goes to the part that does the work (chart_view_tools.cpp,
+// chart_export.cpp), which reaches the rest of the view through the
+// adapters below.
+#include "chart/chart_export_host.h"
+#include "chart/chart_view.h"
+#include "chart/chart_view_input.h"
+#include "chart/chart_view_tools.h"
+
+class CCorvantiViewChart::CToolSite final : public IChartToolSite {
+ public:
+  explicit CToolSite(CCorvantiViewChart& view) : m_view(view) {}
+  bool GetToolPaneAt(CChartPoint point, int16_t& pane) const override {
+    return !m_view.GetTimeAxis().empty() && m_view.GetPaneAt(point, pane);
+  }
+  void ShowSelection(int flag) override { m_view.ShowSelection(flag); }
+  void Redraw(int rescale) override { m_view.Redraw(rescale); }
+  void AfterDrawingTools(CChartDC& dc, int mode) override { m_view.DrawHost().AfterDrawingTools(dc, mode); }
+  IChartCommandHost& CommandHost() override { return m_view.CommandHost(); }
+  void SayCommand(int id, const std::string& why) override { m_view.SayCommand(id, why); }
+
+ private:
+  CCorvantiViewChart& m_view;
+};
+
+std::unique_ptr<IChartToolSite> CCorvantiViewChart::NewToolSite() { return std::make_unique<CToolSite>(*this); }
+
+std::vector<CChartMark>& CCorvantiViewChart::GetMarks() { return m_tools->marks; }
+
+int CCorvantiViewChart::GetSelectedMark() const { return m_tools->selectedMark; }
+
+void CCorvantiViewChart::SetSelectedMark(int index) { m_tools->selectedMark = index; }
+
+void CCorvantiViewChart::SetToolMaker(const CChartToolMaker* maker) { m_tools->drawing.maker = maker; }
+
+CChartToolArrays& CCorvantiViewChart::GetDrawingTools() { return m_tools->drawing; }
+
+bool CCorvantiViewChart::ArmDrawingTool(int family, int kind) { return m_tools->ArmDrawingTool(family, kind); }
+
+int32_t CCorvantiViewChart::SnapToBarSlot(int pane, int32_t x) const { return m_tools->SnapToBarSlot(pane, x); }
+
+int CCorvantiViewChart::HitTestTools(CChartPoint point, const void** object) { return m_tools->HitTest(point, object); }
+
+bool CCorvantiViewChart::ToolButtonDown(CChartPoint point) { return m_tools->ButtonDown(point); }
+
+bool CCorvantiViewChart::ToolMouseMove(CChartPoint point) { return m_tools->MouseMove(point); }
+
+bool CCorvantiViewChart::ToolButtonUp(CChartPoint point) { return m_tools->ButtonUp(point); }
+
+CChartTool* CCorvantiViewChart::FindTool(const void* object) { return m_tools->Find(object); }
+
+bool CCorvantiViewChart::DeleteSelectedTool() { return m_tools->DeleteSelected(); }
+
+void CCorvantiViewChart::RemovePaneTools(int n) { m_tools->RemovePane(n); }
+
+void CCorvantiViewChart::DeleteAllTools() { m_tools->DeleteAll(); }
+
+bool CCorvantiViewChart::HasDrawingTools() const { return m_tools->HasTools(); }
+
+void CCorvantiViewChart::ReanchorTools() { m_tools->Reanchor(); }
+
+void CCorvantiViewChart::DrawTools(CChartDC& dc, int mode) { m_tools->Draw(dc, mode); }
+
+void CCorvantiViewChart::DrawToolRubberBand(CChartDC& dc) { m_tools->DrawRubberBand(dc); }
+
+bool CCorvantiViewChart::OnFibonacciCommand(int id) { return m_tools->OnFibonacciCommand(id); }
+
+int CCorvantiViewChart::GetFibonacciCommandCheck(int id) const { return m_tools->GetFibonacciCommandCheck(id); }
+
+// ---- the data export ----
+
+class CCorvantiViewChart::CExportSource final : public IChartExportSource {
+ public:
+  explicit CExportSource(CCorvantiViewChart& view) : m_view(view) {}
+  CPriceSeries* GetSeries(int n) const override { return m_view.GetSeries(n); }
+  const std::string& GetSeriesSymbol(int n) const override { return m_view.GetSeriesSymbol(n); }
+  const std::string& GetSeriesName(int n, int language) const override { return m_view.GetSeriesName(n, language); }
+  int32_t GetLanguage() const override { return m_view.GetLanguage(); }
+  CBarPeriod GetBarPeriod() const override { return m_view.GetBarPeriod(); }
+  CExportViewState GetExportViewState() const override {
+    CExportViewState state;
+    state.period = m_view.m_period;
+    state.rangeStart = m_view.m_rangeStart;
+    state.rangeEnd = m_view.m_rangeEnd;
+    state.backgroundMode = m_view.GetBackgroundMode();
+    state.barCount = m_view.m_requestCount;
+    state.requestFlag = m_view.m_requestFlagValue;
+    return state;
+  }
+  void ShowExportMessage(const std::string& text) override { m_view.Host().ShowMessage(0, text); }
+
+ private:
+  CCorvantiViewChart& m_view;
+};
+
+std::unique_ptr<IChartExportSource> CCorvantiViewChart::NewExportSource() {
+  return std::make_unique<CExportSource>(*this);
+}
+
+int CCorvantiViewChart::ExportText(const std::string& path, const std::string& extension, int n) {
+  return m_exporter->ExportText(path, extension, n);
+}
+
+int CCorvantiViewChart::ExportDataFile(const std::string& path, int n) { return m_exporter->ExportDataFile(path, n); }
+
+int CCorvantiViewChart::ExportTsText(const std::string& path, int n, int mode) {
+  return m_exporter->ExportTsText(path, n, mode);
+}
+
+void CCorvantiViewChart::OnExportData() { m_exporter->OnExportData(); }
+
+bool CCorvantiViewChart::OnUpdateExportData() const { return m_exporter->OnUpdateExportData(); }
+
+void CCorvantiViewChart::SetExportHost(IChartExportHost* host) { m_exporter->SetHost(host); }
+
+IChartExportHost& CCorvantiViewChart::ExportHost() const { return m_exporter->Host(); }
