@@ -18,6 +18,8 @@
 #include "chart/chart_dc.h"
 #include "chart/chart_export.h"
 #include "chart/chart_host.h"
+#include "chart/chart_list_commands.h"
+#include "chart/chart_pane_editor.h"
 #include "chart/chart_print.h"
 #include "chart/chart_slots.h"
 #include "chart/chart_study.h"
@@ -72,7 +74,7 @@ class CSymbolRecord;
 // The view keeps its methods here; its state lives in parts of their own
 // files (panes and layout, loading, live updates, interaction, drawing
 // objects), so a change to one part compiles without the others.
-class CCorvantiViewChart final : public IChartToolView {
+class CCorvantiViewChart final : public IChartToolView, public IChartPaneEditor, public IChartListCommands {
  public:
   using CChartMark = ::CChartMark;
   using CValueCursor = CChartValueCursor;
@@ -244,8 +246,8 @@ class CCorvantiViewChart final : public IChartToolView {
   void SetPaneKind(int pane, int16_t kind);
   // Builds the pane's element for a kind code (56 changes nothing); 51 and
   // 53 become a study pane holding the Volume or Turnover(Interval) study.
-  int CreatePaneChart(int pane, int16_t code);
-  void DeletePaneChart(int pane);
+  int CreatePaneChart(int pane, int16_t code) override;
+  void DeletePaneChart(int pane) override;
   void DeleteAllPaneCharts();
   // Every study of the pane draws on the element and takes its series.
   void AttachPaneStudies(int pane, CChart* chart);
@@ -264,7 +266,7 @@ class CCorvantiViewChart final : public IChartToolView {
   // The view's side from the series and studies of the panes; an Ichimoku
   // study widens the right margin to its lead, else `widen` takes the
   // margin `shrink` bars in (at least 5).
-  void UpdateScaleSide(int widen, int shrink);
+  void UpdateScaleSide(int widen, int shrink) override;
 
   // ---- point-and-figure and renko sizes ----
   // 0.1 without bars; else 4% of the price range to 5 significant digits
@@ -340,7 +342,7 @@ class CCorvantiViewChart final : public IChartToolView {
   void SetPaneRect(int pane, const CChartRect& rect);
   const CChartRect& GetTimeAxisRect() const;
   void SetTimeAxisRect(const CChartRect& rect);
-  CChartStudyList& GetPaneStudies(int pane);
+  CChartStudyList& GetPaneStudies(int pane) override;
   bool PaneHasSeries(int pane, int n) const;
   // The view's side code: 10 left, 11 right, 12 both (also when a pane's
   // own side differs from it).
@@ -362,7 +364,7 @@ class CCorvantiViewChart final : public IChartToolView {
   void SetPrintScale(double x, double y);
   // 1 recomputes the axis entries and the value scales, 0 only repaints;
   // the window does the painting.
-  void Redraw(int rescale);
+  void Redraw(int rescale) override;
   bool HasSpreadFormula() const { return m_spreadSource && m_spreadSource->HasSpreadFormula(); }
   // A spread chart's legs, once the last of them from slot n on has
   // arrived, keep only their newest bars up to the shortest leg's count.
@@ -378,8 +380,8 @@ class CCorvantiViewChart final : public IChartToolView {
   int16_t m_vertGridStyle = 2;
   // The highlighted object (element, study, signal or tool); cleared when
   // it is deleted.
-  const void* GetSelectedObject() const;
-  void SetSelectedObject(const void* object);
+  const void* GetSelectedObject() const override;
+  void SetSelectedObject(const void* object) override;
 
   // ---- history loading ----
   // Load queue: one slot loads at a time, the others wait their turn.
@@ -726,12 +728,12 @@ class CCorvantiViewChart final : public IChartToolView {
   bool IsChartCommandChecked(int id) const;
   // 10200-10222: the period of the command's type (10218 and 10222 ask
   // the count first).
-  void OnPeriodCommand(int id);
+  void OnPeriodCommand(int id) override;
   // While logged in, a different period reloads the three series.
   void ChangeBarPeriod(const CBarPeriod& period);
-  void ApplyChartTypeFromList(int command);
+  void ApplyChartTypeFromList(int command) override;
   // Studies above 10838 but 10901 are refused on per change and per tick.
-  void ApplyStudyFromList(int command);
+  void ApplyStudyFromList(int command) override;
   // On: a full reload; off: live bars and recorders of every series stop.
   void ApplyAutoUpdate(bool on);
   // Retransmission: every series released and reloaded from the server.
@@ -760,10 +762,10 @@ class CCorvantiViewChart final : public IChartToolView {
 
   // ---- removing panes and small helpers (chart_panes_remove.cpp) ----
   // Pane n's height goes to the panes above it.
-  void CollapsePane(int n);
+  void CollapsePane(int n) override;
   // The panes below n move up one slot with their elements, kinds and
   // studies; the last slot is left empty. Nothing for pane 0.
-  void RemovePane(int n);
+  void RemovePane(int n) override;
   // Pane 0's point-and-figure columns or renko bricks are built again; with
   // liftLimit (or a new count) the newest position is shown.
   void RefreshPointFigure(bool liftLimit);
@@ -779,7 +781,7 @@ class CCorvantiViewChart final : public IChartToolView {
   // The drawing tools of every pane (screen 1, printing 0).
   void DrawTools(CChartDC& dc, int mode);
   int GetRequestBlockSize(int n) const { return GetBlockSize(n); }
-  void SetRelayout(bool on);
+  void SetRelayout(bool on) override;
   ChartColor GetSeriesTextColor(int n) const;
   // The full-page chart gadget's symbols (a second one for compare).
   void LinkGadgetSymbols(const std::string& symbol, const std::string& second);
@@ -955,7 +957,7 @@ class CCorvantiViewChart final : public IChartToolView {
   void BuildDataList();
   // While the list shows this view: rebuilt after its series or studies
   // changed.
-  void UpdateDataList();
+  void UpdateDataList() override;
   // The list's close box switched the list off.
   void OnDataListClosed();
   // A series went or the view closes: both windows let this view go.
