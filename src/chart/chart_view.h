@@ -1012,8 +1012,7 @@ class CCorvantiViewChart final : public IChartToolView, public IChartPaneEditor,
   // False when there was nothing to draw (no bars, no screen layout).
   bool PrintChart(CChartDC& dc, const CChartPrintInfo& info);
   void PrintDataRows(CChartDC& dc, const CChartPrintInfo& info);
-  CChartPrintState& GetPrintState() { return m_printState; }
-  CChartPrintState m_printState;
+  CChartPrintState& GetPrintState();
 
   // ---- what the new-chart set-up fills ----
   bool IsAutoUpdate() const { return m_autoUpdate != 0; }
@@ -1194,15 +1193,20 @@ class CCorvantiViewChart final : public IChartToolView, public IChartPaneEditor,
   std::unique_ptr<CChartLiveState> m_live;
   std::unique_ptr<CChartViewLayout> m_layout;
   std::unique_ptr<CChartViewInput> m_input;
-  // What the drawing tools and the export ask of the view
+  // What the drawing tools, the export and the printing ask of the view
   // (chart_view_face.cpp).
   class CToolSite;
   class CExportSource;
-  std::unique_ptr<IChartExportSource> NewExportSource();
-  std::unique_ptr<IChartExportSource> m_exportSource;
+  class CPrintSite;
+  struct CPartSites {
+    std::unique_ptr<IChartToolSite> tools;
+    std::unique_ptr<IChartExportSource> exporting;
+    std::unique_ptr<IChartPrintSite> printing;
+  };
+  static CPartSites NewPartSites(CCorvantiViewChart& view);
+  CPartSites m_sites;
+  std::unique_ptr<CChartPrinter> m_printer;
   std::unique_ptr<CChartExporter> m_exporter;
-  std::unique_ptr<IChartToolSite> NewToolSite();
-  std::unique_ptr<IChartToolSite> m_toolSite;
   std::unique_ptr<CChartViewTools> m_tools;
 
   void StoreFile(CArchive& ar);

@@ -1,10 +1,12 @@
-// The chart view's face of its drawing tools and its data export: each
-// call goes to the part that does the work (chart_view_tools.cpp,
-// chart_export.cpp), which reaches the rest of the view through the
-// adapters below.
+// The chart view's face of its drawing tools, its data export and its
+// printing: each call goes to the part that does the work
+// (chart_view_tools.cpp, chart_export.cpp, chart_print.cpp), which reaches
+// the rest of the view through the adapters below.
+#include "chart/chart_element.h"
 #include "chart/chart_export_host.h"
 #include "chart/chart_view.h"
 #include "chart/chart_view_input.h"
+#include "chart/chart_view_layout.h"
 #include "chart/chart_view_tools.h"
 
 class CCorvantiViewChart::CToolSite final : public IChartToolSite {
@@ -22,8 +24,6 @@ class CCorvantiViewChart::CToolSite final : public IChartToolSite {
  private:
   CCorvantiViewChart& m_view;
 };
-
-std::unique_ptr<IChartToolSite> CCorvantiViewChart::NewToolSite() { return std::make_unique<CToolSite>(*this); }
 
 std::vector<CChartMark>& CCorvantiViewChart::GetMarks() { return m_tools->marks; }
 
@@ -93,10 +93,6 @@ class CCorvantiViewChart::CExportSource final : public IChartExportSource {
   CCorvantiViewChart& m_view;
 };
 
-std::unique_ptr<IChartExportSource> CCorvantiViewChart::NewExportSource() {
-  return std::make_unique<CExportSource>(*this);
-}
-
 int CCorvantiViewChart::ExportText(const std::string& path, const std::string& extension, int n) {
   return m_exporter->ExportText(path, extension, n);
 }
@@ -114,3 +110,61 @@ bool CCorvantiViewChart::OnUpdateExportData() const { return m_exporter->OnUpdat
 void CCorvantiViewChart::SetExportHost(IChartExportHost* host) { m_exporter->SetHost(host); }
 
 IChartExportHost& CCorvantiViewChart::ExportHost() const { return m_exporter->Host(); }
+
+// ---- printing ----
+
+class CCorvantiViewChart::CPrintSite final : public IChartPrintSite {
+ public:
+  explicit CPrintSite(CCorvantiViewChart& view) : m_view(view) {}
+  CPriceSeries* GetSeries(int n) const override { return m_view.GetSeries(n); }
+  const std::string& GetSeriesSymbol(int n) const override { return m_view.GetSeriesSymbol(n); }
+  CBarPeriod GetBarPeriod() const override { return m_view.GetBarPeriod(); }
+  bool IsDataTableShown() const override { return m_view.m_dataTableShown != 0; }
+  void Redraw(int rescale) override { m_view.Redraw(rescale); }
+  CChartRect GetScreenRect() const override { return m_view.m_layout->drawRect; }
+  void SetPrintScale(double x, double y) override { m_view.SetPrintScale(x, y); }
+  CChartFont& DrawFont() override { return m_view.m_layout->drawFont; }
+  ChartColor GetTextColor() const override { return m_view.GetTextColor(); }
+  bool HasTimeAxis() const override { return !m_view.GetTimeAxis().empty(); }
+  bool PrintPane(CChartDC& dc, int pane) override {
+    CChart* chart = m_view.GetPaneChart(pane);
+    const CChartRect& rect = m_view.m_layout->paneRects[pane];
+    if (!chart || m_view.GetPaneKind(pane) == kPaneKindEmpty || rect.Height() <= kChartPrintMinPaneHeight ||
+        rect.Width() <= 2 * m_view.GetAxisWidth(1))
+      return false;
+    m_view.DrawPaneContents(dc, pane, *chart);
+    return true;
+  }
+  void PrintObjects(CChartDC& dc) override {
+    m_view.DrawTools(dc, 0);
+    m_view.DrawComments(dc);
+    m_view.DrawMarks(dc);
+  }
+
+ private:
+  CCorvantiViewChart& m_view;
+};
+
+int CCorvantiViewChart::GetPrintRowCount() const { return m_printer->GetPrintRowCount(); }
+
+void CCorvantiViewChart::OnBeginPrinting(CChartDC& dc, CChartPrintInfo& info) { m_printer->OnBeginPrinting(dc, info); }
+
+void CCorvantiViewChart::OnPrint(CChartDC& dc, CChartPrintInfo& info) { m_printer->OnPrint(dc, info); }
+
+bool CCorvantiViewChart::PrintChart(CChartDC& dc, const CChartPrintInfo& info) {
+  return m_printer->PrintChart(dc, info);
+}
+
+void CCorvantiViewChart::PrintDataRows(CChartDC& dc, const CChartPrintInfo& info) {
+  m_printer->PrintDataRows(dc, info);
+}
+
+CChartPrintState& CCorvantiViewChart::GetPrintState() { return m_printer->State(); }
+
+CCorvantiViewChart::CPartSites CCorvantiViewChart::NewPartSites(CCorvantiViewChart& view) {
+  CPartSites sites;
+  sites.tools = std::make_unique<CToolSite>(view);
+  sites.exporting = std::make_unique<CExportSource>(view);
+  sites.printing = std::make_unique<CPrintSite>(view);
+  return sites;
+}
