@@ -1,4 +1,5 @@
-// The chart view's face of its drawing tools, its data export and its
+// The chart view's face of its drawing tools, comments and marks, its
+// data export and its
 // printing: each call goes to the part that does the work
 // (chart_view_tools.cpp, chart_export.cpp, chart_print.cpp), which reaches
 // the rest of the view through the adapters below.
@@ -20,6 +21,9 @@ class CCorvantiViewChart::CToolSite final : public IChartToolSite {
   void AfterDrawingTools(CChartDC& dc, int mode) override { m_view.DrawHost().AfterDrawingTools(dc, mode); }
   IChartCommandHost& CommandHost() override { return m_view.CommandHost(); }
   void SayCommand(int id, const std::string& why) override { m_view.SayCommand(id, why); }
+  std::array<CChartPoint, 7> MarkPolygon(const CChartMark& mark) const override {
+    return CCorvantiViewChart::MarkPolygon(mark);
+  }
 
  private:
   CCorvantiViewChart& m_view;
@@ -62,6 +66,26 @@ void CCorvantiViewChart::ReanchorTools() { m_tools->Reanchor(); }
 void CCorvantiViewChart::DrawTools(CChartDC& dc, int mode) { m_tools->Draw(dc, mode); }
 
 void CCorvantiViewChart::DrawToolRubberBand(CChartDC& dc) { m_tools->DrawRubberBand(dc); }
+
+int CCorvantiViewChart::HitTestMark(CChartPoint point) const { return m_tools->HitTestMark(point); }
+
+int CCorvantiViewChart::HitTestComment(CChartPoint point) const { return m_tools->HitTestComment(point); }
+
+void CCorvantiViewChart::DeleteSelectedMark() { m_tools->DeleteSelectedMark(); }
+
+void CCorvantiViewChart::DeleteAllMarks() { m_tools->DeleteAllMarks(); }
+
+void CCorvantiViewChart::DeleteSelectedComment() { m_tools->DeleteSelectedComment(); }
+
+void CCorvantiViewChart::DeleteAllComments() { m_tools->DeleteAllComments(); }
+
+const std::vector<CChartComment>& CCorvantiViewChart::GetComments() const { return m_tools->comments; }
+
+std::vector<CChartComment>& CCorvantiViewChart::GetComments() { return m_tools->comments; }
+
+int CCorvantiViewChart::GetSelectedComment() const { return m_tools->selectedComment; }
+
+void CCorvantiViewChart::ReanchorObjects() { m_tools->ReanchorObjects(); }
 
 bool CCorvantiViewChart::OnFibonacciCommand(int id) { return m_tools->OnFibonacciCommand(id); }
 

@@ -21,6 +21,7 @@ class CChartDC;
 class CChartViewInput;
 class IChartCommandHost;
 class IChartToolView;
+struct CChartMark;
 
 // What the drawing tools ask of the rest of the chart view.
 class IChartToolSite {
@@ -37,6 +38,8 @@ class IChartToolSite {
   virtual IChartCommandHost& CommandHost() = 0;
   // Tells the user why a command did nothing.
   virtual void SayCommand(int id, const std::string& why) = 0;
+  // The mark's arrow as a polygon of seven points at its point.
+  virtual std::array<CChartPoint, 7> MarkPolygon(const CChartMark& mark) const = 0;
 };
 
 // An up (1) or down (2) arrow mark at a bar of pane 0.
@@ -140,6 +143,21 @@ class CChartViewTools {
   // command is not the selected Fibonacci tool's.
   bool OnFibonacciCommand(int id);
   int GetFibonacciCommandCheck(int id) const;
+
+  // ---- comments and marks ----
+  // The last mark in list order whose arrow holds the point; the first
+  // comment whose frame does; -1 for none.
+  int HitTestMark(CChartPoint point) const;
+  int HitTestComment(CChartPoint point) const;
+  void DeleteSelectedMark();
+  void DeleteAllMarks();
+  void DeleteSelectedComment();
+  // Also numbers the next numbered comment 1 again.
+  void DeleteAllComments();
+  // Every comment and mark whose bar no longer shows the time it was put
+  // on moves to the bar of that time (-1 when series 0 has none); the
+  // tools re-anchor too.
+  void ReanchorObjects();
 
   std::vector<CChartMark> marks;
   int selectedMark = -1;
