@@ -786,21 +786,17 @@ class CCorvantiViewChart final : public IChartToolView, public IChartPaneEditor,
   // The full-page chart gadget's symbols (a second one for compare).
   void LinkGadgetSymbols(const std::string& symbol, const std::string& second);
 
-  // ---- comments and marks (chart_objects.cpp) ----
-  // The last mark in list order whose arrow holds the point; the first
-  // comment whose frame does; -1 for none.
+  // ---- comments and marks: hit tests, deleting and re-anchoring are the
+  // tools part's (chart_view_tools.h); editing is chart_comments.cpp ----
   int HitTestMark(CChartPoint point) const;
   int HitTestComment(CChartPoint point) const;
   void DeleteSelectedMark();
   void DeleteAllMarks();
   void DeleteSelectedComment();
-  // Also numbers the next numbered comment 1 again.
   void DeleteAllComments();
   const std::vector<CChartComment>& GetComments() const;
   std::vector<CChartComment>& GetComments();
   int GetSelectedComment() const;
-  // Every comment and mark whose bar no longer shows the time it was put
-  // on moves to the bar of that time (-1 when series 0 has none).
   void ReanchorObjects();
   // Only when the chart has drawing tools, comments or marks.
   void ReanchorObjectsIfAny();
@@ -854,33 +850,24 @@ class CCorvantiViewChart final : public IChartToolView, public IChartPaneEditor,
   void OnModifyStudyFormula();
   void ApplyFormulaEdits();
 
-  // ---- drawing tools (chart_view_drawtools.cpp) ----
+  // ---- drawing tools: the tools part does the work (chart_view_tools.h) ----
   // The program's maker of the tool classes; without one no family arms.
   void SetToolMaker(const CChartToolMaker* maker);
-  // Arms a tool kind of a family for the next click; false when the maker
-  // does not make it.
   bool ArmDrawingTool(int family, int kind);
   CChartToolArrays& GetDrawingTools() override;
-  // x moved to the centre of the bar slot under it (never past the pane's
-  // plot right); the pointer's x when that slot lies left of the picture.
   int32_t SnapToBarSlot(int pane, int32_t x) const;
-  // The tools' part of the mouse handlers; true when the event was theirs.
   bool ToolButtonDown(CChartPoint point);
   bool ToolMouseMove(CChartPoint point);
   bool ToolButtonUp(CChartPoint point);
-  // The topmost tool under the point (hit code by family, 0 none).
   int HitTestTools(CChartPoint point, const void** object);
   bool DeleteSelectedTool();
-  // The tool an object pointer names, or null.
   CChartTool* FindTool(const void* object);
   void DeleteAllTools();
   // Every drawing tool, comment and mark.
   void DeleteAllObjects();
-  // The tools of a removed pane go; those of the panes below move up with them.
   void RemovePaneTools(int n);
   bool HasDrawingTools() const;
   void ReanchorTools();
-  // The figure being created or dragged, over the cached picture.
   void DrawToolRubberBand(CChartDC& dc);
 
   // ---- layout, grid, font and texts ----
@@ -1002,14 +989,11 @@ class CCorvantiViewChart final : public IChartToolView, public IChartPaneEditor,
   const std::string& GetBidText() const { return m_bidText; }
   const std::string& GetAskText() const { return m_askText; }
 
-  // ---- printing: the picture on one page, or the data rows on pages ----
-  // 3 + (bars + 3) for every existing series.
+  // ---- printing: the picture on one page, or the data rows on pages; the
+  // print part does the work (chart_print.h) ----
   int GetPrintRowCount() const;
-  // Chooses the picture or the data rows (asking when the data window is
-  // shown) and sets the page count and the info's highest page.
   void OnBeginPrinting(CChartDC& dc, CChartPrintInfo& info);
   void OnPrint(CChartDC& dc, CChartPrintInfo& info);
-  // False when there was nothing to draw (no bars, no screen layout).
   bool PrintChart(CChartDC& dc, const CChartPrintInfo& info);
   void PrintDataRows(CChartDC& dc, const CChartPrintInfo& info);
   CChartPrintState& GetPrintState();
