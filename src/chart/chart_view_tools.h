@@ -143,6 +143,11 @@ class CChartViewTools {
   // command is not the selected Fibonacci tool's.
   bool OnFibonacciCommand(int id);
   int GetFibonacciCommandCheck(int id) const;
+  // The commands on the selected tool: 33365 the colour and values of a
+  // line tool, 33504 the properties of a Gann or Raff tool, 33425 the
+  // extend-right option. False when the id or the selected tool is not
+  // theirs; `why` tells what kept a command of theirs from running.
+  bool OnToolPageCommand(int id, std::string& why);
 
   // ---- comments and marks ----
   // The last mark in list order whose arrow holds the point; the first
