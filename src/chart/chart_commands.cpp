@@ -147,7 +147,7 @@ bool CCorvantiViewChart::OnChartCommand(int id) {
     OnToolCommand(id);
     return true;
   }
-  if (std::string why; RunToolPageCommand(*this, id, why)) {
+  if (std::string why; m_tools->OnToolPageCommand(id, why)) {
     if (!why.empty()) SayCommand(id, why);
     return true;
   }

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "chart/chart_export_host.h"
-#include "chart/chart_view.h"
+#include "chart/chart_view_types.h"
 #include "history/series/price_bar.h"
 #include "history/series/price_series.h"
 #include "platform/archive.h"
@@ -153,70 +153,60 @@ std::string WithFilterExtension(const std::string& path, const std::string& patt
 
 bool AccessGrantsExport(std::string_view accessFlags) { return accessFlags.size() >= 4 && accessFlags[3] == '1'; }
 
-// ---------------------------------------------------------------- the view
-
-namespace {
+// ---------------------------------------------------------------- the export
 
 // Writes to a temporary name and renames, so a failed export leaves no
 // partial file and keeps an older file of that name.
-int WriteExport(CCorvantiViewChart& view, const std::string& path, const std::string& bytes) {
+int CChartExporter::Write(const std::string& path, const std::string& bytes) {
   std::string error;
   if (AtomicWriteFile(std::filesystem::path(path), bytes, &error)) return 1;
   const std::string text = "Cannot write \"" + path + "\": " + error;
-  view.ExportHost().ShowExportError(text);
+  Host().ShowExportError(text);
   return 0;
 }
 
-// The series to export, or null after telling the user there is none.
-const CPriceSeries* ExportSeries(CCorvantiViewChart& view, int n) {
-  const CPriceSeries* series = view.GetSeries(n);
+const CPriceSeries* CChartExporter::SeriesToExport(int n) {
+  const CPriceSeries* series = m_source.GetSeries(n);
   if (series && series->GetBarCount() > 0) return series;
-  view.Host().ShowMessage(0, kNoDataToWrite);
+  m_source.ShowExportMessage(kNoDataToWrite);
   return nullptr;
 }
 
-}  // namespace
-
-int CCorvantiViewChart::ExportText(const std::string& path, const std::string& extension, int n) {
+int CChartExporter::ExportText(const std::string& path, const std::string& extension, int n) {
   const EExportKind kind = ExportKindOfExtension(extension);
   if (kind != EExportKind::kCsv && kind != EExportKind::kMts && kind != EExportKind::kFibonacci) return 0;
-  const CPriceSeries* series = ExportSeries(*this, n);
+  const CPriceSeries* series = SeriesToExport(n);
   if (!series) return 0;
-  const std::string title = series->GetSymbol() + ": " + GetSeriesName(n, GetLanguage()) + "(" +
-                            PeriodChartName(m_period.GetType(), GetLanguage()) + ")";
-  return WriteExport(*this, path, FormatExportText(*series, kind, IsExportTickPeriod(m_period), title));
+  const int32_t language = m_source.GetLanguage();
+  const CBarPeriod period = m_source.GetBarPeriod();
+  const std::string title = series->GetSymbol() + ": " + m_source.GetSeriesName(n, language) + "(" +
+                            PeriodChartName(period.GetType(), language) + ")";
+  return Write(path, FormatExportText(*series, kind, IsExportTickPeriod(period), title));
 }
 
-int CCorvantiViewChart::ExportTsText(const std::string& path, int n, int mode) {
-  const CPriceSeries* series = ExportSeries(*this, n);
+int CChartExporter::ExportTsText(const std::string& path, int n, int mode) {
+  const CPriceSeries* series = SeriesToExport(n);
   if (!series) return 0;
-  return WriteExport(*this, path, FormatExportTsText(*series, mode == 0 ? 0 : 1));
+  return Write(path, FormatExportTsText(*series, mode == 0 ? 0 : 1));
 }
 
-int CCorvantiViewChart::ExportDataFile(const std::string& path, int n) {
-  const CPriceSeries* series = ExportSeries(*this, n);
+int CChartExporter::ExportDataFile(const std::string& path, int n) {
+  const CPriceSeries* series = SeriesToExport(n);
   if (!series) return 0;
-  CExportViewState state;
-  state.period = m_period;
-  state.rangeStart = m_rangeStart;
-  state.rangeEnd = m_rangeEnd;
-  state.backgroundMode = GetBackgroundMode();
-  state.barCount = m_requestCount;
-  state.requestFlag = m_requestFlagValue;
-  return WriteExport(*this, path, FormatExportDataFile(*series, state));
+  return Write(path, FormatExportDataFile(*series, m_source.GetExportViewState()));
 }
 
-IChartExportHost& CCorvantiViewChart::ExportHost() const {
+IChartExportHost& CChartExporter::Host() const {
   static CNullChartExportHost none;
-  return m_exportHost ? *m_exportHost : none;
+  return m_host ? *m_host : none;
 }
 
-bool CCorvantiViewChart::OnUpdateExportData() const { return AccessGrantsExport(ExportHost().ExportAccessFlags()); }
+bool CChartExporter::OnUpdateExportData() const { return AccessGrantsExport(Host().ExportAccessFlags()); }
 
-void CCorvantiViewChart::OnExportData() {
-  const CPriceSeries* series = GetSeries(0);
-  const std::string symbol = series ? series->GetSymbol() : GetSeriesSymbol(0);
-  const std::optional<std::string> path = ExportHost().ChooseExportFile(kExportFilterText, TrimTrailingBlanks(symbol));
+void CChartExporter::OnExportData() {
+  const CPriceSeries* series = m_source.GetSeries(0);
+  const std::string symbol = series ? series->GetSymbol() : m_source.GetSeriesSymbol(0);
+  const std::optional<std::string> path = Host().ChooseExportFile(kExportFilterText, TrimTrailingBlanks(symbol));
   // Names resolve against the program folder, never the current directory,
   // so nothing needs restoring after the dialog.
   if (!path || path->empty()) return;
@@ -225,7 +215,7 @@ void CCorvantiViewChart::OnExportData() {
     case EExportKind::kCsv:
     case EExportKind::kMts:
     case EExportKind::kFibonacci: ExportText(*path, extension, 0); break;
-    case EExportKind::kTs: ExportTsText(*path, 0, IsExportTickPeriod(m_period) ? 0 : 1); break;
+    case EExportKind::kTs: ExportTsText(*path, 0, IsExportTickPeriod(m_source.GetBarPeriod()) ? 0 : 1); break;
     case EExportKind::kDataFile: ExportDataFile(*path, 0); break;
   }
 }

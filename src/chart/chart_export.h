@@ -10,6 +10,7 @@
 #include "history/series/bar_period.h"
 
 class CPriceSeries;
+class IChartExportHost;
 
 constexpr int kCmdExportData = 11003;
 constexpr int kStringExportFilter = 10272;
@@ -61,3 +62,46 @@ std::vector<CDialogFilter> ParseDialogFilter(std::string_view text);
 // A name typed without an extension gets the one of the chosen filter
 // ("*.csv" adds ".csv"; "*.*" adds nothing).
 std::string WithFilterExtension(const std::string& path, const std::string& pattern);
+
+// What the export reads of its chart.
+class IChartExportSource {
+ public:
+  virtual ~IChartExportSource() = default;
+  virtual CPriceSeries* GetSeries(int n) const = 0;
+  virtual const std::string& GetSeriesSymbol(int n) const = 0;
+  // Language 1 English, 2 Traditional, 3 Simplified.
+  virtual const std::string& GetSeriesName(int n, int language) const = 0;
+  virtual int32_t GetLanguage() const = 0;
+  virtual CBarPeriod GetBarPeriod() const = 0;
+  virtual CExportViewState GetExportViewState() const = 0;
+  // A message box for the user (no data to write).
+  virtual void ShowExportMessage(const std::string& text) = 0;
+};
+
+// The data export of a chart (command 11003): the file the user picks, in
+// the layout its extension selects. Results are 1 after writing, else 0.
+class CChartExporter {
+ public:
+  explicit CChartExporter(IChartExportSource& source) : m_source(source) {}
+  CChartExporter(const CChartExporter&) = delete;
+  CChartExporter& operator=(const CChartExporter&) = delete;
+
+  int ExportText(const std::string& path, const std::string& extension, int n);
+  int ExportDataFile(const std::string& path, int n);
+  // Mode 0 for tick periods, 1 otherwise.
+  int ExportTsText(const std::string& path, int n, int mode);
+  void OnExportData();
+  bool OnUpdateExportData() const;
+  // The save dialog, the login's rights and the error box; unset: nothing
+  // is exported. Not owned.
+  void SetHost(IChartExportHost* host) { m_host = host; }
+  IChartExportHost& Host() const;
+
+ private:
+  int Write(const std::string& path, const std::string& bytes);
+  // The series to export, or null after telling the user there is none.
+  const CPriceSeries* SeriesToExport(int n);
+
+  IChartExportSource& m_source;
+  IChartExportHost* m_host = nullptr;
+};

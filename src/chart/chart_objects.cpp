@@ -1,8 +1,9 @@
-// The chart view's comments and marks: hit tests, deleting, and moving
-// them back to their bars after the bars were loaded again.
+// The chart's comments and marks: their texts and shapes, hit tests,
+// deleting, and moving them back to their bars after the bars were loaded
+// again.
 #include <algorithm>
 
-#include "chart/chart_view.h"
+#include "chart/chart_tool_view.h"
 #include "chart/chart_view_input.h"
 #include "chart/chart_view_tools.h"
 #include "shell/controls/color_palette.h"
@@ -95,12 +96,12 @@ std::string CleanCommentText(const std::string& text) {
 
 // ---- hit tests ----
 
-int CCorvantiViewChart::HitTestMark(CChartPoint point) const {
+int CChartViewTools::HitTestMark(CChartPoint point) const {
   int found = -1;
-  for (size_t i = 0; i < m_tools->marks.size(); ++i) {
-    const CChartMark& mark = m_tools->marks[i];
+  for (size_t i = 0; i < marks.size(); ++i) {
+    const CChartMark& mark = marks[i];
     if (mark.kind != 1 && mark.kind != 2) continue;
-    const std::array<CChartPoint, 7> poly = MarkPolygon(mark);
+    const std::array<CChartPoint, 7> poly = m_site.MarkPolygon(mark);
     // Alternate (even-odd) filling: inside when a ray to the right crosses
     // the outline an odd number of times.
     bool inside = false;
@@ -117,68 +118,62 @@ int CCorvantiViewChart::HitTestMark(CChartPoint point) const {
   return found;
 }
 
-int CCorvantiViewChart::HitTestComment(CChartPoint point) const {
-  for (size_t i = 0; i < m_tools->comments.size(); ++i)
-    if (m_tools->comments[i].Contains(point)) return static_cast<int>(i);
+int CChartViewTools::HitTestComment(CChartPoint point) const {
+  for (size_t i = 0; i < comments.size(); ++i)
+    if (comments[i].Contains(point)) return static_cast<int>(i);
   return -1;
 }
 
 // ---- deleting ----
 
-void CCorvantiViewChart::DeleteSelectedMark() {
-  std::vector<CChartMark>& marks = m_tools->marks;
-  const int i = m_tools->selectedMark;
+void CChartViewTools::DeleteSelectedMark() {
+  const int i = selectedMark;
   if (i < 0 || i >= static_cast<int>(marks.size())) return;
   marks.erase(marks.begin() + i);
   if (marks.empty()) marks.shrink_to_fit();
-  m_tools->selectedMark = -1;
-  m_input->markUnderClick = -1;
-  Redraw(0);
+  selectedMark = -1;
+  m_input.markUnderClick = -1;
+  m_site.Redraw(0);
 }
 
-void CCorvantiViewChart::DeleteAllMarks() {
-  m_tools->marks.clear();
-  m_tools->marks.shrink_to_fit();
-  m_tools->selectedMark = -1;
-  m_input->markUnderClick = -1;
-  Redraw(0);
+void CChartViewTools::DeleteAllMarks() {
+  marks.clear();
+  marks.shrink_to_fit();
+  selectedMark = -1;
+  m_input.markUnderClick = -1;
+  m_site.Redraw(0);
 }
 
-void CCorvantiViewChart::DeleteSelectedComment() {
-  std::vector<CChartComment>& comments = m_tools->comments;
-  const int i = m_tools->selectedComment;
+void CChartViewTools::DeleteSelectedComment() {
+  const int i = selectedComment;
   if (i < 0 || i >= static_cast<int>(comments.size())) return;
   comments.erase(comments.begin() + i);
   if (comments.empty()) comments.shrink_to_fit();
-  m_tools->selectedComment = -1;
-  m_tools->selectionRect = {};
-  Redraw(0);
+  selectedComment = -1;
+  selectionRect = {};
+  m_site.Redraw(0);
 }
 
-void CCorvantiViewChart::DeleteAllComments() {
-  m_tools->comments.clear();
-  m_tools->comments.shrink_to_fit();
-  m_tools->selectedComment = -1;
-  m_tools->selectionRect = {};
-  m_tools->nextNumber = 1;
-  Redraw(1);
+void CChartViewTools::DeleteAllComments() {
+  comments.clear();
+  comments.shrink_to_fit();
+  selectedComment = -1;
+  selectionRect = {};
+  nextNumber = 1;
+  m_site.Redraw(1);
 }
-
-const std::vector<CChartComment>& CCorvantiViewChart::GetComments() const { return m_tools->comments; }
-std::vector<CChartComment>& CCorvantiViewChart::GetComments() { return m_tools->comments; }
-int CCorvantiViewChart::GetSelectedComment() const { return m_tools->selectedComment; }
 
 // ---- after a reload ----
 
-void CCorvantiViewChart::ReanchorObjects() {
+void CChartViewTools::ReanchorObjects() {
   // An object whose position still shows its own bar stays, even when
   // another bar has the same time.
   auto reanchor = [this](int32_t& bar, const CTimeKey& time) {
-    if (GetBarTime(bar) == time) return;
-    bar = FindBar(0, time);
+    if (m_view.GetBarTime(bar) == time) return;
+    bar = m_view.FindBar(0, time);
   };
-  for (CChartComment& comment : m_tools->comments) reanchor(comment.bar, comment.time);
-  for (CChartMark& mark : m_tools->marks) reanchor(mark.bar, mark.time);
-  ReanchorTools();
-  Redraw(0);
+  for (CChartComment& comment : comments) reanchor(comment.bar, comment.time);
+  for (CChartMark& mark : marks) reanchor(mark.bar, mark.time);
+  Reanchor();
+  m_site.Redraw(0);
 }

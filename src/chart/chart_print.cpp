@@ -4,9 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "chart/chart_element.h"
-#include "chart/chart_view.h"
-#include "chart/chart_view_layout.h"
+#include "chart/chart_view_types.h"
 #include "history/series/bar_period.h"
 #include "history/series/price_bar.h"
 #include "history/series/price_series.h"
@@ -17,8 +15,6 @@ namespace {
 // Period kinds of the tick-based bars (per change, per tick): one price.
 constexpr int32_t kKindPerChange = 17;
 constexpr int32_t kKindPerTick = 18;
-// Panes this small are left off the printout.
-constexpr int32_t kMinPrintPaneHeight = 30;
 constexpr int32_t kMaxDecimals = 10;
 
 int32_t ClampToInt(int64_t v) {
@@ -109,77 +105,69 @@ std::vector<std::string> BuildPrintRowCells(const CPriceBar& bar, const CChartDa
   return cells;
 }
 
-// ---- the view's printing ----
+// ---- printing a chart ----
 
-int CCorvantiViewChart::GetPrintRowCount() const {
+int CChartPrinter::GetPrintRowCount() const {
   int64_t rows = kChartPrintFirstRow;
   for (int n = 0; n < kChartSeriesSlots; ++n) {
-    if (const CPriceSeries* series = GetSeries(n)) rows += static_cast<int64_t>(series->GetBarCount()) + 3;
+    if (const CPriceSeries* series = m_site.GetSeries(n)) rows += static_cast<int64_t>(series->GetBarCount()) + 3;
   }
   return ClampToInt(rows);
 }
 
-void CCorvantiViewChart::OnBeginPrinting(CChartDC& /*dc*/, CChartPrintInfo& info) {
-  CChartPrintState& state = m_printState;
+void CChartPrinter::OnBeginPrinting(CChartDC& /*dc*/, CChartPrintInfo& info) {
+  CChartPrintState& state = m_state;
   state.printChart = 1;
   // The dialog starts with the picture chosen; cancelling it keeps that.
-  if (m_dataTableShown && state.printChartDialog) state.printChart = state.printChartDialog().value_or(1) ? 1 : 0;
+  if (m_site.IsDataTableShown() && state.printChartDialog)
+    state.printChart = state.printChartDialog().value_or(1) ? 1 : 0;
   state.rowsPerPage = CalcPrintRowsPerPage(info.page.Height(), info.lineHeight);
   state.pageCount = CalcPrintPageCount(GetPrintRowCount(), state.rowsPerPage);
   state.firstRowOfPage = 0;
   // The picture is one page, whatever the rows would take.
   info.maxPage = state.printChart ? 1 : state.pageCount;
-  Redraw(0);
+  m_site.Redraw(0);
 }
 
-void CCorvantiViewChart::OnPrint(CChartDC& dc, CChartPrintInfo& info) {
-  if (m_printState.printChart)
+void CChartPrinter::OnPrint(CChartDC& dc, CChartPrintInfo& info) {
+  if (m_state.printChart)
     PrintChart(dc, info);
   else
     PrintDataRows(dc, info);
 }
 
-bool CCorvantiViewChart::PrintChart(CChartDC& dc, const CChartPrintInfo& info) {
-  Redraw(0);
-  const CChartRect screen = m_layout->drawRect;
+bool CChartPrinter::PrintChart(CChartDC& dc, const CChartPrintInfo& info) {
+  m_site.Redraw(0);
+  const CChartRect screen = m_site.GetScreenRect();
   if (screen.IsEmpty()) return false;
   const CChartPrintMapping mapping = CalcChartPrintMapping(screen, info.page, info.dpi);
-  SetPrintScale(mapping.scaleX, mapping.scaleY);
+  m_site.SetPrintScale(mapping.scaleX, mapping.scaleY);
 
   dc.Save();
   dc.SetMapping(mapping.window, mapping.viewport);
-  const CChartFont screenFont = m_layout->drawFont;
-  m_layout->drawFont.height = std::max(1, screenFont.height - 2);
-  dc.SetFont(m_layout->drawFont);
-  dc.SetTextColor(GetTextColor());
+  CChartFont& font = m_site.DrawFont();
+  const CChartFont screenFont = font;
+  font.height = std::max(1, screenFont.height - 2);
+  dc.SetFont(font);
+  dc.SetTextColor(m_site.GetTextColor());
   dc.SetTransparentText();
   dc.SetTextAlign(kTextLeft | kTextTop);
 
   bool drew = false;
-  if (!GetTimeAxis().empty()) {
-    for (int pane = 0; pane < kChartPanes; ++pane) {
-      CChart* chart = GetPaneChart(pane);
-      const CChartRect& rect = m_layout->paneRects[pane];
-      if (!chart || GetPaneKind(pane) == kPaneKindEmpty || rect.Height() <= kMinPrintPaneHeight ||
-          rect.Width() <= 2 * GetAxisWidth(1))
-        continue;
-      DrawPaneContents(dc, pane, *chart);
-      drew = true;
-    }
-    DrawTools(dc, 0);
-    DrawComments(dc);
-    DrawMarks(dc);
+  if (m_site.HasTimeAxis()) {
+    for (int pane = 0; pane < kChartPanes; ++pane) drew = m_site.PrintPane(dc, pane) || drew;
+    m_site.PrintObjects(dc);
   }
 
-  m_layout->drawFont = screenFont;
+  font = screenFont;
   dc.ResetMapping();
   dc.Restore();
-  Redraw(0);
+  m_site.Redraw(0);
   return drew;
 }
 
-void CCorvantiViewChart::PrintDataRows(CChartDC& dc, const CChartPrintInfo& info) {
-  CChartPrintState& state = m_printState;
+void CChartPrinter::PrintDataRows(CChartDC& dc, const CChartPrintInfo& info) {
+  CChartPrintState& state = m_state;
   if (state.printHeader) state.printHeader(dc, kChartPrintTitle, info.currentPage);
   const CChartPrintRowLayout layout = CalcChartPrintRowLayout(info, state.rowsPerPage);
   state.firstRowOfPage = layout.firstRow;
@@ -206,12 +194,13 @@ void CCorvantiViewChart::PrintDataRows(CChartDC& dc, const CChartPrintInfo& info
     for (size_t c = 0; c < cells.size() && c < kChartPrintColumns; ++c) textAt(layout.columnX[c], y, cells[c]);
   };
 
-  const int32_t periodType = m_period.GetType();
+  const CBarPeriod period = m_site.GetBarPeriod();
+  const int32_t periodType = period.GetType();
   for (int n = 0; n < kChartSeriesSlots; ++n) {
-    const CPriceSeries* series = GetSeries(n);
+    const CPriceSeries* series = m_site.GetSeries(n);
     if (!series) continue;
-    const CChartDataColumns columns = ChartPrintColumns(*series, m_period);
-    printRow([&](int32_t y) { textAt(layout.width / 2, y, GetSeriesSymbol(n)); });
+    const CChartDataColumns columns = ChartPrintColumns(*series, period);
+    printRow([&](int32_t y) { textAt(layout.width / 2, y, m_site.GetSeriesSymbol(n)); });
     printRow([&](int32_t y) { cellsAt(y, GetChartDataCaptions(columns)); });
     printRow([&](int32_t y) { dc.DrawLine(layout.originX, y, layout.originX + layout.width, y); });
     const int32_t decimals = series->GetDecimals();

@@ -14,7 +14,8 @@
 #include "chart/chart_data_columns.h"
 #include "chart/chart_dc.h"
 
-class CBarPeriod;
+#include "history/series/bar_period.h"
+
 class CPriceBar;
 class CPriceSeries;
 class CTimeKey;
@@ -29,6 +30,8 @@ inline constexpr int32_t kChartPrintRowsDrop = 100;
 inline constexpr int32_t kChartPrintReservedLines = 10;
 // Rows before the first printed one: the blank lines under the header.
 inline constexpr int32_t kChartPrintFirstRow = 3;
+// Panes this small (screen pixels) are left off the printout.
+inline constexpr int32_t kChartPrintMinPaneHeight = 30;
 // Columns a data row has at most.
 inline constexpr size_t kChartPrintColumns = 8;
 
@@ -104,3 +107,52 @@ std::string FormatPrintRowTime(const CTimeKey& time, int32_t periodType);
 // The texts of one bar's row, column 0 (the time) to the last.
 std::vector<std::string> BuildPrintRowCells(const CPriceBar& bar, const CChartDataColumns& columns, int32_t periodType,
                                             int32_t decimals);
+
+// What the printing asks of its chart: the series, the screen layout the
+// picture is stretched from, and the drawing of each pane and of the
+// objects over them.
+class IChartPrintSite {
+ public:
+  virtual ~IChartPrintSite() = default;
+  virtual CPriceSeries* GetSeries(int n) const = 0;
+  virtual const std::string& GetSeriesSymbol(int n) const = 0;
+  virtual CBarPeriod GetBarPeriod() const = 0;
+  // The data window shows this chart's table (the dialog asks then).
+  virtual bool IsDataTableShown() const = 0;
+  virtual void Redraw(int rescale) = 0;
+  // The picture as last laid out on the screen; empty before the first.
+  virtual CChartRect GetScreenRect() const = 0;
+  virtual void SetPrintScale(double x, double y) = 0;
+  // The font the picture's texts are drawn in (printing shrinks it a step).
+  virtual CChartFont& DrawFont() = 0;
+  virtual ChartColor GetTextColor() const = 0;
+  virtual bool HasTimeAxis() const = 0;
+  // The pane's element with its studies and legend, unless the pane is
+  // empty or too small to print: true when it drew.
+  virtual bool PrintPane(CChartDC& dc, int pane) = 0;
+  // The drawing tools, comments and marks over the panes.
+  virtual void PrintObjects(CChartDC& dc) = 0;
+};
+
+// Printing a chart: the picture on one page, or the data rows on pages.
+class CChartPrinter {
+ public:
+  explicit CChartPrinter(IChartPrintSite& site) : m_site(site) {}
+  CChartPrinter(const CChartPrinter&) = delete;
+  CChartPrinter& operator=(const CChartPrinter&) = delete;
+
+  // 3 + (bars + 3) for every existing series.
+  int GetPrintRowCount() const;
+  // Chooses the picture or the data rows (asking when the data window is
+  // shown) and sets the page count and the info's highest page.
+  void OnBeginPrinting(CChartDC& dc, CChartPrintInfo& info);
+  void OnPrint(CChartDC& dc, CChartPrintInfo& info);
+  // False when there was nothing to draw (no bars, no screen layout).
+  bool PrintChart(CChartDC& dc, const CChartPrintInfo& info);
+  void PrintDataRows(CChartDC& dc, const CChartPrintInfo& info);
+  CChartPrintState& State() { return m_state; }
+
+ private:
+  IChartPrintSite& m_site;
+  CChartPrintState m_state;
+};

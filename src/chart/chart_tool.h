@@ -13,7 +13,7 @@
 #include "chart/chart_dc.h"
 
 class CArchive;
-class CCorvantiViewChart;
+class IChartToolView;
 
 // Tool families, by their commands: line tools 10979-10986, Fibonacci
 // tools 10987-10992, Gann and Raff tools 10993-10996.
@@ -101,7 +101,7 @@ class CChartToolMaker {
  public:
   virtual ~CChartToolMaker() = default;
   virtual bool Makes(int family, int kind) const = 0;
-  virtual std::unique_ptr<CChartTool> Make(CCorvantiViewChart& view, int family, int kind, int16_t pane) const = 0;
+  virtual std::unique_ptr<CChartTool> Make(IChartToolView& view, int family, int kind, int16_t pane) const = 0;
 };
 
 using CChartToolList = std::vector<std::unique_ptr<CChartTool>>;
@@ -145,10 +145,5 @@ struct CChartToolArrays {
   }
 };
 
-// The commands on the selected tool: 33365 the colour and values of a line
-// tool, 33504 the properties of a Gann or Raff tool, 33425 the extend-right
-// option. False when the id or the selected tool is not theirs; `why`
-// tells what kept a command of theirs from running.
-bool RunToolPageCommand(CCorvantiViewChart& view, int id, std::string& why);
 // The check mark of 33425: the selected tool's extend-right flag.
 bool IsExtendRightChecked(CChartToolArrays& tools, const void* selected);

@@ -113,7 +113,10 @@ CCorvantiViewChart::CCorvantiViewChart()
       m_live(std::make_unique<CChartLiveState>()),
       m_layout(std::make_unique<CChartViewLayout>()),
       m_input(std::make_unique<CChartViewInput>()),
-      m_tools(std::make_unique<CChartViewTools>()) {
+      m_sites(NewPartSites(*this)),
+      m_printer(std::make_unique<CChartPrinter>(*m_sites.printing)),
+      m_exporter(std::make_unique<CChartExporter>(*m_sites.exporting)),
+      m_tools(std::make_unique<CChartViewTools>(*this, *m_sites.tools, *m_input)) {
   const CAppSettings& settings = AppSettings();
   for (int n = 0; n < kChartSeriesSlots; ++n) {
     const int32_t side = settings.m_chartSymbols[static_cast<size_t>(n)].nYScaleStyle;

@@ -18,9 +18,12 @@
 #include "chart/chart_dc.h"
 #include "chart/chart_export.h"
 #include "chart/chart_host.h"
+#include "chart/chart_list_commands.h"
+#include "chart/chart_pane_editor.h"
 #include "chart/chart_print.h"
 #include "chart/chart_slots.h"
 #include "chart/chart_study.h"
+#include "chart/chart_tool_view.h"
 #include "chart/chart_view_types.h"
 #include "history/core/timekey.h"
 #include "history/series/bar_period.h"
@@ -29,6 +32,7 @@
 
 class CChartCalendar;
 class IChartExportHost;
+class CChartExporter;
 class IChartCommandHost;
 class CChartIntraday;
 struct CChartLiveState;
@@ -44,6 +48,7 @@ class CChartViewInput;
 class CChartViewLayout;
 class CChartViewLoader;
 class CChartViewTools;
+class IChartToolSite;
 class CChartToolMaker;
 class CChartTool;
 struct CChartToolArrays;
@@ -69,7 +74,7 @@ class CSymbolRecord;
 // The view keeps its methods here; its state lives in parts of their own
 // files (panes and layout, loading, live updates, interaction, drawing
 // objects), so a change to one part compiles without the others.
-class CCorvantiViewChart {
+class CCorvantiViewChart final : public IChartToolView, public IChartPaneEditor, public IChartListCommands {
  public:
   using CChartMark = ::CChartMark;
   using CValueCursor = CChartValueCursor;
@@ -117,7 +122,7 @@ class CCorvantiViewChart {
   void SetCalendar(const CChartCalendar* calendar);
 
   // ---- series ----
-  CPriceSeries* GetSeries(int n) const;
+  CPriceSeries* GetSeries(int n) const override;
   void SetSeries(int n, std::unique_ptr<CPriceSeries> series);
   std::unique_ptr<CPriceSeries> TakeSeries(int n);
   const std::string& GetSeriesSymbol(int n) const;
@@ -177,11 +182,11 @@ class CCorvantiViewChart {
   bool OnUpdateExportData() const;
   // The save dialog, the login's rights and the error box of the export;
   // unset: nothing is exported.
-  void SetExportHost(IChartExportHost* host) { m_exportHost = host; }
+  void SetExportHost(IChartExportHost* host);
   IChartExportHost& ExportHost() const;
 
   // ---- period ----
-  CBarPeriod GetBarPeriod() const { return m_period; }
+  CBarPeriod GetBarPeriod() const override { return m_period; }
   // A different period forgets the user sizes, turns bar-like panes into
   // line panes for per change and per tick, resets the range and
   // recomputes every study.
@@ -220,8 +225,8 @@ class CCorvantiViewChart {
   void AddSeriesToTimeAxis(int n);
   void FreePositionMap();
   void AddPosition(int32_t index);
-  int32_t GetFirstVisibleBar() const { return m_firstVisible; }
-  int32_t GetLastVisibleBar() const { return m_lastVisible; }
+  int32_t GetFirstVisibleBar() const override { return m_firstVisible; }
+  int32_t GetLastVisibleBar() const override { return m_lastVisible; }
   const CTimeKey& GetFirstVisibleKey() const { return m_firstVisibleKey; }
   const CTimeKey& GetLastVisibleKey() const { return m_lastVisibleKey; }
   void SetVisibleRange(int32_t first, int32_t last);
@@ -234,15 +239,15 @@ class CCorvantiViewChart {
   int32_t m_reloadInProgress = 0;  // cleared by every build
 
   // ---- panes ----
-  int16_t GetPaneKind(int pane) const;
+  int16_t GetPaneKind(int pane) const override;
   // Stores the code. Pane 0 entering or leaving point and figure or renko
   // lifts the visible limit; every study recomputes unless a pane other
   // than 0 becomes a study pane.
   void SetPaneKind(int pane, int16_t kind);
   // Builds the pane's element for a kind code (56 changes nothing); 51 and
   // 53 become a study pane holding the Volume or Turnover(Interval) study.
-  int CreatePaneChart(int pane, int16_t code);
-  void DeletePaneChart(int pane);
+  int CreatePaneChart(int pane, int16_t code) override;
+  void DeletePaneChart(int pane) override;
   void DeleteAllPaneCharts();
   // Every study of the pane draws on the element and takes its series.
   void AttachPaneStudies(int pane, CChart* chart);
@@ -256,12 +261,12 @@ class CCorvantiViewChart {
   // 0 of no price kind becomes a candle pane.
   void ValidateChartKinds();
   // The pane less the axes of the view's side.
-  CChartRect GetPanePlotRect(int pane) const;
+  CChartRect GetPanePlotRect(int pane) const override;
   bool HasBothScaleStudy(int pane) const;
   // The view's side from the series and studies of the panes; an Ichimoku
   // study widens the right margin to its lead, else `widen` takes the
   // margin `shrink` bars in (at least 5).
-  void UpdateScaleSide(int widen, int shrink);
+  void UpdateScaleSide(int widen, int shrink) override;
 
   // ---- point-and-figure and renko sizes ----
   // 0.1 without bars; else 4% of the price range to 5 significant digits
@@ -285,31 +290,31 @@ class CCorvantiViewChart {
   std::string GetPeriodCaption(int32_t language) const;
 
   // ---- pane elements and coordinates ----
-  CChart* GetPaneChart(int pane) const;
+  CChart* GetPaneChart(int pane) const override;
   // Installs a ready element; pane 0's trade signals move to it; null
   // empties the pane.
   void SetPaneChart(int pane, std::unique_ptr<CChart> chart);
-  int GetPaneCount() const;
+  int GetPaneCount() const override;
   int16_t GetSeriesScaleSide(int n) const;
   void SetSeriesScaleSide(int n, int16_t code);
   // Side 0 (left) or 1 (right) the pane's values use; false for an empty
   // pane or one with nothing to take a side from.
   bool GetPaneScaleSide(int pane, int16_t& side) const;
-  bool BarToX(int pane, int32_t position, int32_t& x) const;
-  bool XToBar(int32_t x, int32_t& position) const;
-  bool ValueToY(int pane, double value, int32_t& y) const;
-  bool YToValue(int32_t y, int pane, double& value) const;
-  bool ValueToHeight(int pane, double difference, int32_t& height) const;
-  CTimeKey GetBarTime(int32_t position) const;
-  int32_t FindBar(int n, const CTimeKey& key) const;
-  int32_t FindNearestBar(int n, const CTimeKey& key) const;
-  double GetBarValue(int n, int code, int32_t position) const;
-  double GetBarSpacing() const;
+  bool BarToX(int pane, int32_t position, int32_t& x) const override;
+  bool XToBar(int32_t x, int32_t& position) const override;
+  bool ValueToY(int pane, double value, int32_t& y) const override;
+  bool YToValue(int32_t y, int pane, double& value) const override;
+  bool ValueToHeight(int pane, double difference, int32_t& height) const override;
+  CTimeKey GetBarTime(int32_t position) const override;
+  int32_t FindBar(int n, const CTimeKey& key) const override;
+  int32_t FindNearestBar(int n, const CTimeKey& key) const override;
+  double GetBarValue(int n, int code, int32_t position) const override;
+  double GetBarSpacing() const override;
   // Pixels per position; a spacing that is not positive and finite is refused.
   bool SetBarSpacing(double spacing);
   int32_t SetFirstBarX(int32_t x);
   int32_t GetFirstBarX() const;
-  int32_t GetTextHeight() const;
+  int32_t GetTextHeight() const override;
   void SetTextHeight(int32_t height);
   int32_t GetAxisWidth(int side) const;
   void SetAxisWidth(int side, int32_t width);
@@ -333,11 +338,11 @@ class CCorvantiViewChart {
   int32_t m_fourStyle = 0;
 
   // Pane rectangles and the time-axis strip, laid out by the drawing.
-  CChartRect GetPaneRect(int pane) const;
+  CChartRect GetPaneRect(int pane) const override;
   void SetPaneRect(int pane, const CChartRect& rect);
   const CChartRect& GetTimeAxisRect() const;
   void SetTimeAxisRect(const CChartRect& rect);
-  CChartStudyList& GetPaneStudies(int pane);
+  CChartStudyList& GetPaneStudies(int pane) override;
   bool PaneHasSeries(int pane, int n) const;
   // The view's side code: 10 left, 11 right, 12 both (also when a pane's
   // own side differs from it).
@@ -353,13 +358,13 @@ class CCorvantiViewChart {
   // within the map.
   int32_t GetSeriesLastVisibleBar(int n) const;
   // The map entry of the last position, 0 for an empty map.
-  int32_t GetLastMappedBar() const;
+  int32_t GetLastMappedBar() const override;
   // Printing scales rectangles by the printer's factors; the screen keeps them.
-  CChartRect ScaleRect(const CChartRect& rect) const;
+  CChartRect ScaleRect(const CChartRect& rect) const override;
   void SetPrintScale(double x, double y);
   // 1 recomputes the axis entries and the value scales, 0 only repaints;
   // the window does the painting.
-  void Redraw(int rescale);
+  void Redraw(int rescale) override;
   bool HasSpreadFormula() const { return m_spreadSource && m_spreadSource->HasSpreadFormula(); }
   // A spread chart's legs, once the last of them from slot n on has
   // arrived, keep only their newest bars up to the shortest leg's count.
@@ -367,7 +372,7 @@ class CCorvantiViewChart {
   // Background mode 1 (white, the default) or 0 ("Second Background Color").
   int32_t GetBackgroundMode() const { return m_backgroundMode; }
   void SetBackgroundMode(int32_t mode) { m_backgroundMode = mode ? 1 : 0; }
-  ChartColor GetBackColor() const;
+  ChartColor GetBackColor() const override;
   ChartColor GetTextColor() const;
   int32_t m_horzGrid = 1;
   int32_t m_vertGrid = 0;
@@ -375,8 +380,8 @@ class CCorvantiViewChart {
   int16_t m_vertGridStyle = 2;
   // The highlighted object (element, study, signal or tool); cleared when
   // it is deleted.
-  const void* GetSelectedObject() const;
-  void SetSelectedObject(const void* object);
+  const void* GetSelectedObject() const override;
+  void SetSelectedObject(const void* object) override;
 
   // ---- history loading ----
   // Load queue: one slot loads at a time, the others wait their turn.
@@ -550,7 +555,7 @@ class CCorvantiViewChart {
 
  public:
   std::string FormatTimeKey(const CTimeKey& key, int32_t periodType, bool withYear) const;
-  int GetLegendDecimals(int n) const;
+  int GetLegendDecimals(int n) const override;
   ChartColor GetLegendColor(int n) const;
 
   static CChartFont CreateChartFont(int32_t height);
@@ -643,7 +648,7 @@ class CCorvantiViewChart {
   int32_t GetRequestedBarsOnScreen() const;
   bool IsAllShown() const;
   bool IsDetached() const;
-  int32_t GetPositionCount() const { return static_cast<int32_t>(m_positionMap.size()); }
+  int32_t GetPositionCount() const override { return static_cast<int32_t>(m_positionMap.size()); }
 
   // The held value cursor (cross-hair): the arrows move it instead of
   // scrolling and zooming.
@@ -723,12 +728,12 @@ class CCorvantiViewChart {
   bool IsChartCommandChecked(int id) const;
   // 10200-10222: the period of the command's type (10218 and 10222 ask
   // the count first).
-  void OnPeriodCommand(int id);
+  void OnPeriodCommand(int id) override;
   // While logged in, a different period reloads the three series.
   void ChangeBarPeriod(const CBarPeriod& period);
-  void ApplyChartTypeFromList(int command);
+  void ApplyChartTypeFromList(int command) override;
   // Studies above 10838 but 10901 are refused on per change and per tick.
-  void ApplyStudyFromList(int command);
+  void ApplyStudyFromList(int command) override;
   // On: a full reload; off: live bars and recorders of every series stop.
   void ApplyAutoUpdate(bool on);
   // Retransmission: every series released and reloaded from the server.
@@ -757,10 +762,10 @@ class CCorvantiViewChart {
 
   // ---- removing panes and small helpers (chart_panes_remove.cpp) ----
   // Pane n's height goes to the panes above it.
-  void CollapsePane(int n);
+  void CollapsePane(int n) override;
   // The panes below n move up one slot with their elements, kinds and
   // studies; the last slot is left empty. Nothing for pane 0.
-  void RemovePane(int n);
+  void RemovePane(int n) override;
   // Pane 0's point-and-figure columns or renko bricks are built again; with
   // liftLimit (or a new count) the newest position is shown.
   void RefreshPointFigure(bool liftLimit);
@@ -776,26 +781,22 @@ class CCorvantiViewChart {
   // The drawing tools of every pane (screen 1, printing 0).
   void DrawTools(CChartDC& dc, int mode);
   int GetRequestBlockSize(int n) const { return GetBlockSize(n); }
-  void SetRelayout(bool on);
+  void SetRelayout(bool on) override;
   ChartColor GetSeriesTextColor(int n) const;
   // The full-page chart gadget's symbols (a second one for compare).
   void LinkGadgetSymbols(const std::string& symbol, const std::string& second);
 
-  // ---- comments and marks (chart_objects.cpp) ----
-  // The last mark in list order whose arrow holds the point; the first
-  // comment whose frame does; -1 for none.
+  // ---- comments and marks: hit tests, deleting and re-anchoring are the
+  // tools part's (chart_view_tools.h); editing is chart_comments.cpp ----
   int HitTestMark(CChartPoint point) const;
   int HitTestComment(CChartPoint point) const;
   void DeleteSelectedMark();
   void DeleteAllMarks();
   void DeleteSelectedComment();
-  // Also numbers the next numbered comment 1 again.
   void DeleteAllComments();
   const std::vector<CChartComment>& GetComments() const;
   std::vector<CChartComment>& GetComments();
   int GetSelectedComment() const;
-  // Every comment and mark whose bar no longer shows the time it was put
-  // on moves to the bar of that time (-1 when series 0 has none).
   void ReanchorObjects();
   // Only when the chart has drawing tools, comments or marks.
   void ReanchorObjectsIfAny();
@@ -849,33 +850,24 @@ class CCorvantiViewChart {
   void OnModifyStudyFormula();
   void ApplyFormulaEdits();
 
-  // ---- drawing tools (chart_view_drawtools.cpp) ----
+  // ---- drawing tools: the tools part does the work (chart_view_tools.h) ----
   // The program's maker of the tool classes; without one no family arms.
   void SetToolMaker(const CChartToolMaker* maker);
-  // Arms a tool kind of a family for the next click; false when the maker
-  // does not make it.
   bool ArmDrawingTool(int family, int kind);
-  CChartToolArrays& GetDrawingTools();
-  // x moved to the centre of the bar slot under it (never past the pane's
-  // plot right); the pointer's x when that slot lies left of the picture.
+  CChartToolArrays& GetDrawingTools() override;
   int32_t SnapToBarSlot(int pane, int32_t x) const;
-  // The tools' part of the mouse handlers; true when the event was theirs.
   bool ToolButtonDown(CChartPoint point);
   bool ToolMouseMove(CChartPoint point);
   bool ToolButtonUp(CChartPoint point);
-  // The topmost tool under the point (hit code by family, 0 none).
   int HitTestTools(CChartPoint point, const void** object);
   bool DeleteSelectedTool();
-  // The tool an object pointer names, or null.
   CChartTool* FindTool(const void* object);
   void DeleteAllTools();
   // Every drawing tool, comment and mark.
   void DeleteAllObjects();
-  // The tools of a removed pane go; those of the panes below move up with them.
   void RemovePaneTools(int n);
   bool HasDrawingTools() const;
   void ReanchorTools();
-  // The figure being created or dragged, over the cached picture.
   void DrawToolRubberBand(CChartDC& dc);
 
   // ---- layout, grid, font and texts ----
@@ -898,7 +890,7 @@ class CCorvantiViewChart {
   // any other code).
   int32_t OnHScroll(int code, int32_t position);
   const CChartLogFont& GetChartFont() const;
-  const CChartFont& GetChartFontObject() const;
+  const CChartFont& GetChartFontObject() const override;
   ChartColor GetGridColor() const;
   void SetGridColor(ChartColor colour);
   int16_t GetHorzGridStyle() const { return m_horzGridStyle; }
@@ -952,7 +944,7 @@ class CCorvantiViewChart {
   void BuildDataList();
   // While the list shows this view: rebuilt after its series or studies
   // changed.
-  void UpdateDataList();
+  void UpdateDataList() override;
   // The list's close box switched the list off.
   void OnDataListClosed();
   // A series went or the view closes: both windows let this view go.
@@ -997,18 +989,14 @@ class CCorvantiViewChart {
   const std::string& GetBidText() const { return m_bidText; }
   const std::string& GetAskText() const { return m_askText; }
 
-  // ---- printing: the picture on one page, or the data rows on pages ----
-  // 3 + (bars + 3) for every existing series.
+  // ---- printing: the picture on one page, or the data rows on pages; the
+  // print part does the work (chart_print.h) ----
   int GetPrintRowCount() const;
-  // Chooses the picture or the data rows (asking when the data window is
-  // shown) and sets the page count and the info's highest page.
   void OnBeginPrinting(CChartDC& dc, CChartPrintInfo& info);
   void OnPrint(CChartDC& dc, CChartPrintInfo& info);
-  // False when there was nothing to draw (no bars, no screen layout).
   bool PrintChart(CChartDC& dc, const CChartPrintInfo& info);
   void PrintDataRows(CChartDC& dc, const CChartPrintInfo& info);
-  CChartPrintState& GetPrintState() { return m_printState; }
-  CChartPrintState m_printState;
+  CChartPrintState& GetPrintState();
 
   // ---- what the new-chart set-up fills ----
   bool IsAutoUpdate() const { return m_autoUpdate != 0; }
@@ -1092,7 +1080,6 @@ class CCorvantiViewChart {
 
   IChartHost* m_host = nullptr;
   IChartSurface* m_surface = nullptr;
-  IChartExportHost* m_exportHost = nullptr;
   const IChartStudyMaker* m_studyMaker = nullptr;
   IChartSpreadSource* m_spreadSource = nullptr;
   std::unique_ptr<IChartViewOps> m_ownOps;
@@ -1190,9 +1177,21 @@ class CCorvantiViewChart {
   std::unique_ptr<CChartLiveState> m_live;
   std::unique_ptr<CChartViewLayout> m_layout;
   std::unique_ptr<CChartViewInput> m_input;
+  // What the drawing tools, the export and the printing ask of the view
+  // (chart_view_face.cpp).
+  class CToolSite;
+  class CExportSource;
+  class CPrintSite;
+  struct CPartSites {
+    std::unique_ptr<IChartToolSite> tools;
+    std::unique_ptr<IChartExportSource> exporting;
+    std::unique_ptr<IChartPrintSite> printing;
+  };
+  static CPartSites NewPartSites(CCorvantiViewChart& view);
+  CPartSites m_sites;
+  std::unique_ptr<CChartPrinter> m_printer;
+  std::unique_ptr<CChartExporter> m_exporter;
   std::unique_ptr<CChartViewTools> m_tools;
-  // What the screen picture kept of the drawing tools' last drawing.
-  std::unique_ptr<CChartKeptPixels> m_toolPixels;
 
   void StoreFile(CArchive& ar);
   void ApplyTemplateRecord(CChartTemplateRecord& record, bool chosen);

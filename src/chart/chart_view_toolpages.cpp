@@ -1,10 +1,10 @@
-// The chart view's commands on the selected drawing tool: the colour and
-// values of a line tool (33365), the properties of a Gann or Raff tool
-// (33504) and the extend-right option (33425). The sheets are the window
-// layer's; the view finds the tool, hands it over and repaints.
+// The commands on the selected drawing tool: the colour and values of a
+// line tool (33365), the properties of a Gann or Raff tool (33504) and the
+// extend-right option (33425). The sheets are the window layer's; the
+// tools part finds the tool, hands it over and repaints.
 #include "chart/chart_tool.h"
-#include "chart/chart_view.h"
 #include "chart/chart_view_input.h"
+#include "chart/chart_view_tools.h"
 
 namespace {
 
@@ -14,14 +14,14 @@ constexpr int kCmdLineProperty = 33504;
 
 }  // namespace
 
-bool RunToolPageCommand(CCorvantiViewChart& view, int id, std::string& why) {
+bool CChartViewTools::OnToolPageCommand(int id, std::string& why) {
   if (id != kCmdLineColor && id != kCmdLineProperty && id != kCmdExtendRight) return false;
-  CChartToolArrays& tools = view.GetDrawingTools();
-  CChartTool* tool = tools.FindSelected(view.Interaction().selected);
+  CChartToolArrays& tools = drawing;
+  CChartTool* tool = tools.FindSelected(m_input.selected);
   if (id == kCmdExtendRight) {
     if (!tool) return false;
     if (tool->GetFamily() != kToolFamilyFibonacci && tool->ToggleOption(id)) {
-      view.Redraw(0);
+      m_site.Redraw(0);
       return true;
     }
     // Other families answer for their own tools.
@@ -38,7 +38,7 @@ bool RunToolPageCommand(CCorvantiViewChart& view, int id, std::string& why) {
     why = "not available in this version";
     return true;
   }
-  if (tools.sheets->EditTool(*tool, id)) view.Redraw(0);
+  if (tools.sheets->EditTool(*tool, id)) m_site.Redraw(0);
   return true;
 }
 

@@ -1,10 +1,12 @@
 // The chart view's drawing objects: the comments and the up and down marks
-// placed on its bars, which of them is selected, and the numbers of the
-// numbered comments.
+// placed on its bars, which of them is selected, the numbers of the
+// numbered comments, and the drawing tools with their creation, drags,
+// hit tests, drawing and commands.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,30 @@
 
 class CAppSettings;
 class CChartCommentEditor;
+class CChartDC;
+class CChartViewInput;
+class IChartCommandHost;
+class IChartToolView;
+struct CChartMark;
+
+// What the drawing tools ask of the rest of the chart view.
+class IChartToolSite {
+ public:
+  virtual ~IChartToolSite() = default;
+  // The pane whose element holds the point; false without bars or outside
+  // every pane.
+  virtual bool GetToolPaneAt(CChartPoint point, int16_t& pane) const = 0;
+  // 0 erases the selected object's marks and lets it go.
+  virtual void ShowSelection(int flag) = 0;
+  virtual void Redraw(int rescale) = 0;
+  // The program draws its own over the tools (screen 1, printing 0).
+  virtual void AfterDrawingTools(CChartDC& dc, int mode) = 0;
+  virtual IChartCommandHost& CommandHost() = 0;
+  // Tells the user why a command did nothing.
+  virtual void SayCommand(int id, const std::string& why) = 0;
+  // The mark's arrow as a polygon of seven points at its point.
+  virtual std::array<CChartPoint, 7> MarkPolygon(const CChartMark& mark) const = 0;
+};
 
 // An up (1) or down (2) arrow mark at a bar of pane 0.
 struct CChartMark {
@@ -81,6 +107,64 @@ CChartComment CommentFromDefaults(const CAppSettings& s);
 
 class CChartViewTools {
  public:
+  // The tools place themselves through `view`; the selection and the
+  // pointer's confinement are the interaction part's.
+  CChartViewTools(IChartToolView& view, IChartToolSite& site, CChartViewInput& input)
+      : m_view(view), m_site(site), m_input(input) {}
+  CChartViewTools(const CChartViewTools&) = delete;
+  CChartViewTools& operator=(const CChartViewTools&) = delete;
+
+  // ---- drawing tools ----
+  // Arms a tool kind of a family for the next click; false when the maker
+  // does not make it.
+  bool ArmDrawingTool(int family, int kind);
+  // x moved to the centre of the bar slot under it (never past the pane's
+  // plot right); the pointer's x when that slot lies left of the picture.
+  int32_t SnapToBarSlot(int pane, int32_t x) const;
+  // The tools' part of the mouse handlers; true when the event was theirs.
+  bool ButtonDown(CChartPoint point);
+  bool MouseMove(CChartPoint point);
+  bool ButtonUp(CChartPoint point);
+  // The topmost tool under the point (hit code by family, 0 none).
+  int HitTest(CChartPoint point, const void** object);
+  bool DeleteSelected();
+  // The tool an object pointer names, or null.
+  CChartTool* Find(const void* object);
+  void DeleteAll();
+  // The tools of a removed pane go; those of the panes below move up with them.
+  void RemovePane(int n);
+  bool HasTools() const;
+  void Reanchor();
+  // Every pane's tools, each clipped to its pane's plot (screen 1, printing 0).
+  void Draw(CChartDC& dc, int mode);
+  // The figure being created or dragged, over the cached picture.
+  void DrawRubberBand(CChartDC& dc);
+  // The selected Fibonacci tool's commands (15200, 33425, 33485); false
+  // leaves the command to the other objects. Its check mark: -1 when the
+  // command is not the selected Fibonacci tool's.
+  bool OnFibonacciCommand(int id);
+  int GetFibonacciCommandCheck(int id) const;
+  // The commands on the selected tool: 33365 the colour and values of a
+  // line tool, 33504 the properties of a Gann or Raff tool, 33425 the
+  // extend-right option. False when the id or the selected tool is not
+  // theirs; `why` tells what kept a command of theirs from running.
+  bool OnToolPageCommand(int id, std::string& why);
+
+  // ---- comments and marks ----
+  // The last mark in list order whose arrow holds the point; the first
+  // comment whose frame does; -1 for none.
+  int HitTestMark(CChartPoint point) const;
+  int HitTestComment(CChartPoint point) const;
+  void DeleteSelectedMark();
+  void DeleteAllMarks();
+  void DeleteSelectedComment();
+  // Also numbers the next numbered comment 1 again.
+  void DeleteAllComments();
+  // Every comment and mark whose bar no longer shows the time it was put
+  // on moves to the bar of that time (-1 when series 0 has none); the
+  // tools re-anchor too.
+  void ReanchorObjects();
+
   std::vector<CChartMark> marks;
   int selectedMark = -1;
   std::vector<CChartComment> comments;
@@ -101,4 +185,11 @@ class CChartViewTools {
   // The in-place editor (the window's) and whether a comment is typed in it.
   CChartCommentEditor* editor = nullptr;
   bool editing = false;
+
+ private:
+  IChartToolView& m_view;
+  IChartToolSite& m_site;
+  CChartViewInput& m_input;
+  // What the screen picture kept of the tools' last drawing.
+  std::unique_ptr<CChartKeptPixels> m_keptPixels;
 };

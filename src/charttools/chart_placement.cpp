@@ -1,6 +1,6 @@
 #include "charttools/chart_placement.h"
 
-#include "chart/chart_view.h"
+#include "chart/chart_tool_view.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-class CCorvantiViewChart;
+class IChartToolView;
 
 class CChartPlacementData {
  public:
@@ -44,10 +44,10 @@ class CChartPlacementData {
   // view becomes the view.
   bool Apply();
 
-  CCorvantiViewChart* m_pTargetView = nullptr;
+  IChartToolView* m_pTargetView = nullptr;
   bool m_showAxisList = true;
   int m_paneCode = kPaneCodeBase;
   int16_t m_axisCode = kAxisRight;
   int16_t m_paneSelection = 0;
-  CCorvantiViewChart* m_pView = nullptr;  // set by the creator
+  IChartToolView* m_pView = nullptr;  // set by the creator
 };

@@ -10,8 +10,7 @@ bool CDrawingToolMaker::Makes(int family, int kind) const {
          (family == kToolFamilyCVLines && kind >= 1 && kind <= 4);
 }
 
-std::unique_ptr<CChartTool> CDrawingToolMaker::Make(CCorvantiViewChart& view, int family, int kind,
-                                                    int16_t pane) const {
+std::unique_ptr<CChartTool> CDrawingToolMaker::Make(IChartToolView& view, int family, int kind, int16_t pane) const {
   if (!Makes(family, kind)) return nullptr;
   if (family == kToolFamilyFibonacci) {
     auto tool = std::make_unique<CFibonacci>(&view);

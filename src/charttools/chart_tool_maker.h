@@ -6,7 +6,7 @@
 class CDrawingToolMaker : public CChartToolMaker {
  public:
   bool Makes(int family, int kind) const override;
-  std::unique_ptr<CChartTool> Make(CCorvantiViewChart& view, int family, int kind, int16_t pane) const override;
+  std::unique_ptr<CChartTool> Make(IChartToolView& view, int family, int kind, int16_t pane) const override;
 };
 
 const CChartToolMaker& DrawingToolMaker();

@@ -5,7 +5,8 @@
 #include <cstdlib>
 
 #include "chart/chart_element.h"
-#include "chart/chart_view.h"
+#include "chart/chart_tool_view.h"
+#include "chart/chart_view_types.h"
 #include "charttools/tool_geometry.h"
 #include "charttools/tool_style.h"
 #include "history/series/price_series.h"
@@ -141,7 +142,7 @@ void CCVLine::ClearRegions() {
 
 bool CCVLine::Reanchor() {
   if (!m_pView) return false;
-  CCorvantiViewChart& v = *m_pView;
+  IChartToolView& v = *m_pView;
   // Taken in bar order, given back in the former order on every path.
   const bool swapped = m_bar2 < m_bar1;
   int32_t& early = swapped ? m_bar2 : m_bar1;
@@ -266,7 +267,7 @@ bool CRaffLine::Fit() {
 }
 
 bool CRaffLine::ChannelPixels(CChartPoint& a, CChartPoint& b, int32_t& half, bool extend) const {
-  const CCorvantiViewChart& v = *m_pView;
+  const IChartToolView& v = *m_pView;
   const int32_t first = std::min(m_bar1, m_bar2);
   const int32_t last = std::max(m_bar1, m_bar2);
   v.BarToX(m_pane, first, a.x);
@@ -472,7 +473,7 @@ std::vector<CChartPoint> CGannLine::PlacedFigure(const CChartRect& plot) const {
   std::vector<CChartPoint> pairs;
   const CChartPoint a{m_x1, m_y1};
   const CChartPoint b{m_x2, m_y2};
-  const CCorvantiViewChart& v = *m_pView;
+  const IChartToolView& v = *m_pView;
   switch (m_kind) {
     case 1:
       if (m_box == 0) {
@@ -540,7 +541,7 @@ void CGannLine::TrackCreate(CChartPoint point) {
 int CGannLine::EndCreate(CChartPoint point) {
   TrackCreate(point);
   m_creating = false;
-  CCorvantiViewChart& v = *m_pView;
+  IChartToolView& v = *m_pView;
   double p1 = 0;
   double p2 = 0;
   v.YToValue(m_y1, m_pane, p1);
@@ -586,7 +587,7 @@ bool CGannLine::Track(CChartPoint point) {
     m_movePending = false;
     m_tracking = true;
   }
-  CCorvantiViewChart& v = *m_pView;
+  IChartToolView& v = *m_pView;
   bool inside = false;
   if (m_hitHandle == 1) {
     m_x2 = point.x;
@@ -604,7 +605,7 @@ bool CGannLine::Track(CChartPoint point) {
 }
 
 void CGannLine::ShiftBy(int32_t dx, int32_t dy) {
-  CCorvantiViewChart& v = *m_pView;
+  IChartToolView& v = *m_pView;
   m_x1 += dx, m_y1 += dy, m_x2 += dx, m_y2 += dy;
   bool inside = false;
   m_bar1 = BarUnder(m_x1, inside);

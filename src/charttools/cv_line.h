@@ -13,12 +13,12 @@
 #include "history/core/timekey.h"
 
 class CArchive;
-class CCorvantiViewChart;
+class IChartToolView;
 
 class CCVLine : public CChartTool {
  public:
   // Kinds: 1 Gann line, 2 Gann fan, 3 Gann grid, 4 Raff regression.
-  CCVLine(CCorvantiViewChart* view, int kind) : m_pView(view), m_kind(kind) {}
+  CCVLine(IChartToolView* view, int kind) : m_pView(view), m_kind(kind) {}
 
   // ---- CChartTool ----
   int GetFamily() const override { return kToolFamilyCVLines; }
@@ -82,7 +82,7 @@ class CCVLine : public CChartTool {
   bool m_handlesSet = false;
   int32_t m_x1 = 0, m_y1 = 0, m_x2 = 0, m_y2 = 0;
   int16_t m_pane = 0;
-  CCorvantiViewChart* m_pView = nullptr;
+  IChartToolView* m_pView = nullptr;
   int m_kind = 4;
   CTimeKey m_key1{-1, -1, -1, -1, -1, -1};
   CTimeKey m_key2{-1, -1, -1, -1, -1, -1};
@@ -93,7 +93,7 @@ class CCVLine : public CChartTool {
 // parallels at the largest distance of a high or low from it.
 class CRaffLine : public CCVLine {
  public:
-  explicit CRaffLine(CCorvantiViewChart* view) : CCVLine(view, 4) {}
+  explicit CRaffLine(IChartToolView* view) : CCVLine(view, 4) {}
   bool BeginCreate(CChartPoint point) override;
   void TrackCreate(CChartPoint point) override;
   int EndCreate(CChartPoint point) override;
@@ -138,7 +138,7 @@ class CRaffLine : public CCVLine {
 // bars across and a price difference up.
 class CGannLine : public CCVLine {
  public:
-  CGannLine(CCorvantiViewChart* view, int kind) : CCVLine(view, kind) {}
+  CGannLine(IChartToolView* view, int kind) : CCVLine(view, kind) {}
   bool BeginCreate(CChartPoint point) override;
   void TrackCreate(CChartPoint point) override;
   int EndCreate(CChartPoint point) override;

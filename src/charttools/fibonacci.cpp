@@ -7,7 +7,8 @@
 
 #include "chart/chart_element.h"
 #include "chart/chart_format.h"
-#include "chart/chart_view.h"
+#include "chart/chart_tool_view.h"
+#include "chart/chart_view_types.h"
 #include "charttools/tool_geometry.h"
 #include "charttools/tool_style.h"
 #include "platform/archive.h"
@@ -77,7 +78,7 @@ std::vector<CChartPoint> HalfRing(CChartPoint c, int32_t r, bool below) {
 
 // ---- binding and style ----
 
-void CFibonacci::Init(CCorvantiViewChart* view, int kind, int16_t pane) {
+void CFibonacci::Init(IChartToolView* view, int kind, int16_t pane) {
   m_pView = view;
   m_kind = kind >= 1 && kind <= 6 ? kind : 1;
   m_pane = pane;
@@ -177,7 +178,7 @@ void CFibonacci::PlacementBars() {
 }
 
 double CFibonacci::SnappedPrice(int i, int lowerIndex) const {
-  const CCorvantiViewChart& v = *m_pView;
+  const IChartToolView& v = *m_pView;
   const CChartPoint p = m_pt[static_cast<size_t>(i)];
   const double stored = m_price[static_cast<size_t>(i)];
   int32_t y = 0;
@@ -320,7 +321,7 @@ int CFibonacci::EndCreate(CChartPoint point) {
 
 bool CFibonacci::Place() {
   if (!m_pView) return false;
-  const CCorvantiViewChart& v = *m_pView;
+  const IChartToolView& v = *m_pView;
   const int count = m_kind == 2 && m_step >= 2 ? 3 : 2;
   for (size_t i = 0; i < static_cast<size_t>(count); ++i) {
     v.BarToX(m_pane, m_bar[i], m_pt[i].x);
@@ -497,7 +498,7 @@ bool CFibonacci::ToggleOption(int command) {
 bool CFibonacci::Reanchor() {
   m_hidden = 0;
   if (!m_pView) return false;
-  const CCorvantiViewChart& v = *m_pView;
+  const IChartToolView& v = *m_pView;
   // A point whose time is outside the data hides the tool.
   auto refind = [&](size_t i) {
     if (v.GetBarTime(m_bar[i]) == m_key[i]) return true;
@@ -693,7 +694,7 @@ std::vector<int32_t> CFibonacci::ZoneOffsets(int32_t limit) {
 }
 
 void CFibonacci::DrawTimeZones(CChartDC& dc) const {
-  const CCorvantiViewChart& v = *m_pView;
+  const IChartToolView& v = *m_pView;
   const int32_t start = m_bar[0];
   const int32_t first = v.GetFirstVisibleBar();
   const CChart* chart = v.GetPaneChart(m_pane);

@@ -15,7 +15,7 @@
 #include "history/core/timekey.h"
 
 class CArchive;
-class CCorvantiViewChart;
+class IChartToolView;
 
 class CFibonacci : public CChartTool {
  public:
@@ -27,7 +27,7 @@ class CFibonacci : public CChartTool {
   static constexpr std::array<double, kLevels> kUnsetPrices = {kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN};
 
   CFibonacci() = default;
-  explicit CFibonacci(CCorvantiViewChart* view) : m_pView(view) {}
+  explicit CFibonacci(IChartToolView* view) : m_pView(view) {}
 
   // ---- CChartTool ----
   int GetFamily() const override { return kToolFamilyFibonacci; }
@@ -58,7 +58,7 @@ class CFibonacci : public CChartTool {
   bool ToggleOption(int command) override;
 
   // ---- the tool's own operations ----
-  void Init(CCorvantiViewChart* view, int kind, int16_t pane);
+  void Init(IChartToolView* view, int kind, int16_t pane);
   void ApplyDefaultStyle();
   void SetStyle(int32_t color, int32_t width, int32_t style);
   int GetStep() const { return m_step; }
@@ -139,7 +139,7 @@ class CFibonacci : public CChartTool {
   int32_t m_lastX = 0;
   int32_t m_lastY = 0;
   mutable CChartRegion m_region;
-  CCorvantiViewChart* m_pView = nullptr;
+  IChartToolView* m_pView = nullptr;
   std::array<CTimeKey, 3> m_key{CTimeKey{-1, -1, -1, -1, -1, -1}, CTimeKey{-1, -1, -1, -1, -1, -1},
                                 CTimeKey{-1, -1, -1, -1, -1, -1}};
   int32_t m_placedFirst = 0;

@@ -7,8 +7,9 @@
 
 #include "chart/chart_element.h"
 #include "chart/chart_format.h"
-#include "chart/chart_view.h"
+#include "chart/chart_tool_view.h"
 #include "chart/chart_view_tools.h"
+#include "chart/chart_view_types.h"
 #include "charttools/tool_geometry.h"
 #include "settings/app_settings.h"
 
@@ -148,7 +149,7 @@ double CTrendLine::ValueAt(int32_t y) const {
 
 bool CTrendLine::Place() {
   if (!m_pView) return false;
-  CCorvantiViewChart& v = *m_pView;
+  IChartToolView& v = *m_pView;
   auto y = [&](double price, int32_t& out) { return v.ValueToY(m_pane, price, out); };
   switch (m_kind) {
     case 3: {
@@ -462,7 +463,7 @@ void CTrendLine::DrawRubberBand(CChartDC& dc) const {
 
 bool CTrendLine::BeginCreate(CChartPoint point) {
   if (!m_pView) return false;
-  CCorvantiViewChart& v = *m_pView;
+  IChartToolView& v = *m_pView;
   if (m_kind >= 7 && m_clicks >= 0) {
     // The next click of a three-point figure.
     ++m_clicks;
@@ -529,7 +530,7 @@ void CTrendLine::TrackCreate(CChartPoint point) {
 
 int CTrendLine::EndCreate(CChartPoint point) {
   if (!m_pView) return 0;
-  CCorvantiViewChart& v = *m_pView;
+  IChartToolView& v = *m_pView;
   switch (m_kind) {
     case 1:
       m_pt[1] = point;
@@ -577,7 +578,7 @@ int CTrendLine::EndCreate(CChartPoint point) {
 }
 
 void CTrendLine::SetBarsFromPoints(int count) {
-  CCorvantiViewChart& v = *m_pView;
+  IChartToolView& v = *m_pView;
   m_firstBar = BarAt(m_pt[0].x);
   m_firstKey = v.GetBarTime(m_firstBar);
   if (count == 3) {
@@ -595,7 +596,7 @@ void CTrendLine::SetBarsFromPoints(int count) {
 }
 
 bool CTrendLine::FinishTwoPoints() {
-  CCorvantiViewChart& v = *m_pView;
+  IChartToolView& v = *m_pView;
   if (m_kind == 1 && m_pt[1].x < m_pt[0].x) {
     std::swap(m_firstBar, m_lastBar);
     std::swap(m_firstKey, m_lastKey);
@@ -616,7 +617,7 @@ bool CTrendLine::FinishTwoPoints() {
 }
 
 void CTrendLine::ParallelBars() {
-  CCorvantiViewChart& v = *m_pView;
+  IChartToolView& v = *m_pView;
   int32_t x0 = 0;
   v.BarToX(m_pane, 0, x0);
   if (m_pt[0].x < x0) {
@@ -635,7 +636,7 @@ void CTrendLine::ParallelBars() {
 // ---- price magnets ----
 
 double CTrendLine::SnapLevel(int32_t x, int32_t& y) {
-  CCorvantiViewChart& v = *m_pView;
+  IChartToolView& v = *m_pView;
   const int32_t bar = BarAt(x);
   if (!InSeries(bar)) return ValueAt(y);
   const int kind = v.GetPaneKind(m_pane);
@@ -653,7 +654,7 @@ double CTrendLine::SnapLevel(int32_t x, int32_t& y) {
 }
 
 void CTrendLine::SnapTwoPoints() {
-  CCorvantiViewChart& v = *m_pView;
+  IChartToolView& v = *m_pView;
   const int kind = v.GetPaneKind(m_pane);
   const int lower = m_pt[0].y > m_pt[1].y ? 0 : 1;
   const int32_t bars[2] = {m_firstBar, m_lastBar};
@@ -675,7 +676,7 @@ void CTrendLine::SnapTwoPoints() {
 }
 
 double CTrendLine::SnapOnePoint(int32_t bar, int32_t y) const {
-  CCorvantiViewChart& v = *m_pView;
+  IChartToolView& v = *m_pView;
   const int kind = v.GetPaneKind(m_pane);
   if (InSeries(bar) && (IsLinePane(kind) || IsBarPane(kind))) {
     const double candidate = v.GetBarValue(0, IsLinePane(kind) ? kChartFieldClose : kChartFieldHigh, bar);
@@ -791,7 +792,7 @@ bool CTrendLine::EndMove(CChartPoint point) {
   Track(point);
   m_dragging = false;
   m_movePending = false;
-  CCorvantiViewChart& v = *m_pView;
+  IChartToolView& v = *m_pView;
   bool result = true;
   switch (m_kind) {
     case 1:
@@ -867,7 +868,7 @@ void CTrendLine::MoveTo(int32_t x, int32_t y) {
 bool CTrendLine::Reanchor() {
   m_hidden = 0;
   if (!m_pView) return false;
-  CCorvantiViewChart& v = *m_pView;
+  IChartToolView& v = *m_pView;
   if (m_kind == 4) return true;
   if (m_kind == 3) {
     if (v.GetBarTime(m_firstBar) == m_firstKey) return true;

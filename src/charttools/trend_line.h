@@ -12,12 +12,12 @@
 #include "chart/chart_tool.h"
 #include "history/core/timekey.h"
 
-class CCorvantiViewChart;
+class IChartToolView;
 
 class CTrendLine : public CChartTool {
  public:
   CTrendLine() = default;
-  explicit CTrendLine(CCorvantiViewChart* view) : m_pView(view) {}
+  explicit CTrendLine(IChartToolView* view) : m_pView(view) {}
 
   // ---- CChartTool ----
   int GetFamily() const override { return kToolFamilyLines; }
@@ -143,7 +143,7 @@ class CTrendLine : public CChartTool {
   std::array<CChartPoint, 3> m_pt{};
   int m_kind = 1;
   int16_t m_pane = 0;
-  CCorvantiViewChart* m_pView = nullptr;
+  IChartToolView* m_pView = nullptr;
   int32_t m_extendRight = 0;
   int32_t m_dx = 0;
   int32_t m_dy = 0;

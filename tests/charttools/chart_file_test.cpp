@@ -102,7 +102,7 @@ class FakeTool : public charttest::StubTool {
 class FakeMaker : public CChartToolMaker {
  public:
   bool Makes(int family, int kind) const override { return family == kToolFamilyCVLines && kind >= 1 && kind <= 4; }
-  std::unique_ptr<CChartTool> Make(CCorvantiViewChart&, int family, int kind, int16_t) const override {
+  std::unique_ptr<CChartTool> Make(IChartToolView&, int family, int kind, int16_t) const override {
     return std::make_unique<FakeTool>(family, kind);
   }
 };

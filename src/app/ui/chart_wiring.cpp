@@ -192,7 +192,7 @@ void WireChartView(CChartViewWnd& wnd) {
   // What the chart's commands ask of the program's windows and sheets.
   WireChartCommands(wnd);
   // The drawing tools' property sheets (33365, 33504).
-  InstallLineToolPages(wnd);
+  InstallLineToolPages(wnd, chart.GetDrawingTools());
 
   // The chart's spread formula, its drawing and its history build.
   InstallSpreadFormula(wnd);

@@ -238,6 +238,8 @@ bool CChartViewWnd::OnViewCommand(int commandId) {
   return handler && handler->RunWindowCommand(*this, commandId);
 }
 
+IChartListCommands& CChartViewWnd::ListCommands() { return *m_chart; }
+
 CChartViewWnd::~CChartViewWnd() {
   for (auto& [id, timer] : m_chartTimers) timer->stop();
   // The model's requests went through this window: they are cancelled

@@ -28,6 +28,7 @@ class IChartRecordHost;
 class IChartTemplateHost;
 class IChartSurface;
 class IChartExportHost;
+class IChartListCommands;
 class IChartCommandHost;
 class IChartPrintUi;
 class CCorvantiViewChart;
@@ -74,6 +75,8 @@ class CChartViewWnd : public CCorvantiView, public CGadgetHostedView, public IQu
   const char* GetRunTimeClassName() const override { return "CCorvantiViewChart"; }
   CCorvantiViewChart& GetChart() { return *m_chart; }
   const CCorvantiViewChart& GetChart() const { return *m_chart; }
+  // The commands the chart-type, study and period choosers give the chart.
+  IChartListCommands& ListCommands();
 
   // Zoom commands of the base view act on the time axis.
   void ZoomIn() override;

@@ -8,7 +8,7 @@
 #include <QtWidgets/QVBoxLayout>
 #include <algorithm>
 
-#include "chart/chart_view.h"
+#include "chart/chart_list_commands.h"
 #include "chart/ui/chart_data_wnd_ui.h"
 #include "chart/ui/chart_view_wnd.h"
 #include "charttools/ui/chart_list_texts.h"
@@ -160,7 +160,7 @@ void CChartListWnd::OnSelect(int row) {
   HideChooser();
   CChartViewWnd* view = m_view;
   if (!view) return;
-  CCorvantiViewChart& chart = view->GetChart();
+  IChartListCommands& chart = view->ListCommands();
   switch (m_kind) {
     case kChartTypes: chart.ApplyChartTypeFromList(kCmdFirstChartType + row); break;
     case kStudies: {

@@ -17,9 +17,10 @@
 #include <cstdlib>
 
 #include "chart/chart_comment_texts.h"
-#include "chart/chart_view.h"
+#include "chart/chart_tool_view.h"
 #include "chart/chart_view_input.h"
 #include "chart/chart_view_tools.h"
+#include "chart/chart_view_types.h"
 #include "chart/ui/chart_view_wnd.h"
 #include "platform/strings.h"
 #include "platform/ui/prompt.h"
@@ -412,7 +413,7 @@ void CMarkPropertyPage::paintEvent(QPaintEvent* event) {
 
 // ---- the sheets ----
 
-bool RunCommentPropertySheet(CChartComment& comment, const CCorvantiViewChart* view, QWidget* parent) {
+bool RunCommentPropertySheet(CChartComment& comment, const IChartToolView* view, QWidget* parent) {
   CSettingsSheet sheet(Text(kIdsCommentProperty), parent);
   sheet.setObjectName(QStringLiteral("CommentPropertySheet"));
   if (sheet.ApplyButton()) sheet.ApplyButton()->hide();

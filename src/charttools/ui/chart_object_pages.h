@@ -13,7 +13,7 @@
 #include "settings/chart_settings.h"
 #include "settings/ui/settings_sheet.h"
 
-class CCorvantiViewChart;
+class IChartToolView;
 class CChartViewWnd;
 class CColorComboBox;
 class CLineStyleComboBox;
@@ -43,7 +43,7 @@ class CCommentTextPropertyPage : public CSettingsPage {
   // Before the sheet shows: a numbered comment's number and bar date.
   void SetMarkMode(bool markMode, uint16_t number, const CTimeKey& anchorTime);
   // The chart whose bars a numbered comment's date is looked up in.
-  void SetView(const CCorvantiViewChart* view) { m_view = view; }
+  void SetView(const IChartToolView* view) { m_view = view; }
   std::string GetText() const { return m_text; }
   CTimeKey GetAnchorTime() const { return m_anchorTime; }
   uint16_t GetMarkNumber() const { return m_markNumber; }
@@ -71,7 +71,7 @@ class CCommentTextPropertyPage : public CSettingsPage {
   bool m_markMode = false;
   uint16_t m_markNumber = 0;
   CTimeKey m_anchorTime{2019, 12, 13, 0, 0, 0};
-  const CCorvantiViewChart* m_view = nullptr;
+  const IChartToolView* m_view = nullptr;
   bool m_initialised = false;
   QCheckBox* m_anchorBox = nullptr;
   QPushButton* m_fontButton = nullptr;
@@ -161,5 +161,5 @@ class CMarkPropertyPage : public CSettingsPage {
 };
 
 // The sheets, modal. True after OK, with the record holding the new values.
-bool RunCommentPropertySheet(CChartComment& comment, const CCorvantiViewChart* view, QWidget* parent);
+bool RunCommentPropertySheet(CChartComment& comment, const IChartToolView* view, QWidget* parent);
 bool RunMarkPropertySheet(CChartMark& mark, QWidget* parent);

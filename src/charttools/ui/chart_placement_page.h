@@ -20,7 +20,7 @@ class CChartPlacementPage : public CSettingsPage {
   int GetAxisPosition() const { return m_data.GetAxisPosition(); }
   // The chart whose panes are offered (set by the creator before the
   // sheet is shown); hides the axis list when `show` is false.
-  void SetView(CCorvantiViewChart* view) { m_data.m_pView = view; }
+  void SetView(IChartToolView* view) { m_data.m_pView = view; }
   void ShowAxisList(bool show);
   CChartPlacementData& Data() { return m_data; }
 

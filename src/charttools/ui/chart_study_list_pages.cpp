@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "chart/chart_view.h"
+#include "chart/chart_pane_editor.h"
 #include "charttools/ui/chart_list_texts.h"
 #include "platform/strings.h"
 #include "platform/ui/ui_text.h"
@@ -24,16 +24,16 @@ QPushButton* MakeButton(const QString& text, const char* id, QWidget* parent) {
 }
 
 // A pane kept for studies only.
-bool IsStudyPane(const CCorvantiViewChart& view, int pane) { return view.GetPaneKind(pane) == kPanePlain; }
+bool IsStudyPane(const IChartPaneEditor& view, int pane) { return view.GetPaneKind(pane) == kPanePlain; }
 
 // Deletes a study taken out of a pane, letting the view's selection go
 // first when it is that study.
-void DeleteStudy(CCorvantiViewChart& view, std::unique_ptr<CChartStudy> study) {
+void DeleteStudy(IChartPaneEditor& view, std::unique_ptr<CChartStudy> study) {
   if (study && view.GetSelectedObject() == study.get()) view.SetSelectedObject(nullptr);
 }
 
 // The pane's element, pane and gap go.
-void TakePaneAway(CCorvantiViewChart& view, int pane) {
+void TakePaneAway(IChartPaneEditor& view, int pane) {
   view.DeletePaneChart(pane);
   view.CollapsePane(pane);
   view.RemovePane(pane);
@@ -60,7 +60,7 @@ bool RunPageSheet(const QString& caption, CSettingsPage* page, QWidget* parent, 
 
 }  // namespace
 
-CChartStudyLists ViewStudyLists(CCorvantiViewChart& view) {
+CChartStudyLists ViewStudyLists(IChartPaneEditor& view) {
   CChartStudyLists lists{};
   for (int pane = 0; pane < kChartPanes; ++pane) lists[static_cast<size_t>(pane)] = &view.GetPaneStudies(pane);
   return lists;
@@ -85,7 +85,7 @@ CChartStudyListPageBase::CChartStudyListPageBase(IChartStudyListHost& hooks, int
   });
 }
 
-void CChartStudyListPageBase::SetStudyLists(CCorvantiViewChart* view, const CChartStudyLists& lists) {
+void CChartStudyListPageBase::SetStudyLists(IChartPaneEditor* view, const CChartStudyLists& lists) {
   m_view = view;
   m_lists = lists;
 }
@@ -273,7 +273,7 @@ void CChartNonePage::OnRemove() {
   QListWidgetItem* item = m_paneList->currentItem();
   if (!m_view || !item) return;
   const int pane = item->data(Qt::UserRole).toInt();
-  CCorvantiViewChart& view = *m_view;
+  IChartPaneEditor& view = *m_view;
   m_removedPane = pane;
   m_removedKind = view.GetPaneKind(pane);
   m_removedWholePane = false;
@@ -298,7 +298,7 @@ void CChartNonePage::OnRemove() {
 
 void CChartNonePage::UndoRemove() {
   if (!m_view || m_removedPane < 0) return;
-  CCorvantiViewChart& view = *m_view;
+  IChartPaneEditor& view = *m_view;
   int pane = m_removedPane;
   // A removed pane's place went to the pane below it: the element comes
   // back in the first free pane rather than over that one.
@@ -319,21 +319,21 @@ void CChartNonePage::UndoRemove() {
 
 // ---- the sheets ----
 
-bool RunRemoveStudySheet(CCorvantiViewChart& view, IChartStudyListHost& hooks, QWidget* parent) {
+bool RunRemoveStudySheet(IChartPaneEditor& view, IChartStudyListHost& hooks, QWidget* parent) {
   RegisterChartListTexts();
   auto* page = new CChartStudyNonePage(hooks);
   page->SetStudyLists(&view, ViewStudyLists(view));
   return RunPageSheet(UiText(LoadResString(kIdsStudyProperty)), page, parent, true);
 }
 
-bool RunChangeStudySheet(CCorvantiViewChart& view, IChartStudyListHost& hooks, QWidget* parent) {
+bool RunChangeStudySheet(IChartPaneEditor& view, IChartStudyListHost& hooks, QWidget* parent) {
   RegisterChartListTexts();
   auto* page = new CChartStudyPage(hooks);
   page->SetStudyLists(&view, ViewStudyLists(view));
   return RunPageSheet(UiText(LoadResString(kIdsStudyProperty)), page, parent, true);
 }
 
-bool RunRemoveChartSheet(CCorvantiViewChart& view, QWidget* parent) {
+bool RunRemoveChartSheet(IChartPaneEditor& view, QWidget* parent) {
   auto* page = new CChartNonePage;
   page->m_view = &view;
   return RunPageSheet(PageText("Remove Chart", "刪除圖表", "删除图表"), page, parent, false, [page](bool ok) {

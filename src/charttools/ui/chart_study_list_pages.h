@@ -12,7 +12,7 @@
 #include "chart/chart_view_types.h"
 #include "settings/ui/settings_sheet.h"
 
-class CCorvantiViewChart;
+class IChartPaneEditor;
 class QComboBox;
 class QListWidget;
 class QPushButton;
@@ -39,7 +39,7 @@ class CNullChartStudyListHost : public IChartStudyListHost {
 using CChartStudyLists = std::array<CChartStudyList*, kChartPanes>;
 
 // The view's six study lists.
-CChartStudyLists ViewStudyLists(CCorvantiViewChart& view);
+CChartStudyLists ViewStudyLists(IChartPaneEditor& view);
 
 // What both study pages share: the pane list, the study list and the pane
 // and study chosen.
@@ -49,7 +49,7 @@ class CChartStudyListPageBase : public CSettingsPage {
  public:
   CChartStudyListPageBase(IChartStudyListHost& hooks, int paneListId, QWidget* parent);
 
-  void SetStudyLists(CCorvantiViewChart* view, const CChartStudyLists& lists);
+  void SetStudyLists(IChartPaneEditor* view, const CChartStudyLists& lists);
   bool Apply() override { return true; }
 
   QComboBox* PaneList() const { return m_paneList; }
@@ -68,7 +68,7 @@ class CChartStudyListPageBase : public CSettingsPage {
   IChartStudyListHost& m_hooks;
   QComboBox* m_paneList = nullptr;
   QListWidget* m_studyList = nullptr;
-  CCorvantiViewChart* m_view = nullptr;
+  IChartPaneEditor* m_view = nullptr;
   CChartStudyLists m_lists{};
   int m_pane = 0;
   int m_selected = 0;
@@ -129,7 +129,7 @@ class CChartNonePage : public CSettingsPage {
   bool Apply() override { return true; }
 
   // Set by the page's creator before the sheet shows.
-  CCorvantiViewChart* m_view = nullptr;
+  IChartPaneEditor* m_view = nullptr;
 
   QListWidget* PaneList() const { return m_paneList; }
   QPushButton* RemoveButton() const { return m_remove; }
@@ -152,6 +152,6 @@ class CChartNonePage : public CSettingsPage {
 };
 
 // The sheets, modal over `parent`; true when closed with OK (or Close).
-bool RunRemoveStudySheet(CCorvantiViewChart& view, IChartStudyListHost& hooks, QWidget* parent);
-bool RunChangeStudySheet(CCorvantiViewChart& view, IChartStudyListHost& hooks, QWidget* parent);
-bool RunRemoveChartSheet(CCorvantiViewChart& view, QWidget* parent);
+bool RunRemoveStudySheet(IChartPaneEditor& view, IChartStudyListHost& hooks, QWidget* parent);
+bool RunChangeStudySheet(IChartPaneEditor& view, IChartStudyListHost& hooks, QWidget* parent);
+bool RunRemoveChartSheet(IChartPaneEditor& view, QWidget* parent);

@@ -12,8 +12,6 @@
 #include <cmath>
 
 #include "chart/chart_tool.h"
-#include "chart/chart_view.h"
-#include "chart/chart_view_input.h"
 #include "chart/ui/chart_view_wnd.h"
 #include "charttools/fibonacci.h"
 #include "platform/format.h"

@@ -13,7 +13,6 @@
 #include <string>
 
 #include "chart/chart_tool.h"
-#include "chart/chart_view.h"
 #include "chart/ui/chart_view_wnd.h"
 #include "charttools/cv_line.h"
 #include "charttools/line_tool_values.h"
@@ -498,4 +497,4 @@ class CLineToolSheets : public QObject, public CChartToolSheets {
 
 }  // namespace
 
-void InstallLineToolPages(CChartViewWnd& wnd) { wnd.GetChart().GetDrawingTools().sheets = new CLineToolSheets(wnd); }
+void InstallLineToolPages(CChartViewWnd& wnd, CChartToolArrays& tools) { tools.sheets = new CLineToolSheets(wnd); }

@@ -14,6 +14,7 @@
 #include "settings/ui/settings_sheet.h"
 
 class CCVLine;
+struct CChartToolArrays;
 class CChartViewWnd;
 class CColorComboBox;
 class CLineStyleComboBox;
@@ -164,5 +165,6 @@ class CLineGannParameter : public CSettingsPage {
 // when the tool holds the pages' values.
 bool RunLineColorSheet(CTrendLine& line, QWidget* parent);
 bool RunLinePropertySheet(CCVLine& line, QWidget* parent);
-// Hands the chart window's tool commands (33365, 33504) these sheets.
-void InstallLineToolPages(CChartViewWnd& wnd);
+// Hands the chart window's tool commands (33365, 33504) these sheets; the
+// window's chart keeps its tools in `tools`.
+void InstallLineToolPages(CChartViewWnd& wnd, CChartToolArrays& tools);
