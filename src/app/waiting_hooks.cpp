@@ -5,8 +5,6 @@ const std::vector<CWaitingHook>& WaitingHooks() {
   static const std::vector<CWaitingHook> list = {
       {"CCorvantiDoc::Hooks::askReplace", H::kDefault, "the desktop's replace question through the prompt service"},
       {"CCorvantiDoc::Hooks::chooseSaveName", H::kDefault, "the desktop's save dialog for workspaces"},
-      {"CFramePageHooks::chooseOpenFile", H::kDefault, "the desktop's open dialog through the prompt service"},
-      {"CFramePageHooks::openUrl", H::kDefault, "the desktop opens the address"},
       {"CStudySheetHooks::makeParamPage", H::kDefault, "the parameter page table by the values' class"},
       {"CStudySheetHooks::parentWindow", H::kDefault, "the active window"},
       {"CStudySheetHooks::runModal", H::kDefault, "exec() runs the sheet"},

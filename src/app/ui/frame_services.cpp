@@ -1,5 +1,6 @@
 #include "app/ui/frame_services.h"
 
+#include <QtPrintSupport/QPrinter>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
 
@@ -10,6 +11,8 @@
 #include "platform/strings.h"
 #include "shell/export/export_link.h"
 #include "shell/ui/app.h"
+#include "shell/ui/view/corvanti_view.h"
+#include "shell/ui/view/print_job.h"
 
 namespace {
 
@@ -26,6 +29,17 @@ int CProgramFrameServices::RunDialog(QDialog& dialog) { return dialog.exec(); }
 bool CProgramFrameServices::PlayWave(const std::string&) { return false; }
 
 void CProgramFrameServices::Beep(int, int) { QApplication::beep(); }
+
+// Print Screen: the screen's picture, landscape on one page of the printer
+// the print dialog gives.
+int CProgramFrameServices::PrintPicture(QWidget* parent, const QImage& picture) {
+  QPrinter printer(QPrinter::HighResolution);
+  if (!ChoosePrinter(parent, printer)) return 0;
+  if (!printer.isValid()) return -1;
+  printer.setPageOrientation(QPageLayout::Landscape);
+  CCorvantiView::PrintDib(printer, picture);
+  return 1;
+}
 
 // The application closes them itself as the main window closes.
 void CProgramFrameServices::CloseAllFloatWnds() {}

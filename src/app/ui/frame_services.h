@@ -12,8 +12,8 @@ class CMarqueeBar;
 
 class CProgramFrameServices final : public IMainFrameServices {
  public:
-  // `app` outlives the services.
-  explicit CProgramFrameServices(CCorvantiApp& app) : m_app(app) {}
+  // `app` and `views` outlive the services.
+  CProgramFrameServices(CCorvantiApp& app, IPageViewOps& views) : m_app(app), m_views(views) {}
   // The marquee line is a child of the frame's ticker bar, so it is made
   // after the frame and handed over here once.
   void SetMarquee(CMarqueeBar* line);
@@ -21,6 +21,7 @@ class CProgramFrameServices final : public IMainFrameServices {
   int RunDialog(QDialog& dialog) override;
   bool PlayWave(const std::string& wav) override;
   void Beep(int frequency, int milliseconds) override;
+  int PrintPicture(QWidget* parent, const QImage& picture) override;
   void CloseAllFloatWnds() override;
   void PumpExportLink() override;
   bool IsSpreadsheetLinkOpen() override;
@@ -39,8 +40,10 @@ class CProgramFrameServices final : public IMainFrameServices {
   int RequestChartData(CMainFrame& frame, CCorvantiView* chart) override;
   bool OpenInfoPage(const std::string& viewClass, const std::string& ext, const std::string& market,
                     const QPoint& at) override;
+  IPageViewOps& PageViews() override { return m_views; }
 
  private:
   CCorvantiApp& m_app;
+  IPageViewOps& m_views;
   QPointer<CMarqueeBar> m_marquee;
 };

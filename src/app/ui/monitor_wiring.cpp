@@ -10,7 +10,6 @@
 #include "pages/monitor/ui/float_monitor_wnd.h"
 #include "pages/monitor/ui/monitor_view.h"
 #include "shell/ui/frame/corvanti_frame.h"
-#include "shell/ui/frame/frame_page_hooks.h"
 #include "shell/ui/main_frame.h"
 #include "shell/ui/quick/quick_nodes.h"
 
@@ -34,22 +33,22 @@ CCorvantiViewMonitor* RelatedPageOf(const CChartViewWnd* chart) {
 
 }  // namespace
 
-void InstallMonitorPageHooks(CFramePageHooks& pages) {
-  pages.monitorLoadSymbols = [](CCorvantiView* view, const std::vector<std::string>& symbols, size_t first) {
-    CCorvantiViewMonitor* monitor = AsMonitor(view);
-    return monitor ? monitor->LoadSymbolList(symbols, first) : size_t{0};
-  };
-  pages.monitorReferencePrice = [](CCorvantiView* view, const std::string& price) {
-    if (CCorvantiViewMonitor* monitor = AsMonitor(view)) monitor->Page().SetUnderlyingPrice(price);
-  };
-  // A chart opened from a monitor row is the page's linked chart, and the
-  // page the chart's related page.
-  pages.linkChartWithOwner = [](CCorvantiView* chart, CCorvantiView* owner) {
-    CCorvantiViewMonitor* monitor = AsMonitor(owner);
-    if (!monitor) return;
-    monitor->SetLinkedChart(chart);
-    if (const CChartViewWnd* wnd = AsChartWindow(chart)) RelatedPages()[wnd] = monitor;
-  };
+size_t LoadMonitorPageSymbols(CCorvantiView* view, const std::vector<std::string>& symbols, size_t first) {
+  CCorvantiViewMonitor* monitor = AsMonitor(view);
+  return monitor ? monitor->LoadSymbolList(symbols, first) : size_t{0};
+}
+
+void SetMonitorPageReferencePrice(CCorvantiView* view, const std::string& price) {
+  if (CCorvantiViewMonitor* monitor = AsMonitor(view)) monitor->Page().SetUnderlyingPrice(price);
+}
+
+// A chart opened from a monitor row is the page's linked chart, and the
+// page the chart's related page.
+void LinkChartWithMonitorPage(CCorvantiView* chart, CCorvantiView* owner) {
+  CCorvantiViewMonitor* monitor = AsMonitor(owner);
+  if (!monitor) return;
+  monitor->SetLinkedChart(chart);
+  if (const CChartViewWnd* wnd = AsChartWindow(chart)) RelatedPages()[wnd] = monitor;
 }
 
 bool RunChartRelatedMonitor(CChartViewWnd& wnd, int command) {
@@ -93,6 +92,14 @@ CCorvantiViewMonitor::IHost& ProgramMonitorHost() {
     void OpenIntradayData(CCorvantiViewMonitor& page) override {
       if (!page.Detail().HasHost()) WireMonitorDetailSheet(page);
       page.Detail().OnIntradayData(page.CurrentRowSymbol());
+    }
+    // The main frame's connection, as the child frames' pages ask it.
+    bool IsConnectedOrConnecting() override {
+      CMainFrame* frame = ProgramMainFrame();
+      return frame && frame->PageHost().IsConnected();
+    }
+    void Connect() override {
+      if (CMainFrame* frame = ProgramMainFrame()) frame->Connect();
     }
   };
   static CProgramMonitorHost host;

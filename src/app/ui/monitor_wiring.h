@@ -2,6 +2,10 @@
 // quick bar and the charts it opens reach the page's own operations.
 #pragma once
 
+#include <cstddef>
+#include <string>
+#include <vector>
+
 #include "app/ui/detail_sheet_wiring.h"
 #include "app/ui/view_kinds.h"
 #include "pages/monitor/ui/monitor_view.h"
@@ -10,11 +14,13 @@ class CChartViewWnd;
 class CCorvantiView;
 class CCorvantiViewMonitor;
 class CMainFrame;
-struct CFramePageHooks;
 
 // The child frame's page commands for monitor pages: symbol lists fill
-// rows, and a chart opened for a page links back to it.
-void InstallMonitorPageHooks(CFramePageHooks& pages);
+// rows (how many a page took), the underlying's price of a warrant page,
+// and a chart opened for a page links back to it.
+size_t LoadMonitorPageSymbols(CCorvantiView* view, const std::vector<std::string>& symbols, size_t first);
+void SetMonitorPageReferencePrice(CCorvantiView* view, const std::string& price);
+void LinkChartWithMonitorPage(CCorvantiView* chart, CCorvantiView* owner);
 
 // A chart's related-monitor commands (next and previous row symbol, go to
 // the page; 0 asks whether one is linked) reach the page that last opened

@@ -16,6 +16,7 @@
 #include "app/ui/monitor_wiring.h"
 #include "app/ui/news_wiring.h"
 #include "app/ui/option_wiring.h"
+#include "app/ui/page_views.h"
 #include "app/ui/portfolio_wiring.h"
 #include "app/ui/search_wiring.h"
 #include "app/ui/signal_wiring.h"
@@ -59,7 +60,6 @@
 #include "shell/ui/doc/corvanti_doc.h"
 #include "shell/ui/doc/workspace_windows.h"
 #include "shell/ui/frame/corvanti_frame.h"
-#include "shell/ui/frame/frame_page_hooks.h"
 #include "shell/ui/grid/grid_model.h"
 #include "shell/ui/grid/grid_widget.h"
 #include "shell/ui/links/link_host.h"
@@ -216,38 +216,6 @@ CCorvantiView* WireChartPage(CChartViewWnd* wnd) {
   return wnd;
 }
 
-void InstallFramePageHooks(CFramePageHooks& pages, IChartSheetSpreadHost& spread) {
-  // The page commands ask to connect only when no connection is up or
-  // under way.
-  pages.isConnected = [] {
-    CMainFrame* frame = ProgramMainFrame();
-    return frame && (frame->Logic().IsOnline() || frame->Logic().GetController() != nullptr);
-  };
-  pages.connect = [] {
-    if (CMainFrame* frame = ProgramMainFrame()) frame->Connect();
-  };
-  // Print Screen: the screen's picture, landscape on one page of the printer
-  // the print dialog gives.
-  pages.printPicture = [](QWidget* parent, const QImage& picture) {
-    QPrinter printer(QPrinter::HighResolution);
-    if (!ChoosePrinter(parent, printer)) return 0;
-    if (!printer.isValid()) return -1;
-    printer.setPageOrientation(QPageLayout::Landscape);
-    CCorvantiView::PrintDib(printer, picture);
-    return 1;
-  };
-  pages.forgetDialogFolders = &ForgetProgramDialogFolders;
-  pages.addLoadingChart = [](CCorvantiView* chart) {
-    if (CMainFrame* frame = ProgramMainFrame()) frame->AddLoadingChart(chart);
-  };
-  InstallChartPageHooks(pages, spread);
-  InstallMonitorPageHooks(pages);
-  InstallIntradayPageHooks(pages);
-  InstallOptionPageHooks(pages);
-  InstallSearchSheetHooks(pages);
-  InstallFullPageHooks(pages);
-}
-
 // The chart's "Property" command (11101) shows its property sheet; every
 // other chart command goes to the handler installed before (the studies').
 class CChartPropertyCommand final : public IChartWindowCommands {
@@ -284,11 +252,12 @@ std::unique_ptr<CMainFrameHost> MakeMainFrame(CProgramFrameServices& services, c
 // The application's steps as this program takes them.
 class CProgramAppHost : public ICorvantiAppHost {
  public:
-  CProgramAppHost(bool desktopKeyring, std::string linkRuntimeFolder)
-      : m_desktopKeyring(desktopKeyring), m_linkRuntimeFolder(std::move(linkRuntimeFolder)) {}
+  // `views` outlives the host.
+  CProgramAppHost(bool desktopKeyring, std::string linkRuntimeFolder, IPageViewOps& views)
+      : m_desktopKeyring(desktopKeyring), m_linkRuntimeFolder(std::move(linkRuntimeFolder)), m_views(views) {}
   // One main window per program: its services outlive it.
   std::unique_ptr<CMainFrameHost> MakeMainFrame(CCorvantiApp& app) override {
-    if (!m_frameServices) m_frameServices = std::make_unique<CProgramFrameServices>(app);
+    if (!m_frameServices) m_frameServices = std::make_unique<CProgramFrameServices>(app, m_views);
     return ::MakeMainFrame(*m_frameServices, m_linkRuntimeFolder);
   }
   void InstallSecretStore() override {
@@ -302,6 +271,7 @@ class CProgramAppHost : public ICorvantiAppHost {
  private:
   bool m_desktopKeyring;
   std::string m_linkRuntimeFolder;
+  IPageViewOps& m_views;
   std::unique_ptr<CProgramFrameServices> m_frameServices;
 };
 
@@ -318,8 +288,7 @@ void AddUnset(std::vector<std::string>& out, const T& table) {
 class CProgramParts {
  public:
   CProgramParts()
-      : m_pages(GetFramePageHooks()),
-        m_viewHost(&GetViewHost()),
+      : m_viewHost(&GetViewHost()),
         m_sheet(GetStudySheetHooks()),
         m_studyCommands(GetStudyCommandHooks()),
         m_studyMaker(CCorvantiViewChart::DefaultStudyMaker()),
@@ -346,12 +315,13 @@ class CProgramParts {
     GetStudyCommandHooks() = m_studyCommands;
     GetStudySheetHooks() = m_sheet;
     SetViewHost(m_viewHost);
-    GetFramePageHooks() = m_pages;
     CCorvantiViewMonitor::SetHost(m_monitorHost);
     SetPopupHost(m_popupHost);
   }
   CProgramParts(const CProgramParts&) = delete;
   CProgramParts& operator=(const CProgramParts&) = delete;
+
+  IPageViewOps& PageViews() { return *m_pageViews; }
 
   void Install() {
     // The view classes: the chart page is tied to the main frame as it is made.
@@ -393,14 +363,13 @@ class CProgramParts {
     CChartViewWnd::SetCommandHandler(m_propertyCommand.get());
     SetViewFrameServices(&m_viewServices);
     SetViewHost(&m_programViewHost);
-    InstallFramePageHooks(GetFramePageHooks(), *m_spread);
+    m_pageViews = std::make_unique<CProgramPageViews>(*m_spread);
     CCorvantiViewMonitor::SetHost(&ProgramMonitorHost());
     // The open-file popup hides the chart data windows while it shows.
     SetPopupHost(&m_programPopupHost);
   }
 
  private:
-  CFramePageHooks m_pages;
   IViewHost* m_viewHost;
   CProgramViewHost m_programViewHost;
   CStudySheetHooks m_sheet;
@@ -413,6 +382,8 @@ class CProgramParts {
   // What the chart sheets' spread mode asks of the spread formulas.
   std::unique_ptr<IChartSheetSpreadHost> m_spread;
   std::unique_ptr<CChartPropertyCommand> m_propertyCommand;
+  // What the child frames' pages ask of pages of other kinds.
+  std::unique_ptr<CProgramPageViews> m_pageViews;
   CMainFrameViewServices m_viewServices;
   std::unique_ptr<CScopedViewClass> m_chartClass;
   std::unique_ptr<CScopedViewClass> m_viewerClass;
@@ -445,7 +416,6 @@ CMainFrame* CComposedProgram::MainFrame() const {
 
 std::vector<std::string> CComposedProgram::UnsetHooks() const {
   std::vector<std::string> out;
-  AddUnset(out, GetFramePageHooks());
   AddUnset(out, CCorvantiDoc::GetHooks());
   AddUnset(out, GetStudySheetHooks());
   AddUnset(out, GetStudyCommandHooks());
@@ -469,7 +439,8 @@ std::unique_ptr<CComposedProgram> ComposeProgram(CProgramOptions options) {
   program->m_parts = std::make_unique<CProgramParts>();
   program->m_parts->Install();
 
-  program->m_appHost = std::make_unique<CProgramAppHost>(options.desktopKeyring, options.runtimeFolder.toStdString());
+  program->m_appHost = std::make_unique<CProgramAppHost>(options.desktopKeyring, options.runtimeFolder.toStdString(),
+                                                         program->m_parts->PageViews());
   program->m_app = std::make_unique<CCorvantiApp>(*program->m_appHost);
   if (!options.runtimeFolder.isEmpty()) program->m_app->SetRuntimeFolder(options.runtimeFolder);
   program->m_app->SetShowSplash(options.showSplash);

@@ -6,7 +6,6 @@
 #include "platform/files.h"
 #include "shell/ui/app.h"
 #include "shell/ui/frame/corvanti_frame.h"
-#include "shell/ui/frame/frame_page_hooks.h"
 #include "shell/ui/main_frame.h"
 #include "store/common/run_state.h"
 
@@ -62,18 +61,15 @@ CProgramSearchPageHost& ProgramSearchPageHost() {
 
 }  // namespace
 
-void InstallSearchSheetHooks(CFramePageHooks& pages) {
-  // Each frame holds at most one sheet, a child window it destroys with it.
-  pages.openSearchSheet = [](CCorvantiFrame* frame) {
-    if (!frame) return;
-    auto* sheet = frame->findChild<CSearchSheet*>(QString(), Qt::FindDirectChildrenOnly);
-    if (!sheet) sheet = new CSearchSheet(ProgramSearchPageHost(), frame);
-    sheet->show();
-    sheet->raise();
-    sheet->activateWindow();
-  };
-  pages.closeSearchSheet = [](CCorvantiFrame* frame) {
-    if (!frame) return;
-    delete frame->findChild<CSearchSheet*>(QString(), Qt::FindDirectChildrenOnly);
-  };
+// Each frame holds at most one sheet, a child window it destroys with it.
+void OpenFrameSearchSheet(CCorvantiFrame& frame) {
+  auto* sheet = frame.findChild<CSearchSheet*>(QString(), Qt::FindDirectChildrenOnly);
+  if (!sheet) sheet = new CSearchSheet(ProgramSearchPageHost(), &frame);
+  sheet->show();
+  sheet->raise();
+  sheet->activateWindow();
+}
+
+void CloseFrameSearchSheet(CCorvantiFrame& frame) {
+  delete frame.findChild<CSearchSheet*>(QString(), Qt::FindDirectChildrenOnly);
 }

@@ -2,6 +2,7 @@
 // command (10544) opens its sheet, and the pages act on the active frame.
 #pragma once
 
-struct CFramePageHooks;
+class CCorvantiFrame;
 
-void InstallSearchSheetHooks(CFramePageHooks& pages);
+void OpenFrameSearchSheet(CCorvantiFrame& frame);
+void CloseFrameSearchSheet(CCorvantiFrame& frame);

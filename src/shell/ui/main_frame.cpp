@@ -94,6 +94,7 @@ CMainFrame::CMainFrame(IMainFrameServices& services, QWidget* parent) : QMainWin
   m_pToolTip = new CToolTipWnd(this);
   // Hidden until a command shows it; it goes with the frame.
   m_pWorkspaceList = new CWorkspaceListWnd(this);
+  m_pOpenFile = new COpenFileWnd(this);
   CreateMenu();
   WireCommands();
   CSplashWnd::ShowSplashScreen(this);

@@ -19,7 +19,6 @@
 #include "platform/files.h"
 #include "shell/controls/ui/striped_lists.h"
 #include "shell/ui/frame/corvanti_frame.h"
-#include "shell/ui/frame/frame_page_hooks.h"
 #include "shell/ui/popup/open_file_wnd.h"
 #include "shell/ui/view/corvanti_view.h"
 #include "shell/ui/view/view_registry.h"
@@ -65,7 +64,6 @@ class PopupWindows : public ::testing::Test {
   }
   void TearDown() override {
     SetPopupHost(nullptr);
-    GetFramePageHooks() = {};
     m_area.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
@@ -127,8 +125,7 @@ TEST_F(PopupWindows, ListOpensTheFileAsListedAndNewLineMakesAPage) {
   Write("Watch.MON", std::string("\x80\x06\x05watch", 8));
   Write("other.mon", std::string("\x80\x06\x05other", 8));
   COpenFileWnd popup;
-  InstallPopupHooks(&popup, nullptr);
-  ASSERT_TRUE(GetFramePageHooks().fillOpenFilePopup("mon", "CCorvantiViewMonitor", 16569));
+  ASSERT_TRUE(popup.ShowPageFiles("mon", "CCorvantiViewMonitor", 16569));
   EXPECT_FALSE(popup.IsTreeMode());
   const std::vector<std::string> lines = Lines(popup.ListBox());
   ASSERT_EQ(lines.size(), 3u);
@@ -206,9 +203,7 @@ TEST_F(PopupWindows, WorkspaceListActivatesAnOpenWorkspace) {
   CCorvantiFrame* first = AddFrame((GetProgramFolder() / "B.wsp").string());
   AddFrame((GetProgramFolder() / "a.wsp").string());
   CWorkspaceListWnd list;
-  InstallPopupHooks(nullptr, &list);
-  QWidget* shown = GetFramePageHooks().workspaceList();
-  ASSERT_EQ(shown, &list);
+  list.FillWorkspaces();
   EXPECT_EQ(Lines(list.ListBox()), (std::vector<std::string>{"B.wsp", "a.wsp", "c.wsp"}));
   list.PlaceAt(100, 50);
   list.Show(true);

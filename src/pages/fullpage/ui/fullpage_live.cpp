@@ -20,7 +20,7 @@
 #include "platform/strings.h"
 #include "platform/trim.h"
 #include "shell/ui/frame/corvanti_frame.h"
-#include "shell/ui/frame/frame_page_hooks.h"
+#include "shell/ui/frame/frame_page_host.h"
 #include "shell/ui/main_frame.h"
 #include "shell/ui/split/split_ex_wnd.h"
 #include "store/common/run_state.h"
@@ -149,8 +149,8 @@ void CCorvantiViewFullpage::OnObjectItemUpdate(uint16_t tag1, uint16_t tag2, con
           word += c;
         }
       }
-      if (const auto& load = GetFramePageHooks().monitorLoadSymbols; load && !symbols.empty())
-        load(links.monitor, symbols, 0);
+      if (!symbols.empty())
+        CCorvantiFrame::PageHostOf(links.monitor).PageViews().MonitorLoadSymbols(links.monitor, symbols, 0);
     }
     return;
   }
@@ -637,7 +637,7 @@ void CCorvantiViewFullpage::OnObjectRecord(uint32_t tag1, uint16_t tag2, CSymbol
         SubscribeItem(padded, 330, m_listItemTag, 0);
       }
       if (links.chart != nullptr)
-        if (const auto& link = GetFramePageHooks().chartLinkSymbol) link(links.chart, current);
+        CCorvantiFrame::PageHostOf(links.chart).PageViews().ChartLinkSymbol(links.chart, current);
     }
   }
   if (m_page->mainland != 0 && complete) LinkChartsToSymbol(code);

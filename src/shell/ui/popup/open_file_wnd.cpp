@@ -19,7 +19,6 @@
 #include "shell/controls/ui/striped_lists.h"
 #include "shell/ui/app.h"
 #include "shell/ui/frame/corvanti_frame.h"
-#include "shell/ui/frame/frame_page_hooks.h"
 
 namespace {
 
@@ -410,24 +409,10 @@ void CWorkspaceListWnd::keyPressEvent(QKeyEvent* event) {
   event->accept();
 }
 
-// ---- the child frame's hooks ----
+// ---- as the page commands show them ----
 
-void InstallPopupHooks(COpenFileWnd* openFile, CWorkspaceListWnd* workspaceList) {
-  auto& hooks = GetFramePageHooks();
-  if (openFile) {
-    QPointer<COpenFileWnd> wnd(openFile);
-    hooks.openFilePopup = [wnd]() -> QWidget* { return wnd.data(); };
-    hooks.fillOpenFilePopup = [wnd](const std::string& extension, const std::string& className, int captionId) {
-      if (wnd.isNull()) return false;
-      return wnd->ShowFiles(ResText(captionId), extension, className, std::string());
-    };
-  }
-  if (workspaceList) {
-    QPointer<CWorkspaceListWnd> wnd(workspaceList);
-    hooks.workspaceList = [wnd]() -> QWidget* {
-      if (wnd.isNull()) return nullptr;
-      wnd->Fill(TextOr(33184, "WorkSpace"), "wsp");
-      return wnd.data();
-    };
-  }
+bool COpenFileWnd::ShowPageFiles(const std::string& extension, const std::string& viewClass, int captionId) {
+  return ShowFiles(ResText(captionId), extension, viewClass, std::string());
 }
+
+void CWorkspaceListWnd::FillWorkspaces() { Fill(TextOr(33184, "WorkSpace"), "wsp"); }

@@ -58,6 +58,8 @@ class COpenFileWnd : public QWidget {
   // shown (no file of a list kind: a new page was opened instead).
   bool ShowFiles(const QString& title, const std::string& extension, const std::string& viewClass,
                  const std::string& groupFilter);
+  // As a page command asks: every group, under the caption string's text.
+  bool ShowPageFiles(const std::string& extension, const std::string& viewClass, int captionId);
   void SetPosition(int x, int y);
   void Show(bool show);
 
@@ -107,6 +109,8 @@ class CWorkspaceListWnd : public QWidget {
   explicit CWorkspaceListWnd(QWidget* owner = nullptr);
   // The window keeps its own title: `title` is taken for the callers' sake.
   void Fill(const QString& title, const std::string& extension);
+  // The program folder's workspaces, as the page commands show them.
+  void FillWorkspaces();
   void Show(bool show);
   void PlaceAt(int x, int y);
   CStripedListBox* ListBox() const { return m_listBox; }
@@ -121,7 +125,3 @@ class CWorkspaceListWnd : public QWidget {
  private:
   CStripedListBox* m_listBox = nullptr;
 };
-
-// Installs the child frame's hooks for both popups (null leaves a hook as
-// it was).
-void InstallPopupHooks(COpenFileWnd* openFile, CWorkspaceListWnd* workspaceList);
