@@ -6,6 +6,8 @@
 
 #include "app/ui/chart_wiring.h"
 #include "app/ui/fullpage_wiring.h"
+#include "app/ui/news_wiring.h"
+#include "chart/ui/chart_data_wnd_ui.h"
 #include "pages/marquee/ui/marquee_bar.h"
 #include "pages/marquee/ui/marquee_symbol_dlg.h"
 #include "platform/strings.h"
@@ -104,3 +106,9 @@ int CProgramFrameServices::RequestChartData(CMainFrame& frame, CCorvantiView* ch
 bool CProgramFrameServices::OpenInfoPage(const std::string&, const std::string&, const std::string&, const QPoint&) {
   return false;
 }
+
+bool CProgramFrameServices::IsNewsReady() { return IsNewsListReady(); }
+void CProgramFrameServices::DropNewsList() { DropNewsListPages(); }
+
+QWidget* CProgramPopupHost::DataListWnd() { return GetChartDataListWindow(); }
+QWidget* CProgramPopupHost::DataWnd() { return GetChartDataWindow(); }

@@ -6,9 +6,17 @@
 #include <QtCore/QPointer>
 
 #include "shell/ui/main_frame_services.h"
+#include "shell/ui/popup/open_file_wnd.h"
 
 class CCorvantiApp;
 class CMarqueeBar;
+
+// The chart data windows, which the open-file popup hides while it shows.
+class CProgramPopupHost final : public CNullPopupHost {
+ public:
+  QWidget* DataListWnd() override;
+  QWidget* DataWnd() override;
+};
 
 class CProgramFrameServices final : public IMainFrameServices {
  public:
@@ -41,9 +49,13 @@ class CProgramFrameServices final : public IMainFrameServices {
   bool OpenInfoPage(const std::string& viewClass, const std::string& ext, const std::string& market,
                     const QPoint& at) override;
   IPageViewOps& PageViews() override { return m_views; }
+  bool IsNewsReady() override;
+  void DropNewsList() override;
+  IPopupHost& PopupHost() override { return m_popups; }
 
  private:
   CCorvantiApp& m_app;
   IPageViewOps& m_views;
+  CProgramPopupHost m_popups;
   QPointer<CMarqueeBar> m_marquee;
 };

@@ -3,6 +3,7 @@
 #include <QtCore/QPointer>
 #include <map>
 
+#include "app/ui/program_frame.h"
 #include "app/ui/view_kinds.h"
 #include "chart/chart_view.h"
 #include "chart/chart_view_input.h"
@@ -83,9 +84,10 @@ void WireMonitorQuickBar(CMainFrame& frame) {
   };
 }
 
-CCorvantiViewMonitor::IHost& ProgramMonitorHost() {
+std::unique_ptr<CCorvantiViewMonitor::IHost> MakeProgramMonitorHost(const CProgramFrameRef& frame) {
   class CProgramMonitorHost : public CCorvantiViewMonitor::CNullHost {
    public:
+    explicit CProgramMonitorHost(const CProgramFrameRef& frame) : m_frame(frame) {}
     bool OffersFloatWindow() override { return true; }
     void CopyToFloatWindow(CCorvantiViewMonitor& page) override { CFloatMonitorWnd::CopyFromPageCommand(page); }
     bool OffersIntradayData() override { return true; }
@@ -95,13 +97,15 @@ CCorvantiViewMonitor::IHost& ProgramMonitorHost() {
     }
     // The main frame's connection, as the child frames' pages ask it.
     bool IsConnectedOrConnecting() override {
-      CMainFrame* frame = ProgramMainFrame();
-      return frame && frame->PageHost().IsConnected();
+      CMainFrame* main = m_frame.Get();
+      return main && main->PageHost().IsConnected();
     }
     void Connect() override {
-      if (CMainFrame* frame = ProgramMainFrame()) frame->Connect();
+      if (CMainFrame* main = m_frame.Get()) main->Connect();
     }
+
+   private:
+    const CProgramFrameRef& m_frame;
   };
-  static CProgramMonitorHost host;
-  return host;
+  return std::make_unique<CProgramMonitorHost>(frame);
 }

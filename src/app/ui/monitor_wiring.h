@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@ class CChartViewWnd;
 class CCorvantiView;
 class CCorvantiViewMonitor;
 class CMainFrame;
+class CProgramFrameRef;
 
 // The child frame's page commands for monitor pages: symbol lists fill
 // rows (how many a page took), the underlying's price of a warrant page,
@@ -29,7 +31,8 @@ bool RunChartRelatedMonitor(CChartViewWnd& wnd, int command);
 
 // The monitor page's windows of its own: the floating copy of a page and
 // the intraday detail sheet of its current row; the desktop's printer.
-CCorvantiViewMonitor::IHost& ProgramMonitorHost();
+// Its connection question reaches `frame`'s connection.
+std::unique_ptr<CCorvantiViewMonitor::IHost> MakeProgramMonitorHost(const CProgramFrameRef& frame);
 // The page's detail side reaches its sheet and the page's data client.
 void WireMonitorDetailSheet(CCorvantiViewMonitor& page);
 

@@ -6,9 +6,15 @@
 #include "app/ui/monitor_wiring.h"
 #include "app/ui/option_wiring.h"
 #include "app/ui/search_wiring.h"
+#include "pages/search/ui/search_sheet.h"
+
+CProgramPageViews::CProgramPageViews(IChartSheetSpreadHost& spread, const CProgramFrameRef& frame)
+    : m_spread(spread), m_search(MakeProgramSearchPageHost(frame)) {}
+
+CProgramPageViews::~CProgramPageViews() = default;
 
 bool CProgramPageViews::OpenSearchSheet(CCorvantiFrame& frame) {
-  OpenFrameSearchSheet(frame);
+  OpenFrameSearchSheet(frame, *m_search);
   return true;
 }
 void CProgramPageViews::CloseSearchSheet(CCorvantiFrame& frame) { CloseFrameSearchSheet(frame); }

@@ -2,14 +2,20 @@
 // them: each reaches the page of its kind and leaves other views alone.
 #pragma once
 
+#include <memory>
+
 #include "shell/ui/frame/frame_page_host.h"
 
 class IChartSheetSpreadHost;
+class CProgramFrameRef;
+class ISearchPageHost;
 
 class CProgramPageViews final : public IPageViewOps {
  public:
   // The new-chart sheet's spread mode asks `spread`, which outlives this.
-  explicit CProgramPageViews(IChartSheetSpreadHost& spread) : m_spread(spread) {}
+  // The search sheets act on `frame`'s active child frame.
+  CProgramPageViews(IChartSheetSpreadHost& spread, const CProgramFrameRef& frame);
+  ~CProgramPageViews() override;
 
   bool OpenSearchSheet(CCorvantiFrame& frame) override;
   void CloseSearchSheet(CCorvantiFrame& frame) override;
@@ -30,4 +36,6 @@ class CProgramPageViews final : public IPageViewOps {
 
  private:
   IChartSheetSpreadHost& m_spread;
+  // The search sheets' host; the sheets go with their frames, before this.
+  std::unique_ptr<ISearchPageHost> m_search;
 };

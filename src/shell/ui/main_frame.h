@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "link/ui/line_trace_window.h"
+#include "settings/general_page_data.h"
 #include "shell/frame_commands.h"
 #include "shell/frame_logic.h"
 #include "shell/ui/bars/chevron_rebar.h"
@@ -197,6 +198,8 @@ class CMainFrame : public QMainWindow, public CMainFrameHost, private CMainFrame
   // quick bar, loading charts and connection, and the services' printing
   // and page views.
   IFramePageHost& PageHost() { return m_pageHost; }
+  // What the General settings page this window opens asks of the program.
+  IGeneralPageHost& GeneralPageHost() { return m_generalPageHost; }
   // "New workspace": a new document beside the open one, or in its place
   // when the user lets it close. The open workspace closes only once the new
   // one stands and, with "Save Workspace" on, once it was saved.
@@ -389,6 +392,18 @@ class CMainFrame : public QMainWindow, public CMainFrameHost, private CMainFrame
     CMainFrame& m_frame;
   };
   PageHostOfFrame m_pageHost{*this};
+  class GeneralPageHostOfFrame final : public IGeneralPageHost {
+   public:
+    explicit GeneralPageHostOfFrame(CMainFrame& frame) : m_frame(frame) {}
+    void ApplyLanguage(int language) override;
+    bool IsNewsReady() override;
+    void DropNewsList() override;
+    void ApplyLanguageToViews() override;
+
+   private:
+    CMainFrame& m_frame;
+  };
+  GeneralPageHostOfFrame m_generalPageHost{*this};
   framecmd::CLoadingCharts m_loadingCharts;  // the page hooks to the quick bar are ours
 };
 

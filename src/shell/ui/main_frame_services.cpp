@@ -142,6 +142,7 @@ class CFrameQuickBarHost : public IQuickBarHost {
 // ---- without the program's parts ----
 
 int CNullMainFrameServices::RunDialog(QDialog& dialog) { return dialog.exec(); }
+IPopupHost& CNullMainFrameServices::PopupHost() { return NullPopupHost(); }
 void CNullMainFrameServices::Beep(int, int) { QApplication::beep(); }
 
 // ---- what the views ask ----
@@ -203,6 +204,16 @@ int CMainFrame::PageHostOfFrame::PrintPicture(QWidget* parent, const QImage& pic
 }
 IPageViewOps& CMainFrame::PageHostOfFrame::PageViews() { return m_frame.m_services.PageViews(); }
 
+// A language chosen on the General page re-texts the title, menus and bars
+// at once, not at the next start.
+void CMainFrame::GeneralPageHostOfFrame::ApplyLanguage(int language) {
+  SetUiLanguage(language);
+  m_frame.ApplyLanguage();
+}
+bool CMainFrame::GeneralPageHostOfFrame::IsNewsReady() { return m_frame.m_services.IsNewsReady(); }
+void CMainFrame::GeneralPageHostOfFrame::DropNewsList() { m_frame.m_services.DropNewsList(); }
+void CMainFrame::GeneralPageHostOfFrame::ApplyLanguageToViews() { m_frame.ApplyLanguageToViews(); }
+
 // ---- wiring ----
 
 void CMainFrame::WireServices() {
@@ -228,16 +239,6 @@ void CMainFrame::WireServices() {
   // state without a menu being opened.
   connect(&Timer(CMainFrameLogic::kTimerPump), &QTimer::timeout, this, &CMainFrame::UpdateCommandUi);
 
-  CGeneralPageHooks general = GetGeneralPageHooks();
-  // A language chosen on the General page re-texts the title, menus and bars
-  // at once, not at the next start.
-  general.applyLanguage = [this](int language) {
-    SetUiLanguage(language);
-    ApplyLanguage();
-  };
-  general.applyLanguageToViews = [this] { ApplyLanguageToViews(); };
-  SetGeneralPageHooks(std::move(general));
-
   if (!GetViewFrameServices()) {
     m_pViewServices = std::make_unique<ViewServices>(*this);
     SetViewFrameServices(m_pViewServices.get());
@@ -248,10 +249,6 @@ void CMainFrame::WireServices() {
 }
 
 void CMainFrame::UnwireServices() {
-  CGeneralPageHooks general = GetGeneralPageHooks();
-  general.applyLanguage = nullptr;
-  general.applyLanguageToViews = nullptr;
-  SetGeneralPageHooks(std::move(general));
   if (m_pViewServices && GetViewFrameServices() == m_pViewServices.get()) SetViewFrameServices(nullptr);
   delete m_pSymbolSearch;
   m_pSymbolSearch = nullptr;
@@ -347,7 +344,7 @@ void CMainFrame::OnConnectionSettings() {
   {
     CSettingsSheet sheet(ResText(framecmd::kIdsProperty), this);
     sheet.setObjectName(QStringLiteral("ConnectionSettings"));
-    sheet.AddPage(new CGeneralPage(settings));
+    sheet.AddPage(new CGeneralPage(settings, nullptr, &m_generalPageHost));
     sheet.AddPage(new CWidgetSettingsPage<NetworkPage>(new NetworkPage(settings)));
     sheet.AddPage(new CWidgetSettingsPage<ProxySettingPage>(new ProxySettingPage(settings)));
     RunDialog(sheet);

@@ -13,6 +13,7 @@
 class CAccessPortManager;
 class CCorvantiView;
 class CMainFrame;
+class IPopupHost;
 class QDialog;
 class QImage;
 class QWidget;
@@ -67,12 +68,19 @@ class IMainFrameServices {
                             const QPoint& at) = 0;
   // What the child frames' pages ask of pages of other kinds.
   virtual IPageViewOps& PageViews() = 0;
+  // The news list the headline pages keep: whether it is there (logged in,
+  // with its cache and watch manager), and dropping it once the interface
+  // language changed.
+  virtual bool IsNewsReady() = 0;
+  virtual void DropNewsList() = 0;
+  // What the frame's Open File popup and workspace list ask of the program.
+  virtual IPopupHost& PopupHost() = 0;
 };
 
 // A frame without the program's parts: dialogs run with exec(), alerts beep
 // with the desktop's bell, and whatever belongs to another part is not
 // there (nothing to close, pump or step; no gateway, page or chart request,
-// nothing prints, the null page views).
+// nothing prints, the null page views, no news list, the null popup host).
 class CNullMainFrameServices : public IMainFrameServices {
  public:
   int RunDialog(QDialog& dialog) override;
@@ -99,6 +107,9 @@ class CNullMainFrameServices : public IMainFrameServices {
     return false;
   }
   IPageViewOps& PageViews() override { return m_views; }
+  bool IsNewsReady() override { return false; }
+  void DropNewsList() override {}
+  IPopupHost& PopupHost() override;
 
  private:
   CNullPageViewOps m_views;

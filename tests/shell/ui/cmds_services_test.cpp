@@ -391,7 +391,7 @@ TEST_F(CmdsServices, LanguageChangeRetitlesReloadsTheMenuAndReachesUnhostedViews
   EXPECT_TRUE(frame->ImageMenu().IsPrepared());
 
   // The general page's Apply of a new language reaches the views.
-  GetGeneralPageHooks().applyLanguageToViews();
+  frame->GeneralPageHost().ApplyLanguageToViews();
   EXPECT_EQ(charts[0]->languageCalls, 1);
   EXPECT_EQ(charts[1]->languageCalls, 0);
   EXPECT_EQ(charts[3]->languageCalls, 1);
