@@ -1,5 +1,5 @@
 // Names the members of a hook table (a plain struct of std::function
-// members) that are still empty, e.g. "CFramePageHooks::runNewChartSheet",
+// members) that are still empty, e.g. "CCorvantiDoc::Hooks::askReplace",
 // with no list of names kept by hand: the members are reached through
 // structured bindings and named by the compiler's own spelling of a pointer
 // to each of them. Only the composition check and its tests call this; it

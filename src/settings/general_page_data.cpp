@@ -9,15 +9,6 @@
 #include "platform/trim.h"
 #include "settings/app_settings.h"
 
-namespace {
-
-CGeneralPageHooks& Hooks() {
-  static CGeneralPageHooks hooks;
-  return hooks;
-}
-
-}  // namespace
-
 std::string FormatGmtOffset(int32_t gmt) {
   const float hours = static_cast<float>(gmt) * (-1.0f / 60.0f);
   const float whole = std::trunc(hours);
@@ -62,9 +53,15 @@ std::vector<std::string> SplitCommaList(std::string_view text) {
   return entries;
 }
 
-void SetGeneralPageHooks(CGeneralPageHooks hooks) { Hooks() = std::move(hooks); }
+void CNullGeneralPageHost::ApplyLanguage(int language) { SetUiLanguage(language); }
 
-const CGeneralPageHooks& GetGeneralPageHooks() { return Hooks(); }
+CGeneralPageData::CGeneralPageData(CAppSettings& settings, IGeneralPageHost* host)
+    : m_settings(settings), m_host(host ? *host : NullGeneralPageHost()) {}
+
+IGeneralPageHost& NullGeneralPageHost() {
+  static CNullGeneralPageHost host;
+  return host;
+}
 
 void CGeneralPageData::OnInitDialog() {
   const int language = m_settings.m_nLanguage;
@@ -104,19 +101,13 @@ CGeneralPageData::ApplyResult CGeneralPageData::OnApply() {
   m_settings.m_nGMT = gmt;
   m_settings.m_bSaveWorkspace = m_bDontSave ? 0 : 1;
 
-  const CGeneralPageHooks& hooks = Hooks();
-  if (result.languageChanged) {
-    if (hooks.applyLanguage)
-      hooks.applyLanguage(m_settings.m_nLanguage);
-    else
-      SetUiLanguage(m_settings.m_nLanguage);
-  }
+  if (result.languageChanged) m_host.ApplyLanguage(m_settings.m_nLanguage);
   // Headlines already fetched are in the old language.
-  if (result.languageChanged && hooks.newsReady && hooks.newsReady() && hooks.dropNewsList) hooks.dropNewsList();
+  if (result.languageChanged && m_host.IsNewsReady()) m_host.DropNewsList();
 
   result.saved = m_settings.SaveGeneral();
 
-  if (result.languageChanged && hooks.applyLanguageToViews) hooks.applyLanguageToViews();
+  if (result.languageChanged) m_host.ApplyLanguageToViews();
   // The market stays as applied: Cancel after this Apply keeps it.
   m_dwMarketAtOpen = m_settings.m_dwMarketType;
   return result;

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,26 +28,39 @@ int32_t ParseEditNumber(std::string_view text);
 // last comma is not an entry.
 std::vector<std::string> SplitCommaList(std::string_view text);
 
-// What the page calls beyond the settings object when the language or the
-// offset changes. Every hook may be empty.
-struct CGeneralPageHooks {
+// What the page asks of the program beyond the settings object when the
+// language changes.
+class IGeneralPageHost {
+ public:
+  virtual ~IGeneralPageHost() = default;
   // The interface language of the program's texts (1-3) and the main
-  // frame's menus and bars. Empty: the string table follows the language.
-  std::function<void(int language)> applyLanguage;
+  // frame's menus and bars.
+  virtual void ApplyLanguage(int language) = 0;
   // True while logged in with the news cache and its watch manager alive.
-  std::function<bool()> newsReady;
+  virtual bool IsNewsReady() = 0;
   // Drops the news list (its headlines are in the old language).
-  std::function<void()> dropNewsList;
+  virtual void DropNewsList() = 0;
   // Every view of the active workspace that is not hosted in a full page
   // takes the new language.
-  std::function<void()> applyLanguageToViews;
+  virtual void ApplyLanguageToViews() = 0;
 };
-void SetGeneralPageHooks(CGeneralPageHooks hooks);
-const CGeneralPageHooks& GetGeneralPageHooks();
+
+// A page on its own: the string table follows the language, and there is
+// no news list and no view to tell.
+class CNullGeneralPageHost : public IGeneralPageHost {
+ public:
+  void ApplyLanguage(int language) override;
+  bool IsNewsReady() override { return false; }
+  void DropNewsList() override {}
+  void ApplyLanguageToViews() override {}
+};
+
+IGeneralPageHost& NullGeneralPageHost();
 
 class CGeneralPageData {
  public:
-  explicit CGeneralPageData(CAppSettings& settings) : m_settings(settings) {}
+  // `host` (null: the null host) outlives the page.
+  explicit CGeneralPageData(CAppSettings& settings, IGeneralPageHost* host = nullptr);
 
   // Copies the settings into the page fields; remembers the market.
   void OnInitDialog();
@@ -85,4 +97,5 @@ class CGeneralPageData {
 
  private:
   CAppSettings& m_settings;
+  IGeneralPageHost& m_host;
 };

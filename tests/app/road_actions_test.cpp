@@ -22,7 +22,6 @@
 #include "chart/ui/chart_view_wnd.h"
 #include "road_fixture.h"
 #include "shell/ui/bars/cv_tool_bar.h"
-#include "shell/ui/frame/frame_page_hooks.h"
 #include "shell/ui/split/split_ex_wnd.h"
 #include "shell/ui/view/view_registry.h"
 
@@ -199,7 +198,6 @@ TEST_P(ActionsTest, EveryEnabledActionOfEveryMenuAndToolBarDoesSomething) {
     ++pagesOpened;
     return true;
   };
-  GetFramePageHooks().openUrl = countPage;
   ViewHost().openUrl = countPage;
   Frame().SetUrlOpener(countPage);
 

@@ -21,7 +21,6 @@
 #include "pages/browser/ui/web_browser_ctrl.h"
 #include "platform/files.h"
 #include "road_fixture.h"
-#include "shell/ui/frame/frame_page_hooks.h"
 
 namespace CV_TEST_NS {
 
@@ -47,10 +46,14 @@ class BrowserRoadTest : public roadtest::ProgramTest {
   // The Web Browser button pressed with the web view allowed (as the
   // program runs for a user); the page it opened, null when none came.
   CCorvantiViewBrowser* OpenWithWebViewAllowed() {
-    GetFramePageHooks().openUrl = [this](const QUrl& url) {
+    // Web pages the page shows and the frame opens are recorded, never
+    // handed to the desktop.
+    auto record = [this](const QUrl& url) {
       opened.push_back(url.toString().toStdString());
       return true;
     };
+    ViewHost().openUrl = record;
+    Frame().SetUrlOpener(record);
     QAction* button = ToolBarButton(kWebBrowserCommand);
     if (!button || !button->isEnabled()) return nullptr;
     CWebBrowserCtrl::SetWebViewEnabled(true);
@@ -106,10 +109,14 @@ TEST_F(BrowserRoadTest, TheFunctionBarOpensThePageAtItsHomePageAndFavouritesAreA
   Start(true);
   ASSERT_TRUE(WaitOnline());
   ASSERT_TRUE(kDesktopInPlaceOfWebView);
-  GetFramePageHooks().openUrl = [this](const QUrl& url) {
+  // Web pages the page shows and the frame opens are recorded, never
+  // handed to the desktop.
+  auto record = [this](const QUrl& url) {
     opened.push_back(url.toString().toStdString());
     return true;
   };
+  ViewHost().openUrl = record;
+  Frame().SetUrlOpener(record);
   QAction* button = ToolBarButton(kWebBrowserCommand);
   ASSERT_NE(button, nullptr);
   ASSERT_TRUE(button->isEnabled());

@@ -16,7 +16,7 @@
 #include "platform/trim.h"
 #include "road_fixture.h"
 #include "shell/frame/frame_tabs.h"
-#include "shell/ui/frame/frame_page_hooks.h"
+#include "shell/ui/frame/frame_page_host.h"
 #include "store/symbols/symbol_record.h"
 #include "support/fullpage_points.h"
 #include "support/fullpage_sample.h"
@@ -75,9 +75,8 @@ TEST_F(FullPageCommandsRoadTest, ViewChartOpensAChartOfThePagesSymbolAndLaterBri
   ASSERT_TRUE(ChooseFromContextMenuAt(page, EmptySpot(*page), QStringLiteral("View Chart")));
   ASSERT_TRUE(Until([&] { return std::string(ActiveView()->GetRunTimeClassName()) == "CCorvantiViewChart"; }));
   CCorvantiView* chart = ActiveView();
-  const auto& series = GetFramePageHooks().chartSeriesSymbol;
-  ASSERT_TRUE(series);
-  EXPECT_TRUE(Until([&] { return Trim(series(chart)) == "00005"; })) << series(chart);
+  IPageViewOps& views = Child()->PageHost().PageViews();
+  EXPECT_TRUE(Until([&] { return Trim(views.ChartSeriesSymbol(chart)) == "00005"; })) << views.ChartSeriesSymbol(chart);
   EXPECT_EQ(ViewsOfClass("CCorvantiViewChart"), 1);
 
   // Back on the page, View Chart brings the same chart forward.

@@ -16,7 +16,7 @@
 #include "road_fixture.h"
 #include "settings/ui/general_page.h"
 #include "shell/frame_commands.h"
-#include "shell/ui/frame/frame_page_hooks.h"
+#include "shell/ui/frame/frame_page_host.h"
 #include "store/common/run_state.h"
 
 namespace CV_TEST_NS {
@@ -81,9 +81,7 @@ TEST_F(OptionRoadTest, NewOptionFillsTheChainLiveAndStepsTheMonth) {
   ASSERT_TRUE(Until([&] { return chain.Value(2, 9) == "17400"; }, 15000));
 
   // The frame's route for a symbol reaches the same page.
-  auto& hook = GetFramePageHooks().optionSetUnderlying;
-  ASSERT_TRUE(hook);
-  hook(page, "HSIOF6");
+  Child()->PageHost().PageViews().OptionSetUnderlying(page, "HSIOF6");
   EXPECT_EQ(page->CodeBox()->text(), QStringLiteral("HSIOF6"));
 }
 

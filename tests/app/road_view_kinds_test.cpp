@@ -43,7 +43,6 @@
 #include "road_fixture.h"
 #include "shell/controls/ui/striped_lists.h"
 #include "shell/frame_commands.h"
-#include "shell/ui/frame/frame_page_hooks.h"
 #include "shell/ui/grid/grid_widget.h"
 #include "shell/ui/popup/open_file_wnd.h"
 #include "shell/ui/view/corvanti_view_message.h"
@@ -307,10 +306,14 @@ std::string ViewKindRoad::FilterRows(CCorvantiView& view) {
 // home page went.
 CCorvantiView* ViewKindRoad::OpenBrowser() {
   CWebBrowserCtrl::SetWebViewEnabled(false);
-  GetFramePageHooks().openUrl = [this](const QUrl& url) {
+  // Web pages the page shows and the frame opens are recorded, never
+  // handed to the desktop.
+  auto record = [this](const QUrl& url) {
     opened.push_back(url.toString().toStdString());
     return true;
   };
+  ViewHost().openUrl = record;
+  Frame().SetUrlOpener(record);
   return FromToolBar<CCorvantiViewBrowser>(10529);
 }
 std::string ViewKindRoad::BrowserFallback(CCorvantiView& view) {

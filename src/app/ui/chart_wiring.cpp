@@ -31,7 +31,6 @@
 #include "shell/ui/app.h"
 #include "shell/ui/doc/corvanti_doc.h"
 #include "shell/ui/frame/corvanti_frame.h"
-#include "shell/ui/frame/frame_page_hooks.h"
 #include "shell/ui/main_frame.h"
 
 namespace {
@@ -212,39 +211,41 @@ int RequestChartData(CMainFrame& frame, CCorvantiView* view) {
   return 1;
 }
 
-void InstallChartPageHooks(CFramePageHooks& pages, IChartSheetSpreadHost& spread) {
-  // A ".prn" bar file opened from the File menu fills a chart viewer.
-  pages.importChartData = [](CCorvantiView* view, const std::string& path) {
-    CChartViewWnd* wnd = AsChartWindow(view);
-    return wnd && wnd->GetChart().ImportTextData(path);
-  };
-  pages.chartSeriesSymbol = [](CCorvantiView* view) {
-    CChartViewWnd* wnd = AsChartWindow(view);
-    return wnd ? wnd->GetChart().GetSymbol() : view->GetSymbol();
-  };
-  pages.chartApplySymbol = [](CCorvantiView* view, const std::string& symbol, bool useTemplate) {
-    CChartViewWnd* wnd = AsChartWindow(view);
-    if (!wnd) return;
-    SetUpNewChart(wnd->GetChart(), symbol, useTemplate);
-  };
-  // The quick bar and the frame's symbol entry reach a chart as a link:
-  // a locked chart keeps its symbol.
-  // A chart that has no symbol yet starts as a new chart of it.
-  pages.chartLinkSymbol = [](CCorvantiView* view, const std::string& symbol) {
-    CChartViewWnd* wnd = AsChartWindow(view);
-    if (!wnd) return;
-    CCorvantiViewChart& chart = wnd->GetChart();
-    if (!chart.GetSymbol().empty()) {
-      chart.LinkSymbol(0, symbol, false);
-      return;
-    }
-    const std::string code = TrimUpper(symbol);
-    if (!IsUsableChartSymbol(code)) return;
-    SetUpNewChart(chart, code, false);
-    chart.LoadHost().AddLoadingChart();
-  };
-  pages.runNewChartSheet = [&spread](CCorvantiFrame*, CCorvantiView* view) {
-    CChartViewWnd* wnd = AsChartWindow(view);
-    return wnd != nullptr && RunNewChartSheet(wnd->GetChart(), wnd, spread);
-  };
+// A ".prn" bar file opened from the File menu fills a chart viewer.
+bool ImportChartPageData(CCorvantiView* view, const std::string& path) {
+  CChartViewWnd* wnd = AsChartWindow(view);
+  return wnd && wnd->GetChart().ImportTextData(path);
+}
+
+std::string ChartPageSymbol(CCorvantiView* view) {
+  CChartViewWnd* wnd = AsChartWindow(view);
+  return wnd ? wnd->GetChart().GetSymbol() : view->GetSymbol();
+}
+
+void ApplyChartPageSymbol(CCorvantiView* view, const std::string& symbol, bool useTemplate) {
+  CChartViewWnd* wnd = AsChartWindow(view);
+  if (!wnd) return;
+  SetUpNewChart(wnd->GetChart(), symbol, useTemplate);
+}
+
+// The quick bar and the frame's symbol entry reach a chart as a link: a
+// locked chart keeps its symbol. A chart that has no symbol yet starts as a
+// new chart of it.
+void LinkChartPageSymbol(CCorvantiView* view, const std::string& symbol) {
+  CChartViewWnd* wnd = AsChartWindow(view);
+  if (!wnd) return;
+  CCorvantiViewChart& chart = wnd->GetChart();
+  if (!chart.GetSymbol().empty()) {
+    chart.LinkSymbol(0, symbol, false);
+    return;
+  }
+  const std::string code = TrimUpper(symbol);
+  if (!IsUsableChartSymbol(code)) return;
+  SetUpNewChart(chart, code, false);
+  chart.LoadHost().AddLoadingChart();
+}
+
+bool RunChartPageNewSheet(CCorvantiView* view, IChartSheetSpreadHost& spread) {
+  CChartViewWnd* wnd = AsChartWindow(view);
+  return wnd != nullptr && RunNewChartSheet(wnd->GetChart(), wnd, spread);
 }

@@ -13,7 +13,6 @@ class CCorvantiView;
 class CMainFrame;
 class IChartSheetSpreadHost;
 class IChartStudyListHost;
-struct CFramePageHooks;
 
 // The chart's "Property" command.
 constexpr int kCmdChartProperties = 11101;
@@ -45,7 +44,12 @@ void WireChartIntradaySheet(CChartViewWnd& wnd);
 // waiting for history loads its series (the result of AddLoadingChart).
 int RequestChartData(CMainFrame& frame, CCorvantiView* view);
 
-// The child frame's page commands for charts: the series symbol, a symbol
-// applied or linked, and the "New Chart" sheet of a new chart (its spread
-// mode asks `spread`, which outlives the hooks).
-void InstallChartPageHooks(CFramePageHooks& pages, IChartSheetSpreadHost& spread);
+// The child frame's page commands for charts: a bar file imported, the
+// series symbol, a symbol applied or linked, and the "New Chart" sheet of a
+// new chart (its spread mode asks `spread`). Views of other kinds are left
+// alone.
+bool ImportChartPageData(CCorvantiView* view, const std::string& path);
+std::string ChartPageSymbol(CCorvantiView* view);
+void ApplyChartPageSymbol(CCorvantiView* view, const std::string& symbol, bool useTemplate);
+void LinkChartPageSymbol(CCorvantiView* view, const std::string& symbol);
+bool RunChartPageNewSheet(CCorvantiView* view, IChartSheetSpreadHost& spread);

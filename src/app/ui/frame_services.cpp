@@ -1,15 +1,20 @@
 #include "app/ui/frame_services.h"
 
+#include <QtPrintSupport/QPrinter>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
 
 #include "app/ui/chart_wiring.h"
 #include "app/ui/fullpage_wiring.h"
+#include "app/ui/news_wiring.h"
+#include "chart/ui/chart_data_wnd_ui.h"
 #include "pages/marquee/ui/marquee_bar.h"
 #include "pages/marquee/ui/marquee_symbol_dlg.h"
 #include "platform/strings.h"
 #include "shell/export/export_link.h"
 #include "shell/ui/app.h"
+#include "shell/ui/view/corvanti_view.h"
+#include "shell/ui/view/print_job.h"
 
 namespace {
 
@@ -26,6 +31,17 @@ int CProgramFrameServices::RunDialog(QDialog& dialog) { return dialog.exec(); }
 bool CProgramFrameServices::PlayWave(const std::string&) { return false; }
 
 void CProgramFrameServices::Beep(int, int) { QApplication::beep(); }
+
+// Print Screen: the screen's picture, landscape on one page of the printer
+// the print dialog gives.
+int CProgramFrameServices::PrintPicture(QWidget* parent, const QImage& picture) {
+  QPrinter printer(QPrinter::HighResolution);
+  if (!ChoosePrinter(parent, printer)) return 0;
+  if (!printer.isValid()) return -1;
+  printer.setPageOrientation(QPageLayout::Landscape);
+  CCorvantiView::PrintDib(printer, picture);
+  return 1;
+}
 
 // The application closes them itself as the main window closes.
 void CProgramFrameServices::CloseAllFloatWnds() {}
@@ -90,3 +106,9 @@ int CProgramFrameServices::RequestChartData(CMainFrame& frame, CCorvantiView* ch
 bool CProgramFrameServices::OpenInfoPage(const std::string&, const std::string&, const std::string&, const QPoint&) {
   return false;
 }
+
+bool CProgramFrameServices::IsNewsReady() { return IsNewsListReady(); }
+void CProgramFrameServices::DropNewsList() { DropNewsListPages(); }
+
+QWidget* CProgramPopupHost::DataListWnd() { return GetChartDataListWindow(); }
+QWidget* CProgramPopupHost::DataWnd() { return GetChartDataWindow(); }

@@ -6,14 +6,22 @@
 #include <QtCore/QPointer>
 
 #include "shell/ui/main_frame_services.h"
+#include "shell/ui/popup/open_file_wnd.h"
 
 class CCorvantiApp;
 class CMarqueeBar;
 
+// The chart data windows, which the open-file popup hides while it shows.
+class CProgramPopupHost final : public CNullPopupHost {
+ public:
+  QWidget* DataListWnd() override;
+  QWidget* DataWnd() override;
+};
+
 class CProgramFrameServices final : public IMainFrameServices {
  public:
-  // `app` outlives the services.
-  explicit CProgramFrameServices(CCorvantiApp& app) : m_app(app) {}
+  // `app` and `views` outlive the services.
+  CProgramFrameServices(CCorvantiApp& app, IPageViewOps& views) : m_app(app), m_views(views) {}
   // The marquee line is a child of the frame's ticker bar, so it is made
   // after the frame and handed over here once.
   void SetMarquee(CMarqueeBar* line);
@@ -21,6 +29,7 @@ class CProgramFrameServices final : public IMainFrameServices {
   int RunDialog(QDialog& dialog) override;
   bool PlayWave(const std::string& wav) override;
   void Beep(int frequency, int milliseconds) override;
+  int PrintPicture(QWidget* parent, const QImage& picture) override;
   void CloseAllFloatWnds() override;
   void PumpExportLink() override;
   bool IsSpreadsheetLinkOpen() override;
@@ -39,8 +48,14 @@ class CProgramFrameServices final : public IMainFrameServices {
   int RequestChartData(CMainFrame& frame, CCorvantiView* chart) override;
   bool OpenInfoPage(const std::string& viewClass, const std::string& ext, const std::string& market,
                     const QPoint& at) override;
+  IPageViewOps& PageViews() override { return m_views; }
+  bool IsNewsReady() override;
+  void DropNewsList() override;
+  IPopupHost& PopupHost() override { return m_popups; }
 
  private:
   CCorvantiApp& m_app;
+  IPageViewOps& m_views;
+  CProgramPopupHost m_popups;
   QPointer<CMarqueeBar> m_marquee;
 };

@@ -9,7 +9,6 @@
 #include "platform/files.h"
 #include "settings/app_settings.h"
 #include "shell/ui/frame/corvanti_frame.h"
-#include "shell/ui/frame/frame_page_hooks.h"
 #include "shell/ui/main_frame.h"
 #include "shell/view/page_file.h"
 
@@ -52,23 +51,23 @@ CFullPageParts::CFullPageParts()
 
 CFullPageParts::~CFullPageParts() { SetFileReloadHooks(nullptr); }
 
-void InstallFullPageHooks(CFramePageHooks& pages) {
-  pages.fullPageEnterSymbol = [](CCorvantiView* view, const std::string& symbol) {
-    if (auto* page = dynamic_cast<CCorvantiViewFullpage*>(view)) page->EnterSymbol(symbol);
-  };
-  // Files that are not binary pages are read as the network's text pages.
-  pages.loadTextPage = [](CCorvantiView* view, const std::string& bytes, const std::string& fileName) {
-    auto* page = dynamic_cast<CCorvantiViewFullpage*>(view);
-    return page != nullptr && page->LoadTextPage(bytes, fileName, {}) == 1;
-  };
-  // A page opened from its own file takes the file's name and asks for a
-  // newer copy when the page list says so.
-  pages.rebuildPageCaption = [](CCorvantiView* view) {
-    if (auto* page = dynamic_cast<CCorvantiViewFullpage*>(view)) {
-      page->TakeFileName(view->GetFilePath());
-      page->GetPageCaption();
-    }
-  };
+void EnterFullPageSymbol(CCorvantiView* view, const std::string& symbol) {
+  if (auto* page = dynamic_cast<CCorvantiViewFullpage*>(view)) page->EnterSymbol(symbol);
+}
+
+// Files that are not binary pages are read as the network's text pages.
+bool LoadFullPageText(CCorvantiView* view, const std::string& bytes, const std::string& fileName) {
+  auto* page = dynamic_cast<CCorvantiViewFullpage*>(view);
+  return page != nullptr && page->LoadTextPage(bytes, fileName, {}) == 1;
+}
+
+// A page opened from its own file takes the file's name and asks for a
+// newer copy when the page list says so.
+void RebuildFullPageCaption(CCorvantiView* view) {
+  if (auto* page = dynamic_cast<CCorvantiViewFullpage*>(view)) {
+    page->TakeFileName(view->GetFilePath());
+    page->GetPageCaption();
+  }
 }
 
 bool OpenFullPageFile(CMainFrame& frame, const std::filesystem::path& file) {

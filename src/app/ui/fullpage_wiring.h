@@ -5,10 +5,11 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "shell/ui/view/view_registry.h"
 
-class CFramePageHooks;
+class CCorvantiView;
 class CMainFrame;
 class CFullPageReloads;
 class CProgramFullPageHost;
@@ -27,7 +28,12 @@ class CFullPageParts {
   std::unique_ptr<CFullPageReloads> m_reloads;
 };
 
-void InstallFullPageHooks(CFramePageHooks& pages);
+// The child frame's page commands for full pages: a symbol entered, a
+// network text page read from a file, and the caption of a page opened from
+// its own file. Views of other kinds are left alone.
+void EnterFullPageSymbol(CCorvantiView* view, const std::string& symbol);
+bool LoadFullPageText(CCorvantiView* view, const std::string& bytes, const std::string& fileName);
+void RebuildFullPageCaption(CCorvantiView* view);
 // The main frame opens a pending page (named by the server) in its active
 // child frame.
 bool OpenFullPageFile(CMainFrame& frame, const std::filesystem::path& file);

@@ -2,16 +2,12 @@
 
 #include "pages/intraday/ui/intraday_view.h"
 #include "pages/intraday/ui/today_trades_wnd.h"
-#include "shell/ui/frame/frame_page_hooks.h"
 #include "shell/ui/main_frame.h"
 
 CCorvantiViewIntraDay* AsIntraDay(CCorvantiView* view) { return qobject_cast<CCorvantiViewIntraDay*>(view); }
 
-void InstallIntradayPageHooks(CFramePageHooks& pages) {
-  // The option page wraps this with its own case (option_wiring.cpp).
-  pages.setTabCaption = [](CCorvantiView* view) {
-    if (CCorvantiViewIntraDay* page = AsIntraDay(view)) page->SetTabCaption(std::string());
-  };
+void SetIntradayPageTabCaption(CCorvantiView* view) {
+  if (CCorvantiViewIntraDay* page = AsIntraDay(view)) page->SetTabCaption(std::string());
 }
 
 void CreateTodayTradesWindow(CMainFrame& frame) {

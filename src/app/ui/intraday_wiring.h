@@ -5,9 +5,8 @@
 class CMainFrame;
 class CCorvantiView;
 class CCorvantiViewIntraDay;
-struct CFramePageHooks;
 
 CCorvantiViewIntraDay* AsIntraDay(CCorvantiView* view);
-void InstallIntradayPageHooks(CFramePageHooks& pages);
+void SetIntradayPageTabCaption(CCorvantiView* view);
 // The today's-trades window, made hidden with the main frame.
 void CreateTodayTradesWindow(CMainFrame& frame);

@@ -3,6 +3,7 @@
 #include <QtCore/QPointer>
 #include <map>
 
+#include "app/ui/program_frame.h"
 #include "app/ui/view_kinds.h"
 #include "chart/chart_view.h"
 #include "chart/chart_view_input.h"
@@ -10,7 +11,6 @@
 #include "pages/monitor/ui/float_monitor_wnd.h"
 #include "pages/monitor/ui/monitor_view.h"
 #include "shell/ui/frame/corvanti_frame.h"
-#include "shell/ui/frame/frame_page_hooks.h"
 #include "shell/ui/main_frame.h"
 
 namespace {
@@ -33,22 +33,22 @@ CCorvantiViewMonitor* RelatedPageOf(const CChartViewWnd* chart) {
 
 }  // namespace
 
-void InstallMonitorPageHooks(CFramePageHooks& pages) {
-  pages.monitorLoadSymbols = [](CCorvantiView* view, const std::vector<std::string>& symbols, size_t first) {
-    CCorvantiViewMonitor* monitor = AsMonitor(view);
-    return monitor ? monitor->LoadSymbolList(symbols, first) : size_t{0};
-  };
-  pages.monitorReferencePrice = [](CCorvantiView* view, const std::string& price) {
-    if (CCorvantiViewMonitor* monitor = AsMonitor(view)) monitor->Page().SetUnderlyingPrice(price);
-  };
-  // A chart opened from a monitor row is the page's linked chart, and the
-  // page the chart's related page.
-  pages.linkChartWithOwner = [](CCorvantiView* chart, CCorvantiView* owner) {
-    CCorvantiViewMonitor* monitor = AsMonitor(owner);
-    if (!monitor) return;
-    monitor->SetLinkedChart(chart);
-    if (const CChartViewWnd* wnd = AsChartWindow(chart)) RelatedPages()[wnd] = monitor;
-  };
+size_t LoadMonitorPageSymbols(CCorvantiView* view, const std::vector<std::string>& symbols, size_t first) {
+  CCorvantiViewMonitor* monitor = AsMonitor(view);
+  return monitor ? monitor->LoadSymbolList(symbols, first) : size_t{0};
+}
+
+void SetMonitorPageReferencePrice(CCorvantiView* view, const std::string& price) {
+  if (CCorvantiViewMonitor* monitor = AsMonitor(view)) monitor->Page().SetUnderlyingPrice(price);
+}
+
+// A chart opened from a monitor row is the page's linked chart, and the
+// page the chart's related page.
+void LinkChartWithMonitorPage(CCorvantiView* chart, CCorvantiView* owner) {
+  CCorvantiViewMonitor* monitor = AsMonitor(owner);
+  if (!monitor) return;
+  monitor->SetLinkedChart(chart);
+  if (const CChartViewWnd* wnd = AsChartWindow(chart)) RelatedPages()[wnd] = monitor;
 }
 
 bool RunChartRelatedMonitor(CChartViewWnd& wnd, int command) {
@@ -72,9 +72,10 @@ bool RunChartRelatedMonitor(CChartViewWnd& wnd, int command) {
   return true;
 }
 
-CCorvantiViewMonitor::IHost& ProgramMonitorHost() {
+std::unique_ptr<CCorvantiViewMonitor::IHost> MakeProgramMonitorHost(const CProgramFrameRef& frame) {
   class CProgramMonitorHost : public CCorvantiViewMonitor::CNullHost {
    public:
+    explicit CProgramMonitorHost(const CProgramFrameRef& frame) : m_frame(frame) {}
     bool OffersFloatWindow() override { return true; }
     void CopyToFloatWindow(CCorvantiViewMonitor& page) override { CFloatMonitorWnd::CopyFromPageCommand(page); }
     bool OffersIntradayData() override { return true; }
@@ -82,7 +83,17 @@ CCorvantiViewMonitor::IHost& ProgramMonitorHost() {
       if (!page.Detail().HasHost()) WireMonitorDetailSheet(page);
       page.Detail().OnIntradayData(page.CurrentRowSymbol());
     }
+    // The main frame's connection, as the child frames' pages ask it.
+    bool IsConnectedOrConnecting() override {
+      CMainFrame* main = m_frame.Get();
+      return main && main->PageHost().IsConnected();
+    }
+    void Connect() override {
+      if (CMainFrame* main = m_frame.Get()) main->Connect();
+    }
+
+   private:
+    const CProgramFrameRef& m_frame;
   };
-  static CProgramMonitorHost host;
-  return host;
+  return std::make_unique<CProgramMonitorHost>(frame);
 }

@@ -2,6 +2,11 @@
 // quick bar and the charts it opens reach the page's own operations.
 #pragma once
 
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "app/ui/detail_sheet_wiring.h"
 #include "app/ui/view_kinds.h"
 #include "pages/monitor/ui/monitor_view.h"
@@ -9,11 +14,14 @@
 class CChartViewWnd;
 class CCorvantiView;
 class CCorvantiViewMonitor;
-struct CFramePageHooks;
+class CProgramFrameRef;
 
 // The child frame's page commands for monitor pages: symbol lists fill
-// rows, and a chart opened for a page links back to it.
-void InstallMonitorPageHooks(CFramePageHooks& pages);
+// rows (how many a page took), the underlying's price of a warrant page,
+// and a chart opened for a page links back to it.
+size_t LoadMonitorPageSymbols(CCorvantiView* view, const std::vector<std::string>& symbols, size_t first);
+void SetMonitorPageReferencePrice(CCorvantiView* view, const std::string& price);
+void LinkChartWithMonitorPage(CCorvantiView* chart, CCorvantiView* owner);
 
 // A chart's related-monitor commands (next and previous row symbol, go to
 // the page; 0 asks whether one is linked) reach the page that last opened
@@ -22,6 +30,7 @@ bool RunChartRelatedMonitor(CChartViewWnd& wnd, int command);
 
 // The monitor page's windows of its own: the floating copy of a page and
 // the intraday detail sheet of its current row; the desktop's printer.
-CCorvantiViewMonitor::IHost& ProgramMonitorHost();
+// Its connection question reaches `frame`'s connection.
+std::unique_ptr<CCorvantiViewMonitor::IHost> MakeProgramMonitorHost(const CProgramFrameRef& frame);
 // The page's detail side reaches its sheet and the page's data client.
 void WireMonitorDetailSheet(CCorvantiViewMonitor& page);

@@ -6,7 +6,7 @@
 #include "pages/news/ui/trade_view.h"
 #include "store/common/run_state.h"
 
-CNewsPageParts::CNewsPageParts() : m_previousSource(GetNewsRecordSource()), m_previousGeneral(GetGeneralPageHooks()) {
+CNewsPageParts::CNewsPageParts() : m_previousSource(GetNewsRecordSource()) {
   SetNewsRecordSource(&m_source);
   m_headlineClass = std::make_unique<CScopedViewClass>(CCorvantiViewHeadLine::kClassName,
                                                        CScopedViewClass::Make<CCorvantiViewHeadLine>());
@@ -14,22 +14,18 @@ CNewsPageParts::CNewsPageParts() : m_previousSource(GetNewsRecordSource()), m_pr
       std::make_unique<CScopedViewClass>(CCorvantiViewText::kClassName, CScopedViewClass::Make<CCorvantiViewText>());
   m_tradeClass =
       std::make_unique<CScopedViewClass>(CCorvantiViewTrade::kClassName, CScopedViewClass::Make<CCorvantiViewTrade>());
-  CGeneralPageHooks general = GetGeneralPageHooks();
-  general.newsReady = [] {
-    return AreDataManagersReady() && GetHistNewsCache() != nullptr && GetNewsWatchManager() != nullptr;
-  };
-  // Headlines kept in the old language are asked for again.
-  general.dropNewsList = [] {
-    if (CHistNewsCache* cache = GetHistNewsCache()) cache->ClearPages();
-  };
-  SetGeneralPageHooks(std::move(general));
+}
+
+bool IsNewsListReady() {
+  return AreDataManagersReady() && GetHistNewsCache() != nullptr && GetNewsWatchManager() != nullptr;
+}
+
+// Headlines kept in the old language are asked for again.
+void DropNewsListPages() {
+  if (CHistNewsCache* cache = GetHistNewsCache()) cache->ClearPages();
 }
 
 CNewsPageParts::~CNewsPageParts() {
-  CGeneralPageHooks general = GetGeneralPageHooks();
-  general.newsReady = m_previousGeneral.newsReady;
-  general.dropNewsList = m_previousGeneral.dropNewsList;
-  SetGeneralPageHooks(std::move(general));
   m_tradeClass.reset();
   m_textClass.reset();
   m_headlineClass.reset();

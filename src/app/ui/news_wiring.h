@@ -1,17 +1,16 @@
 // The news pages in the composed program: the headline, trade list and
 // text page classes, the news cache serving the views' page requests, the
-// quick bar's related symbol and the General page's news hooks.
+// quick bar's related symbol and the General page's news list.
 #pragma once
 
 #include <memory>
 
 #include "pages/news/news_record_source.h"
-#include "settings/general_page_data.h"
 #include "shell/ui/view/view_registry.h"
 
 class CNewsPageParts {
  public:
-  // Registers the classes and installs the record source and the hooks.
+  // Registers the classes and installs the record source.
   CNewsPageParts();
   // Puts back what was there before.
   ~CNewsPageParts();
@@ -21,8 +20,12 @@ class CNewsPageParts {
  private:
   CHistNewsRecordSource m_source;
   CNewsRecordSource* m_previousSource;
-  CGeneralPageHooks m_previousGeneral;
   std::unique_ptr<CScopedViewClass> m_headlineClass;
   std::unique_ptr<CScopedViewClass> m_textClass;
   std::unique_ptr<CScopedViewClass> m_tradeClass;
 };
+
+// The news list the General page drops when the language changes: there
+// while logged in with its cache and watch manager.
+bool IsNewsListReady();
+void DropNewsListPages();

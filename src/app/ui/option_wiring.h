@@ -2,8 +2,10 @@
 // quick bar's underlying, and the tab caption of a ".O" tab.
 #pragma once
 
-struct CFramePageHooks;
+#include <string>
 
-// Installs after the intraday page's hooks: the tab caption keeps theirs
-// for other views.
-void InstallOptionPageHooks(CFramePageHooks& pages);
+class CCorvantiView;
+
+void SetOptionPageUnderlying(CCorvantiView* view, const std::string& symbol);
+// False for a view that is no option page.
+bool SetOptionPageTabCaption(CCorvantiView* view);

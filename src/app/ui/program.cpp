@@ -16,7 +16,9 @@
 #include "app/ui/monitor_wiring.h"
 #include "app/ui/news_wiring.h"
 #include "app/ui/option_wiring.h"
+#include "app/ui/page_views.h"
 #include "app/ui/portfolio_wiring.h"
+#include "app/ui/program_frame.h"
 #include "app/ui/quick_wiring.h"
 #include "app/ui/search_wiring.h"
 #include "app/ui/signal_wiring.h"
@@ -61,7 +63,6 @@
 #include "shell/ui/doc/corvanti_doc.h"
 #include "shell/ui/doc/workspace_windows.h"
 #include "shell/ui/frame/corvanti_frame.h"
-#include "shell/ui/frame/frame_page_hooks.h"
 #include "shell/ui/grid/grid_model.h"
 #include "shell/ui/grid/grid_widget.h"
 #include "shell/ui/links/link_host.h"
@@ -87,56 +88,55 @@ CCorvantiFrame* FrameOfView(const QWidget* view) {
   return nullptr;
 }
 
-bool IsOnline() {
-  CMainFrame* frame = ProgramMainFrame();
-  return frame && frame->Logic().IsOnline();
-}
+bool IsOnline(CMainFrame* frame) { return frame && frame->Logic().IsOnline(); }
 
 // The main frame's status bar, marquee, sounds and tooltip, as the views
 // reach them.
 class CMainFrameViewServices : public CViewFrameServices {
  public:
+  explicit CMainFrameViewServices(const CProgramFrameRef& frame) : m_frame(frame) {}
   void SetStatusText(const QString& text) override {
-    if (CMainFrame* frame = ProgramMainFrame()) frame->SetStatusText(UiBytes(text));
+    if (CMainFrame* frame = m_frame.Get()) frame->SetStatusText(UiBytes(text));
   }
   void SetStatusTextById(int stringId) override {
-    if (CMainFrame* frame = ProgramMainFrame()) frame->SetStatusText(LoadResString(stringId));
+    if (CMainFrame* frame = m_frame.Get()) frame->SetStatusText(LoadResString(stringId));
   }
   void AddMarqueeNews(int kind, const std::string& text, int /*extra*/) override {
-    if (CMainFrame* frame = ProgramMainFrame()) frame->AddMarqueeNotice(kind, text);
+    if (CMainFrame* frame = m_frame.Get()) frame->AddMarqueeNotice(kind, text);
   }
   void PlayAlertSound(int /*sound*/) override {
-    if (CMainFrame* frame = ProgramMainFrame()) frame->PlayAlertSound();
+    if (CMainFrame* frame = m_frame.Get()) frame->PlayAlertSound();
   }
   void ShowToolTip(const QPoint& globalPos, const QString& text, bool fullPage) override {
-    if (CMainFrame* frame = ProgramMainFrame()) frame->ShowToolTip(globalPos, UiBytes(text), fullPage);
+    if (CMainFrame* frame = m_frame.Get()) frame->ShowToolTip(globalPos, UiBytes(text), fullPage);
   }
   void HideToolTip() override {
-    if (CMainFrame* frame = ProgramMainFrame()) frame->HideToolTip();
+    if (CMainFrame* frame = m_frame.Get()) frame->HideToolTip();
   }
   // The views' typed characters open the symbol search, and a click into a
   // view hides the popups.
   void ShowSymbolEntry(int mode, const QString& text) override {
-    if (CMainFrame* frame = ProgramMainFrame()) frame->ShowSymbolSearch(mode, text);
+    if (CMainFrame* frame = m_frame.Get()) frame->ShowSymbolSearch(mode, text);
   }
   void HideSymbolEntry() override {
-    if (CMainFrame* frame = ProgramMainFrame()) frame->HideSymbolSearch();
+    if (CMainFrame* frame = m_frame.Get()) frame->HideSymbolSearch();
   }
   void HidePopups(bool alsoLists) override {
-    if (CMainFrame* frame = ProgramMainFrame()) frame->HidePopups(alsoLists);
+    if (CMainFrame* frame = m_frame.Get()) frame->HidePopups(alsoLists);
   }
+
+ private:
+  const CProgramFrameRef& m_frame;
 };
 
 // A page command a view does not handle itself: the main frame's own
 // commands first, then the active child frame's page commands.
-void RunFrameCommand(int command) {
-  CMainFrame* frame = ProgramMainFrame();
+void RunFrameCommand(CMainFrame* frame, int command) {
   if (!frame || frame->OnCommand(command)) return;
   if (CCorvantiFrame* child = frame->ActiveChildFrame()) child->OnCommand(command);
 }
 
-void AddFavourite(const std::string& path) {
-  CMainFrame* frame = ProgramMainFrame();
+void AddFavourite(CMainFrame* frame, const std::string& path) {
   if (!frame || path.empty()) return;
   std::vector<std::string> favourites = frame->GetFavourites();
   if (std::find(favourites.begin(), favourites.end(), path) != favourites.end()) return;
@@ -153,24 +153,18 @@ constexpr const char* kDefaultCompanyProfilePage = "https://www.exchange.example
 
 void ForgetProgramDialogFolders() { ForgetDialogFolders(QFile::decodeName(GetProgramFolder().string().c_str())); }
 
-// The chart data windows, which the open-file popup hides while it shows.
-class CProgramPopupHost : public CNullPopupHost {
- public:
-  QWidget* DataListWnd() override { return GetChartDataListWindow(); }
-  QWidget* DataWnd() override { return GetChartDataWindow(); }
-};
-
 // What the views ask of the program: the main frame, the child frame that
 // holds them and the session. Menus, the print dialog, tab titles, message
 // views and web pages keep the views' own answers.
 class CProgramViewHost : public CNullViewHost {
  public:
+  explicit CProgramViewHost(const CProgramFrameRef& frame) : m_frame(frame) {}
   void ForgetDialogFolders() override { ForgetProgramDialogFolders(); }
-  void AddFavourite(const std::string& path) override { ::AddFavourite(path); }
+  void AddFavourite(const std::string& path) override { ::AddFavourite(m_frame.Get(), path); }
   void SetQuickBarSymbol(const std::string& symbol) override {
-    if (CMainFrame* frame = ProgramMainFrame()) frame->SetQuickBarSymbol(symbol);
+    if (CMainFrame* frame = m_frame.Get()) frame->SetQuickBarSymbol(symbol);
   }
-  void RunFrameCommand(int command) override { ::RunFrameCommand(command); }
+  void RunFrameCommand(int command) override { ::RunFrameCommand(m_frame.Get(), command); }
   QWidget* ActiveTabWindow(const CCorvantiView& view) override {
     CCorvantiFrame* frame = FrameOfView(&view);
     return frame ? frame->GetCurrentTree() : nullptr;
@@ -192,7 +186,7 @@ class CProgramViewHost : public CNullViewHost {
   void ActivateView(CCorvantiView& view) override {
     if (CCorvantiFrame* frame = FrameOfView(&view)) frame->SetActiveView(&view);
   }
-  bool IsConnected() override { return IsOnline(); }
+  bool IsConnected() override { return IsOnline(m_frame.Get()); }
   // The company background text: asked of the session, kept by the
   // connection as the one pending text until the next request empties it.
   void RequestCompanyBackground(char kind, const std::string& symbol) override {
@@ -205,6 +199,9 @@ class CProgramViewHost : public CNullViewHost {
   std::string CompanyProfileBase() override {
     return GetRegistry().GetString(kCompanyProfileSection, kCompanyProfileName, kDefaultCompanyProfilePage);
   }
+
+ private:
+  const CProgramFrameRef& m_frame;
 };
 
 // A chart page as the program makes it: tied to the main frame, its
@@ -216,38 +213,6 @@ CCorvantiView* WireChartPage(CChartViewWnd* wnd) {
   for (auto& [command, name] : GetStudyMenuCommands()) studies.push_back({command, std::move(name)});
   wnd->SetStudyMenu(std::move(studies));
   return wnd;
-}
-
-void InstallFramePageHooks(CFramePageHooks& pages, IChartSheetSpreadHost& spread) {
-  // The page commands ask to connect only when no connection is up or
-  // under way.
-  pages.isConnected = [] {
-    CMainFrame* frame = ProgramMainFrame();
-    return frame && (frame->Logic().IsOnline() || frame->Logic().GetController() != nullptr);
-  };
-  pages.connect = [] {
-    if (CMainFrame* frame = ProgramMainFrame()) frame->Connect();
-  };
-  // Print Screen: the screen's picture, landscape on one page of the printer
-  // the print dialog gives.
-  pages.printPicture = [](QWidget* parent, const QImage& picture) {
-    QPrinter printer(QPrinter::HighResolution);
-    if (!ChoosePrinter(parent, printer)) return 0;
-    if (!printer.isValid()) return -1;
-    printer.setPageOrientation(QPageLayout::Landscape);
-    CCorvantiView::PrintDib(printer, picture);
-    return 1;
-  };
-  pages.forgetDialogFolders = &ForgetProgramDialogFolders;
-  pages.addLoadingChart = [](CCorvantiView* chart) {
-    if (CMainFrame* frame = ProgramMainFrame()) frame->AddLoadingChart(chart);
-  };
-  InstallChartPageHooks(pages, spread);
-  InstallMonitorPageHooks(pages);
-  InstallIntradayPageHooks(pages);
-  InstallOptionPageHooks(pages);
-  InstallSearchSheetHooks(pages);
-  InstallFullPageHooks(pages);
 }
 
 // The chart's "Property" command (11101) shows its property sheet; every
@@ -271,8 +236,10 @@ class CChartPropertyCommand final : public IChartWindowCommands {
 // The main frame over the program's services, with the parts that live in
 // it. The program links' sockets go into the folder the composition was
 // given for the single-instance socket, else into the user's runtime folder.
-std::unique_ptr<CMainFrameHost> MakeMainFrame(CProgramFrameServices& services, const std::string& linkRuntimeFolder) {
+std::unique_ptr<CMainFrameHost> MakeMainFrame(CProgramFrameServices& services, const std::string& linkRuntimeFolder,
+                                              CProgramFrameRef& made) {
   auto frame = std::make_unique<CMainFrame>(services);
+  made.Set(frame.get());
   WireQuickBar(*frame);
   CreateTodayTradesWindow(*frame);
   services.SetMarquee(WireMarquee(*frame));
@@ -284,12 +251,16 @@ std::unique_ptr<CMainFrameHost> MakeMainFrame(CProgramFrameServices& services, c
 // The application's steps as this program takes them.
 class CProgramAppHost : public ICorvantiAppHost {
  public:
-  CProgramAppHost(bool desktopKeyring, std::string linkRuntimeFolder)
-      : m_desktopKeyring(desktopKeyring), m_linkRuntimeFolder(std::move(linkRuntimeFolder)) {}
+  // `views` and `frame` outlive the host.
+  CProgramAppHost(bool desktopKeyring, std::string linkRuntimeFolder, IPageViewOps& views, CProgramFrameRef& frame)
+      : m_desktopKeyring(desktopKeyring),
+        m_linkRuntimeFolder(std::move(linkRuntimeFolder)),
+        m_views(views),
+        m_frame(frame) {}
   // One main window per program: its services outlive it.
   std::unique_ptr<CMainFrameHost> MakeMainFrame(CCorvantiApp& app) override {
-    if (!m_frameServices) m_frameServices = std::make_unique<CProgramFrameServices>(app);
-    return ::MakeMainFrame(*m_frameServices, m_linkRuntimeFolder);
+    if (!m_frameServices) m_frameServices = std::make_unique<CProgramFrameServices>(app, m_views);
+    return ::MakeMainFrame(*m_frameServices, m_linkRuntimeFolder, m_frame);
   }
   void InstallSecretStore() override {
     if (m_desktopKeyring) InstallDesktopKeyring();
@@ -302,14 +273,10 @@ class CProgramAppHost : public ICorvantiAppHost {
  private:
   bool m_desktopKeyring;
   std::string m_linkRuntimeFolder;
+  IPageViewOps& m_views;
+  CProgramFrameRef& m_frame;
   std::unique_ptr<CProgramFrameServices> m_frameServices;
 };
-
-template <class T>
-void AddUnset(std::vector<std::string>& out, const T& table) {
-  std::vector<std::string> names = UnsetHooks(table);
-  out.insert(out.end(), names.begin(), names.end());
-}
 
 }  // namespace
 
@@ -318,12 +285,10 @@ void AddUnset(std::vector<std::string>& out, const T& table) {
 class CProgramParts {
  public:
   CProgramParts()
-      : m_pages(GetFramePageHooks()),
-        m_viewHost(&GetViewHost()),
+      : m_viewHost(&GetViewHost()),
         m_studyMaker(CCorvantiViewChart::DefaultStudyMaker()),
         m_services(GetViewFrameServices()),
-        m_monitorHost(&CCorvantiViewMonitor::GetHost()),
-        m_popupHost(&GetPopupHost()) {}
+        m_monitorHost(&CCorvantiViewMonitor::GetHost()) {}
   ~CProgramParts() {
     m_intradayClass.reset();
     m_optionClass.reset();
@@ -342,12 +307,13 @@ class CProgramParts {
     CChartViewWnd::SetCommandHandler(nullptr);
     CCorvantiViewChart::DefaultStudyMaker() = m_studyMaker;
     SetViewHost(m_viewHost);
-    GetFramePageHooks() = m_pages;
     CCorvantiViewMonitor::SetHost(m_monitorHost);
-    SetPopupHost(m_popupHost);
   }
   CProgramParts(const CProgramParts&) = delete;
   CProgramParts& operator=(const CProgramParts&) = delete;
+
+  IPageViewOps& PageViews() { return *m_pageViews; }
+  CProgramFrameRef& Frame() { return m_frame; }
 
   void Install() {
     // The view classes: the chart page is tied to the main frame as it is made.
@@ -389,25 +355,26 @@ class CProgramParts {
     CChartViewWnd::SetCommandHandler(m_propertyCommand.get());
     SetViewFrameServices(&m_viewServices);
     SetViewHost(&m_programViewHost);
-    InstallFramePageHooks(GetFramePageHooks(), *m_spread);
-    CCorvantiViewMonitor::SetHost(&ProgramMonitorHost());
-    // The open-file popup hides the chart data windows while it shows.
-    SetPopupHost(&m_programPopupHost);
+    m_pageViews = std::make_unique<CProgramPageViews>(*m_spread, m_frame);
+    m_programMonitorHost = MakeProgramMonitorHost(m_frame);
+    CCorvantiViewMonitor::SetHost(m_programMonitorHost.get());
   }
 
  private:
-  CFramePageHooks m_pages;
+  // Declared first: the hosts below keep a reference to it.
+  CProgramFrameRef m_frame;
   IViewHost* m_viewHost;
-  CProgramViewHost m_programViewHost;
+  CProgramViewHost m_programViewHost{m_frame};
   const IChartStudyMaker* m_studyMaker;
   CViewFrameServices* m_services;
   CCorvantiViewMonitor::IHost* m_monitorHost;
-  IPopupHost* m_popupHost;
-  CProgramPopupHost m_programPopupHost;
+  std::unique_ptr<CCorvantiViewMonitor::IHost> m_programMonitorHost;
   // What the chart sheets' spread mode asks of the spread formulas.
   std::unique_ptr<IChartSheetSpreadHost> m_spread;
   std::unique_ptr<CChartPropertyCommand> m_propertyCommand;
-  CMainFrameViewServices m_viewServices;
+  // What the child frames' pages ask of pages of other kinds.
+  std::unique_ptr<CProgramPageViews> m_pageViews;
+  CMainFrameViewServices m_viewServices{m_frame};
   std::unique_ptr<CScopedViewClass> m_chartClass;
   std::unique_ptr<CScopedViewClass> m_viewerClass;
   std::unique_ptr<CScopedViewClass> m_monitorClass;
@@ -439,8 +406,6 @@ CMainFrame* CComposedProgram::MainFrame() const {
 
 std::vector<std::string> CComposedProgram::UnsetHooks() const {
   std::vector<std::string> out;
-  AddUnset(out, GetFramePageHooks());
-  AddUnset(out, GetGeneralPageHooks());
   // The grids of a monitor page as the program makes it: an edit a grid
   // takes without its page's check is named once.
   std::unique_ptr<CCorvantiView> monitor(CViewClassRegistry::Instance().Create("CCorvantiViewMonitor", nullptr));
@@ -460,7 +425,8 @@ std::unique_ptr<CComposedProgram> ComposeProgram(CProgramOptions options) {
   program->m_parts = std::make_unique<CProgramParts>();
   program->m_parts->Install();
 
-  program->m_appHost = std::make_unique<CProgramAppHost>(options.desktopKeyring, options.runtimeFolder.toStdString());
+  program->m_appHost = std::make_unique<CProgramAppHost>(options.desktopKeyring, options.runtimeFolder.toStdString(),
+                                                         program->m_parts->PageViews(), program->m_parts->Frame());
   program->m_app = std::make_unique<CCorvantiApp>(*program->m_appHost);
   if (!options.runtimeFolder.isEmpty()) program->m_app->SetRuntimeFolder(options.runtimeFolder);
   program->m_app->SetShowSplash(options.showSplash);

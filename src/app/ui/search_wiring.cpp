@@ -1,33 +1,28 @@
 #include "app/ui/search_wiring.h"
 
-#include "app/ui/view_kinds.h"
+#include "app/ui/program_frame.h"
 #include "link/client/quote_client.h"
 #include "pages/search/ui/search_sheet.h"
 #include "platform/files.h"
 #include "shell/ui/app.h"
 #include "shell/ui/frame/corvanti_frame.h"
-#include "shell/ui/frame/frame_page_hooks.h"
 #include "shell/ui/main_frame.h"
 #include "store/common/run_state.h"
 
 namespace {
 
-CCorvantiFrame* ActiveFrame() {
-  CMainFrame* main = ProgramMainFrame();
-  return main ? main->ActiveChildFrame() : nullptr;
-}
-
 // What every search sheet of the program asks: the active child frame, the
 // main frame's remembered market and the session.
 class CProgramSearchPageHost : public ISearchPageHost {
  public:
+  explicit CProgramSearchPageHost(const CProgramFrameRef& frame) : m_frame(frame) {}
   std::filesystem::path ProgramFolder() override { return GetProgramFolder(); }
   std::string RememberedMarket() override {
-    CMainFrame* main = ProgramMainFrame();
+    CMainFrame* main = m_frame.Get();
     return main ? main->GetLastSearch() : std::string();
   }
   void RememberMarket(const std::string& key) override {
-    if (CMainFrame* main = ProgramMainFrame()) main->SetLastSearch(key);
+    if (CMainFrame* main = m_frame.Get()) main->SetLastSearch(key);
   }
   bool IsLoggedIn() override { return AreDataManagersReady(); }
   int ServerYear() override { return static_cast<int>(GetServerClock().serverTime.GetYear()); }
@@ -51,29 +46,30 @@ class CProgramSearchPageHost : public ISearchPageHost {
   QAction* ExecMenu(QMenu& menu, const QPoint& globalPos) override { return m_null.ExecMenu(menu, globalPos); }
 
  private:
+  CCorvantiFrame* ActiveFrame() const {
+    CMainFrame* main = m_frame.Get();
+    return main ? main->ActiveChildFrame() : nullptr;
+  }
+
+  const CProgramFrameRef& m_frame;
   CNullSearchPageHost m_null;
 };
 
-// One for every sheet: it holds nothing of its own.
-CProgramSearchPageHost& ProgramSearchPageHost() {
-  static CProgramSearchPageHost host;
-  return host;
-}
-
 }  // namespace
 
-void InstallSearchSheetHooks(CFramePageHooks& pages) {
-  // Each frame holds at most one sheet, a child window it destroys with it.
-  pages.openSearchSheet = [](CCorvantiFrame* frame) {
-    if (!frame) return;
-    auto* sheet = frame->findChild<CSearchSheet*>(QString(), Qt::FindDirectChildrenOnly);
-    if (!sheet) sheet = new CSearchSheet(ProgramSearchPageHost(), frame);
-    sheet->show();
-    sheet->raise();
-    sheet->activateWindow();
-  };
-  pages.closeSearchSheet = [](CCorvantiFrame* frame) {
-    if (!frame) return;
-    delete frame->findChild<CSearchSheet*>(QString(), Qt::FindDirectChildrenOnly);
-  };
+std::unique_ptr<ISearchPageHost> MakeProgramSearchPageHost(const CProgramFrameRef& frame) {
+  return std::make_unique<CProgramSearchPageHost>(frame);
+}
+
+// Each frame holds at most one sheet, a child window it destroys with it.
+void OpenFrameSearchSheet(CCorvantiFrame& frame, ISearchPageHost& host) {
+  auto* sheet = frame.findChild<CSearchSheet*>(QString(), Qt::FindDirectChildrenOnly);
+  if (!sheet) sheet = new CSearchSheet(host, &frame);
+  sheet->show();
+  sheet->raise();
+  sheet->activateWindow();
+}
+
+void CloseFrameSearchSheet(CCorvantiFrame& frame) {
+  delete frame.findChild<CSearchSheet*>(QString(), Qt::FindDirectChildrenOnly);
 }

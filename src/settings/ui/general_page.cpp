@@ -27,7 +27,8 @@ constexpr int kImageHeight = 16;
 
 CGeneralPage::CGeneralPage(QWidget* parent) : CGeneralPage(AppSettings(), parent) {}
 
-CGeneralPage::CGeneralPage(CAppSettings& settings, QWidget* parent) : CSettingsPage(parent), m_data(settings) {
+CGeneralPage::CGeneralPage(CAppSettings& settings, QWidget* parent, IGeneralPageHost* host)
+    : CSettingsPage(parent), m_data(settings, host) {
   RegisterSettingsStrings();
   Build();
   m_data.OnInitDialog();

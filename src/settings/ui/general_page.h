@@ -17,9 +17,11 @@ class CGeneralPage : public CSettingsPage {
   Q_OBJECT
 
  public:
-  // A page on the program's settings object unless another is given.
+  // A page on the program's settings object unless another is given; it
+  // asks `host` (null: the null host), which outlives it, about the rest of
+  // the program.
   explicit CGeneralPage(QWidget* parent = nullptr);
-  explicit CGeneralPage(CAppSettings& settings, QWidget* parent = nullptr);
+  explicit CGeneralPage(CAppSettings& settings, QWidget* parent = nullptr, IGeneralPageHost* host = nullptr);
 
   QString Caption() const override;
   bool Apply() override;

@@ -1,5 +1,4 @@
 #include "shell/ui/app.h"
-#include "shell/ui/popup/open_file_wnd.h"
 
 #include <QtCore/QEvent>
 #include <QtCore/QPointer>
@@ -264,11 +263,6 @@ bool CCorvantiApp::InitInstance() {
   m_pExportLink = std::make_unique<CExportLink>(m_programFolder, std::make_unique<ExportHost>(*this));
   m_pAlertCenter = new CAlertCenterWnd();
   m_pAlertCenter->Create(m_pMainFrame->Window());
-  // The open-file popup and the workspace list go with the main window.
-  // The main frame makes its own workspace list; a stand-in window gets one.
-  auto* mainFrame = dynamic_cast<CMainFrame*>(m_pMainFrame.get());
-  InstallPopupHooks(new COpenFileWnd(m_pMainFrame->Window()),
-                    mainFrame ? mainFrame->WorkspaceList() : new CWorkspaceListWnd(m_pMainFrame->Window()));
 
   const WorkspaceChoice workspace = ChooseWorkspace(settings.m_strWorkspace);
   if (workspace.replaceSetting) settings.m_strWorkspace = workspace.name;

@@ -93,7 +93,8 @@ CMainFrame::CMainFrame(IMainFrameServices& services, QWidget* parent) : QMainWin
   CreateTickerBar();
   m_pToolTip = new CToolTipWnd(this);
   // Hidden until a command shows it; it goes with the frame.
-  m_pWorkspaceList = new CWorkspaceListWnd(this);
+  m_pWorkspaceList = new CWorkspaceListWnd(this, &m_services.PopupHost());
+  m_pOpenFile = new COpenFileWnd(this, &m_services.PopupHost());
   CreateMenu();
   WireCommands();
   CSplashWnd::ShowSplashScreen(this);

@@ -17,9 +17,11 @@
 #include <vector>
 
 #include "link/ui/line_trace_window.h"
+#include "settings/general_page_data.h"
 #include "shell/frame_commands.h"
 #include "shell/frame_logic.h"
 #include "shell/ui/bars/chevron_rebar.h"
+#include "shell/ui/frame/frame_page_host.h"
 #include "shell/ui/main_frame_host.h"
 #include "shell/ui/main_frame_services.h"
 #include "shell/ui/view/corvanti_view.h"
@@ -31,6 +33,7 @@ class CCorvantiView;
 class CQuickWindowTree;
 class CSymbolSearchWnd;
 class CWorkspaceListWnd;
+class COpenFileWnd;
 class CCorvantiFrame;
 class CMailScreenshot;
 class QDialog;
@@ -189,6 +192,14 @@ class CMainFrame : public QMainWindow, public CMainFrameHost, private CMainFrame
   // and shown where it was placed last.
   CWorkspaceListWnd* WorkspaceList() const { return m_pWorkspaceList; }
   void ShowWorkspaceList();
+  // The Open File popup the page commands fill.
+  COpenFileWnd* OpenFilePopup() const;
+  // What the child frames of this window ask of the program: its popups,
+  // quick bar, loading charts and connection, and the services' printing
+  // and page views.
+  IFramePageHost& PageHost() { return m_pageHost; }
+  // What the General settings page this window opens asks of the program.
+  IGeneralPageHost& GeneralPageHost() { return m_generalPageHost; }
   // "New workspace": a new document beside the open one, or in its place
   // when the user lets it close. The open workspace closes only once the new
   // one stands and, with "Save Workspace" on, once it was saved.
@@ -327,6 +338,7 @@ class CMainFrame : public QMainWindow, public CMainFrameHost, private CMainFrame
   WebAddresses m_webAddresses;
   std::function<bool(const QUrl&)> m_openUrl;
   CWorkspaceListWnd* m_pWorkspaceList = nullptr;
+  QPointer<COpenFileWnd> m_pOpenFile;
   framecmd::CReceivingState m_receiving;
   class QProgressBar* m_pProgress = nullptr;
   int32_t m_bSerializeMark = 0;
@@ -339,7 +351,6 @@ class CMainFrame : public QMainWindow, public CMainFrameHost, private CMainFrame
   CSymbolSearchWnd* m_pSymbolSearch = nullptr;
   CQuickBar* m_pQuickBarLogic = nullptr;
   std::unique_ptr<CQuickWindowTree> m_pQuickTree;
-  bool m_bOwnsQuickBarHooks = false;
   // What the views ask of the main window (status texts, marquee, sounds,
   // the tooltip, the symbol search and the pop-ups); installed for the views while this frame lives.
   class ViewServices : public CViewFrameServices {
@@ -359,6 +370,40 @@ class CMainFrame : public QMainWindow, public CMainFrameHost, private CMainFrame
     CMainFrame& m_frame;
   };
   std::unique_ptr<ViewServices> m_pViewServices;
+  class PageHostOfFrame final : public IFramePageHost {
+   public:
+    explicit PageHostOfFrame(CMainFrame& frame) : m_frame(frame) {}
+    QWidget* OpenFilePopup() override;
+    QWidget* WorkspaceList() override;
+    bool FillOpenFilePopup(const std::string& extension, const std::string& className, int captionId) override;
+    void EnterQuickBarSymbol(const std::string& symbol) override;
+    void SetQuickBarSymbol(const std::string& symbol) override;
+    void AddLoadingChart(CCorvantiView* chart) override;
+    bool IsConnected() override;
+    void Connect() override;
+    void ForgetDialogFolders() override;
+    QString ChooseOpenFile(QWidget* parent, const QString& title, const QString& filters, const QString& folder,
+                           const QString& defaultSuffix) override;
+    bool OpenUrl(const QUrl& url) override;
+    int PrintPicture(QWidget* parent, const QImage& picture) override;
+    IPageViewOps& PageViews() override;
+
+   private:
+    CMainFrame& m_frame;
+  };
+  PageHostOfFrame m_pageHost{*this};
+  class GeneralPageHostOfFrame final : public IGeneralPageHost {
+   public:
+    explicit GeneralPageHostOfFrame(CMainFrame& frame) : m_frame(frame) {}
+    void ApplyLanguage(int language) override;
+    bool IsNewsReady() override;
+    void DropNewsList() override;
+    void ApplyLanguageToViews() override;
+
+   private:
+    CMainFrame& m_frame;
+  };
+  GeneralPageHostOfFrame m_generalPageHost{*this};
   framecmd::CLoadingCharts m_loadingCharts;  // the page hooks to the quick bar are ours
 };
 

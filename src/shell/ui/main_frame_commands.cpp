@@ -29,7 +29,6 @@
 #include "shell/ui/favourites/update_view_page.h"
 #include "shell/ui/float_wnd.h"
 #include "shell/ui/frame/corvanti_frame.h"
-#include "shell/ui/frame/frame_page_hooks.h"
 #include "shell/ui/main_frame.h"
 #include "shell/ui/picture/mail_screenshot.h"
 #include "shell/ui/popup/open_file_wnd.h"
@@ -150,8 +149,7 @@ bool CMainFrame::OnCommand(int command) {
       ShowWorkspaceList();
       return true;
     case kOpenWorkspace: {
-      if (auto& popup = GetFramePageHooks().openFilePopup)
-        if (QWidget* wnd = popup()) wnd->hide();
+      if (m_pOpenFile) m_pOpenFile->hide();
       const QPoint cursor = QCursor::pos();
       QScreen* screen = QGuiApplication::screenAt(cursor);
       if (!screen) screen = QGuiApplication::primaryScreen();
@@ -202,7 +200,7 @@ void CMainFrame::OnNewWorkspace() {
       SetStatusText("The workspace could not be saved, so it stays open");
     }
   }
-  CWorkspaceWindows windows(m_pMdiArea);
+  CWorkspaceWindows windows(m_pMdiArea, &PageHost());
   CCorvantiFrame* made = windows.NewDocument() ? windows.GetFrame() : nullptr;
   if (!made) {
     SetStatusText("A new workspace could not be made");

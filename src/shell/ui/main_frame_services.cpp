@@ -2,8 +2,10 @@
 // the update handlers of every command, the symbol search popup, the alert
 // sounds, the language reload and the quick bar's wiring.
 #include <QtCore/QCoreApplication>
+#include <QtCore/QFile>
 #include <QtCore/QTemporaryFile>
 #include <QtGui/QAction>
+#include <QtGui/QDesktopServices>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
@@ -26,7 +28,9 @@
 #include "link/ui/connection_status_window.h"
 #include "link/ui/line_trace_window.h"
 #include "link/ui/proxy_setting_page.h"
+#include "platform/files.h"
 #include "platform/strings.h"
+#include "platform/ui/prompt.h"
 #include "platform/ui/ui_text.h"
 #include "settings/app_settings.h"
 #include "settings/general_page_data.h"
@@ -40,7 +44,6 @@
 #include "shell/ui/bars/cv_tool_bar.h"
 #include "shell/ui/bars/image_menu.h"
 #include "shell/ui/frame/corvanti_frame.h"
-#include "shell/ui/frame/frame_page_hooks.h"
 #include "shell/ui/links/export_data_dlg.h"
 #include "shell/ui/main_frame.h"
 #include "shell/ui/popup/open_file_wnd.h"
@@ -139,6 +142,7 @@ class CFrameQuickBarHost : public IQuickBarHost {
 // ---- without the program's parts ----
 
 int CNullMainFrameServices::RunDialog(QDialog& dialog) { return dialog.exec(); }
+IPopupHost& CNullMainFrameServices::PopupHost() { return NullPopupHost(); }
 void CNullMainFrameServices::Beep(int, int) { QApplication::beep(); }
 
 // ---- what the views ask ----
@@ -161,6 +165,54 @@ void CMainFrame::ViewServices::HideToolTip() { m_frame.HideToolTip(); }
 void CMainFrame::ViewServices::ShowSymbolEntry(int mode, const QString& text) { m_frame.ShowSymbolSearch(mode, text); }
 void CMainFrame::ViewServices::HideSymbolEntry() { m_frame.HideSymbolSearch(); }
 void CMainFrame::ViewServices::HidePopups(bool alsoLists) { m_frame.HidePopups(alsoLists); }
+
+// ---- what the child frames ask of the program ----
+
+COpenFileWnd* CMainFrame::OpenFilePopup() const { return m_pOpenFile.data(); }
+
+QWidget* CMainFrame::PageHostOfFrame::OpenFilePopup() { return m_frame.m_pOpenFile.data(); }
+QWidget* CMainFrame::PageHostOfFrame::WorkspaceList() {
+  if (!m_frame.m_pWorkspaceList) return nullptr;
+  m_frame.m_pWorkspaceList->FillWorkspaces();
+  return m_frame.m_pWorkspaceList;
+}
+bool CMainFrame::PageHostOfFrame::FillOpenFilePopup(const std::string& extension, const std::string& className,
+                                                    int captionId) {
+  return m_frame.m_pOpenFile && m_frame.m_pOpenFile->ShowPageFiles(extension, className, captionId);
+}
+void CMainFrame::PageHostOfFrame::EnterQuickBarSymbol(const std::string& symbol) { m_frame.EnterQuickBarText(symbol); }
+void CMainFrame::PageHostOfFrame::SetQuickBarSymbol(const std::string& symbol) { m_frame.SetQuickBarSymbol(symbol); }
+void CMainFrame::PageHostOfFrame::AddLoadingChart(CCorvantiView* chart) { m_frame.AddLoadingChart(chart); }
+// The page commands ask to connect only when no connection is up or under
+// way.
+bool CMainFrame::PageHostOfFrame::IsConnected() {
+  return m_frame.Logic().IsOnline() || m_frame.Logic().GetController() != nullptr;
+}
+void CMainFrame::PageHostOfFrame::Connect() { m_frame.Connect(); }
+void CMainFrame::PageHostOfFrame::ForgetDialogFolders() {
+  ::ForgetDialogFolders(QFile::decodeName(GetProgramFolder().string().c_str()));
+}
+QString CMainFrame::PageHostOfFrame::ChooseOpenFile(QWidget* parent, const QString& title, const QString& filters,
+                                                    const QString& folder, const QString& defaultSuffix) {
+  return AskOpenFile(parent, title, filters, folder, defaultSuffix);
+}
+bool CMainFrame::PageHostOfFrame::OpenUrl(const QUrl& url) {
+  return m_frame.m_openUrl ? m_frame.m_openUrl(url) : QDesktopServices::openUrl(url);
+}
+int CMainFrame::PageHostOfFrame::PrintPicture(QWidget* parent, const QImage& picture) {
+  return m_frame.m_services.PrintPicture(parent, picture);
+}
+IPageViewOps& CMainFrame::PageHostOfFrame::PageViews() { return m_frame.m_services.PageViews(); }
+
+// A language chosen on the General page re-texts the title, menus and bars
+// at once, not at the next start.
+void CMainFrame::GeneralPageHostOfFrame::ApplyLanguage(int language) {
+  SetUiLanguage(language);
+  m_frame.ApplyLanguage();
+}
+bool CMainFrame::GeneralPageHostOfFrame::IsNewsReady() { return m_frame.m_services.IsNewsReady(); }
+void CMainFrame::GeneralPageHostOfFrame::DropNewsList() { m_frame.m_services.DropNewsList(); }
+void CMainFrame::GeneralPageHostOfFrame::ApplyLanguageToViews() { m_frame.ApplyLanguageToViews(); }
 
 // ---- wiring ----
 
@@ -187,23 +239,6 @@ void CMainFrame::WireServices() {
   // state without a menu being opened.
   connect(&Timer(CMainFrameLogic::kTimerPump), &QTimer::timeout, this, &CMainFrame::UpdateCommandUi);
 
-  CGeneralPageHooks general = GetGeneralPageHooks();
-  // A language chosen on the General page re-texts the title, menus and bars
-  // at once, not at the next start.
-  general.applyLanguage = [this](int language) {
-    SetUiLanguage(language);
-    ApplyLanguage();
-  };
-  general.applyLanguageToViews = [this] { ApplyLanguageToViews(); };
-  SetGeneralPageHooks(std::move(general));
-
-  CFramePageHooks& pages = GetFramePageHooks();
-  if (!pages.setQuickBarSymbol && !pages.enterQuickBarSymbol) {
-    pages.setQuickBarSymbol = [this](const std::string& s) { SetQuickBarSymbol(s); };
-    pages.enterQuickBarSymbol = [this](const std::string& s) { EnterQuickBarText(s); };
-    m_bOwnsQuickBarHooks = true;
-  }
-
   if (!GetViewFrameServices()) {
     m_pViewServices = std::make_unique<ViewServices>(*this);
     SetViewFrameServices(m_pViewServices.get());
@@ -214,16 +249,6 @@ void CMainFrame::WireServices() {
 }
 
 void CMainFrame::UnwireServices() {
-  CGeneralPageHooks general = GetGeneralPageHooks();
-  general.applyLanguage = nullptr;
-  general.applyLanguageToViews = nullptr;
-  SetGeneralPageHooks(std::move(general));
-  // The page hooks are the program's: only the ones this frame set go.
-  if (m_bOwnsQuickBarHooks) {
-    CFramePageHooks& pages = GetFramePageHooks();
-    pages.setQuickBarSymbol = nullptr;
-    pages.enterQuickBarSymbol = nullptr;
-  }
   if (m_pViewServices && GetViewFrameServices() == m_pViewServices.get()) SetViewFrameServices(nullptr);
   delete m_pSymbolSearch;
   m_pSymbolSearch = nullptr;
@@ -319,7 +344,7 @@ void CMainFrame::OnConnectionSettings() {
   {
     CSettingsSheet sheet(ResText(framecmd::kIdsProperty), this);
     sheet.setObjectName(QStringLiteral("ConnectionSettings"));
-    sheet.AddPage(new CGeneralPage(settings));
+    sheet.AddPage(new CGeneralPage(settings, nullptr, &m_generalPageHost));
     sheet.AddPage(new CWidgetSettingsPage<NetworkPage>(new NetworkPage(settings)));
     sheet.AddPage(new CWidgetSettingsPage<ProxySettingPage>(new ProxySettingPage(settings)));
     RunDialog(sheet);
@@ -402,8 +427,7 @@ void CMainFrame::HideSymbolSearch() {
 }
 
 void CMainFrame::HidePopups(bool alsoLists) {
-  if (auto& popup = GetFramePageHooks().openFilePopup)
-    if (QWidget* wnd = popup()) wnd->hide();
+  if (m_pOpenFile) m_pOpenFile->hide();
   if (alsoLists && m_pWorkspaceList) m_pWorkspaceList->hide();
 }
 

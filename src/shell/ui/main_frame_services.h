@@ -8,10 +8,14 @@
 #include <filesystem>
 #include <string>
 
+#include "shell/ui/frame/frame_page_host.h"
+
 class CAccessPortManager;
 class CCorvantiView;
 class CMainFrame;
+class IPopupHost;
 class QDialog;
+class QImage;
 class QWidget;
 
 class IMainFrameServices {
@@ -25,6 +29,9 @@ class IMainFrameServices {
   // then beeps).
   virtual bool PlayWave(const std::string& wav) = 0;
   virtual void Beep(int frequency, int milliseconds) = 0;
+  // Prints the picture landscape on one page: 1 printed, 0 cancelled, -1 no
+  // printer to print on.
+  virtual int PrintPicture(QWidget* parent, const QImage& picture) = 0;
 
   // ---- the application ----
   // Closing the frame first closes every floating window.
@@ -59,16 +66,27 @@ class IMainFrameServices {
   // popup at `at`; false when the popup is not there.
   virtual bool OpenInfoPage(const std::string& viewClass, const std::string& ext, const std::string& market,
                             const QPoint& at) = 0;
+  // What the child frames' pages ask of pages of other kinds.
+  virtual IPageViewOps& PageViews() = 0;
+  // The news list the headline pages keep: whether it is there (logged in,
+  // with its cache and watch manager), and dropping it once the interface
+  // language changed.
+  virtual bool IsNewsReady() = 0;
+  virtual void DropNewsList() = 0;
+  // What the frame's Open File popup and workspace list ask of the program.
+  virtual IPopupHost& PopupHost() = 0;
 };
 
 // A frame without the program's parts: dialogs run with exec(), alerts beep
 // with the desktop's bell, and whatever belongs to another part is not
-// there (nothing to close, pump or step; no gateway, page or chart request).
+// there (nothing to close, pump or step; no gateway, page or chart request,
+// nothing prints, the null page views, no news list, the null popup host).
 class CNullMainFrameServices : public IMainFrameServices {
  public:
   int RunDialog(QDialog& dialog) override;
   bool PlayWave(const std::string&) override { return false; }
   void Beep(int frequency, int milliseconds) override;
+  int PrintPicture(QWidget*, const QImage&) override { return -1; }
   void CloseAllFloatWnds() override {}
   void PumpExportLink() override {}
   bool IsSpreadsheetLinkOpen() override { return false; }
@@ -88,4 +106,11 @@ class CNullMainFrameServices : public IMainFrameServices {
   bool OpenInfoPage(const std::string&, const std::string&, const std::string&, const QPoint&) override {
     return false;
   }
+  IPageViewOps& PageViews() override { return m_views; }
+  bool IsNewsReady() override { return false; }
+  void DropNewsList() override {}
+  IPopupHost& PopupHost() override;
+
+ private:
+  CNullPageViewOps m_views;
 };

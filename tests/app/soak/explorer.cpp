@@ -35,7 +35,6 @@
 #include "shell/frame_commands.h"
 #include "shell/ui/doc/corvanti_doc.h"
 #include "shell/ui/doc/workspace_windows.h"
-#include "shell/ui/frame/frame_page_hooks.h"
 #include "shell/ui/grid/grid_widget.h"
 #include "shell/ui/split/split_ex_wnd.h"
 #include "steps.h"
@@ -804,7 +803,6 @@ TEST_F(Explorer, Steps) {
   ASSERT_TRUE(WaitOnline());
   // Web pages are counted, never handed to the desktop; prints go to PDF.
   auto noBrowser = [](const QUrl&) { return true; };
-  GetFramePageHooks().openUrl = noBrowser;
   ViewHost().openUrl = noBrowser;
   Frame().SetUrlOpener(noBrowser);
   PrintToPdf((home->Path() / "soak-print.pdf").string());

@@ -22,18 +22,13 @@
 #include "settings/ui/network_modem_page.h"
 #include "settings/ui/settings_sheet.h"
 #include "settings_ui_fixture.h"
+#include "support/general_page_host_fake.h"
 
 namespace CV_TEST_NS {
 
 using settingsui::PageTest;
 
-class GeneralPageTest : public PageTest {
- protected:
-  void TearDown() override {
-    SetGeneralPageHooks({});
-    PageTest::TearDown();
-  }
-};
+using GeneralPageTest = PageTest;
 
 TEST_F(GeneralPageTest, OpensWithTheSettingsValues) {
   settings.m_nLanguage = 1;
@@ -211,13 +206,12 @@ TEST_F(GeneralPageTest, NewLanguageReachesEveryWindowAndReader) {
   const int reader =
       settings.Subscribe("General", "Language", [&seen](const CAppSettings& s) { seen.push_back(s.m_nLanguage); });
   std::vector<std::string> calls;
-  CGeneralPageHooks hooks;
+  testsupport::GeneralPageHostFake hooks;
   hooks.newsReady = [] { return true; };
   hooks.dropNewsList = [&calls] { calls.push_back("news"); };
   hooks.applyLanguageToViews = [&calls] { calls.push_back("views"); };
-  SetGeneralPageHooks(hooks);
 
-  CGeneralPage page(settings);
+  CGeneralPage page(settings, nullptr, &hooks);
   CMonPage colours;  // another open window, with children of its own
   CNetworkModemPage modem;
   colours.show();
@@ -262,13 +256,12 @@ TEST_F(GeneralPageTest, NewLanguageReachesEveryWindowAndReader) {
 
 TEST_F(GeneralPageTest, NewsListKeptWhileNotLoggedIn) {
   std::vector<std::string> calls;
-  CGeneralPageHooks hooks;
+  testsupport::GeneralPageHostFake hooks;
   hooks.newsReady = [] { return false; };
   hooks.dropNewsList = [&calls] { calls.push_back("news"); };
   int language = 0;
   hooks.applyLanguage = [&language](int l) { language = l; };
-  SetGeneralPageHooks(hooks);
-  CGeneralPage page(settings);
+  CGeneralPage page(settings, nullptr, &hooks);
   page.LanguageCombo()->setCurrentIndex(2);
   page.Apply();
   EXPECT_TRUE(calls.empty());

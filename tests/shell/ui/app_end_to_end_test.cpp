@@ -12,7 +12,6 @@
 #include "link/e2e_fixture.h"
 #include "shell/frame_logic.h"
 #include "shell/ui/app_fixture.h"
-#include "shell/ui/frame/frame_page_hooks.h"
 #include "shell/ui/main_frame.h"
 #include "shell/ui/popup/open_file_wnd.h"
 #include "store/common/run_state.h"
@@ -70,8 +69,7 @@ TEST_F(AppEndToEndTest, StartsConnectsShowsOnlineAndShutsDown) {
   // pages offer is the main window's own.
   EXPECT_EQ(GetLoginAccessFlags(), AppSettings().m_strCapabilities);
   EXPECT_EQ(GetLoginAccessFlags().size(), 8u);
-  ASSERT_TRUE(GetFramePageHooks().workspaceList);
-  EXPECT_EQ(GetFramePageHooks().workspaceList(), frame->WorkspaceList());
+  EXPECT_EQ(frame->PageHost().WorkspaceList(), frame->WorkspaceList());
 
   // Closing the window with the connection up: the connection ends, the
   // settings are saved, nothing is left behind.

@@ -39,12 +39,12 @@
 #include "shell/ui/doc/workspace_windows.h"
 #include "shell/ui/favourites/update_view_page.h"
 #include "shell/ui/frame/corvanti_frame.h"
-#include "shell/ui/frame/frame_page_hooks.h"
 #include "shell/ui/popup/open_file_wnd.h"
 #include "shell/ui/search/symbol_search_wnd.h"
 #include "shell/ui/split/split_ex_wnd.h"
 #include "shell/ui/view/corvanti_view.h"
 #include "shell/ui/view/view_registry.h"
+#include "support/child_frame_fakes.h"
 #include "support/widget_test.h"
 
 namespace CV_TEST_NS {
@@ -79,7 +79,11 @@ class CmdsMainFrame : public shelltest::MainFrameTest {
     Prompts().messages.clear();
     Prompts().fileQuestions.clear();
     Prompts().fileAnswer.clear();
-    child = new CCorvantiFrame(nullptr);
+    // The main window's quick bar, as the program's host gives it; the rest
+    // is a frame's own.
+    childPages.setQuickBarSymbol = [this](const std::string& s) { frame->SetQuickBarSymbol(s); };
+    childPages.enterQuickBarSymbol = [this](const std::string& s) { frame->EnterQuickBarText(s); };
+    child = new CCorvantiFrame(nullptr, nullptr, nullptr, nullptr, &childPages);
     frame->MdiArea()->addSubWindow(child)->showMaximized();
     frame->MdiArea()->setActiveSubWindow(frame->MdiArea()->subWindowList().front());
     QCoreApplication::processEvents();
@@ -114,6 +118,7 @@ class CmdsMainFrame : public shelltest::MainFrameTest {
   }
 
   std::optional<CScopedViewClass> monitorClass;
+  testsupport::FramePageHostFake childPages;  // outlives the child frame
   CCorvantiFrame* child = nullptr;
   std::vector<std::string> opened;
 };
@@ -423,7 +428,7 @@ TEST_F(CmdsMainFrame, TypingIntoAChartBesideTheMainlandPageSearchesSymbolsForIt)
   WriteFile("lssymbols.shse.new", "600036=CMB,\xA4\xA4\xB0\xEA\n601988=BOC,\xA4\xA4\xB0\xEA\n");
   WriteFile("lssymbols.szse.new", "000001=PAB,\xA5\xAD\n");
   std::vector<std::pair<CCorvantiView*, std::string>> entered;
-  GetFramePageHooks().fullPageEnterSymbol = [&](CCorvantiView* view, const std::string& code) {
+  childPages.fullPageEnterSymbol = [&](CCorvantiView* view, const std::string& code) {
     entered.emplace_back(view, code);
   };
 
@@ -458,7 +463,7 @@ TEST_F(CmdsMainFrame, TypingIntoAChartBesideTheMainlandPageSearchesSymbolsForIt)
   EXPECT_EQ(entered[0].first, page);
   EXPECT_EQ(entered[0].second, "600036");
   EXPECT_FALSE(popup->isVisible());
-  GetFramePageHooks().fullPageEnterSymbol = nullptr;
+  childPages.fullPageEnterSymbol = nullptr;
 }
 
 TEST_F(CmdsMainFrame, ViewsReachTheMainWindowsStatusBarAndAlertSound) {

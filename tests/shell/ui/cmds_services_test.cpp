@@ -36,7 +36,6 @@
 #include "shell/ui/bars/cv_tool_bar.h"
 #include "shell/ui/bars/image_menu.h"
 #include "shell/ui/frame/corvanti_frame.h"
-#include "shell/ui/frame/frame_page_hooks.h"
 #include "shell/ui/links/export_data_dlg.h"
 #include "shell/ui/quick/quick_bar.h"
 #include "shell/ui/quick/quick_chart_view.h"
@@ -44,6 +43,7 @@
 #include "shell/ui/split/split_ex_wnd.h"
 #include "shell/ui/view/corvanti_view.h"
 #include "shell/ui/view/view_registry.h"
+#include "support/child_frame_fakes.h"
 #include "support/widget_test.h"
 
 namespace CV_TEST_NS {
@@ -96,16 +96,19 @@ class CmdsServices : public shelltest::MainFrameTest {
     frame->Timer(CMainFrameLogic::kTimerPump).stop();
     chartClass.emplace("CCorvantiViewChart", CScopedViewClass::Make<CmdsChartView>());
     RecordingPrompts::Current().messages.clear();
-    child = new CCorvantiFrame(nullptr);
+    // The main window's quick bar, as the program's host gives it; the rest
+    // is a frame's own.
+    childPages.setQuickBarSymbol = [this](const std::string& s) { frame->SetQuickBarSymbol(s); };
+    childPages.enterQuickBarSymbol = [this](const std::string& s) { frame->EnterQuickBarText(s); };
+    child = new CCorvantiFrame(nullptr, nullptr, nullptr, nullptr, &childPages);
     frame->MdiArea()->addSubWindow(child)->showMaximized();
     frame->MdiArea()->setActiveSubWindow(frame->MdiArea()->subWindowList().front());
     QCoreApplication::processEvents();
-    GetFramePageHooks().chartLinkSymbol = [this](CCorvantiView* chart, const std::string& symbol) {
+    childPages.chartLinkSymbol = [this](CCorvantiView* chart, const std::string& symbol) {
       received.emplace_back(chart, symbol);
     };
   }
   void TearDown() override {
-    GetFramePageHooks().chartLinkSymbol = nullptr;
     AppSettings().m_strCapabilities.clear();
     MainFrameTest::TearDown();
   }
@@ -144,6 +147,7 @@ class CmdsServices : public shelltest::MainFrameTest {
   }
 
   std::optional<CScopedViewClass> chartClass;
+  testsupport::FramePageHostFake childPages;  // outlives the child frame
   CCorvantiFrame* child = nullptr;
   std::vector<std::pair<const CCorvantiView*, std::string>> received;
 };
@@ -387,7 +391,7 @@ TEST_F(CmdsServices, LanguageChangeRetitlesReloadsTheMenuAndReachesUnhostedViews
   EXPECT_TRUE(frame->ImageMenu().IsPrepared());
 
   // The general page's Apply of a new language reaches the views.
-  GetGeneralPageHooks().applyLanguageToViews();
+  frame->GeneralPageHost().ApplyLanguageToViews();
   EXPECT_EQ(charts[0]->languageCalls, 1);
   EXPECT_EQ(charts[1]->languageCalls, 0);
   EXPECT_EQ(charts[3]->languageCalls, 1);
@@ -489,7 +493,7 @@ std::vector<std::string> Horses(const std::string& code, std::vector<int> horses
 
 TEST_F(CmdsServices, RacingCodesBuildAndRepointTabsOfOneChartPerHorse) {
   std::vector<CCorvantiView*> loading;
-  GetFramePageHooks().addLoadingChart = [&](CCorvantiView* chart) { loading.push_back(chart); };
+  childPages.addLoadingChart = [&](CCorvantiView* chart) { loading.push_back(chart); };
   // Offline a racing code only goes into the history.
   ASSERT_EQ(child->GetTabCount(), 1);
   TypeAndEnter("R3W");
@@ -542,7 +546,7 @@ TEST_F(CmdsServices, RacingCodesBuildAndRepointTabsOfOneChartPerHorse) {
   EXPECT_EQ(child->GetTabCount(), 3);
   EXPECT_EQ(child->GetTabName(2), "R1Q1");
   EXPECT_EQ(child->GetTabName(0), "R7P");
-  GetFramePageHooks().addLoadingChart = nullptr;
+  childPages.addLoadingChart = nullptr;
   SetLoggedIn(false);
 }
 

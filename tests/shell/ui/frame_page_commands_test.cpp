@@ -17,11 +17,11 @@
 #include "settings/app_settings.h"
 #include "shell/frame/page_captions.h"
 #include "shell/ui/frame/corvanti_frame.h"
-#include "shell/ui/frame/frame_page_hooks.h"
 #include "shell/ui/split/split_ex_wnd.h"
 #include "shell/ui/view/corvanti_view.h"
 #include "shell/ui/view/view_registry.h"
 #include "shell/view/view_class_name.h"
+#include "support/child_frame_fakes.h"
 #include "support/temp_home.h"
 #include "support/widget_test.h"
 
@@ -107,14 +107,13 @@ class FramePages : public ::testing::Test {
     Prompts().questions.clear();
     Prompts().answerYes = false;
     // No workspace document: the page commands need none.
-    m_frame = std::make_unique<CCorvantiFrame>(nullptr);
+    m_frame = std::make_unique<CCorvantiFrame>(nullptr, nullptr, nullptr, nullptr, &pages);
     m_frame->resize(800, 600);
     m_frame->show();
     QCoreApplication::processEvents();
   }
   void TearDown() override {
     AppSettings().m_clrSplitterBar = m_savedBarColour;
-    GetFramePageHooks() = {};
     m_frame.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
@@ -138,6 +137,8 @@ class FramePages : public ::testing::Test {
   testsupport::TempHome m_home{"cvpages"};
   uint32_t m_savedBarColour = 0;
   std::vector<std::unique_ptr<CScopedViewClass>> m_classes;
+  // What the frame asks of the program; it outlives the frame.
+  testsupport::FramePageHostFake pages;
   std::unique_ptr<CCorvantiFrame> m_frame;
 };
 
@@ -193,7 +194,7 @@ TEST_F(FramePages, SplitLayoutOnANamedTabAddsATab) {
 TEST_F(FramePages, PageFilesOpenByTheirKind) {
   Write("mine.mon", PageFile(1664, "watch list"));
   std::vector<std::string> entered;
-  GetFramePageHooks().enterQuickBarSymbol = [&](const std::string& s) { entered.push_back(s); };
+  pages.enterQuickBarSymbol = [&](const std::string& s) { entered.push_back(s); };
   ASSERT_TRUE(m_frame->OpenPageFile("mine.mon", "0005"));
   ASSERT_EQ(m_frame->GetTabCount(), 1);
   EXPECT_EQ(m_frame->GetTabName(0), "mine.mon");
@@ -304,8 +305,8 @@ TEST_F(FramePages, OpenViewOfAnUnregisteredKindIsReported) {
         "\x06\x2f"
         "fullpage body");
   int asked = 0;
-  GetFramePageHooks().chooseOpenFile = [&](QWidget*, const QString& title, const QString& filters, const QString&,
-                                           const QString& suffix) {
+  pages.chooseOpenFile = [&](QWidget*, const QString& title, const QString& filters, const QString&,
+                             const QString& suffix) {
     ++asked;
     EXPECT_EQ(title, QStringLiteral("Open View"));
     EXPECT_EQ(filters, QStringLiteral("Full page Files (*.fpg)"));
@@ -338,8 +339,7 @@ TEST_F(FramePages, ShowCommandsOfMissingKindsAreReported) {
 
 TEST_F(FramePages, MonitorListsFillFurtherPagesAndStopWhenNothingIsTaken) {
   std::vector<size_t> firsts;
-  GetFramePageHooks().monitorLoadSymbols = [&](CCorvantiView* view, const std::vector<std::string>& symbols,
-                                               size_t first) -> size_t {
+  pages.monitorLoadSymbols = [&](CCorvantiView* view, const std::vector<std::string>& symbols, size_t first) -> size_t {
     EXPECT_STREQ(view->GetRunTimeClassName(), "CCorvantiViewMonitor");
     firsts.push_back(first);
     return std::min<size_t>(3, symbols.size() - first);
@@ -356,9 +356,7 @@ TEST_F(FramePages, MonitorListsFillFurtherPagesAndStopWhenNothingIsTaken) {
   EXPECT_EQ(m_frame->GetTabCount(), 3);
 
   // A monitor that takes nothing ends the filling instead of looping.
-  GetFramePageHooks().monitorLoadSymbols = [](CCorvantiView*, const std::vector<std::string>&, size_t) -> size_t {
-    return 0;
-  };
+  pages.monitorLoadSymbols = [](CCorvantiView*, const std::vector<std::string>&, size_t) -> size_t { return 0; };
   EXPECT_FALSE(m_frame->OpenMonitor(symbols));
   EXPECT_EQ(m_frame->GetTabCount(), 3);
 }
@@ -375,8 +373,8 @@ TEST_F(FramePages, SymbolsGoToTheBestExchangePageElseToTheCharts) {
   tree->SetPane(0, 1, stocks);
   m_frame->SelectTab(m_frame->AttachTab(tree, "pages"));
   std::vector<std::pair<CCorvantiView*, std::string>> entered;
-  GetFramePageHooks().fullPageEnterSymbol = [&](CCorvantiView* v, const std::string& s) { entered.emplace_back(v, s); };
-  GetFramePageHooks().chartLinkSymbol = [&](CCorvantiView* v, const std::string& s) { entered.emplace_back(v, s); };
+  pages.fullPageEnterSymbol = [&](CCorvantiView* v, const std::string& s) { entered.emplace_back(v, s); };
+  pages.chartLinkSymbol = [&](CCorvantiView* v, const std::string& s) { entered.emplace_back(v, s); };
   ASSERT_TRUE(m_frame->EnterSymbol("0700"));
   ASSERT_EQ(entered.size(), 1u);
   EXPECT_EQ(entered[0].first, stocks);
@@ -392,7 +390,7 @@ TEST_F(FramePages, SymbolsGoToTheBestExchangePageElseToTheCharts) {
 TEST_F(FramePages, ChartsAreOpenedFoundAndLinked) {
   std::vector<std::string> applied;
   std::vector<std::pair<CCorvantiView*, CCorvantiView*>> links;
-  auto& hooks = GetFramePageHooks();
+  auto& hooks = pages;
   hooks.chartApplySymbol = [&](CCorvantiView* chart, const std::string& symbol, bool) {
     applied.push_back(symbol);
     static_cast<PageTestView*>(chart)->symbol = symbol;
@@ -449,8 +447,8 @@ TEST_F(FramePages, PageNamesAreMatchedWithoutCaseButOpenedAsGiven) {
 
 TEST_F(FramePages, TheOptionPseudoPageGoesToTheOptionChain) {
   std::vector<std::string> entered, underlying;
-  GetFramePageHooks().enterQuickBarSymbol = [&](const std::string& s) { entered.push_back(s); };
-  GetFramePageHooks().optionSetUnderlying = [&](CCorvantiView*, const std::string& s) { underlying.push_back(s); };
+  pages.enterQuickBarSymbol = [&](const std::string& s) { entered.push_back(s); };
+  pages.optionSetUnderlying = [&](CCorvantiView*, const std::string& s) { underlying.push_back(s); };
   ASSERT_TRUE(m_frame->OpenOptionPage("option.page  ", "hsi"));
   EXPECT_EQ(TabNames(), std::vector<std::string>{"Option"});
   EXPECT_EQ(entered, std::vector<std::string>{"HSI"});
@@ -462,7 +460,7 @@ TEST_F(FramePages, TheOptionPseudoPageGoesToTheOptionChain) {
 }
 
 TEST_F(FramePages, NewChartCancelledTakesItsTabBack) {
-  GetFramePageHooks().runNewChartSheet = [](CCorvantiFrame*, CCorvantiView* chart) {
+  pages.runNewChartSheet = [](CCorvantiFrame*, CCorvantiView* chart) {
     EXPECT_STREQ(chart->GetRunTimeClassName(), "CCorvantiViewChart");
     return false;
   };
@@ -482,7 +480,7 @@ TEST_F(FramePages, NewChartCancelledTakesItsTabBack) {
 
 TEST_F(FramePages, WebPagesGoThroughTheDesktopOnlyForWebAddresses) {
   std::vector<QUrl> opened;
-  GetFramePageHooks().openUrl = [&](const QUrl& url) {
+  pages.openUrl = [&](const QUrl& url) {
     opened.push_back(url);
     return true;
   };
@@ -531,7 +529,7 @@ TEST_F(FramePages, EachFunctionsAndNewPageCommandDoesItsJob) {
   // the search sheet, a message.
   std::vector<std::string> done;
   QWidget popup;
-  auto& hooks = GetFramePageHooks();
+  auto& hooks = pages;
   hooks.openFilePopup = [&]() -> QWidget* { return &popup; };
   hooks.fillOpenFilePopup = [&](const std::string& ext, const std::string& cls, int caption) {
     done.push_back("list " + ext + " " + cls + " " + std::to_string(caption));
@@ -582,7 +580,7 @@ TEST_F(FramePages, EachFunctionsAndNewPageCommandDoesItsJob) {
     popup.hide();
     Prompts().messages.clear();
     // A fresh frame each time: what a command shows is its own doing.
-    CCorvantiFrame frame(nullptr);
+    CCorvantiFrame frame(nullptr, nullptr, nullptr, nullptr, &pages);
     frame.resize(800, 600);
     frame.show();
     ASSERT_TRUE(frame.OnPageCommand(c.id)) << c.id;
@@ -605,8 +603,8 @@ TEST_F(FramePages, PopupsAndPrintingGoThroughTheirHooks) {
   popup.resize(120, 200);
   std::vector<std::string> filled;
   bool fill = false;
-  GetFramePageHooks().openFilePopup = [&]() -> QWidget* { return &popup; };
-  GetFramePageHooks().fillOpenFilePopup = [&](const std::string& ext, const std::string& cls, int caption) {
+  pages.openFilePopup = [&]() -> QWidget* { return &popup; };
+  pages.fillOpenFilePopup = [&](const std::string& ext, const std::string& cls, int caption) {
     filled.push_back(ext + " " + cls + " " + std::to_string(caption));
     return fill;
   };
@@ -627,7 +625,7 @@ TEST_F(FramePages, PopupsAndPrintingGoThroughTheirHooks) {
   ASSERT_EQ(Prompts().messages.size(), 1u);
   EXPECT_EQ(Prompts().messages[0].text, QStringLiteral("You have no default printer!"));
   QImage printed;
-  GetFramePageHooks().printPicture = [&](QWidget*, const QImage& picture) {
+  pages.printPicture = [&](QWidget*, const QImage& picture) {
     printed = picture;
     return 1;
   };

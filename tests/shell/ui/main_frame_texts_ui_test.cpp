@@ -170,7 +170,7 @@ TEST_F(MainFrameTextsTest, ButtonsSayWhatTheyDo) {
 TEST_F(MainFrameTextsTest, TheGeneralPagesLanguageReachesTheMenusAtOnce) {
   QAction* connect = frame->QuickBar()->FindCommand(10640);
   ASSERT_NE(connect, nullptr);
-  CGeneralPageData page(AppSettings());
+  CGeneralPageData page(AppSettings(), &frame->GeneralPageHost());
   page.OnInitDialog();
   page.SelectLanguage(1);
   ASSERT_TRUE(page.OnApply().languageChanged);

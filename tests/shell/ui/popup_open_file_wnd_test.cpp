@@ -19,7 +19,6 @@
 #include "platform/files.h"
 #include "shell/controls/ui/striped_lists.h"
 #include "shell/ui/frame/corvanti_frame.h"
-#include "shell/ui/frame/frame_page_hooks.h"
 #include "shell/ui/popup/open_file_wnd.h"
 #include "shell/ui/view/corvanti_view.h"
 #include "shell/ui/view/view_registry.h"
@@ -61,11 +60,8 @@ class PopupWindows : public ::testing::Test {
     m_area = std::make_unique<QMdiArea>();
     m_area->resize(900, 600);
     m_area->show();
-    SetPopupHost(&m_host);
   }
   void TearDown() override {
-    SetPopupHost(nullptr);
-    GetFramePageHooks() = {};
     m_area.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
@@ -113,7 +109,7 @@ std::vector<std::string> Lines(CStripedListBox* list) {
 
 TEST_F(PopupWindows, KindWithoutFilesOpensANewPageAndStaysHidden) {
   CCorvantiFrame* frame = AddFrame("a.wsp");
-  COpenFileWnd popup;
+  COpenFileWnd popup(nullptr, &m_host);
   EXPECT_FALSE(popup.ShowFiles("Monitor", "mon", "CCorvantiViewMonitor", ""));
   EXPECT_FALSE(popup.isVisible());
   EXPECT_EQ(popup.GetViewClass(), "CCorvantiViewMonitor");
@@ -126,9 +122,8 @@ TEST_F(PopupWindows, ListOpensTheFileAsListedAndNewLineMakesAPage) {
   // A monitor page: its kind word, then the test view's text.
   Write("Watch.MON", std::string("\x80\x06\x05watch", 8));
   Write("other.mon", std::string("\x80\x06\x05other", 8));
-  COpenFileWnd popup;
-  InstallPopupHooks(&popup, nullptr);
-  ASSERT_TRUE(GetFramePageHooks().fillOpenFilePopup("mon", "CCorvantiViewMonitor", 16569));
+  COpenFileWnd popup(nullptr, &m_host);
+  ASSERT_TRUE(popup.ShowPageFiles("mon", "CCorvantiViewMonitor", 16569));
   EXPECT_FALSE(popup.IsTreeMode());
   const std::vector<std::string> lines = Lines(popup.ListBox());
   ASSERT_EQ(lines.size(), 3u);
@@ -163,7 +158,7 @@ TEST_F(PopupWindows, FullPagesShowAsATreeFilledAfresh) {
   AddFrame("a.wsp");
   Write("hk1.fpg", "99 1 Hang Seng\r\n88 HK Hong Kong\r\n");
   Write("si1.fpg", "99 1 Straits\r\n88 SI Singapore\r\n");
-  COpenFileWnd popup;
+  COpenFileWnd popup(nullptr, &m_host);
   ASSERT_TRUE(popup.ShowFiles("FullPage", "fpg", "CCorvantiViewFullpage", ""));
   ASSERT_TRUE(popup.ShowFiles("FullPage", "fpg", "CCorvantiViewFullpage", ""));
   EXPECT_TRUE(popup.IsTreeMode());
@@ -205,10 +200,8 @@ TEST_F(PopupWindows, WorkspaceListActivatesAnOpenWorkspace) {
   Write("c.wsp", "");
   CCorvantiFrame* first = AddFrame((GetProgramFolder() / "B.wsp").string());
   AddFrame((GetProgramFolder() / "a.wsp").string());
-  CWorkspaceListWnd list;
-  InstallPopupHooks(nullptr, &list);
-  QWidget* shown = GetFramePageHooks().workspaceList();
-  ASSERT_EQ(shown, &list);
+  CWorkspaceListWnd list(nullptr, &m_host);
+  list.FillWorkspaces();
   EXPECT_EQ(Lines(list.ListBox()), (std::vector<std::string>{"B.wsp", "a.wsp", "c.wsp"}));
   list.PlaceAt(100, 50);
   list.Show(true);
@@ -217,7 +210,7 @@ TEST_F(PopupWindows, WorkspaceListActivatesAnOpenWorkspace) {
 
   list.OnSelChange(list.ListBox()->item(0));
   EXPECT_FALSE(list.isVisible());
-  EXPECT_EQ(ActivePopupFrame(), first);
+  EXPECT_EQ(ActivePopupFrame(m_host), first);
   EXPECT_TRUE(loaded.empty());
   EXPECT_TRUE(RecordingPrompts::Current().questions.empty());
 
@@ -233,7 +226,7 @@ TEST_F(PopupWindows, EscapeClosesEachPopup) {
   AddFrame("a.wsp");
   Write("hk1.fpg", "99 1 Hang Seng\r\n88 HK Hong Kong\r\n");
   Write("one.mon", "x");
-  COpenFileWnd popup;
+  COpenFileWnd popup(nullptr, &m_host);
   ASSERT_TRUE(popup.ShowFiles("FullPage", "fpg", "CCorvantiViewFullpage", ""));
   EXPECT_EQ(popup.windowTitle(), QStringLiteral("FullPage List"));
   popup.Show(true);
@@ -248,7 +241,7 @@ TEST_F(PopupWindows, EscapeClosesEachPopup) {
   EXPECT_FALSE(popup.isVisible()) << "the file list";
   EXPECT_TRUE(loaded.empty());
 
-  CWorkspaceListWnd list;
+  CWorkspaceListWnd list(nullptr, &m_host);
   list.Fill(QString(), "wsp");
   list.Show(true);
   ASSERT_TRUE(list.isVisible());

@@ -1,11 +1,10 @@
 #include "pages/browser/ui/web_browser_ctrl.h"
 
 #include <QtCore/QTimer>
-#include <QtGui/QDesktopServices>
 #include <QtWidgets/QLabel>
 
 #include "pages/browser/browser_page.h"
-#include "shell/ui/frame/frame_page_hooks.h"
+#include "shell/ui/view/view_host.h"
 
 namespace {
 
@@ -35,8 +34,7 @@ class CDesktopEngine : public CBrowserEngine {
     m_url = url;
     QString text;
     if (url.scheme() != QStringLiteral("about")) {
-      auto& hooks = GetFramePageHooks();
-      const bool opened = hooks.openUrl ? hooks.openUrl(url) : QDesktopServices::openUrl(url);
+      const bool opened = GetViewHost().OpenUrl(url);
       text = opened ? QStringLiteral("Opened in the desktop's web browser:\n%1").arg(url.toString())
                     : QStringLiteral("The desktop could not open:\n%1").arg(url.toString());
     }

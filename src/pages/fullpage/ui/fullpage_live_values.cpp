@@ -20,7 +20,7 @@
 #include "platform/trim.h"
 #include "shell/text_helpers.h"
 #include "shell/ui/frame/corvanti_frame.h"
-#include "shell/ui/frame/frame_page_hooks.h"
+#include "shell/ui/frame/frame_page_host.h"
 #include "shell/ui/main_frame.h"
 #include "shell/ui/split/split_ex_wnd.h"
 #include "shell/ui/view/view_host.h"
@@ -171,8 +171,8 @@ void CFullPageLiveValues::OnObjectItemUpdate(uint16_t tag1, uint16_t tag2, const
           word += c;
         }
       }
-      if (const auto& load = GetFramePageHooks().monitorLoadSymbols; load && !symbols.empty())
-        load(links.monitor, symbols, 0);
+      if (!symbols.empty())
+        CCorvantiFrame::PageHostOf(links.monitor).PageViews().MonitorLoadSymbols(links.monitor, symbols, 0);
     }
     return;
   }
@@ -662,7 +662,7 @@ void CFullPageLiveValues::OnObjectRecord(uint32_t tag1, uint16_t tag2, CSymbolRe
         m_view.SubscribeItem(padded, 330, m_listItemTag, 0);
       }
       if (links.chart != nullptr)
-        if (const auto& link = GetFramePageHooks().chartLinkSymbol) link(links.chart, current);
+        CCorvantiFrame::PageHostOf(links.chart).PageViews().ChartLinkSymbol(links.chart, current);
     }
   }
   if (m_page->mainland != 0 && complete) LinkChartsToSymbol(code);

@@ -1,7 +1,8 @@
 // What a warrant page hands its linked monitor besides the warrant list.
 #include "pages/fullpage/page_objects.h"
 #include "pages/fullpage/ui/fullpage_live_values.h"
-#include "shell/ui/frame/frame_page_hooks.h"
+#include "shell/ui/frame/corvanti_frame.h"
+#include "shell/ui/frame/frame_page_host.h"
 #include "shell/ui/view/corvanti_view.h"
 #include "store/symbols/symbol_record.h"
 
@@ -14,5 +15,5 @@ void CFullPageLiveValues::PassReferencePrice(const CGadgetItemObj& item, const s
   const CSymbolDirectory* directory = GetSymbolDirectory();
   const CSymbolRecord* record = directory != nullptr ? directory->Find(key) : nullptr;
   if (record == nullptr || (record->GetTypeLetter() != 'S' && record->GetTypeLetter() != 'F')) return;
-  if (const auto& take = GetFramePageHooks().monitorReferencePrice) take(links.monitor, value);
+  CCorvantiFrame::PageHostOf(links.monitor).PageViews().MonitorReferencePrice(links.monitor, value);
 }

@@ -1,10 +1,10 @@
 #include "pages/monitor/ui/monitor_host.h"
 
+#include "pages/monitor/ui/monitor_view.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/ui_text.h"
 #include "settings/app_settings.h"
 #include "settings/ui/connect_prompt_dialog.h"
-#include "shell/ui/frame/frame_page_hooks.h"
 #include "shell/ui/view/corvanti_view.h"
 
 void ShowMonitorError(QWidget* parent, const std::string& text) {
@@ -13,11 +13,11 @@ void ShowMonitorError(QWidget* parent, const std::string& text) {
 
 bool OfferMonitorConnect(QWidget* parent) {
   // A connection under way takes the row when it comes up: no question.
-  CFramePageHooks& hooks = GetFramePageHooks();
-  if (hooks.isConnected && hooks.isConnected()) return true;
+  CCorvantiViewMonitor::IHost& host = CCorvantiViewMonitor::GetHost();
+  if (host.IsConnectedOrConnecting()) return true;
   // The question is string 10278, which the connect prompt asks.
   if (!CConnectPromptDialog::Ask(parent, 10278)) return false;
-  if (hooks.connect) hooks.connect();
+  host.Connect();
   return true;
 }
 

@@ -24,7 +24,7 @@
 #include "shell/export/export_link.h"
 #include "shell/ui/app.h"
 #include "shell/ui/frame/corvanti_frame.h"
-#include "shell/ui/frame/frame_page_hooks.h"
+#include "shell/ui/frame/frame_page_host.h"
 #include "shell/ui/view/view_host.h"
 #include "store/symbols/symbol_record.h"
 
@@ -254,21 +254,20 @@ void CCorvantiViewMonitor::OpenRowSymbol(int row, CCorvantiView* target) {
   if (row < 1 || row > m_page->GetRowCount() || !m_source.IsOnline()) return;
   const std::string symbol(Trim(m_grid->GetValue(row, 0)));
   if (symbol.empty()) return;
-  CFramePageHooks& hooks = GetFramePageHooks();
+  IPageViewOps& views = CCorvantiFrame::PageHostOf(this).PageViews();
   if (m_page->IsWarrantPage()) {
-    if (GetLinkedViews().fullPage && hooks.fullPageEnterSymbol)
-      hooks.fullPageEnterSymbol(GetLinkedViews().fullPage, symbol);
+    if (GetLinkedViews().fullPage) views.FullPageEnterSymbol(GetLinkedViews().fullPage, symbol);
     return;
   }
   m_page->SetLinkRow(row);
   if (target) {
     m_linkedChart = target;
-    if (hooks.linkChartWithOwner) hooks.linkChartWithOwner(target, this);
-    if (hooks.chartLinkSymbol) hooks.chartLinkSymbol(target, symbol);
+    views.LinkChartWithOwner(target, this);
+    views.ChartLinkSymbol(target, symbol);
     return;
   }
   if (AppSettings().m_bOpenRelatedChart && m_linkedChart) {
-    if (hooks.chartLinkSymbol) hooks.chartLinkSymbol(m_linkedChart, symbol);
+    views.ChartLinkSymbol(m_linkedChart, symbol);
     GetViewHost().ActivateView(*m_linkedChart);
     return;
   }

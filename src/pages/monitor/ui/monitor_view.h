@@ -144,8 +144,13 @@ class CCorvantiViewMonitor : public CCorvantiView,
     virtual bool ChoosePrinter(QWidget* parent, QPrinter& printer) = 0;
     // Print Preview: shows the pages `paint` puts on the printer.
     virtual void Preview(QWidget* parent, QPrinter& printer, const std::function<void(QPrinter&)>& paint) = 0;
+    // The connection: up or under way (a row then needs no question), and
+    // starting it once the user agreed.
+    virtual bool IsConnectedOrConnecting() = 0;
+    virtual void Connect() = 0;
   };
-  // No other windows; the desktop's print and preview dialogs.
+  // No other windows; the desktop's print and preview dialogs; no
+  // connection (the user is asked, and nothing connects).
   class CNullHost : public IHost {
    public:
     bool OffersFloatWindow() override { return false; }
@@ -154,6 +159,8 @@ class CCorvantiViewMonitor : public CCorvantiView,
     void OpenIntradayData(CCorvantiViewMonitor&) override {}
     bool ChoosePrinter(QWidget* parent, QPrinter& printer) override;
     void Preview(QWidget* parent, QPrinter& printer, const std::function<void(QPrinter&)>& paint) override;
+    bool IsConnectedOrConnecting() override { return false; }
+    void Connect() override {}
   };
   // The pages' host. Pages are made by class name with nothing but a
   // parent, so the composition sets it once; null puts the null host back.

@@ -4,7 +4,8 @@
 #include "pages/monitor/ui/monitor_grid_widget.h"
 #include "pages/monitor/ui/monitor_view.h"
 #include "shell/ui/doc/corvanti_doc.h"
-#include "shell/ui/frame/frame_page_hooks.h"
+#include "shell/ui/frame/corvanti_frame.h"
+#include "shell/ui/frame/frame_page_host.h"
 
 void CCorvantiViewMonitor::Serialize(CArchive& ar) {
   CCorvantiView::Serialize(ar);
@@ -42,8 +43,7 @@ void CCorvantiViewMonitor::Serialize(CArchive& ar) {
     CCorvantiView* linked = GetDocument()->FindViewByKey(record.linkedViewKey);
     if (linked && linked != this) {
       m_linkedChart = linked;
-      if (CFramePageHooks& hooks = GetFramePageHooks(); hooks.linkChartWithOwner)
-        hooks.linkChartWithOwner(linked, this);
+      CCorvantiFrame::PageHostOf(this).PageViews().LinkChartWithOwner(linked, this);
     }
   }
   if (record.hasTracker) {

@@ -24,7 +24,6 @@
 #include "settings/app_settings.h"
 #include "shell/text_helpers.h"
 #include "shell/ui/frame/corvanti_frame.h"
-#include "shell/ui/frame/frame_page_hooks.h"
 #include "shell/ui/view/print_job.h"
 #include "store/common/exchange_clock.h"
 #include "store/common/run_state.h"

@@ -11,7 +11,7 @@
 
 bool CCorvantiApp::LoadWorkspace(const std::string& name) {
   auto* frame = dynamic_cast<CMainFrame*>(GetMainFrame());
-  return LoadWorkspaceWindows(frame ? frame->MdiArea() : nullptr, name);
+  return LoadWorkspaceWindows(frame ? frame->MdiArea() : nullptr, frame ? &frame->PageHost() : nullptr, name);
 }
 
 void CCorvantiApp::BackupWorkspace(const std::string& path, bool replaceToday) {

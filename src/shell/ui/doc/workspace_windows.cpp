@@ -26,7 +26,7 @@ std::vector<OpenDocument>& Documents() {
 
 }  // namespace
 
-CWorkspaceWindows::CWorkspaceWindows(QMdiArea* area) : m_pArea(area) {}
+CWorkspaceWindows::CWorkspaceWindows(QMdiArea* area, IFramePageHost* pages) : m_pArea(area), m_pPages(pages) {}
 
 std::vector<CCorvantiDoc*> CWorkspaceWindows::OpenDocuments() {
   std::vector<CCorvantiDoc*> out;
@@ -44,7 +44,7 @@ void CWorkspaceWindows::CollectClosedDocuments() {
 bool CWorkspaceWindows::NewDocument() {
   CollectClosedDocuments();
   auto document = std::make_unique<CCorvantiDoc>();
-  auto* frame = new CCorvantiFrame(document.get());
+  auto* frame = new CCorvantiFrame(document.get(), nullptr, nullptr, nullptr, m_pPages);
   document->SetFrame(frame);
   frame->setAttribute(Qt::WA_DeleteOnClose);
   // The document outlives its views: it goes after the frame and everything
@@ -98,8 +98,8 @@ void CWorkspaceWindows::ShowMessage(const std::string& text) {
   GetPromptService().ShowMessage(nullptr, UiText(text), EPromptIcon::kWarning);
 }
 
-bool LoadWorkspaceWindows(QMdiArea* area, const std::string& name) {
-  CWorkspaceWindows windows(area);
+bool LoadWorkspaceWindows(QMdiArea* area, IFramePageHost* pages, const std::string& name) {
+  CWorkspaceWindows windows(area, pages);
   CWorkspaceLoader loader(windows, GetProgramFolder());
   return loader.LoadWorkspace(name);
 }

@@ -14,12 +14,14 @@
 
 class CCorvantiDoc;
 class CCorvantiFrame;
+class IFramePageHost;
 class QMdiArea;
 
 class CWorkspaceWindows : public CWorkspaceLoadTarget {
  public:
-  // Frames go into `area` (null: top-level windows, as in tests).
-  explicit CWorkspaceWindows(QMdiArea* area);
+  // Frames go into `area` (null: top-level windows, as in tests) and ask
+  // `pages` for the program's parts (null: the null host).
+  explicit CWorkspaceWindows(QMdiArea* area, IFramePageHost* pages = nullptr);
 
   bool NewDocument() override;
   CWorkspaceReadOutcome ReadWorkspace(CArchive& ar) override;
@@ -40,12 +42,13 @@ class CWorkspaceWindows : public CWorkspaceLoadTarget {
 
  private:
   QMdiArea* m_pArea;
+  IFramePageHost* m_pPages;
   CCorvantiDoc* m_pDocument = nullptr;
 };
 
 // Loads a workspace (a bare name lies in the program folder) into a new
 // child frame; false only for an empty or too long name.
-bool LoadWorkspaceWindows(QMdiArea* area, const std::string& name);
+bool LoadWorkspaceWindows(QMdiArea* area, IFramePageHost* pages, const std::string& name);
 // Saves the workspace of every open document under its frame's path; the
 // path of the last one saved, or "" when none was.
 std::string SaveAllWorkspaces();

@@ -24,6 +24,7 @@
 #include "shell/ui/bars/cv_tool_bar.h"
 #include "shell/ui/doc/corvanti_doc.h"
 #include "shell/ui/frame/draw_tool_bar.h"
+#include "shell/ui/frame/frame_page_host.h"
 #include "shell/ui/frame/tab_beam.h"
 #include "shell/ui/split/split_ex_wnd.h"
 #include "shell/ui/view/corvanti_view.h"
@@ -158,12 +159,14 @@ uint32_t CCorvantiFrame::DefaultTabColor() {
   return ColorRefFromQColor(QApplication::palette().color(QPalette::Button));
 }
 
-CCorvantiFrame::CCorvantiFrame(CCorvantiDoc* document, QWidget* parent, IFrameDocumentOps* ops, ICorvantiFrameUi* ui)
+CCorvantiFrame::CCorvantiFrame(CCorvantiDoc* document, QWidget* parent, IFrameDocumentOps* ops, ICorvantiFrameUi* ui,
+                               IFramePageHost* pages)
     : QWidget(parent),
       m_pDocument(document),
       m_pHoldingTable(std::make_unique<CHoldingTable>(true)),
       m_documentOps(ops ? *ops : WorkspaceDocumentOps()),
-      m_ui(ui ? *ui : g_desktopUi) {
+      m_ui(ui ? *ui : g_desktopUi),
+      m_pages(pages ? *pages : NullFramePageHost()) {
   RegisterFrameStrings();
   m_strPlaceholder = LoadResString(IDS_PLACEHOLDER_TAB);
 

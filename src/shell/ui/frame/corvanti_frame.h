@@ -30,6 +30,7 @@ class CCVToolBar;
 class CCorvantiFrame;
 class CGXTabBeamEx;
 class CGXTabWnd;
+class IFramePageHost;
 class QMenu;
 class QAction;
 class QTabWidget;
@@ -128,11 +129,17 @@ class CCorvantiFrame : public QWidget, public CViewFrameLink, public ISplitExHos
 
   // What the frame asks of the user (tests answer so nothing blocks).
   ICorvantiFrameUi& Ui() { return m_ui; }
+  // What the frame's page commands ask of the program.
+  IFramePageHost& PageHost() const { return m_pages; }
+  // The host of the frame that holds `widget` (a view, or a view read from a
+  // file into a frame's document); the null host outside any frame.
+  static IFramePageHost& PageHostOf(const QWidget* widget);
 
   // `ops` stands for the document's side (null: the workspace document's
-  // own) and `ui` for the user (null: the desktop's); both outlive the frame.
+  // own), `ui` for the user (null: the desktop's) and `pages` for the
+  // program around the frame (null: the null host); all outlive the frame.
   explicit CCorvantiFrame(CCorvantiDoc* document, QWidget* parent = nullptr, IFrameDocumentOps* ops = nullptr,
-                          ICorvantiFrameUi* ui = nullptr);
+                          ICorvantiFrameUi* ui = nullptr, IFramePageHost* pages = nullptr);
   ~CCorvantiFrame() override;
 
   // ---- creation and views ----
@@ -356,6 +363,7 @@ class CCorvantiFrame : public QWidget, public CViewFrameLink, public ISplitExHos
   CRecentTabList m_recentTabs;
   IFrameDocumentOps& m_documentOps;
   ICorvantiFrameUi& m_ui;
+  IFramePageHost& m_pages;
   int m_nCloseObserver = 0;
   mutable std::unique_ptr<CSplitPaneTree> m_activeTreeView;
 

@@ -32,17 +32,12 @@
 #include "shell/text_helpers.h"
 #include "shell/ui/doc/corvanti_doc.h"
 #include "shell/ui/frame/corvanti_frame.h"
-#include "shell/ui/frame/frame_page_hooks.h"
+#include "shell/ui/frame/frame_page_host.h"
 #include "shell/ui/split/split_ex_wnd.h"
 #include "shell/ui/view/corvanti_view.h"
 #include "shell/ui/view/view_registry.h"
 #include "shell/view/page_file.h"
 #include "shell/view/view_class_name.h"
-
-CFramePageHooks& GetFramePageHooks() {
-  static CFramePageHooks hooks;
-  return hooks;
-}
 
 namespace {
 
@@ -72,20 +67,6 @@ void ForEachView(CSplitExWnd* tree, const std::function<void(CCorvantiView*)>& v
 }
 
 std::string PageFileName(const CCorvantiView* view) { return PageFileTabName(view->GetFilePath()); }
-
-// One existing file through the prompt service; empty when cancelled.
-// `filters` is one "Name (patterns)" a line.
-QString AskOpenFile(QWidget* parent, const QString& title, const QString& filters, const QString& folder,
-                    const QString& defaultSuffix) {
-  CFileQuestion question;
-  question.kind = CFileQuestion::kOpen;
-  question.caption = title;
-  question.folder = folder;
-  question.filters = filters.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-  question.defaultSuffix = defaultSuffix;
-  const QStringList chosen = GetPromptService().AskFiles(parent, question);
-  return chosen.isEmpty() ? QString() : chosen.front();
-}
 
 // A file the program reads: the bytes of the path as the file system has them.
 std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
@@ -117,6 +98,37 @@ bool SerializeFrom(CCorvantiView* view, const std::string& bytes, size_t offset)
 }
 
 }  // namespace
+
+QString AskOpenFile(QWidget* parent, const QString& title, const QString& filters, const QString& folder,
+                    const QString& defaultSuffix) {
+  CFileQuestion question;
+  question.kind = CFileQuestion::kOpen;
+  question.caption = title;
+  question.folder = folder;
+  question.filters = filters.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  question.defaultSuffix = defaultSuffix;
+  const QStringList chosen = GetPromptService().AskFiles(parent, question);
+  return chosen.isEmpty() ? QString() : chosen.front();
+}
+
+std::string CNullPageViewOps::ChartSeriesSymbol(CCorvantiView* chart) { return chart->GetSymbol(); }
+
+bool CNullFramePageHost::OpenUrl(const QUrl& url) { return QDesktopServices::openUrl(url); }
+
+IFramePageHost& NullFramePageHost() {
+  static CNullFramePageHost host;
+  return host;
+}
+
+IFramePageHost& CCorvantiFrame::PageHostOf(const QWidget* widget) {
+  CCorvantiFrame* frame = Holding(widget);
+  // A view read from a workspace file is not in its frame yet, but its
+  // document knows the frame.
+  if (frame == nullptr)
+    if (const auto* view = qobject_cast<const CCorvantiView*>(widget); view != nullptr && view->GetDocument())
+      frame = view->GetDocument()->GetFrame();
+  return frame != nullptr ? frame->PageHost() : NullFramePageHost();
+}
 
 struct CCorvantiFrame::PageSnapshot {
   std::vector<QPointer<CSplitExWnd>> trees;
@@ -195,17 +207,16 @@ bool CCorvantiFrame::ActivateViewOfClass(const std::string& className) {
 bool CCorvantiFrame::ActivateFilterView() { return ActivateViewOfClass(kFilterView); }
 
 bool CCorvantiFrame::ActivateViewFor(const std::string& symbol, CCorvantiView* owner) {
-  auto& hooks = GetFramePageHooks();
+  IPageViewOps& views = m_pages.PageViews();
   auto match = [&](CCorvantiView* view) {
     if (ClassOf(view) != kChartView) return false;
-    const std::string series = hooks.chartSeriesSymbol ? hooks.chartSeriesSymbol(view) : view->GetSymbol();
-    return series == symbol;
+    return views.ChartSeriesSymbol(view) == symbol;
   };
   CCorvantiView* found = FindView(GetCurrentTree(), match);
   for (int i = 0; found == nullptr && i < GetTabCount(); ++i)
     if (IsSinglePaneSplitter(GetTabTree(i))) found = FindView(GetTabTree(i), match);
   if (found == nullptr) return false;
-  if (owner != nullptr && hooks.linkChartWithOwner) hooks.linkChartWithOwner(found, owner);
+  if (owner != nullptr) views.LinkChartWithOwner(found, owner);
   ActivatePageView(found);
   return true;
 }
@@ -213,9 +224,8 @@ bool CCorvantiFrame::ActivateViewFor(const std::string& symbol, CCorvantiView* o
 // ---- opening pages for other parts ----
 
 void CCorvantiFrame::AskToConnect() {
-  auto& hooks = GetFramePageHooks();
-  if (!hooks.isConnected || hooks.isConnected()) return;
-  if (GetPromptService().AskYesNo(this, QString(), ResText(IDS_CONNECT_PROMPT)) && hooks.connect) hooks.connect();
+  if (m_pages.IsConnected()) return;
+  if (GetPromptService().AskYesNo(this, QString(), ResText(IDS_CONNECT_PROMPT))) m_pages.Connect();
 }
 
 bool CCorvantiFrame::OpenChart(const std::string& symbol, CCorvantiView* owner, bool insertAfter) {
@@ -223,14 +233,13 @@ bool CCorvantiFrame::OpenChart(const std::string& symbol, CCorvantiView* owner, 
   if (!IsSinglePane()) AddSingleTab(true);
   CCorvantiView* view = ShowViewOfClass(kChartView, insertAfter);
   if (view == nullptr) return false;
-  auto& hooks = GetFramePageHooks();
   std::error_code error;
   const auto tpl = ProgramFile("default.tpl");
   const bool useTemplate = tpl && std::filesystem::is_regular_file(*tpl, error);
-  if (hooks.chartApplySymbol) hooks.chartApplySymbol(view, symbol, useTemplate);
-  if (hooks.setQuickBarSymbol) hooks.setQuickBarSymbol(symbol);
-  if (hooks.addLoadingChart) hooks.addLoadingChart(view);
-  if (owner != nullptr && hooks.linkChartWithOwner) hooks.linkChartWithOwner(view, owner);
+  m_pages.PageViews().ChartApplySymbol(view, symbol, useTemplate);
+  m_pages.SetQuickBarSymbol(symbol);
+  m_pages.AddLoadingChart(view);
+  if (owner != nullptr) m_pages.PageViews().LinkChartWithOwner(view, owner);
   AskToConnect();
   return true;
 }
@@ -239,9 +248,7 @@ void CCorvantiFrame::NewChart() {
   if (!EnsureViewClassForCommand(kChartView)) return;
   CCorvantiView* view = ShowViewOfClass(kChartView, false);
   if (view == nullptr) return;
-  auto& hooks = GetFramePageHooks();
-  const bool ok = hooks.runNewChartSheet ? hooks.runNewChartSheet(this, view) : true;
-  if (!ok) {
+  if (!m_pages.PageViews().RunNewChartSheet(*this, view)) {
     // Cancel takes back what the command made: its own tab, or the pane it
     // filled goes back to an empty view.
     if (IsSinglePane()) {
@@ -253,15 +260,14 @@ void CCorvantiFrame::NewChart() {
     return;
   }
   view->setFocus();
-  if (hooks.addLoadingChart) hooks.addLoadingChart(view);
+  m_pages.AddLoadingChart(view);
   AskToConnect();
 }
 
 void CCorvantiFrame::LinkChartsInSplitter(CSplitExWnd* splitter, const std::string& symbol) {
-  const auto& link = GetFramePageHooks().chartLinkSymbol;
-  if (splitter == nullptr || !link) return;
+  if (splitter == nullptr) return;
   ForEachView(splitter, [&](CCorvantiView* view) {
-    if (ClassOf(view) == kChartView) link(view, symbol);
+    if (ClassOf(view) == kChartView) m_pages.PageViews().ChartLinkSymbol(view, symbol);
   });
 }
 
@@ -271,16 +277,15 @@ bool CCorvantiFrame::OpenOptionForSymbol(const std::string& symbol) {
   auto match = [](CCorvantiView* view) { return ClassOf(view) == kOptionView; };
   CCorvantiView* found = FindView(GetCurrentTree(), match);
   for (int i = GetTabCount(); found == nullptr && i-- > 0;) found = FindView(GetTabTree(i), match);
-  auto& hooks = GetFramePageHooks();
   if (found != nullptr) {
     ActivatePageView(found);
-    if (hooks.optionSetUnderlying) hooks.optionSetUnderlying(found, padded);
+    m_pages.PageViews().OptionSetUnderlying(found, padded);
     return true;
   }
   if (!EnsureViewClass(kOptionView)) return false;
   CCorvantiView* view = ShowViewOfClass(kOptionView, false);
   if (view == nullptr) return false;
-  if (hooks.enterQuickBarSymbol) hooks.enterQuickBarSymbol(upper);
+  m_pages.EnterQuickBarSymbol(upper);
   return true;
 }
 
@@ -298,8 +303,7 @@ bool CCorvantiFrame::OpenOptionPage(const std::string& fileName, const std::stri
     if (IsSinglePaneSplitter(GetTabTree(i))) found = FindView(GetTabTree(i), match);
   if (found != nullptr) {
     ActivatePageView(found);
-    auto& hooks = GetFramePageHooks();
-    if (!symbol.empty() && hooks.enterQuickBarSymbol) hooks.enterQuickBarSymbol(symbol);
+    if (!symbol.empty()) m_pages.EnterQuickBarSymbol(symbol);
     return true;
   }
   return OpenPageFile(name, symbol);
@@ -320,7 +324,6 @@ bool CCorvantiFrame::OpenMonitor(const std::vector<std::string>& symbols) {
   for (int i = GetTabCount(); monitor == nullptr && i-- > 0;) monitor = reusable(GetTabTree(i));
   if (monitor != nullptr) ActivatePageView(monitor);
 
-  auto& hooks = GetFramePageHooks();
   size_t next = 0;
   while (next < symbols.size()) {
     if (monitor == nullptr) {
@@ -328,7 +331,7 @@ bool CCorvantiFrame::OpenMonitor(const std::vector<std::string>& symbols) {
       monitor = ShowViewOfClass(kMonitorView, false);
       if (monitor == nullptr) return false;
     }
-    const size_t taken = hooks.monitorLoadSymbols ? hooks.monitorLoadSymbols(monitor, symbols, next) : 0;
+    const size_t taken = m_pages.PageViews().MonitorLoadSymbols(monitor, symbols, next);
     // A monitor that takes nothing would have further pages opened forever.
     if (taken == 0) return false;
     next += std::min(taken, symbols.size() - next);
@@ -344,7 +347,7 @@ bool CCorvantiFrame::ActiveTabHoldsPage(const std::string& name) const {
 }
 
 bool CCorvantiFrame::EnterSymbol(const std::string& symbol) {
-  auto& hooks = GetFramePageHooks();
+  IPageViewOps& views = m_pages.PageViews();
   CCorvantiView* best = nullptr;
   int bestRank = -1;
   ForEachView(GetCurrentTree(), [&](CCorvantiView* view) {
@@ -356,13 +359,13 @@ bool CCorvantiFrame::EnterSymbol(const std::string& symbol) {
     }
   });
   if (best != nullptr) {
-    if (hooks.fullPageEnterSymbol) hooks.fullPageEnterSymbol(best, symbol);
+    views.FullPageEnterSymbol(best, symbol);
     return true;
   }
   bool any = false;
   ForEachView(GetCurrentTree(), [&](CCorvantiView* view) {
     if (ClassOf(view) != kChartView) return;
-    if (hooks.chartLinkSymbol) hooks.chartLinkSymbol(view, symbol);
+    views.ChartLinkSymbol(view, symbol);
     any = true;
   });
   return any;
@@ -455,7 +458,7 @@ bool CCorvantiFrame::OpenPageFile(const std::string& fileName, const std::string
   const auto path = ResolvePagePath(GetProgramFolder(), fileName, source);
   if (!path) return notFound();
   const std::string pathText = PageFilePathText(*path);
-  auto& hooks = GetFramePageHooks();
+  IPageViewOps& views = m_pages.PageViews();
   const EPageFileForm form = GetPageFileForm(fileName);
   // A bar file is read by its import (bar files may be large).
   std::optional<std::string> bytes;
@@ -476,7 +479,7 @@ bool CCorvantiFrame::OpenPageFile(const std::string& fileName, const std::string
       bool trial = true;
       view = PlaceLoadedView(kChartViewer, nullptr, 0, [&](CCorvantiView* chart) {
         if (std::exchange(trial, false)) return true;
-        return hooks.importChartData && hooks.importChartData(chart, pathText);
+        return views.ImportChartData(chart, pathText);
       });
       // The import said why it showed nothing.
       if (view == nullptr) return false;
@@ -497,9 +500,9 @@ bool CCorvantiFrame::OpenPageFile(const std::string& fileName, const std::string
       } else {
         // Any other file is shown as a text page; when that fails too,
         // nothing is shown.
-        if (!EnsureViewClass(kFullPageView) || !hooks.loadTextPage) return false;
+        if (!EnsureViewClass(kFullPageView) || !views.CanLoadTextPage()) return false;
         view = PlaceLoadedView(kFullPageView, nullptr, 0,
-                               [&](CCorvantiView* page) { return hooks.loadTextPage(page, *bytes, fileName); });
+                               [&](CCorvantiView* page) { return views.LoadTextPage(page, *bytes, fileName); });
         if (view == nullptr) return false;
       }
       break;
@@ -513,15 +516,15 @@ bool CCorvantiFrame::OpenPageFile(const std::string& fileName, const std::string
   if (IsSinglePane()) {
     const int tab = TabIndexOfView(view);
     if (ClassOf(view) == kChartView || ClassOf(view) == kChartViewer) {
-      const std::string series = hooks.chartSeriesSymbol ? hooks.chartSeriesSymbol(view) : view->GetSymbol();
+      const std::string series = views.ChartSeriesSymbol(view);
       if (!series.empty()) SetTabName(tab, series);
     } else {
       SetTabName(tab, PageFileTabName(fileName));
-      if (ClassOf(view) == kFullPageView && hooks.rebuildPageCaption) hooks.rebuildPageCaption(view);
+      if (ClassOf(view) == kFullPageView) views.RebuildPageCaption(view);
     }
   }
   DropPlaceholderLeftBehind(before.currentTree, view);
-  if (!symbol.empty() && hooks.enterQuickBarSymbol) hooks.enterQuickBarSymbol(symbol);
+  if (!symbol.empty()) m_pages.EnterQuickBarSymbol(symbol);
   return true;
 }
 
@@ -535,9 +538,8 @@ bool CCorvantiFrame::OpenPageFileInNewTab(const std::string& fileName) {
 // ---- the commands ----
 
 void CCorvantiFrame::PlaceOpenFilePopup() {
-  auto& hooks = GetFramePageHooks();
-  QWidget* popup = hooks.openFilePopup ? hooks.openFilePopup() : nullptr;
-  if (QWidget* list = hooks.workspaceList ? hooks.workspaceList() : nullptr) list->hide();
+  QWidget* popup = m_pages.OpenFilePopup();
+  if (QWidget* list = m_pages.WorkspaceList()) list->hide();
   if (popup == nullptr) return;
   popup->hide();
   popup->move(0, 0);
@@ -552,27 +554,24 @@ void CCorvantiFrame::PlaceOpenFilePopup() {
 }
 
 void CCorvantiFrame::OpenWebPage(const std::string& address) {
-  auto& hooks = GetFramePageHooks();
   // Through the desktop's handler for web addresses: never a shell.
   const QUrl url(QString::fromLatin1(address.data(), static_cast<qsizetype>(address.size())), QUrl::StrictMode);
   bool opened = false;
-  if (!address.empty() && url.isValid()) opened = hooks.openUrl ? hooks.openUrl(url) : QDesktopServices::openUrl(url);
+  if (!address.empty() && url.isValid()) opened = m_pages.OpenUrl(url);
   if (!opened) GetPromptService().ShowMessage(this, QStringLiteral("Failed!"), EPromptIcon::kWarning);
 }
 
 void CCorvantiFrame::ShowPageAction(int id) {
   const CPageCommand* command = FindPageCommand(id);
   if (command == nullptr) return;
-  auto& hooks = GetFramePageHooks();
   const CAppSettings& settings = AppSettings();
   switch (command->action) {
     case EPageAction::kNothing: break;
     case EPageAction::kPopup: {
-      const bool filled = hooks.fillOpenFilePopup &&
-                          hooks.fillOpenFilePopup(command->extension, command->className, command->captionId);
+      const bool filled = m_pages.FillOpenFilePopup(command->extension, command->className, command->captionId);
       if (filled || command->popupAlways) {
         PlaceOpenFilePopup();
-        if (QWidget* popup = hooks.openFilePopup ? hooks.openFilePopup() : nullptr) popup->show();
+        if (QWidget* popup = m_pages.OpenFilePopup()) popup->show();
       }
       break;
     }
@@ -582,7 +581,7 @@ void CCorvantiFrame::ShowPageAction(int id) {
     case EPageAction::kShowCaption:
       if (EnsureViewClassForCommand(command->className)) {
         CCorvantiView* view = ShowViewOfClass(command->className, false);
-        if (view != nullptr && IsSinglePane() && hooks.setTabCaption) hooks.setTabCaption(view);
+        if (view != nullptr && IsSinglePane()) m_pages.PageViews().SetTabCaption(view);
       }
       break;
     case EPageAction::kBrowser:
@@ -599,9 +598,8 @@ void CCorvantiFrame::ShowPageAction(int id) {
       break;
     case EPageAction::kWarrantTab: LoadTabFile(kWarrantTabFile); break;
     case EPageAction::kSearch:
-      if (hooks.openSearchSheet) {
-        hooks.openSearchSheet(this);
-      } else if (CViewFrameServices* services = GetViewFrameServices()) {
+      if (m_pages.PageViews().OpenSearchSheet(*this)) break;
+      if (CViewFrameServices* services = GetViewFrameServices()) {
         services->SetStatusText(QStringLiteral("The search sheet is not available in this version."));
       }
       break;
@@ -609,33 +607,26 @@ void CCorvantiFrame::ShowPageAction(int id) {
   }
 }
 
-void CCorvantiFrame::CloseSearchSheet() {
-  auto& hooks = GetFramePageHooks();
-  if (hooks.closeSearchSheet) hooks.closeSearchSheet(this);
-}
+void CCorvantiFrame::CloseSearchSheet() { m_pages.PageViews().CloseSearchSheet(*this); }
 
 void CCorvantiFrame::OpenFileCommand() {
-  auto& hooks = GetFramePageHooks();
   RegisterPageStrings();
-  if (hooks.forgetDialogFolders) hooks.forgetDialogFolders();
+  m_pages.ForgetDialogFolders();
   const QString folder = QFile::decodeName(GetProgramFolder().string().c_str());
   const QString filters = UiText(FileFilterToDialogFilters(LoadResString(IDS_OPEN_FILE_FILTER)));
   const QString title = QStringLiteral("Open File");
-  const QString chosen = hooks.chooseOpenFile ? hooks.chooseOpenFile(this, title, filters, folder, QString())
-                                              : AskOpenFile(this, title, filters, folder, QString());
+  const QString chosen = m_pages.ChooseOpenFile(this, title, filters, folder, QString());
   if (chosen.isEmpty()) return;
   OpenPageFile(LocalPath(chosen), std::string(), EPageName::kChosen);
 }
 
 void CCorvantiFrame::OpenViewCommand() {
-  auto& hooks = GetFramePageHooks();
   RegisterPageStrings();
   const QString folder = QFile::decodeName(GetProgramFolder().string().c_str());
   const QString filters = QString::fromLatin1(FileFilterToDialogFilters(kOpenViewFilter).c_str());
   const QString title = QString::fromLatin1(kOpenViewTitle);
   const QString suffix = QString::fromLatin1(kOpenViewExtension);
-  const QString chosen = hooks.chooseOpenFile ? hooks.chooseOpenFile(this, title, filters, folder, suffix)
-                                              : AskOpenFile(this, title, filters, folder, suffix);
+  const QString chosen = m_pages.ChooseOpenFile(this, title, filters, folder, suffix);
   if (chosen.isEmpty()) return;
 
   const std::string fileName = LocalPath(chosen);
@@ -657,10 +648,9 @@ void CCorvantiFrame::OpenViewCommand() {
 }
 
 void CCorvantiFrame::PrintScreenCommand() {
-  auto& hooks = GetFramePageHooks();
   QScreen* screen = QGuiApplication::primaryScreen();
   const QImage picture = screen != nullptr ? screen->grabWindow(0).toImage() : QImage();
-  const int printed = hooks.printPicture ? hooks.printPicture(this, picture) : -1;
+  const int printed = m_pages.PrintPicture(this, picture);
   if (printed < 0)
     GetPromptService().ShowMessage(this, QStringLiteral("You have no default printer!"), EPromptIcon::kWarning);
 }
@@ -738,8 +728,7 @@ bool CCorvantiFrame::OnPageCommand(int id) {
     case ID_FILE_OPEN_VIEW: OpenViewCommand(); return true;
     case ID_FILE_PRINT_SCREEN: PrintScreenCommand(); return true;
     case ID_FILE_OPEN_WORKSPACE: {
-      auto& hooks = GetFramePageHooks();
-      if (QWidget* list = hooks.workspaceList ? hooks.workspaceList() : nullptr) {
+      if (QWidget* list = m_pages.WorkspaceList()) {
         list->move(95, 70);
         list->show();
       }

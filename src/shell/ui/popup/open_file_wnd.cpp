@@ -19,7 +19,6 @@
 #include "shell/controls/ui/striped_lists.h"
 #include "shell/ui/app.h"
 #include "shell/ui/frame/corvanti_frame.h"
-#include "shell/ui/frame/frame_page_hooks.h"
 
 namespace {
 
@@ -37,10 +36,6 @@ QMdiArea* DefaultMdiArea() {
   QMainWindow* window = host ? host->Window() : nullptr;
   return window ? window->findChild<QMdiArea*>() : nullptr;
 }
-
-QMdiArea* HostArea() { return GetPopupHost().MdiArea(); }
-
-std::filesystem::path ProgramFolder() { return GetPopupHost().ProgramFolder(); }
 
 CCorvantiFrame* FrameOf(QMdiSubWindow* sub) { return sub ? qobject_cast<CCorvantiFrame*>(sub->widget()) : nullptr; }
 
@@ -61,7 +56,8 @@ void OpenNewPage(CCorvantiFrame* frame, const std::string& viewClass) {
 // The workspace list's view of the main window.
 class CMdiWorkspaceHost : public popup::IWorkspaceHost {
  public:
-  CMdiWorkspaceHost(QWidget* parent, QMdiArea* area) : m_parent(parent), m_area(area), m_active(ActiveSub(area)) {}
+  CMdiWorkspaceHost(QWidget* parent, IPopupHost& host)
+      : m_parent(parent), m_host(host), m_area(host.MdiArea()), m_active(ActiveSub(m_area)) {}
 
   bool HasActiveFrame() const override { return FrameOf(m_active) != nullptr; }
   std::string ActiveWorkspacePath() const override {
@@ -97,19 +93,16 @@ class CMdiWorkspaceHost : public popup::IWorkspaceHost {
   void CloseActiveFrame() override {
     if (m_active) m_active->close();
   }
-  bool LoadWorkspace(const std::string& name) override { return GetPopupHost().LoadWorkspace(name); }
+  bool LoadWorkspace(const std::string& name) override { return m_host.LoadWorkspace(name); }
 
  private:
   QWidget* m_parent;
+  IPopupHost& m_host;
   QMdiArea* m_area;
   QMdiSubWindow* m_active;
   mutable std::vector<QMdiSubWindow*> m_others;
 };
 
-}  // namespace
-
-namespace {
-IPopupHost* g_popupHost = nullptr;
 }  // namespace
 
 QMdiArea* CNullPopupHost::MdiArea() { return DefaultMdiArea(); }
@@ -121,18 +114,17 @@ bool CNullPopupHost::LoadWorkspace(const std::string& name) {
   return app && app->LoadWorkspace(name);
 }
 
-IPopupHost& GetPopupHost() {
+IPopupHost& NullPopupHost() {
   static CNullPopupHost null;
-  return g_popupHost ? *g_popupHost : null;
+  return null;
 }
 
-void SetPopupHost(IPopupHost* host) { g_popupHost = host; }
-
-CCorvantiFrame* ActivePopupFrame() { return FrameOf(ActiveSub(HostArea())); }
+CCorvantiFrame* ActivePopupFrame(IPopupHost& host) { return FrameOf(ActiveSub(host.MdiArea())); }
 
 // ---- COpenFileWnd ----
 
-COpenFileWnd::COpenFileWnd(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::WindowCloseButtonHint) {
+COpenFileWnd::COpenFileWnd(QWidget* owner, IPopupHost* host)
+    : QWidget(owner, Qt::Tool | Qt::WindowCloseButtonHint), m_host(host ? *host : NullPopupHost()) {
   setObjectName(QStringLiteral("OpenFileWnd"));
   setWindowTitle(QStringLiteral("Open File"));
   resize(150, 200);
@@ -163,7 +155,7 @@ bool COpenFileWnd::ShowFiles(const QString& title, const std::string& extension,
   m_bTreeMode = extension == "fpg";
   m_nWidth = m_nHeight = 0;
   m_listBox->clear();
-  const std::filesystem::path folder = ProgramFolder();
+  const std::filesystem::path folder = m_host.ProgramFolder();
   if (m_bTreeMode) {
     const CAppSettings& settings = AppSettings();
     const int language = settings.m_nLanguage;
@@ -194,7 +186,7 @@ bool COpenFileWnd::ShowFiles(const QString& title, const std::string& extension,
     const std::vector<std::string> names = popup::ListPageFiles(folder, extension);
     if (names.empty()) {
       m_strViewClass = viewClass;
-      OpenNewPage(ActivePopupFrame(), viewClass);
+      OpenNewPage(ActivePopupFrame(m_host), viewClass);
       return false;
     }
     bool first = true;
@@ -241,12 +233,11 @@ void COpenFileWnd::HideDataWindows() {
     // The chart data windows would cover the popup: hide them and remember
     // which were showing.
     m_bDataChecked = true;
-    IPopupHost& host = GetPopupHost();
-    if (QWidget* list = host.DataListWnd()) {
+    if (QWidget* list = m_host.DataListWnd()) {
       m_bDataListHidden = list->isVisible();
       list->hide();
     }
-    if (QWidget* data = host.DataWnd()) {
+    if (QWidget* data = m_host.DataWnd()) {
       m_bDataWndHidden = data->isVisible();
       data->hide();
     }
@@ -255,11 +246,10 @@ void COpenFileWnd::HideDataWindows() {
 
 void COpenFileWnd::OnSysCommandClose() {
   hide();
-  IPopupHost& host = GetPopupHost();
   if (m_bDataListHidden)
-    if (QWidget* list = host.DataListWnd()) list->show();
+    if (QWidget* list = m_host.DataListWnd()) list->show();
   if (m_bDataWndHidden)
-    if (QWidget* data = host.DataWnd()) data->show();
+    if (QWidget* data = m_host.DataWnd()) data->show();
   m_bDataListHidden = m_bDataWndHidden = false;
   m_bDataChecked = false;
 }
@@ -270,7 +260,7 @@ void COpenFileWnd::closeEvent(QCloseEvent* event) {
 }
 
 void COpenFileWnd::Perform(const popup::PopupChoice& choice) {
-  CCorvantiFrame* frame = ActivePopupFrame();
+  CCorvantiFrame* frame = ActivePopupFrame(m_host);
   switch (choice.action) {
     case popup::EPopupChoice::kNothing: return;
     case popup::EPopupChoice::kShowTrade:
@@ -351,8 +341,9 @@ bool COpenFileWnd::eventFilter(QObject* watched, QEvent* event) {
 
 // ---- CWorkspaceListWnd ----
 
-CWorkspaceListWnd::CWorkspaceListWnd(QWidget* owner)
-    : QWidget(owner, Qt::Tool | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint) {
+CWorkspaceListWnd::CWorkspaceListWnd(QWidget* owner, IPopupHost* host)
+    : QWidget(owner, Qt::Tool | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint),
+      m_host(host ? *host : NullPopupHost()) {
   setObjectName(QStringLiteral("WorkspaceListWnd"));
   setWindowTitle(TextOr(4031, "Workspace List"));
   auto* layout = new QVBoxLayout(this);
@@ -367,7 +358,7 @@ CWorkspaceListWnd::CWorkspaceListWnd(QWidget* owner)
 
 void CWorkspaceListWnd::Fill(const QString& /*title*/, const std::string& extension) {
   m_listBox->clear();
-  const std::filesystem::path folder = ProgramFolder();
+  const std::filesystem::path folder = m_host.ProgramFolder();
   const std::vector<std::string> names =
       extension == "wsp" ? popup::ListWorkspaceFiles(folder) : popup::ListFilesOfExtension(folder, extension);
   for (const std::string& name : names) {
@@ -395,8 +386,8 @@ void CWorkspaceListWnd::OnSelChange(QListWidgetItem* item) {
   const std::string name = item ? item->data(Qt::UserRole + 1).toByteArray().toStdString() : std::string();
   if (name.empty()) return;
   hide();
-  CMdiWorkspaceHost host(this, HostArea());
-  popup::ChooseWorkspace(host, name, ProgramFolder());
+  CMdiWorkspaceHost host(this, m_host);
+  popup::ChooseWorkspace(host, name, m_host.ProgramFolder());
 }
 
 void CWorkspaceListWnd::closeEvent(QCloseEvent* event) {
@@ -410,24 +401,10 @@ void CWorkspaceListWnd::keyPressEvent(QKeyEvent* event) {
   event->accept();
 }
 
-// ---- the child frame's hooks ----
+// ---- as the page commands show them ----
 
-void InstallPopupHooks(COpenFileWnd* openFile, CWorkspaceListWnd* workspaceList) {
-  auto& hooks = GetFramePageHooks();
-  if (openFile) {
-    QPointer<COpenFileWnd> wnd(openFile);
-    hooks.openFilePopup = [wnd]() -> QWidget* { return wnd.data(); };
-    hooks.fillOpenFilePopup = [wnd](const std::string& extension, const std::string& className, int captionId) {
-      if (wnd.isNull()) return false;
-      return wnd->ShowFiles(ResText(captionId), extension, className, std::string());
-    };
-  }
-  if (workspaceList) {
-    QPointer<CWorkspaceListWnd> wnd(workspaceList);
-    hooks.workspaceList = [wnd]() -> QWidget* {
-      if (wnd.isNull()) return nullptr;
-      wnd->Fill(TextOr(33184, "WorkSpace"), "wsp");
-      return wnd.data();
-    };
-  }
+bool COpenFileWnd::ShowPageFiles(const std::string& extension, const std::string& viewClass, int captionId) {
+  return ShowFiles(ResText(captionId), extension, viewClass, std::string());
 }
+
+void CWorkspaceListWnd::FillWorkspaces() { Fill(TextOr(33184, "WorkSpace"), "wsp"); }

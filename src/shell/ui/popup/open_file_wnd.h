@@ -40,12 +40,10 @@ class CNullPopupHost : public IPopupHost {
   bool LoadWorkspace(const std::string& name) override;
 };
 
-// The popups' host: the composition sets it once, before the main frame
-// makes its popups; null puts the null host back.
-IPopupHost& GetPopupHost();
-void SetPopupHost(IPopupHost* host);
-// The active child frame of the main window, null when there is none.
-CCorvantiFrame* ActivePopupFrame();
+// The host of a popup made without one.
+IPopupHost& NullPopupHost();
+// The active child frame of the host's window, null when there is none.
+CCorvantiFrame* ActivePopupFrame(IPopupHost& host);
 
 class COpenFileWnd : public QWidget {
   Q_OBJECT
@@ -53,11 +51,14 @@ class COpenFileWnd : public QWidget {
  public:
   enum { kListId = 120, kTreeId = 499 };
 
-  explicit COpenFileWnd(QWidget* owner = nullptr);
+  // `host` (null: the null host) outlives the window.
+  explicit COpenFileWnd(QWidget* owner = nullptr, IPopupHost* host = nullptr);
   // Fills the popup for one kind of page file; false when nothing is to be
   // shown (no file of a list kind: a new page was opened instead).
   bool ShowFiles(const QString& title, const std::string& extension, const std::string& viewClass,
                  const std::string& groupFilter);
+  // As a page command asks: every group, under the caption string's text.
+  bool ShowPageFiles(const std::string& extension, const std::string& viewClass, int captionId);
   void SetPosition(int x, int y);
   void Show(bool show);
 
@@ -91,6 +92,7 @@ class COpenFileWnd : public QWidget {
   CStripedListBox* m_listBox = nullptr;
   QTreeWidget* m_tree = nullptr;
   int m_x = 0, m_y = 0;
+  IPopupHost& m_host;
   bool m_bTreeMode = false;
   bool m_bDataListHidden = false, m_bDataWndHidden = false;
   bool m_bDataChecked = false;
@@ -104,9 +106,12 @@ class CWorkspaceListWnd : public QWidget {
  public:
   enum { kListId = 134 };
 
-  explicit CWorkspaceListWnd(QWidget* owner = nullptr);
+  // `host` (null: the null host) outlives the window.
+  explicit CWorkspaceListWnd(QWidget* owner = nullptr, IPopupHost* host = nullptr);
   // The window keeps its own title: `title` is taken for the callers' sake.
   void Fill(const QString& title, const std::string& extension);
+  // The program folder's workspaces, as the page commands show them.
+  void FillWorkspaces();
   void Show(bool show);
   void PlaceAt(int x, int y);
   CStripedListBox* ListBox() const { return m_listBox; }
@@ -119,9 +124,6 @@ class CWorkspaceListWnd : public QWidget {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  IPopupHost& m_host;
   CStripedListBox* m_listBox = nullptr;
 };
-
-// Installs the child frame's hooks for both popups (null leaves a hook as
-// it was).
-void InstallPopupHooks(COpenFileWnd* openFile, CWorkspaceListWnd* workspaceList);

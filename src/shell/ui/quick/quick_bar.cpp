@@ -13,7 +13,7 @@
 #include "shell/frame/frame_tabs.h"
 #include "shell/ui/bars/cv_tool_bar.h"
 #include "shell/ui/frame/corvanti_frame.h"
-#include "shell/ui/frame/frame_page_hooks.h"
+#include "shell/ui/frame/frame_page_host.h"
 #include "shell/ui/frame/tab_beam.h"
 #include "shell/ui/quick/quick_chart_view.h"
 #include "shell/ui/split/split_ex_wnd.h"
@@ -237,7 +237,7 @@ void CQuickBar::FillCharts(const std::string& code, const int (&rows)[4], int sk
     chart->SetAutoUpdate(true, true);
     chart->SetBarCount(static_cast<int>(AppSettings().m_nChartItemCount));
     chart->InitialUpdate();
-    if (const auto& load = GetFramePageHooks().addLoadingChart) load(view);
+    child->PageHost().AddLoadingChart(view);
   }
 }
 

@@ -1,7 +1,7 @@
 #include "shell/ui/quick/quick_nodes.h"
 
 #include "shell/ui/frame/corvanti_frame.h"
-#include "shell/ui/frame/frame_page_hooks.h"
+#include "shell/ui/frame/frame_page_host.h"
 #include "shell/ui/split/split_ex_wnd.h"
 #include "shell/ui/view/corvanti_view.h"
 
@@ -43,22 +43,19 @@ class CViewNode : public CQuickNode {
     if (m_view) m_tree.ViewOps().HeadlineRelated(m_view, clear, symbol);
   }
   void EnterSymbol(const std::string& symbol) override {
-    const auto& hook = GetFramePageHooks().fullPageEnterSymbol;
-    if (m_view && hook) hook(m_view, symbol);
+    if (m_view) CCorvantiFrame::PageHostOf(m_view).PageViews().FullPageEnterSymbol(m_view, symbol);
   }
   void EnterSymbolAtCurrentRow(const std::string& symbol) override {
     if (m_view) m_tree.ViewOps().MonitorEnterAtCurrentRow(m_view, symbol);
   }
   void LinkSymbol(int /*series*/, const std::string& symbol, int /*flag*/) override {
-    const auto& hook = GetFramePageHooks().chartLinkSymbol;
-    if (m_view && hook) hook(m_view, symbol);
+    if (m_view) CCorvantiFrame::PageHostOf(m_view).PageViews().ChartLinkSymbol(m_view, symbol);
   }
   void SetLinkedSymbol(const std::string& symbol) override {
     if (m_view) m_tree.ViewOps().IntradaySetLinked(m_view, symbol);
   }
   void SetUnderlying(const std::string& symbol) override {
-    const auto& hook = GetFramePageHooks().optionSetUnderlying;
-    if (m_view && hook) hook(m_view, symbol);
+    if (m_view) CCorvantiFrame::PageHostOf(m_view).PageViews().OptionSetUnderlying(m_view, symbol);
   }
   void RequestSymbol(const std::string& symbol) override {
     if (m_view) m_view->RequestSymbol(symbol, 0, 0);

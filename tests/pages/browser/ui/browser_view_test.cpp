@@ -16,8 +16,8 @@
 #include "platform/files.h"
 #include "settings/app_settings.h"
 #include "shell/controls/ui/icon_button.h"
-#include "shell/ui/frame/frame_page_hooks.h"
 #include "support/temp_home.h"
+#include "support/view_host_fake.h"
 #include "support/widget_test.h"
 
 namespace CV_TEST_NS {
@@ -29,8 +29,7 @@ class BrowserViewTest : public ::testing::Test {
   void SetUp() override {
     CWebBrowserCtrl::SetWebViewEnabled(false);
     AppSettings().m_nLanguage = 1;
-    m_savedOpen = GetFramePageHooks().openUrl;
-    GetFramePageHooks().openUrl = [this](const QUrl& url) {
+    m_viewHost.openUrl = [this](const QUrl& url) {
       opened.push_back(url.toString().toStdString());
       return true;
     };
@@ -46,7 +45,6 @@ class BrowserViewTest : public ::testing::Test {
     });
   }
   void TearDown() override {
-    GetFramePageHooks().openUrl = m_savedOpen;
     CCorvantiViewBrowser::SetFavoritesFolder({});
     CWebBrowserCtrl::SetWebViewEnabled(true);
     CBrowserAddressBar::SetNameQuestion(nullptr);
@@ -79,7 +77,8 @@ class BrowserViewTest : public ::testing::Test {
   QString nameAnswer;
 
  private:
-  std::function<bool(const QUrl&)> m_savedOpen;
+  // The page hands web addresses to the desktop through its host.
+  testsupport::ViewHostFake m_viewHost;
 };
 
 TEST_F(BrowserViewTest, ANewPageListsItsHomePageAndTypedAddressesGoOnTopNormalised) {

@@ -17,7 +17,7 @@
 #include "pages/browser/ui/browser_view.h"
 #include "pages/browser/ui/web_browser_ctrl.h"
 #include "platform/registry.h"
-#include "shell/ui/frame/frame_page_hooks.h"
+#include "support/view_host_fake.h"
 #include "support/widget_test.h"
 
 namespace CV_TEST_NS {
@@ -88,7 +88,8 @@ TEST(BrowserWebViewTest, WhenThePageProcessEndsTheDesktopTakesOverAndThePageSays
   LoopbackPage server;
   ASSERT_TRUE(server.IsListening());
   std::vector<std::string> opened;
-  GetFramePageHooks().openUrl = [&](const QUrl& url) {
+  testsupport::ViewHostFake viewHost;
+  viewHost.openUrl = [&](const QUrl& url) {
     opened.push_back(url.toString().toStdString());
     return true;
   };
@@ -114,7 +115,6 @@ TEST(BrowserWebViewTest, WhenThePageProcessEndsTheDesktopTakesOverAndThePageSays
   EXPECT_TRUE(note->isVisible());
   EXPECT_TRUE(note->text().contains(QStringLiteral("The web view is not available"))) << note->text().toStdString();
   EXPECT_EQ(opened, std::vector<std::string>{server.Address()});
-  GetFramePageHooks().openUrl = nullptr;
   testsupport::GrabToPng(page, "browser_web_view_stopped");
 }
 
