@@ -91,10 +91,12 @@ class CChartViewOwnOps final : public CNullChartViewOps {
   CCorvantiViewChart& m_view;
 };
 
-const IChartStudyMaker*& CCorvantiViewChart::DefaultStudyMaker() {
+const IChartStudyMaker*& DefaultChartStudyMaker() {
   static const IChartStudyMaker* maker = nullptr;
   return maker;
 }
+
+const IChartStudyMaker*& CCorvantiViewChart::DefaultStudyMaker() { return DefaultChartStudyMaker(); }
 
 IChartHost& CCorvantiViewChart::Host() const { return m_host ? *m_host : NullHost(); }
 

@@ -21,6 +21,7 @@
 #include "chart/chart_print.h"
 #include "chart/chart_slots.h"
 #include "chart/chart_study.h"
+#include "chart/chart_study_view.h"
 #include "chart/chart_view_types.h"
 #include "history/core/timekey.h"
 #include "history/series/bar_period.h"
@@ -68,8 +69,10 @@ class CSymbolRecord;
 
 // The view keeps its methods here; its state lives in parts of their own
 // files (panes and layout, loading, live updates, interaction, drawing
-// objects), so a change to one part compiles without the others.
-class CCorvantiViewChart {
+// objects), so a change to one part compiles without the others. The
+// studies read the view through IChartStudyView, whose methods are the
+// view's own of the same names (final, so the view's own calls stay direct).
+class CCorvantiViewChart final : public IChartStudyView {
  public:
   using CChartMark = ::CChartMark;
   using CValueCursor = CChartValueCursor;

@@ -21,7 +21,7 @@
 #include "app/ui/signal_wiring.h"
 #include "chart/chart_intraday.h"
 #include "chart/chart_live.h"
-#include "chart/chart_view.h"
+#include "chart/chart_study.h"
 #include "chart/chart_view_input.h"
 #include "chart/chart_view_layout.h"
 #include "chart/ui/chart_data_wnd_ui.h"
@@ -322,7 +322,7 @@ class CProgramParts {
         m_viewHost(&GetViewHost()),
         m_sheet(GetStudySheetHooks()),
         m_studyCommands(GetStudyCommandHooks()),
-        m_studyMaker(CCorvantiViewChart::DefaultStudyMaker()),
+        m_studyMaker(DefaultChartStudyMaker()),
         m_services(GetViewFrameServices()),
         m_monitorHost(&CCorvantiViewMonitor::GetHost()),
         m_popupHost(&GetPopupHost()) {}
@@ -342,7 +342,7 @@ class CProgramParts {
     m_chartClass.reset();
     SetViewFrameServices(m_services);
     CChartViewWnd::SetCommandHandler(nullptr);
-    CCorvantiViewChart::DefaultStudyMaker() = m_studyMaker;
+    DefaultChartStudyMaker() = m_studyMaker;
     GetStudyCommandHooks() = m_studyCommands;
     GetStudySheetHooks() = m_sheet;
     SetViewHost(m_viewHost);
