@@ -2,6 +2,7 @@
 #include "chart/chart_intraday.h"
 #include "chart/chart_live.h"
 #include "chart/chart_template.h"
+#include "chart/chart_template_commands.h"
 #include "chart/chart_view_input.h"
 #include "chart/chart_view_layout.h"
 #include "chart/chart_view_loader.h"
@@ -115,7 +116,8 @@ CCorvantiViewChart::CCorvantiViewChart()
       m_live(MakeChartLive(*this)),
       m_layout(std::make_unique<CChartViewLayout>()),
       m_input(std::make_unique<CChartViewInput>()),
-      m_tools(std::make_unique<CChartViewTools>()) {
+      m_tools(std::make_unique<CChartViewTools>()),
+      m_templates(MakeChartTemplateCommands(*this)) {
   const CAppSettings& settings = AppSettings();
   for (int n = 0; n < kChartSeriesSlots; ++n) {
     const int32_t side = settings.m_chartSymbols[static_cast<size_t>(n)].nYScaleStyle;
@@ -156,7 +158,7 @@ CCorvantiViewChart::~CCorvantiViewChart() {
   m_ops = nullptr;
   SetLoadHost(nullptr);
   SetLiveHost(nullptr);
-  m_templateHost = nullptr;
+  SetTemplateHost(nullptr);
   m_input->selected = nullptr;
   CChartDataSource& source = DataSource();
   // A closed view must leave nothing behind that a late reply could reach.

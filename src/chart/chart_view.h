@@ -38,6 +38,7 @@ class CArchive;
 class CChartObjectArchive;
 struct CChartFileRecord;
 class IChartTemplateHost;
+class CChartTemplateCommands;
 struct CChartTemplateRecord;
 class CChartSpreadFormula;
 // The change flags of a live bar (as chart_live.h has them).
@@ -69,8 +70,9 @@ class CPriceBar;
 class CSymbolRecord;
 class CCorvantiViewChart;
 
-// The live part over the view, as its face file makes it.
+// The parts over the view, as their face files make them.
 std::unique_ptr<CChartLive> MakeChartLive(CCorvantiViewChart& view);
+std::unique_ptr<CChartTemplateCommands> MakeChartTemplateCommands(CCorvantiViewChart& view);
 
 // The view keeps its methods here; its state lives in parts of their own
 // files (panes and layout, loading, live updates, interaction, drawing
@@ -469,7 +471,7 @@ class CCorvantiViewChart final : public IChartStudyView {
   IChartLoadHost& LoadHost() const;
   void SetLiveHost(IChartLiveHost* host);
   IChartLiveHost& LiveHost() const;
-  void SetTemplateHost(IChartTemplateHost* host) { m_templateHost = host; }
+  void SetTemplateHost(IChartTemplateHost* host);
   IChartTemplateHost& TemplateHost() const;
   int32_t m_requestFlagValue = 1;
   int32_t m_skipEndReset = 0;
@@ -1196,7 +1198,8 @@ class CCorvantiViewChart final : public IChartStudyView {
 
   void StoreFile(CArchive& ar);
   void ApplyTemplateRecord(CChartTemplateRecord& record, bool chosen);
-  IChartTemplateHost* m_templateHost = nullptr;
+  std::unique_ptr<CChartTemplateCommands> m_templates;
+  friend class CChartTemplateSide;
   void ApplyFileRecord(CChartFileRecord& record);
   int32_t m_fileVersion = 8;
 };

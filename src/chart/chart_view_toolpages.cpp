@@ -9,16 +9,15 @@
 namespace {
 
 constexpr int kCmdLineColor = 33365;
-constexpr int kCmdExtendRight = 33425;
 constexpr int kCmdLineProperty = 33504;
 
 }  // namespace
 
 bool RunToolPageCommand(CCorvantiViewChart& view, int id, std::string& why) {
-  if (id != kCmdLineColor && id != kCmdLineProperty && id != kCmdExtendRight) return false;
+  if (id != kCmdLineColor && id != kCmdLineProperty && id != CChartTool::kOptionExtendRight) return false;
   CChartToolArrays& tools = view.GetDrawingTools();
   CChartTool* tool = tools.FindSelected(view.Interaction().selected);
-  if (id == kCmdExtendRight) {
+  if (id == CChartTool::kOptionExtendRight) {
     if (!tool) return false;
     if (tool->GetFamily() != kToolFamilyFibonacci && tool->ToggleOption(id)) {
       view.Redraw(0);
@@ -44,5 +43,5 @@ bool RunToolPageCommand(CCorvantiViewChart& view, int id, std::string& why) {
 
 bool IsExtendRightChecked(CChartToolArrays& tools, const void* selected) {
   const CChartTool* tool = tools.FindSelected(selected);
-  return tool && tool->GetOption(kCmdExtendRight) > 0;
+  return tool && tool->GetOption(CChartTool::kOptionExtendRight) > 0;
 }
