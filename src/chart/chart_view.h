@@ -1148,16 +1148,8 @@ class CCorvantiViewChart final : public IChartStudyView {
   void FailSeriesLoad(int n);
   void StopSlotLive(int n);
   void CancelSlotRequests(int n);
-  void LoadSessions(const CSymbolRecord& record, bool useToday);
   // In intraday mode the range is today's sessions, asked in one block.
   void TakeIntradayRange(int n);
-  // Puts the reply's bars from `from` down to its oldest in front of the
-  // series, each keyed by `adjust`, skipping any not older than its front;
-  // series 0's keys go to the front of the time axis.
-  void PrependOlderBars(int n, CPriceSeries& series, const CPriceSeries& reply, int32_t from,
-                        const std::function<CTimeKey(const CTimeKey&)>& adjust);
-  std::unique_ptr<CPriceSeries> NewLoadSeries(const CPriceSeries& reply) const;
-  std::string LoadText(int id, const std::string& symbol) const;
 
   // drawing state
   void DrawPaneLegendFor(CChartDC& dc, int pane, int32_t position, bool readout);
