@@ -1,5 +1,4 @@
 #include "chart/chart_view_input.h"
-#include "chart/chart_view.h"
 
 // The view's accessors of its interaction state.
 

@@ -1,5 +1,4 @@
 #include "chart/chart_view_tools.h"
-#include "chart/chart_view.h"
 
 // The view's accessors of its drawing objects.
 
