@@ -60,6 +60,8 @@ CChart::CChart(CCorvantiViewChart* view, CPriceSeries* const series[3], CChartSt
 
 CChart::~CChart() = default;
 
+IChartStudyView* CChart::GetStudyView() const { return m_pView; }
+
 void CChart::CalcTickWidth() { m_tickWidth = static_cast<uint16_t>(std::max(1.0, std::trunc(m_barSpacing / 3 + 0.5))); }
 
 bool CChart::ValueToY(double value, int side, int32_t& y) const {

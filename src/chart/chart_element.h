@@ -47,6 +47,7 @@ class CChartValueScale {
 };
 
 class CCorvantiViewChart;
+class IChartStudyView;
 class CPriceSeries;
 class CPriceBar;
 class CTradeSignal;
@@ -92,6 +93,8 @@ class CChart {
 
   // ---- pane and view ----
   CCorvantiViewChart* GetView() const { return m_pView; }
+  // The view as its studies read it.
+  IChartStudyView* GetStudyView() const;
   int GetPaneIndex() const { return m_paneNumber - 100; }
   void SetPaneIndex(int pane) { m_paneNumber = static_cast<int16_t>(pane + 100); }
   CPriceSeries* GetSeries(int n) const { return n >= 0 && n < 3 ? m_series[n] : nullptr; }

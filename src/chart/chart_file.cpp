@@ -559,10 +559,12 @@ class CChartFileReader {
 
 uint16_t CCorvantiViewChart::GetNextCommentNumber() const { return m_tools->nextNumber; }
 
-const CChartObjectArchive*& CCorvantiViewChart::ObjectArchive() {
+const CChartObjectArchive*& InstalledChartObjectArchive() {
   static const CChartObjectArchive* archive = nullptr;
   return archive;
 }
+
+const CChartObjectArchive*& CCorvantiViewChart::ObjectArchive() { return InstalledChartObjectArchive(); }
 
 void CCorvantiViewChart::Serialize(CArchive& ar) {
   if (ar.IsStoring()) {

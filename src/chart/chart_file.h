@@ -36,6 +36,10 @@ class CChartObjectArchive {
   virtual std::unique_ptr<CTradeSignal> MakeSignal(int /*kind*/) const { return nullptr; }
 };
 
+// The archive every chart file and template reads and writes its studies and
+// signals through; the indicators install it (null: none).
+const CChartObjectArchive*& InstalledChartObjectArchive();
+
 // The tool's record in `record`; false for a tool family without one.
 bool StoreToolRecord(const CChartTool& tool, std::string& record);
 

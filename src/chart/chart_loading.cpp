@@ -68,6 +68,70 @@ CTimeKey NewestKey(const CPriceSeries& s) {
   return s.GetBarCount() > 0 ? s.PeekBar(s.GetBarCount() - 1)->GetTime() : CTimeKey();
 }
 
+std::string LoadText(int id, const std::string& symbol) {
+  RegisterLoadingStrings();
+  std::string text = LoadResString(id);
+  const size_t at = text.find("%s");
+  if (at != std::string::npos) text.replace(at, 2, symbol);
+  return text;
+}
+
+// A loaded series of the view's period and range, with the reply's symbol,
+// decimals and tick size.
+std::unique_ptr<CPriceSeries> NewLoadSeries(const CPriceSeries& reply, const CBarPeriod& period, const CTimeKey& start,
+                                            const CTimeKey& end, int32_t autoUpdate) {
+  auto s = std::make_unique<CPriceSeries>(reply.GetSymbol(), period, start, end, autoUpdate, nullptr);
+  s->LoadSymbolFlags();
+  s->SetCode(reply.GetSymbol());
+  s->SetDecimals(reply.GetDecimals());
+  if (!reply.GetTickSizeText().empty()) s->SetTickSize(reply.GetTickSizeText());
+  return s;
+}
+
+// The market's sessions on the day of `at`; a market without sessions
+// trades the whole day.
+std::vector<CChartSession> MarketSessions(const CSymbolRecord& record, const CTimeKey& at) {
+  std::vector<CChartSession> sessions;
+  if (const CTimetable* table = GetTimetable()) {
+    for (int i = 0; i < kChartMaxSessions; ++i) {
+      CChartSession s;
+      if (!table->GetSessionByIndex(i, at, s.start, s.end, record.GetMarketId(), record.GetCode())) break;
+      sessions.push_back(s);
+    }
+  }
+  if (sessions.empty()) {
+    sessions.push_back({CTimeKey(at.GetYear(), at.GetMonth(), at.GetDay(), 0, 0, 0),
+                        CTimeKey(at.GetYear(), at.GetMonth(), at.GetDay(), 23, 59, 59)});
+  }
+  return sessions;
+}
+
+// Puts the reply's bars from `from` down to its oldest in front of the
+// series, each keyed by `adjust`, skipping any not older than its front;
+// gives their keys, oldest first.
+template <class Adjust>
+std::vector<CTimeKey> PrependOlderBars(CPriceSeries& series, const CPriceSeries& reply, int32_t from,
+                                       const Adjust& adjust) {
+  std::vector<CTimeKey> front;
+  for (int32_t i = from; i >= 0; --i) {
+    CPriceBar bar = *reply.PeekBar(i);
+    const CTimeKey key = adjust(bar.GetTime());
+    if (!(key < OldestKey(series))) continue;
+    bar.SetKey(key);
+    series.AddBarAtHead(std::make_unique<CPriceBar>(bar));
+    front.push_back(key);
+  }
+  std::reverse(front.begin(), front.end());
+  return front;
+}
+
+// Series 0's older keys go to the front of the time axis; false when there
+// were none.
+bool PrependAxisKeys(std::vector<CTimeKey>& axis, const std::vector<CTimeKey>& front) {
+  axis.insert(axis.begin(), front.begin(), front.end());
+  return !front.empty();
+}
+
 }  // namespace
 
 // New bars move the anchors of what the user drew on the chart.
@@ -78,14 +142,6 @@ void CCorvantiViewChart::ReanchorObjectsIfAny() {
 // ---- guard ----
 
 // ---- small helpers ----
-
-std::string CCorvantiViewChart::LoadText(int id, const std::string& symbol) const {
-  RegisterLoadingStrings();
-  std::string text = LoadResString(id);
-  const size_t at = text.find("%s");
-  if (at != std::string::npos) text.replace(at, 2, symbol);
-  return text;
-}
 
 bool CCorvantiViewChart::IsCacheEnabled() const {
   if (!DataSource().IsCacheEnabled()) return false;
@@ -228,15 +284,6 @@ void CCorvantiViewChart::StopSlotLive(int n) {
 
 void CCorvantiViewChart::CancelSlotRequests(int n) { DataSource().CancelSeriesRequests(n); }
 
-std::unique_ptr<CPriceSeries> CCorvantiViewChart::NewLoadSeries(const CPriceSeries& reply) const {
-  auto s = std::make_unique<CPriceSeries>(reply.GetSymbol(), m_period, m_rangeStart, m_rangeEnd, m_autoUpdate, nullptr);
-  s->LoadSymbolFlags();
-  s->SetCode(m_symbols[0].empty() ? reply.GetSymbol() : reply.GetSymbol());
-  s->SetDecimals(reply.GetDecimals());
-  if (!reply.GetTickSizeText().empty()) s->SetTickSize(reply.GetTickSizeText());
-  return s;
-}
-
 void CCorvantiViewChart::MergeStagedSeries(int n) {
   std::unique_ptr<CPriceSeries> staged = std::move(m_staged[n]);
   CPriceSeries* s = GetSeries(n);
@@ -256,24 +303,6 @@ void CCorvantiViewChart::BuildAxisFromSeries(int n) {
 }
 
 // ---- symbol records ----
-
-void CCorvantiViewChart::LoadSessions(const CSymbolRecord& record, bool useToday) {
-  CTimeKey at = useToday || m_rangeEnd.IsEmpty() ? UserNow() : m_rangeEnd;
-  std::vector<CChartSession> sessions;
-  if (const CTimetable* table = GetTimetable()) {
-    for (int i = 0; i < kChartMaxSessions; ++i) {
-      CChartSession s;
-      if (!table->GetSessionByIndex(i, at, s.start, s.end, record.GetMarketId(), record.GetCode())) break;
-      sessions.push_back(s);
-    }
-  }
-  if (sessions.empty()) {
-    // A market without sessions trades the whole day.
-    sessions.push_back({CTimeKey(at.GetYear(), at.GetMonth(), at.GetDay(), 0, 0, 0),
-                        CTimeKey(at.GetYear(), at.GetMonth(), at.GetDay(), 23, 59, 59)});
-  }
-  SetSessions(sessions);
-}
 
 void CCorvantiViewChart::RunRequestStep(int n, const CSymbolRecord& record) {
   const std::string code = record.GetCode();
@@ -332,7 +361,7 @@ void CCorvantiViewChart::OnItemRecord(uint16_t n, uint16_t tag2, CSymbolRecord* 
     LoadHost().SetStatusText(text);
     return;
   }
-  LoadSessions(*record, false);
+  SetSessions(MarketSessions(*record, m_rangeEnd.IsEmpty() ? UserNow() : m_rangeEnd));
   TakeIntradayRange(n);
   if (!RequestSeriesHistory(n, record)) RunRequestStep(n, *record);
   m_names[n] = {record->GetNameByLanguage(1), record->GetNameByLanguage(2), record->GetNameByLanguage(3)};
@@ -429,7 +458,7 @@ void CCorvantiViewChart::ProcessHistoryReply(int n, CPriceSeries* reply) {
   if (!s) {
     m_loader->rebuildWaits = m_period.IsMultiple();
     const CTimeKey k = d > 0 ? adjusted(reply->PeekBar(0)->GetTime()) : CTimeKey();
-    std::unique_ptr<CPriceSeries> made = NewLoadSeries(*reply);
+    std::unique_ptr<CPriceSeries> made = NewLoadSeries(*reply, m_period, m_rangeStart, m_rangeEnd, m_autoUpdate);
     made->SetCode(m_symbols[n]);
     CTimeKey previous;
     bool any = false;
@@ -488,13 +517,14 @@ void CCorvantiViewChart::ProcessHistoryReply(int n, CPriceSeries* reply) {
       const CTimeKey key = adjusted(bar.GetTime());
       if (s->GetBarCount() > 0 && !(key > NewestKey(*s))) break;
       bar.SetKey(key);
-      if (!m_staged[n]) m_staged[n] = NewLoadSeries(*reply);
+      if (!m_staged[n]) m_staged[n] = NewLoadSeries(*reply, m_period, m_rangeStart, m_rangeEnd, m_autoUpdate);
       if (m_staged[n]->GetBarCount() > 0)
         m_staged[n]->AddBarAtHead(std::make_unique<CPriceBar>(bar));
       else
         m_staged[n]->AddBar(std::make_unique<CPriceBar>(bar));
     }
-    PrependOlderBars(n, *s, *reply, i, adjusted);
+    const std::vector<CTimeKey> front = PrependOlderBars(*s, *reply, i, adjusted);
+    if (n == 0 && PrependAxisKeys(m_timeAxis, front)) ResetPositionMap(m_timeAxis);
   }
   s->SetSymbol(reply->GetSymbol());
   s->SetDecimals(reply->GetDecimals());
@@ -620,7 +650,7 @@ void CCorvantiViewChart::OnItemRecordCached(uint16_t n, uint16_t /*tag2*/, CSymb
     LoadHost().SetStatusText(text);
     return;
   }
-  LoadSessions(*record, true);
+  SetSessions(MarketSessions(*record, UserNow()));
   TakeIntradayRange(n);
   CHistoryDataCache* cache = GetHistoryDataCache();
   if (cache && m_pDataClient && m_pDataClient->HasDataClientId() && !m_loader->closed) {
@@ -702,7 +732,9 @@ void CCorvantiViewChart::ProcessCachedReply(int n, CPriceSeries* reply) {
   CPriceSeries* s = GetSeries(n);
   if (s) {
     // A further chunk, older than what the series holds.
-    PrependOlderBars(n, *s, *reply, reply->GetBarCount() - 1, [](const CTimeKey& key) { return key; });
+    const std::vector<CTimeKey> front =
+        PrependOlderBars(*s, *reply, reply->GetBarCount() - 1, [](const CTimeKey& key) { return key; });
+    if (n == 0 && PrependAxisKeys(m_timeAxis, front)) ResetPositionMap(m_timeAxis);
     LoadHost().RebuildPanes();
     if (m_itemCount - s->GetBarCount() <= 1) LoadHost().EndReceiving();
     if (!m_pendingSymbol.empty() && m_pendingSymbol != m_symbols[n]) {
@@ -711,7 +743,7 @@ void CCorvantiViewChart::ProcessCachedReply(int n, CPriceSeries* reply) {
     }
     return;
   }
-  std::unique_ptr<CPriceSeries> made = NewLoadSeries(*reply);
+  std::unique_ptr<CPriceSeries> made = NewLoadSeries(*reply, m_period, m_rangeStart, m_rangeEnd, m_autoUpdate);
   made->CopyAttributes(*reply);
   made->SetCode(m_symbols[n]);
   CTimeKey previous;
@@ -1016,24 +1048,6 @@ void CCorvantiViewChart::TakeIntradayRange(int n) {
   m_rangeEnd = m_sessions.front().end;
   if (m_sessions.back().end > m_rangeEnd) m_rangeEnd = m_sessions.back().end;
   m_loader->blocksLeft[n] = 1;
-}
-
-void CCorvantiViewChart::PrependOlderBars(int n, CPriceSeries& series, const CPriceSeries& reply, int32_t from,
-                                          const std::function<CTimeKey(const CTimeKey&)>& adjust) {
-  std::vector<CTimeKey> front;
-  for (int32_t i = from; i >= 0; --i) {
-    CPriceBar bar = *reply.PeekBar(i);
-    const CTimeKey key = adjust(bar.GetTime());
-    if (!(key < OldestKey(series))) continue;
-    bar.SetKey(key);
-    series.AddBarAtHead(std::make_unique<CPriceBar>(bar));
-    front.push_back(key);
-  }
-  if (n == 0 && !front.empty()) {
-    std::reverse(front.begin(), front.end());
-    m_timeAxis.insert(m_timeAxis.begin(), front.begin(), front.end());
-    ResetPositionMap(m_timeAxis);
-  }
 }
 
 void CCorvantiViewChart::ApplyLanguage(int32_t language) {

@@ -8,12 +8,15 @@
 // Daily keys name the exchange's trading date and are compared as dates.
 // One pass over the samples: a recorder that caught an unusual number of
 // them costs time in proportion, never more.
+#include "chart/chart_recorded.h"
+
 #include <memory>
 #include <string>
 
 #include "chart/chart_data_source.h"
-#include "chart/chart_view.h"
 #include "history/managers/item_recorder.h"
+#include "history/series/bar_period.h"
+#include "history/series/price_series.h"
 #include "platform/format.h"
 #include "shell/view/quantity_text.h"
 #include "store/reference/timetable.h"
@@ -327,13 +330,10 @@ bool OnlyMarkers(const CItemSampleArray& samples) {
 
 }  // namespace
 
-int CCorvantiViewChart::AddRecordedBars(CPriceSeries& series, int* count, int n) {
+int ReplayRecordedBars(CChartDataSource& source, CPriceSeries& series, int n, const std::string& symbol, int* count) {
   int appended = 0;
   int& added = count ? *count : appended;
   added = 0;
-  const int32_t type = series.GetPeriod().GetType();
-  if (type == kPeriodPerChange || type == kPeriodPerTick) return AddRecordedTickBars(series, count, n);
-  CChartDataSource& source = DataSource();
   if (!source.HasItemRecorders()) return 1;
   const CItemSampleArray* samples = source.FindRecordedSamples(n, 0);
   int result = 1;
@@ -345,27 +345,27 @@ int CCorvantiViewChart::AddRecordedBars(CPriceSeries& series, int* count, int n)
     added = builder.Appended();
     series.MarkBarsChanged();
   }
-  source.StopItemRecorder(n, 0, GetSeriesSymbol(n));
+  source.StopItemRecorder(n, 0, symbol);
   return result;
 }
 
-int CCorvantiViewChart::AddRecordedTickBars(CPriceSeries& series, int* count, int n) {
+int ReplayRecordedTrades(CChartDataSource& source, CPriceSeries& series, int n, const std::string& symbol, int* count,
+                         double& lastVolume) {
   int appended = 0;
   int& added = count ? *count : appended;
   added = 0;
-  CChartDataSource& source = DataSource();
   if (!source.HasItemRecorders()) return 1;
   const CItemSampleArray* samples = source.FindRecordedSamples(n, 0);
   const CPriceBar* newest = series.PeekBar(series.GetBarCount() - 1);
   if (!samples || OnlyMarkers(*samples) || !newest) {
-    source.StopItemRecorder(n, 0, GetSeriesSymbol(n));
+    source.StopItemRecorder(n, 0, symbol);
     return 0;
   }
   CRecordedTradeBuilder builder(series, *newest);
   for (int32_t i = 0; i < samples->GetSize(); ++i) builder.Apply(*samples->GetAt(i));
   builder.Finish();
   added = builder.Appended();
-  m_lastTransactionVolume = builder.CumVolume();
-  source.StopItemRecorder(n, 0, GetSeriesSymbol(n));
+  lastVolume = builder.CumVolume();
+  source.StopItemRecorder(n, 0, symbol);
   return 1;
 }

@@ -1,26 +1,23 @@
-// Saving and applying chart templates. A template comes from a file the
-// user may have been given, so it is read whole into a staging record
-// first: a short or damaged template changes nothing. Saving writes a
-// temporary file and renames it.
+// The chart's make-up as a template, and a template applied to it. A
+// template comes from a file the user may have been given, so it is read
+// whole into a staging record first: a short or damaged template changes
+// nothing. The commands and the files are the template commands' part.
 #include "chart/chart_template.h"
 
 #include <array>
-#include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "chart/chart_element.h"
 #include "chart/chart_file.h"
 #include "chart/chart_signal.h"
+#include "chart/chart_template_commands.h"
 #include "chart/chart_view.h"
 #include "chart/chart_view_layout.h"
 #include "chart/chart_view_loader.h"
 #include "platform/archive.h"
-#include "platform/files.h"
 #include "settings/app_settings.h"
-#include "shell/app_files.h"
 
 namespace {
 
@@ -28,7 +25,6 @@ const CGuid kTagB = CGuid::FromFields(0xF3D1C18D, 0xC89E, 0x4C11, {0x80, 0xD9, 0
 const CGuid kTagA = CGuid::FromFields(0x73442A65, 0xCF5D, 0x4033, {0xB9, 0x16, 0x99, 0x3F, 0x04, 0x39, 0x98, 0x35});
 const CGuid kTagC = CGuid::FromFields(0x8A7CB432, 0x4473, 0x4D98, {0x92, 0xF7, 0x4C, 0x79, 0x66, 0x7F, 0x89, 0x53});
 
-constexpr const char* kDefaultTemplate = "default.tpl";
 constexpr int kChartTypes = 7;
 
 [[noreturn]] void Damaged(const std::string& what) {
@@ -145,11 +141,6 @@ void ReadTemplate(CArchive& ar, CChartTemplateRecord& r) {
 }
 
 }  // namespace
-
-IChartTemplateHost& CCorvantiViewChart::TemplateHost() const {
-  static CNullChartTemplateHost nobody;
-  return m_templateHost ? *m_templateHost : nobody;
-}
 
 std::string CCorvantiViewChart::BuildTemplate() {
   const CAppSettings& s = AppSettings();
@@ -291,63 +282,29 @@ void CCorvantiViewChart::ApplyTemplateRecord(CChartTemplateRecord& r, bool chose
   }
 }
 
-void CCorvantiViewChart::ApplyTemplate(const std::string& path) {
-  IChartTemplateHost& host = TemplateHost();
-  const bool chosen = !path.empty();
-  const std::filesystem::path file = chosen ? std::filesystem::path(path) : GetProgramFolder() / kDefaultTemplate;
-  ReadStatus status = ReadStatus::kOk;
-  std::string error;
-  const std::optional<std::string> bytes = ReadFileBounded(file, kTemplateMaxBytes, &status, &error);
-  if (!bytes) {
-    if (chosen) host.Tell("The template " + file.string() + " could not be read: " + error);
-    return;
-  }
-  const auto* head = reinterpret_cast<const unsigned char*>(bytes->data());
-  const bool magic = bytes->size() >= 4 &&
-                     (static_cast<uint32_t>(head[0]) | static_cast<uint32_t>(head[1]) << 8 |
-                      static_cast<uint32_t>(head[2]) << 16 | static_cast<uint32_t>(head[3]) << 24) == kTemplateMagic;
-  if (!magic) {
-    if (!chosen) {
-      // The default template is the program's: put aside, never deleted.
-      CheckChartTemplate(GetProgramFolder());
-      return;
-    }
-    if (host.AskYesNo("Bad template file , do you want delete it?")) {
-      std::error_code ec;
-      std::filesystem::remove(file, ec);
-    }
-    return;
-  }
-  try {
-    ApplyTemplateBytes(*bytes, chosen);
-  } catch (const CArchiveException& e) {
-    host.Tell("The template " + file.string() + " was not applied: " + e.what());
-  }
+// The chart as its template commands see it.
+class CChartTemplateSide final : public IChartTemplateChart {
+ public:
+  explicit CChartTemplateSide(CCorvantiViewChart& view) : m_view(view) {}
+  bool HasPriceChart() const override { return m_view.GetPaneChart(0) != nullptr; }
+  std::string BuildTemplate() override { return m_view.BuildTemplate(); }
+  void ApplyTemplateBytes(const std::string& bytes, bool chosen) override { m_view.ApplyTemplateBytes(bytes, chosen); }
+  void RefuseCommand(int id, const std::string& why) override { m_view.SayCommand(id, why); }
+
+ private:
+  CCorvantiViewChart& m_view;
+};
+
+std::unique_ptr<CChartTemplateCommands> MakeChartTemplateCommands(CCorvantiViewChart& view) {
+  return std::make_unique<CChartTemplateCommands>(std::make_unique<CChartTemplateSide>(view));
 }
 
-void CCorvantiViewChart::OnSaveTemplate() {
-  if (!m_layout->paneCharts[0]) {
-    SayCommand(16606, "the chart has no price pane");
-    return;
-  }
-  const std::optional<std::string> asked = TemplateHost().AskSavePath();
-  if (!asked) {
-    SayCommand(16606, "not available in this version");
-    return;
-  }
-  const std::string& path = *asked;
-  if (path.empty()) return;
-  std::string error;
-  if (!AtomicWriteFile(path, BuildTemplate(), &error))
-    TemplateHost().Tell("The template " + path + " could not be saved: " + error +
-                        ". The file on disk was left as it was.");
-}
+void CCorvantiViewChart::SetTemplateHost(IChartTemplateHost* host) { m_templates->SetHost(host); }
 
-void CCorvantiViewChart::OnApplyTemplate() {
-  const std::optional<std::string> path = TemplateHost().AskApplyPath();
-  if (!path) {
-    SayCommand(16607, "not available in this version");
-    return;
-  }
-  if (!path->empty()) ApplyTemplate(*path);
-}
+IChartTemplateHost& CCorvantiViewChart::TemplateHost() const { return m_templates->Host(); }
+
+void CCorvantiViewChart::ApplyTemplate(const std::string& path) { m_templates->ApplyTemplate(path); }
+
+void CCorvantiViewChart::OnSaveTemplate() { m_templates->OnSaveTemplate(); }
+
+void CCorvantiViewChart::OnApplyTemplate() { m_templates->OnApplyTemplate(); }

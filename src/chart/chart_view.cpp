@@ -2,6 +2,7 @@
 #include "chart/chart_intraday.h"
 #include "chart/chart_live.h"
 #include "chart/chart_template.h"
+#include "chart/chart_template_commands.h"
 #include "chart/chart_view_input.h"
 #include "chart/chart_view_layout.h"
 #include "chart/chart_view_loader.h"
@@ -91,10 +92,12 @@ class CChartViewOwnOps final : public CNullChartViewOps {
   CCorvantiViewChart& m_view;
 };
 
-const IChartStudyMaker*& CCorvantiViewChart::DefaultStudyMaker() {
+const IChartStudyMaker*& DefaultChartStudyMaker() {
   static const IChartStudyMaker* maker = nullptr;
   return maker;
 }
+
+const IChartStudyMaker*& CCorvantiViewChart::DefaultStudyMaker() { return DefaultChartStudyMaker(); }
 
 IChartHost& CCorvantiViewChart::Host() const { return m_host ? *m_host : NullHost(); }
 
@@ -116,7 +119,8 @@ CCorvantiViewChart::CCorvantiViewChart()
       m_sites(NewPartSites(*this)),
       m_printer(std::make_unique<CChartPrinter>(*m_sites.printing)),
       m_exporter(std::make_unique<CChartExporter>(*m_sites.exporting)),
-      m_tools(std::make_unique<CChartViewTools>(*this, *m_sites.tools, *m_input)) {
+      m_tools(std::make_unique<CChartViewTools>(*this, *m_sites.tools, *m_input)),
+      m_templates(MakeChartTemplateCommands(*this)) {
   const CAppSettings& settings = AppSettings();
   for (int n = 0; n < kChartSeriesSlots; ++n) {
     const int32_t side = settings.m_chartSymbols[static_cast<size_t>(n)].nYScaleStyle;
@@ -157,7 +161,7 @@ CCorvantiViewChart::~CCorvantiViewChart() {
   m_ops = nullptr;
   SetLoadHost(nullptr);
   SetLiveHost(nullptr);
-  m_templateHost = nullptr;
+  SetTemplateHost(nullptr);
   m_input->selected = nullptr;
   CChartDataSource& source = DataSource();
   // A closed view must leave nothing behind that a late reply could reach.

@@ -23,6 +23,7 @@
 #include "chart/chart_print.h"
 #include "chart/chart_slots.h"
 #include "chart/chart_study.h"
+#include "chart/chart_study_view.h"
 #include "chart/chart_tool_view.h"
 #include "chart/chart_view_types.h"
 #include "history/core/timekey.h"
@@ -40,6 +41,7 @@ class CArchive;
 class CChartObjectArchive;
 struct CChartFileRecord;
 class IChartTemplateHost;
+class CChartTemplateCommands;
 struct CChartTemplateRecord;
 class CChartSpreadFormula;
 // The change flags of a live bar (as chart_live.h has them).
@@ -70,11 +72,20 @@ class CViewDataClient;
 class CChart;
 class CPriceBar;
 class CSymbolRecord;
+class CCorvantiViewChart;
+
+// The parts over the view, as their face files make them.
+std::unique_ptr<CChartTemplateCommands> MakeChartTemplateCommands(CCorvantiViewChart& view);
 
 // The view keeps its methods here; its state lives in parts of their own
 // files (panes and layout, loading, live updates, interaction, drawing
-// objects), so a change to one part compiles without the others.
-class CCorvantiViewChart final : public IChartToolView, public IChartPaneEditor, public IChartListCommands {
+// objects), so a change to one part compiles without the others. The
+// studies read the view through IChartStudyView, whose methods are the
+// view's own of the same names (final, so the view's own calls stay direct).
+class CCorvantiViewChart final : public IChartToolView,
+                                 public IChartPaneEditor,
+                                 public IChartListCommands,
+                                 public IChartStudyView {
  public:
   using CChartMark = ::CChartMark;
   using CValueCursor = CChartValueCursor;
@@ -466,7 +477,7 @@ class CCorvantiViewChart final : public IChartToolView, public IChartPaneEditor,
   IChartLoadHost& LoadHost() const;
   void SetLiveHost(IChartLiveHost* host);
   IChartLiveHost& LiveHost() const;
-  void SetTemplateHost(IChartTemplateHost* host) { m_templateHost = host; }
+  void SetTemplateHost(IChartTemplateHost* host);
   IChartTemplateHost& TemplateHost() const;
   int32_t m_requestFlagValue = 1;
   int32_t m_skipEndReset = 0;
@@ -1125,16 +1136,8 @@ class CCorvantiViewChart final : public IChartToolView, public IChartPaneEditor,
   void FailSeriesLoad(int n);
   void StopSlotLive(int n);
   void CancelSlotRequests(int n);
-  void LoadSessions(const CSymbolRecord& record, bool useToday);
   // In intraday mode the range is today's sessions, asked in one block.
   void TakeIntradayRange(int n);
-  // Puts the reply's bars from `from` down to its oldest in front of the
-  // series, each keyed by `adjust`, skipping any not older than its front;
-  // series 0's keys go to the front of the time axis.
-  void PrependOlderBars(int n, CPriceSeries& series, const CPriceSeries& reply, int32_t from,
-                        const std::function<CTimeKey(const CTimeKey&)>& adjust);
-  std::unique_ptr<CPriceSeries> NewLoadSeries(const CPriceSeries& reply) const;
-  std::string LoadText(int id, const std::string& symbol) const;
 
   // drawing state
   void DrawPaneLegendFor(CChartDC& dc, int pane, int32_t position, bool readout);
@@ -1195,7 +1198,8 @@ class CCorvantiViewChart final : public IChartToolView, public IChartPaneEditor,
 
   void StoreFile(CArchive& ar);
   void ApplyTemplateRecord(CChartTemplateRecord& record, bool chosen);
-  IChartTemplateHost* m_templateHost = nullptr;
+  std::unique_ptr<CChartTemplateCommands> m_templates;
+  friend class CChartTemplateSide;
   void ApplyFileRecord(CChartFileRecord& record);
   int32_t m_fileVersion = 8;
 };

@@ -1,4 +1,5 @@
 #include "chart/chart_view_input.h"
+#include "chart/chart_view.h"
 
 // The view's accessors of its interaction state.
 

@@ -9,7 +9,6 @@
 namespace {
 
 constexpr int kCmdLineColor = 33365;
-constexpr int kCmdExtendRight = 33425;
 constexpr int kCmdLineProperty = 33504;
 
 }  // namespace
@@ -44,5 +43,5 @@ bool CChartViewTools::OnToolPageCommand(int id, std::string& why) {
 
 bool IsExtendRightChecked(CChartToolArrays& tools, const void* selected) {
   const CChartTool* tool = tools.FindSelected(selected);
-  return tool && tool->GetOption(kCmdExtendRight) > 0;
+  return tool && tool->GetOption(CChartTool::kOptionExtendRight) > 0;
 }

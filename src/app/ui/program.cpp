@@ -25,7 +25,7 @@
 #include "app/ui/study_wiring.h"
 #include "chart/chart_intraday.h"
 #include "chart/chart_live.h"
-#include "chart/chart_view.h"
+#include "chart/chart_study.h"
 #include "chart/chart_view_input.h"
 #include "chart/chart_view_layout.h"
 #include "chart/ui/chart_data_wnd_ui.h"
@@ -286,7 +286,7 @@ class CProgramParts {
  public:
   CProgramParts()
       : m_viewHost(&GetViewHost()),
-        m_studyMaker(CCorvantiViewChart::DefaultStudyMaker()),
+        m_studyMaker(DefaultChartStudyMaker()),
         m_services(GetViewFrameServices()),
         m_monitorHost(&CCorvantiViewMonitor::GetHost()) {}
   ~CProgramParts() {
@@ -305,7 +305,7 @@ class CProgramParts {
     m_chartClass.reset();
     SetViewFrameServices(m_services);
     CChartViewWnd::SetCommandHandler(nullptr);
-    CCorvantiViewChart::DefaultStudyMaker() = m_studyMaker;
+    DefaultChartStudyMaker() = m_studyMaker;
     SetViewHost(m_viewHost);
     CCorvantiViewMonitor::SetHost(m_monitorHost);
   }

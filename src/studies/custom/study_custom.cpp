@@ -6,7 +6,6 @@
 #include <limits>
 
 #include "chart/chart_element.h"
-#include "chart/chart_view.h"
 #include "formula/tech_formula.h"
 #include "formula/tech_library.h"
 #include "history/series/price_series.h"
@@ -242,7 +241,7 @@ void CStudyCustom::Draw(CChartDC& dc) {
 }
 
 void CStudyCustom::DrawMarks(CChartDC& dc) {
-  const CCorvantiViewChart* view = GetView();
+  const IChartStudyView* view = GetView();
   if (!m_pChart || !view) return;
   const int32_t first = view->GetFirstVisibleBar();
   const int32_t last = view->GetLastVisibleBar();
@@ -333,13 +332,13 @@ int CStudyCustom::FindMark(int list, int32_t bar) const {
 }
 
 int CStudyCustom::GetFirstVisibleMark(int list) const {
-  const CCorvantiViewChart* view = GetView();
+  const IChartStudyView* view = GetView();
   if (!view || view->GetFirstVisibleBar() < 0) return 0;
   return FindMark(list, view->GetFirstVisibleBar()) - m_displacement;
 }
 
 int CStudyCustom::GetLastVisibleMark(int list) const {
-  const CCorvantiViewChart* view = GetView();
+  const IChartStudyView* view = GetView();
   if (!view || view->GetLastVisibleBar() < 0) return 0;
   return FindMark(list, view->GetLastVisibleBar()) - m_displacement;
 }
@@ -353,7 +352,7 @@ bool CStudyCustom::HitTest(CChartPoint point, int32_t bar) {
 
 int CStudyCustom::HitTest(CChartPoint point, int32_t bar, CStudy*& out) {
   if (const int hit = CStudy::HitTest(point, bar, out)) return hit;
-  const CCorvantiViewChart* view = GetView();
+  const IChartStudyView* view = GetView();
   if (!m_pChart || !view) return 0;
   const int side = view->GetSeriesScaleSide(0) == 11 ? 1 : 0;
   for (int list = 0; list < static_cast<int>(m_marks.size()); ++list) {

@@ -5,7 +5,6 @@
 #include <cstdint>
 
 #include "chart/chart_element.h"
-#include "chart/chart_view.h"
 #include "history/series/price_series.h"
 #include "platform/format.h"
 #include "platform/strings.h"
@@ -57,7 +56,7 @@ CStudy::CStudy(CChart* chart, CPriceSeries* series, int16_t seriesIndex) : CChar
 
 CStudy::~CStudy() = default;
 
-CCorvantiViewChart* CStudy::GetView() const { return m_pChart ? m_pChart->GetView() : nullptr; }
+IChartStudyView* CStudy::GetView() const { return m_pChart ? m_pChart->GetStudyView() : nullptr; }
 
 std::string CStudy::GetTitle() const { return LoadResString(kUnknownNameId); }
 
@@ -226,7 +225,7 @@ double CStudy::GetValueAt(int line, int32_t bar) const {
 }
 
 int CStudy::GetFirstVisibleIndex(int line) const {
-  const CCorvantiViewChart* view = GetView();
+  const IChartStudyView* view = GetView();
   if (!view || !IsStyleLine(line)) return 0;
   const int32_t first = view->GetFirstVisibleBar();
   if (first < 0) return 0;
@@ -240,7 +239,7 @@ int CStudy::GetFirstVisibleIndex(int line) const {
 int CStudy::GetLastVisibleIndex(int line) const {
   if (!IsStyleLine(line)) return -1;
   const int count = static_cast<int>(GetValues(line).size());
-  const CCorvantiViewChart* view = GetView();
+  const IChartStudyView* view = GetView();
   if (count - 1 < 0 || !view) return count - 1;
   int64_t last = view->GetLastVisibleBar();
   // Ichimoku's lead lines run into the empty right margin.

@@ -15,6 +15,7 @@
 
 #include "chart/chart_dc.h"
 #include "chart/chart_study.h"
+#include "chart/chart_study_view.h"
 #include "studies/framework/study_minder.h"
 #include "studies/framework/study_params.h"
 #include "studies/framework/study_types.h"
@@ -24,7 +25,6 @@ class CArchive;
 class CPriceBar;
 class CStudy;
 class CStudyParamData;
-class CCorvantiViewChart;
 
 // The notice window a firing alert shows. The study windows provide the
 // window; without them a study keeps the last notice text only.
@@ -184,7 +184,7 @@ class CStudy : public CChartStudy {
   CStudyMinderList& MinderItems() { return m_minderItems; }
   CMinderNoticeDlg* GetNoticeDlg() const { return m_pNoticeDlg.get(); }
   // The chart view of the study's element, or null.
-  CCorvantiViewChart* GetView() const;
+  IChartStudyView* GetView() const;
 
   // ---- line styles (line n from 0) ----
   // The colour through the palette; an index outside 0-27 is rewritten

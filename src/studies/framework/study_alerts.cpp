@@ -3,7 +3,6 @@
 #include <memory>
 #include <string>
 
-#include "chart/chart_view.h"
 #include "history/series/price_series.h"
 #include "platform/strings.h"
 #include "shell/alerts/alert_list.h"
@@ -95,7 +94,7 @@ void CStudy::CheckMinder() {
   if (m_minderItems.empty()) return;
   RegisterAlertStrings();
   BuildLineNames();
-  CCorvantiViewChart* view = GetView();
+  IChartStudyView* view = GetView();
   const std::string title = view ? view->GetTitleText() : std::string();
   const int priceLine = static_cast<int>(m_lineNames.size());
   const int lineCount = std::min<int>(m_lineCount, kStudyMaxLines);

@@ -10,7 +10,6 @@
 
 #include "chart/chart_column_line.h"
 #include "chart/chart_element.h"
-#include "chart/chart_view.h"
 #include "settings/app_settings.h"
 #include "shell/controls/color_palette.h"
 #include "studies/framework/study.h"
@@ -85,7 +84,7 @@ struct BarPaint {
 
 namespace {
 
-BarPaint BarPaintOf(const CStudyLineStyle& style, const CCorvantiViewChart* view) {
+BarPaint BarPaintOf(const CStudyLineStyle& style, const IChartStudyView* view) {
   BarPaint paint;
   if (style.barFlags & kBarsChartColours) {
     const CAppSettings& settings = AppSettings();
@@ -137,7 +136,7 @@ void CStudy::DrawLine(CChartDC& dc, int line) {
   if (!m_pChart || !IsLine(line)) return;
   if (line == 0) {
     DrawHorizonLines(dc);
-    const CCorvantiViewChart* view = GetView();
+    const IChartStudyView* view = GetView();
     if (view && view->GetSelectedObject() == static_cast<const CChartStudy*>(this)) DrawSelectionHandles(dc, 1);
   }
   const CStudyValueArray& values = GetValues(line);
@@ -290,7 +289,7 @@ void CStudy::DrawLastSegment(CChartDC& dc, int line) {
   const CStudyValueArray& values = GetValues(line);
   const size_t count = values.size();
   if (count < 2) return;
-  const CCorvantiViewChart* view = GetView();
+  const IChartStudyView* view = GetView();
   if (!view) return;
   const int styleIndex = GetStyleIndexOfLine(line);
   const CStudyLineStyle& style = GetStyle(styleIndex);
@@ -414,7 +413,7 @@ void CStudy::CalcMinMax() {
 
 void CStudy::HandOverRange(double minValue, double maxValue) {
   if (!m_pChart) return;
-  const CCorvantiViewChart* view = GetView();
+  const IChartStudyView* view = GetView();
   bool joined = false;
   if (view) {
     if (m_pChart->IsPriceChart()) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "chart/chart_view.h"
 #include "history/series/price_series.h"
 #include "settings/app_settings.h"
 
@@ -20,7 +19,7 @@ void CStudyBTF::Init() {
 }
 
 bool CStudyBTF::GetLegs(const CPriceSeries*& leg1, const CPriceSeries*& leg2) const {
-  const CCorvantiViewChart* view = GetView();
+  const IChartStudyView* view = GetView();
   if (!view) return false;
   leg1 = view->GetSeries(1);
   leg2 = view->GetSeries(2);

@@ -8,7 +8,6 @@
 
 #include "chart/chart_dc.h"
 #include "chart/chart_element.h"
-#include "chart/chart_view.h"
 #include "history/series/price_series.h"
 #include "platform/archive.h"
 #include "studies/framework/param_multi.h"
@@ -485,7 +484,7 @@ double CStudyBWAG::GetValueAt(int line, int32_t bar) const {
 }
 
 int32_t CStudyBWAG::ShiftedX(int line, int32_t bar) const {
-  const CCorvantiViewChart* view = GetView();
+  const IChartStudyView* view = GetView();
   const double spacing = view ? view->GetBarSpacing() : m_pChart->GetBarSpacing();
   return m_pChart->BarToX(bar) + static_cast<int32_t>(m_shifts[static_cast<size_t>(line)] * spacing);
 }
@@ -494,7 +493,7 @@ void CStudyBWAG::DrawLine(CChartDC& dc, int line) {
   if (!m_pChart || line < 0 || line >= 3) return;
   if (line == 0) {
     DrawHorizonLines(dc);
-    const CCorvantiViewChart* view = GetView();
+    const IChartStudyView* view = GetView();
     if (view && view->GetSelectedObject() == static_cast<const CChartStudy*>(this)) DrawSelectionHandles(dc, 1);
   }
   const CStudyValueArray& values = GetValues(line);

@@ -27,7 +27,8 @@
 #include <algorithm>
 #include <iterator>
 
-#include "chart/chart_view.h"
+#include "chart/chart_file.h"
+#include "chart/chart_host.h"
 #include "studies/framework/param_period.h"
 #include "studies/framework/param_std.h"
 #include "studies/framework/study_commands.h"
@@ -900,8 +901,8 @@ class CIndicatorStudyMaker final : public IChartStudyMaker {
 
 void InstallStudyFactory() {
   static const CIndicatorStudyMaker maker;
-  CCorvantiViewChart::DefaultStudyMaker() = &maker;
+  DefaultChartStudyMaker() = &maker;
   static const CStudyObjectArchive objects;
-  CCorvantiViewChart::ObjectArchive() = &objects;
+  InstalledChartObjectArchive() = &objects;
   InstallStudyReadout();
 }

@@ -6,7 +6,6 @@
 
 #include "chart/chart_dc.h"
 #include "chart/chart_element.h"
-#include "chart/chart_view.h"
 #include "history/series/price_series.h"
 #include "platform/archive.h"
 #include "platform/format.h"
@@ -169,7 +168,7 @@ void CStudyOHLP::OnLiveValue(const std::string& /*key*/, uint16_t fieldId, int /
   if (level >= 0 && ParseLevelText(value, parsed)) m_levels[static_cast<size_t>(level)].value = parsed;
   SetNeedRecalc(false);
   CalcMinMax();
-  if (CCorvantiViewChart* view = GetView()) view->Redraw(1);
+  if (IChartStudyView* view = GetView()) view->Redraw(1);
 }
 
 void CStudyOHLP::AddBar(const CPriceBar& /*bar*/, int32_t /*position*/) { CheckMinder(); }
@@ -195,7 +194,7 @@ void CStudyOHLP::Draw(CChartDC& dc) {
   double high = 0.0;
   const bool bounded = pivot_levels::SingleSideBounds(*this, low, high);
   if (!(Sum() > kEpsilon)) return;
-  const CCorvantiViewChart* view = GetView();
+  const IChartStudyView* view = GetView();
   if (view && view->GetSelectedObject() == this) DrawSelectionHandles(dc, 0);
   for (CPivotLevel& level : m_levels) {
     if (bounded && !(low < level.value && level.value < high)) continue;

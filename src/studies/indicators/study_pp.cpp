@@ -8,7 +8,6 @@
 
 #include "chart/chart_dc.h"
 #include "chart/chart_element.h"
-#include "chart/chart_view.h"
 #include "history/managers/history_manager.h"
 #include "history/series/bar_period.h"
 #include "history/series/price_series.h"
@@ -38,7 +37,7 @@ int LegendDecimals(double value) {
 
 bool SingleSideBounds(const CStudy& study, double& low, double& high) {
   const CChart* chart = study.GetChart();
-  const CCorvantiViewChart* view = study.GetView();
+  const IChartStudyView* view = study.GetView();
   if (!chart || !view) return false;
   const int16_t code = view->GetPaneSideCode(chart->GetPaneIndex());
   if (code != 10 && code != 11) return false;
@@ -51,7 +50,7 @@ bool SingleSideBounds(const CStudy& study, double& low, double& high) {
 void MergeRange(const CStudy& study, double maxValue, double minValue) {
   CChart* chart = study.GetChart();
   if (!chart) return;
-  const CCorvantiViewChart* view = study.GetView();
+  const IChartStudyView* view = study.GetView();
   const int c = study.GetScaleSide();
   const auto setExactly = [chart, maxValue, minValue](int side) {
     chart->SetMaxValue(side, maxValue);
@@ -355,7 +354,7 @@ void CStudyPP::OnHistory(CPriceSeries* series) {
   }
   StoreLevels(high, low, close);
   CalcMinMax();
-  if (CCorvantiViewChart* view = GetView()) view->Redraw(1);
+  if (IChartStudyView* view = GetView()) view->Redraw(1);
 }
 
 bool CStudyPP::RefreshLevels() {
@@ -393,14 +392,14 @@ void CStudyPP::AddBar(const CPriceBar& /*bar*/, int32_t /*position*/) {
     moved = RefreshLevels();
   }
   if (moved)
-    if (CCorvantiViewChart* view = GetView()) view->Redraw(0);
+    if (IChartStudyView* view = GetView()) view->Redraw(0);
   CheckMinder();
 }
 
 void CStudyPP::UpdateLastBar() {
   SendWaitingRequest();
   if (RefreshLevels())
-    if (CCorvantiViewChart* view = GetView()) view->Redraw(0);
+    if (IChartStudyView* view = GetView()) view->Redraw(0);
 }
 
 // ---- scale ----
@@ -437,7 +436,7 @@ int32_t CStudyPP::FindLevelStartX(int32_t count, CTimeKey serverTime, int32_t pe
   }
   CTimeKey startTime = serverTime;
   if (!FullyKnown(serverTime) || !startTime.SubtractDays(days)) return 0;
-  const CCorvantiViewChart* view = GetView();
+  const IChartStudyView* view = GetView();
   if (!view || !m_pChart) return 0;
   CTimeKey lastAxis;
   if (view->GetLastAxisTime(lastAxis) && startTime > lastAxis) startTime = lastAxis;
@@ -469,7 +468,7 @@ void CStudyPP::Draw(CChartDC& dc) {
   double high = 0.0;
   const bool bounded = pivot_levels::SingleSideBounds(*this, low, high);
   if (!(ShownSum() > kEpsilon)) return;
-  const CCorvantiViewChart* view = GetView();
+  const IChartStudyView* view = GetView();
   if (view && view->GetSelectedObject() == this) DrawSelectionHandles(dc, 0);
   m_startX = m_limit ? FindLevelStartX(m_limitCount, GetServerClock().userTime, m_periodKind) : 0;
   if (m_startX < 0) return;

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <vector>
 
-#include "chart/chart_view.h"
 #include "history/series/price_series.h"
 #include "platform/archive.h"
 #include "settings/app_settings.h"
@@ -50,7 +49,7 @@ void CStudySPD::SetPeriod(uint16_t period) {
 }
 
 const CPriceSeries* CStudySPD::GetLeg() const {
-  const CCorvantiViewChart* view = GetView();
+  const IChartStudyView* view = GetView();
   const CPriceSeries* leg = view ? view->GetSeries(1) : nullptr;
   return leg && leg->GetBarCount() > 0 ? leg : nullptr;
 }

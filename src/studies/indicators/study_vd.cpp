@@ -6,7 +6,6 @@
 
 #include "chart/chart_element.h"
 #include "chart/chart_format.h"
-#include "chart/chart_view.h"
 #include "history/series/price_series.h"
 #include "platform/archive.h"
 #include "settings/app_settings.h"
@@ -80,7 +79,7 @@ void CStudyVD::Compute(const CPriceBar* pending) {
     m_build = 1;
   }
   m_largest = 0.0;
-  const CCorvantiViewChart* view = GetView();
+  const IChartStudyView* view = GetView();
   if (!m_pSeries || !view) return;
   if (m_levelMemo.empty()) m_levelMemo.resize(size_t{1} << kMemoBits);
   const CTimeKey first = view->GetFirstVisibleKey();
@@ -109,7 +108,7 @@ void CStudyVD::UpdateLastBar() { Compute(nullptr); }
 // ---- placing ----
 
 int32_t CStudyVD::VolumeToX(double volume) const {
-  const CCorvantiViewChart* view = GetView();
+  const IChartStudyView* view = GetView();
   if (!m_pChart || !view) return 0;
   const CChartRect pane = view->GetPaneRect(0);
   const int32_t quarter = (pane.right - pane.left) / 4;
@@ -123,7 +122,7 @@ int32_t CStudyVD::VolumeToX(double volume) const {
 }
 
 int32_t CStudyVD::PriceToY(double price) const {
-  const CCorvantiViewChart* view = GetView();
+  const IChartStudyView* view = GetView();
   if (!m_pChart || !view) return 0;
   const int side = view->GetSeriesScaleSide(0) == 11 ? 1 : 0;
   return m_pChart->ValueToY(price * m_multiplier, side);
@@ -133,7 +132,7 @@ int32_t CStudyVD::PriceToY(double price) const {
 
 void CStudyVD::Draw(CChartDC& dc) {
   m_bars.clear();
-  const CCorvantiViewChart* view = GetView();
+  const IChartStudyView* view = GetView();
   if (m_table.empty() || !m_pChart || !view) return;
   m_bars.reserve(m_table.size());
   for (const auto& [level, volume] : m_table) m_bars.push_back({{}, level, volume});

@@ -11,7 +11,6 @@
 #include "chart/chart_element.h"
 #include "chart/chart_format.h"
 #include "chart/chart_price.h"
-#include "chart/chart_view.h"
 #include "history/series/price_series.h"
 #include "platform/archive.h"
 #include "platform/strings.h"
@@ -251,7 +250,7 @@ bool CStudyVolume::ColoursByDirection() const {
 bool CStudyVolume::VisibleBars(int32_t& first, int32_t& last) const {
   if (!m_pSeries) return false;
   const int32_t count = m_pSeries->GetBarCount();
-  const CCorvantiViewChart* view = GetView();
+  const IChartStudyView* view = GetView();
   first = std::max(view ? view->GetFirstVisibleBar() : 0, 0);
   last = std::min(view ? view->GetLastVisibleBar() : count - 1, count - 1);
   return first <= last;
@@ -447,7 +446,7 @@ void CStudyVolume::Draw(CChartDC& dc) {
     m_lastDrawn = q.back();
   }
   DrawHorizonLines(dc);
-  const CCorvantiViewChart* view = GetView();
+  const IChartStudyView* view = GetView();
   if (view && view->GetSelectedObject() == static_cast<const CChartStudy*>(this)) DrawSelectionHandles(dc, 1);
 }
 
@@ -459,7 +458,7 @@ void CStudyVolumeInterval::Draw(CChartDC& dc) {
 
 void CStudyVolume::DrawSelectionHandles(CChartDC& dc, int /*flag*/) {
   if (!m_pChart || !m_pSeries) return;
-  const CCorvantiViewChart* view = GetView();
+  const IChartStudyView* view = GetView();
   if (!view) return;
   const int32_t last = view->GetLastVisibleBar();
   if (last <= 0) return;
@@ -531,7 +530,7 @@ bool CStudyVolumeInterval::DrawLastPoints(CChartDC& dc) {
 }
 
 void CStudyVolume::DrawLastSegments(CChartDC& dc) {
-  const CCorvantiViewChart* view = GetView();
+  const IChartStudyView* view = GetView();
   if (!m_pChart || !view || !HasData()) return;
   int32_t first = 0;
   int32_t last = -1;
@@ -646,7 +645,7 @@ void CStudyVolume::CalcMinMax() {
     m_pChart->SetMinValue(side, low);
   };
   const int s = m_scaleSide;
-  const CCorvantiViewChart* view = GetView();
+  const IChartStudyView* view = GetView();
   if (view && m_pChart->IsPriceChart()) {
     const int c = view->GetSeriesScaleSide(0);
     if (s == 12) {
