@@ -14,10 +14,10 @@ constexpr int kCmdLineProperty = 33504;
 }  // namespace
 
 bool CChartViewTools::OnToolPageCommand(int id, std::string& why) {
-  if (id != kCmdLineColor && id != kCmdLineProperty && id != kCmdExtendRight) return false;
+  if (id != kCmdLineColor && id != kCmdLineProperty && id != CChartTool::kOptionExtendRight) return false;
   CChartToolArrays& tools = drawing;
   CChartTool* tool = tools.FindSelected(m_input.selected);
-  if (id == kCmdExtendRight) {
+  if (id == CChartTool::kOptionExtendRight) {
     if (!tool) return false;
     if (tool->GetFamily() != kToolFamilyFibonacci && tool->ToggleOption(id)) {
       m_site.Redraw(0);
