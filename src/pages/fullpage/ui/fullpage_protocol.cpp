@@ -3,7 +3,6 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPainter>
-#include <QPrinter>
 #include <QResizeEvent>
 #include <QSignalBlocker>
 
@@ -15,6 +14,7 @@
 #include "pages/fullpage/symbol_gadget.h"
 #include "pages/fullpage/text_page.h"
 #include "pages/fullpage/ui/fullpage_files.h"
+#include "pages/fullpage/ui/fullpage_painter.h"
 #include "pages/fullpage/ui/fullpage_view.h"
 #include "pages/fullpage/ui/gadget_dc.h"
 #include "pages/fullpage/ui/gadget_dialogs.h"
@@ -22,7 +22,6 @@
 #include "platform/ui/ui_text.h"
 #include "shell/ui/doc/corvanti_doc.h"
 #include "shell/ui/frame/corvanti_frame.h"
-#include "shell/ui/view/print_job.h"
 #include "shell/view/page_file.h"
 #include "store/common/run_state.h"
 

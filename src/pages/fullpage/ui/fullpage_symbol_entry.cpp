@@ -12,6 +12,7 @@
 #include "platform/strings.h"
 #include "platform/trim.h"
 #include "platform/ui/prompt.h"
+#include "shell/text_helpers.h"
 #include "shell/ui/view/corvanti_view.h"
 #include "shell/ui/view/view_host.h"
 #include "store/common/exchange_clock.h"
