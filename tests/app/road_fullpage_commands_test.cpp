@@ -111,7 +111,7 @@ TEST_F(FullPageCommandsRoadTest, ARelatedPageOpensFromThePopupInTheSameView) {
   CCorvantiViewFullpage* page =
       OpenPages({{"first.fpg", PageBytes("First", "00005")}, {"second.fpg", PageBytes("Second", "00700")}});
   ASSERT_NE(page, nullptr);
-  ASSERT_EQ(page->GetRelatedPages(), std::vector<std::string>{"Second~second.fpg"});
+  ASSERT_EQ(page->Menu().RelatedPages(), std::vector<std::string>{"Second~second.fpg"});
   ASSERT_TRUE(ChooseFromContextMenuAt(page, EmptySpot(*page), QStringLiteral("Second")));
   EXPECT_EQ(page->GetPageFileName(), "second.fpg");
   EXPECT_EQ(ActiveView(), page);

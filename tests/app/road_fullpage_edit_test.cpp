@@ -72,7 +72,7 @@ TEST_F(FullPageEditRoadTest, CtrlAltEEditsThePageAndTheWorkspaceKeepsTheEdit) {
   ASSERT_TRUE(page->IsPageEditMode());
   EXPECT_TRUE(Child()->EditBar()->isVisible());
   EXPECT_TRUE(Child()->IsEditMode());
-  CGadgetObjList& objects = const_cast<CGadgetObjList&>(page->Page().objects[page->CurrentLayout()]);
+  CGadgetObjList& objects = const_cast<CGadgetObjList&>(page->Page().objects[page->GadgetSite().CurrentLayout()]);
   const size_t count = objects.size();
 
   // Draw, then Static on the tool bar; a drag on the page makes a caption.
@@ -125,7 +125,7 @@ TEST_F(FullPageEditRoadTest, CtrlAltEEditsThePageAndTheWorkspaceKeepsTheEdit) {
       if (view->GetPageFileName() == "layout.fpg") restored = view;
     return restored != nullptr;
   }));
-  const CGadgetObjList& back = restored->Page().objects[restored->CurrentLayout()];
+  const CGadgetObjList& back = restored->Page().objects[restored->GadgetSite().CurrentLayout()];
   ASSERT_EQ(back.size(), count + 1);
   EXPECT_EQ(back.back()->m_name, "Made");
   EXPECT_EQ(back.back()->GetRect(), (CGadgetRect{400, 200, 520, 240}));

@@ -178,7 +178,7 @@ TEST_F(FullPageMouseRoadTest, AnItemObjectTipsTheCodeUnderTheMouseAndTheClickEnt
     page = dynamic_cast<CCorvantiViewFullpage*>(ActiveView());
     return page != nullptr && page->Page().IsObjectPage();
   }));
-  const auto& objects = page->Page().objects[page->CurrentLayout()];
+  const auto& objects = page->Page().objects[page->GadgetSite().CurrentLayout()];
   ASSERT_EQ(objects.size(), 2u);
   auto* entry = dynamic_cast<CGadgetSymbolObj*>(objects[0].get());
   auto* codes = dynamic_cast<CGadgetItemObj*>(objects[1].get());

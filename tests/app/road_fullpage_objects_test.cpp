@@ -133,7 +133,7 @@ TEST_F(FullPageObjectsRoadTest, AChartViewFollowsTheTypedSymbolAndAButtonShowsAn
   testsupport::GrabToPng(*page, "road_fullpage_objects_chart");
 
   // The button shows the hidden caption, and hides it again.
-  auto& objects = page->Page().objects[page->CurrentLayout()];
+  auto& objects = page->Page().objects[page->GadgetSite().CurrentLayout()];
   const CGadgetObj* hint = objects[2].get();
   const auto* button = dynamic_cast<const CGadgetButtonObj*>(objects[3].get());
   ASSERT_TRUE(hint->IsHidden());
@@ -189,7 +189,7 @@ TEST_F(FullPageObjectsRoadTest, AFittedPageStretchesToItsWindowAndClicksFollowTh
   EXPECT_NEAR(tall, 100 * sy, 2);
   EXPECT_EQ(shot.pixel(page->width() - 6, page->height() - 6), 0xFFFFFFFFu) << "no silver beside a fitted page";
 
-  auto& objects = page->Page().objects[page->CurrentLayout()];
+  auto& objects = page->Page().objects[page->GadgetSite().CurrentLayout()];
   const CGadgetObj* hint = objects[1].get();
   const auto* button = dynamic_cast<const CGadgetButtonObj*>(objects[2].get());
   ASSERT_NE(button, nullptr);
@@ -245,7 +245,7 @@ TEST_F(FullPageObjectsRoadTest, TheEditBarsViewButtonAndListToolsMakeThoseObject
     }
   ASSERT_TRUE(pressed);
   ASSERT_TRUE(page->IsPageEditMode());
-  const auto& objects = page->Page().objects[page->CurrentLayout()];
+  const auto& objects = page->Page().objects[page->GadgetSite().CurrentLayout()];
   const size_t count = objects.size();
   QAction* draw = Child()->EditBar()->FindCommand(kCmdEditSelectDrawTool);
   ASSERT_NE(draw, nullptr);

@@ -61,8 +61,8 @@ TEST_F(FullPageRoadTest, OpenFileShowsThePageAndAnOutOfDatePageIsFetchedAgain) {
   CCorvantiViewFullpage* page = nullptr;
   ASSERT_TRUE(Until([&] { return (page = ActivePage()) != nullptr; }));
   EXPECT_EQ(page->GetPageFileName(), "hkexs.fpg");
-  EXPECT_EQ(page->Page().texts[page->CurrentLayout()].title.rfind("Local", 0), 0u);
-  ASSERT_EQ(page->Page().objects[page->CurrentLayout()].size(), 40u);
+  EXPECT_EQ(page->Page().texts[page->GadgetSite().CurrentLayout()].title.rfind("Local", 0), 0u);
+  ASSERT_EQ(page->Page().objects[page->GadgetSite().CurrentLayout()].size(), 40u);
   const std::string png = testsupport::GrabToPng(*page, "road_fullpage_open");
   ASSERT_FALSE(png.empty());
   const QImage shot(QString::fromStdString(png));
@@ -80,7 +80,7 @@ TEST_F(FullPageRoadTest, TheQuickBarsSymbolGoesToThePageAndTheWorkspaceKeepsIt) 
   CCorvantiViewFullpage* page = nullptr;
   ASSERT_TRUE(Until([&] { return (page = ActivePage()) != nullptr; }));
   TypeIntoSymbolBox(QStringLiteral("700"));
-  auto* entry = dynamic_cast<CGadgetSymbolObj*>(page->Page().objects[page->CurrentLayout()][0].get());
+  auto* entry = dynamic_cast<CGadgetSymbolObj*>(page->Page().objects[page->GadgetSite().CurrentLayout()][0].get());
   ASSERT_NE(entry, nullptr);
   ASSERT_TRUE(Until([&] { return entry->m_actionSymbol == "700"; })) << entry->m_actionSymbol;
   EXPECT_EQ(page->GetSymbol(), "700       ");
@@ -94,8 +94,8 @@ TEST_F(FullPageRoadTest, TheQuickBarsSymbolGoesToThePageAndTheWorkspaceKeepsIt) 
     return restored != nullptr;
   }));
   // The workspace holds the page as it was shown, whatever the file became.
-  EXPECT_EQ(restored->Page().objects[restored->CurrentLayout()].size(), 40u);
-  EXPECT_EQ(restored->Page().texts[restored->CurrentLayout()].title.rfind("Local", 0), 0u);
+  EXPECT_EQ(restored->Page().objects[restored->GadgetSite().CurrentLayout()].size(), 40u);
+  EXPECT_EQ(restored->Page().texts[restored->GadgetSite().CurrentLayout()].title.rfind("Local", 0), 0u);
 }
 
 using testsupport::QuotePageBytes;

@@ -119,7 +119,7 @@ TEST_F(FullPageWarrantRoadTest, AShareOnTheWarrantPageOpensItsCopyOfThePageAndFi
   // warrant page opens its own copy.
   TypeIntoSymbolBox(QStringLiteral("H388"));
   ASSERT_TRUE(Until([&] { return page->GetPageFileName() == "hkexs_3.fpg"; }, 20000)) << page->GetPageFileName();
-  EXPECT_EQ(page->Page().texts[page->CurrentLayout()].title, "Exchange for warrants");
+  EXPECT_EQ(page->Page().texts[page->GadgetSite().CurrentLayout()].title, "Exchange for warrants");
 
   // The share's warrant list reaches the monitor, its last price the
   // monitor's reference price.
@@ -219,7 +219,7 @@ TEST_F(FullPageWarrantRoadTest, ACodeTypedOverAnEmptyPaneOpensThePageItsRecordNa
   CCorvantiViewFullpage* page = nullptr;
   ASSERT_TRUE(Until([&] { return (page = ActivePage()) != nullptr; }, 20000));
   EXPECT_EQ(page->GetPageFileName(), "hkexs.fpg");
-  EXPECT_EQ(page->Page().texts[page->CurrentLayout()].title, "Exchange");
+  EXPECT_EQ(page->Page().texts[page->GadgetSite().CurrentLayout()].title, "Exchange");
   testsupport::GrabToPng(*page, "road_fullpage_from_empty_pane");
 }
 

@@ -117,7 +117,7 @@ void CCorvantiViewFullpage::ApplyLanguage() {
     if (made) HideHelperWindows(0);
     m_nLanguage = language;
     if (made) HideHelperWindows(1);
-    for (auto& gadget : CurrentGadgets()) gadget->SetZoomPercent(m_page->zoomPercent);
+    for (auto& gadget : m_site->CurrentGadgets()) gadget->SetZoomPercent(m_page->zoomPercent);
     if (live) SubscribePage();
     SetViewModeDefault();
     if (GetViewMode() != 0)
@@ -131,8 +131,8 @@ void CCorvantiViewFullpage::ApplyLanguage() {
     // The old layout's embedded views go; the new layout's show when drawn.
     m_site->HideHostedViews();
     m_nLanguage = language;
-    m_page->showBrokerCurrent = m_page->showBroker[CurrentLayout()];
-    if (m_editing->Editor()) m_editing->Editor()->SetObjects(&CurrentObjects());
+    m_page->showBrokerCurrent = m_page->showBroker[m_site->CurrentLayout()];
+    if (m_editing->Editor()) m_editing->Editor()->SetObjects(&m_site->CurrentObjects());
     m_site->ApplyHostedLanguage();
     m_site->InvalidateView();
     if (live) SubscribePage();
@@ -163,27 +163,13 @@ void CCorvantiViewFullpage::SetZoomByPageName() {
 void CCorvantiViewFullpage::ToggleLayoutLanguage() {
   if (!HasEditingLayoutObjects() || !m_editing->Editor()) return;
   const int ui = GetUiLanguage();
-  m_nLanguage = CurrentLayout() == kLayoutChinese ? 1 : (ui != 1 ? ui : 2);
+  m_nLanguage = m_site->CurrentLayout() == kLayoutChinese ? 1 : (ui != 1 ? ui : 2);
   m_page->layoutEdited = m_nLanguage == 1 ? 1 : 0;
   // The history holds objects of the other layout's list: it ends here.
   m_editing->Editor()->EndEditing();
   PrepareEditing();
-  m_page->showBrokerCurrent = m_page->showBroker[CurrentLayout()];
+  m_page->showBrokerCurrent = m_page->showBroker[m_site->CurrentLayout()];
   m_site->InvalidateView();
-}
-
-void CCorvantiViewFullpage::PrintObjectPage(QPainter& painter, const QRect& rect) {
-  const CGadgetSize size = m_site->GetPageSize();
-  CGadgetSize logical = PrintLogicalSize(size.cx);
-  // A page larger than its class's size is fitted whole rather than cut off
-  // at the paper's edge.
-  logical.cx = std::max(logical.cx, size.cx);
-  logical.cy = std::max(logical.cy, size.cy);
-  painter.save();
-  painter.translate(rect.topLeft());
-  painter.scale(1.0 * rect.width() / logical.cx, 1.0 * rect.height() / logical.cy);
-  DrawPageForPrint(painter);
-  painter.restore();
 }
 
 void CCorvantiViewFullpage::OnViewActivated(bool, CCorvantiView* activated, CCorvantiView*) {

@@ -14,6 +14,7 @@
 
 #include "pages/fullpage/page_objects.h"
 #include "pages/fullpage/ui/fullpage_menu.h"
+#include "pages/fullpage/ui/fullpage_painter.h"
 #include "pages/fullpage/ui/fullpage_run_mouse.h"
 #include "pages/fullpage/ui/fullpage_view.h"
 #include "pages/fullpage/ui/gadget_dc.h"
@@ -63,7 +64,7 @@ void CCorvantiViewFullpage::OnCommandEditMode() {
     setCursor(Qt::ArrowCursor);
     m_nViewMode = 0;
     SetViewModeFull();
-    if (IsConnected()) OnOnline();
+    if (GetViewHost().IsConnected()) OnOnline();
   }
   GetViewHost().ShowGadgetBar(*this, m_bEditMode);
   m_site->InvalidateView();
@@ -110,7 +111,7 @@ bool CCorvantiViewFullpage::IsViewCommandChecked(int id) const {
   if (id == kCmdAllowEditing) return m_bEditMode;
   if (!m_editing->Editor() || !m_bEditMode) return false;
   if (id == kCmdEditGrid) return m_page->showGrid != 0;
-  if (id == kCmdEditLanguage) return CurrentLayout() == kLayoutChinese;
+  if (id == kCmdEditLanguage) return m_site->CurrentLayout() == kLayoutChinese;
   return m_editing->Editor()->IsCommandChecked(id);
 }
 
@@ -126,7 +127,7 @@ bool CCorvantiViewFullpage::OnViewCommand(int id) {
     return true;
   }
   if (id == kCmdFilePrint) {
-    OnFilePrint();
+    m_painter->PrintOnChosenPrinter();
     return true;
   }
   if (id >= kCmdMenuCopy && id <= kCmdMenuRedo) {
@@ -162,56 +163,4 @@ bool CCorvantiViewFullpage::OnViewCommand(int id) {
       return ran;
     }
   }
-}
-
-void CCorvantiViewFullpage::mouseReleaseEvent(QMouseEvent* event) {
-  if (HasEditingLayoutObjects() && m_editing->Editor() && event->button() == Qt::LeftButton) {
-    const QPoint at = event->position().toPoint();
-    m_editing->Editor()->OnLButtonUp(GadgetMouseFlags(event->modifiers()), {at.x(), at.y()});
-    m_runMouse->ReleaseLists(GadgetMouseFlags(event->modifiers()), DeviceToPagePoint({at.x(), at.y()}));
-    event->accept();
-    m_editing->RefreshEditBar();
-    return;
-  }
-  if (m_page->IsObjectPage() && !m_bEditMode && event->button() == Qt::LeftButton) {
-    const QPoint at = event->position().toPoint();
-    m_runMouse->OnLButtonUp(GadgetMouseFlags(event->modifiers()), {at.x(), at.y()});
-    event->accept();
-    return;
-  }
-  CCorvantiView::mouseReleaseEvent(event);
-}
-
-void CCorvantiViewFullpage::mouseMoveEvent(QMouseEvent* event) {
-  if (HasEditingLayoutObjects() && m_editing->Editor()) {
-    const QPoint at = event->position().toPoint();
-    m_editing->Editor()->OnMouseMove(GadgetMouseFlags(event->modifiers()), {at.x(), at.y()});
-    event->accept();
-    return;
-  }
-  if (m_page->IsObjectPage() && !m_bEditMode) {
-    const QPoint at = event->position().toPoint();
-    const unsigned held = (event->buttons() & Qt::LeftButton) ? CGadgetListObj::kLeftButton : 0u;
-    m_runMouse->OnMouseMove(GadgetMouseFlags(event->modifiers()) | held, {at.x(), at.y()});
-  } else if (!m_page->IsObjectPage()) {
-    const QPoint at = event->position().toPoint();
-    m_zoom.DragZoomedPage((event->buttons() & Qt::LeftButton) != 0, {at.x(), at.y()});
-  }
-  CCorvantiView::mouseMoveEvent(event);
-}
-
-void CCorvantiViewFullpage::mouseDoubleClickEvent(QMouseEvent* event) {
-  if (HasEditingLayoutObjects() && m_editing->Editor() && event->button() == Qt::LeftButton) {
-    const QPoint at = event->position().toPoint();
-    m_editing->Editor()->OnLButtonDblClk(GadgetMouseFlags(event->modifiers()), {at.x(), at.y()});
-    event->accept();
-    return;
-  }
-  if (m_page->IsObjectPage() && !m_bEditMode && event->button() == Qt::LeftButton) {
-    const QPoint at = event->position().toPoint();
-    m_runMouse->OnLButtonDblClk(GadgetMouseFlags(event->modifiers()), {at.x(), at.y()});
-    event->accept();
-    return;
-  }
-  CCorvantiView::mouseDoubleClickEvent(event);
 }

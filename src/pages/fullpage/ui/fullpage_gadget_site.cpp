@@ -88,6 +88,32 @@ CFullPageGadgetSite::~CFullPageGadgetSite() = default;
 
 int CFullPageGadgetSite::CurrentLayout() const { return LayoutOfLanguage(m_language); }
 
+CGadgetObjList& CFullPageGadgetSite::CurrentObjects() const { return m_page->objects[CurrentLayout()]; }
+
+CWindowGadgetList& CFullPageGadgetSite::CurrentGadgets() const { return m_page->ShownGadgets(m_language); }
+
+void CFullPageGadgetSite::PutItemMouseFirst() { m_view.installEventFilter(m_itemMouse.get()); }
+
+CGadgetSymbolObj* CFullPageGadgetSite::FindSymbolObject() {
+  if (m_entryObject != nullptr) return m_entryObject;
+  for (auto& object : CurrentObjects())
+    if (auto* symbol = dynamic_cast<CGadgetSymbolObj*>(object.get()); symbol && !symbol->IsHidden()) {
+      m_entryObject = symbol;
+      return symbol;
+    }
+  return nullptr;
+}
+
+CSymbolGadget* CFullPageGadgetSite::FindSymbolGadget() {
+  if (auto* known = dynamic_cast<CSymbolGadget*>(m_entryGadget)) return known;
+  for (auto& gadget : CurrentGadgets())
+    if (auto* symbol = dynamic_cast<CSymbolGadget*>(gadget.get()); symbol && !symbol->IsHidden()) {
+      m_entryGadget = symbol;
+      return symbol;
+    }
+  return nullptr;
+}
+
 // ---- the page ----
 
 CGadgetSize CFullPageGadgetSite::GetPageSize() const {

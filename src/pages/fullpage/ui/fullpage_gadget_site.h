@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "pages/fullpage/gadget_host.h"
+#include "pages/fullpage/page_file.h"
 #include "pages/fullpage/ui/fullpage_zoom.h"
 
 class CCorvantiView;
@@ -115,6 +116,20 @@ class CFullPageGadgetSite : public CGadgetHost {
   // The item gadget's own dialog.
   bool RunItemGadgetDialog(CItemGadget& gadget);
 
+  // ---- the shown layout ----
+  int CurrentLayout() const;
+  CGadgetObjList& CurrentObjects() const;
+  CWindowGadgetList& CurrentGadgets() const;
+  // The entry that takes typed keys and symbols from outside: the one kept,
+  // else the first shown one, which is kept from then on.
+  CGadgetSymbolObj* FindSymbolObject();
+  CSymbolGadget* FindSymbolGadget();
+
+  // The item areas see the window's mouse before the page's own input does
+  // (a filter installed later on the window runs first): called once the
+  // page's input is in place.
+  void PutItemMouseFirst();
+
   // ---- what the page keeps here ----
   // Where the page lies on the window: its zoom and scroll bars.
   CFullPageZoom& Zoom() const { return *m_zoom; }
@@ -140,8 +155,6 @@ class CFullPageGadgetSite : public CGadgetHost {
   }
 
  private:
-  int CurrentLayout() const;
-
   CCorvantiView& m_view;
   IFullPageGadgetOwner& m_owner;
   const std::unique_ptr<CFullPage>& m_page;

@@ -10,6 +10,7 @@
 #include "pages/fullpage/symbol_gadget.h"
 #include "pages/fullpage/text_export.h"
 #include "pages/fullpage/ui/float_fullpage_wnd.h"
+#include "pages/fullpage/ui/fullpage_intraday.h"
 #include "pages/fullpage/ui/fullpage_link_dialogs.h"
 #include "pages/fullpage/ui/fullpage_menu.h"
 #include "pages/fullpage/ui/fullpage_text_export.h"
@@ -42,14 +43,14 @@ void CCorvantiViewFullpage::OnDdeLink(bool askPart) {
   if (CGadgetProperties* item = m_menu->MenuItemGadget()) {
     field = item->GetProperty("UnifiedType");
     const std::string control = item->GetProperty("ControllingSymbol");
-    for (const auto& gadget : CurrentGadgets())
+    for (const auto& gadget : m_site->CurrentGadgets())
       if (gadget->GetKind() == kWindowGadgetSymbol && GadgetEqualNoCase(gadget->GetProperty("Name"), control)) {
         symbol = gadget->GetProperty("ActionSymbol");
         break;
       }
   } else if (CGadgetItemObj* object = m_menu->MenuItemObject()) {
     field = object->m_itemCode;
-    for (const auto& other : CurrentObjects()) {
+    for (const auto& other : m_site->CurrentObjects()) {
       const auto* entry = dynamic_cast<const CGadgetSymbolObj*>(other.get());
       if (entry && GadgetEqualNoCase(entry->m_name, object->m_controlSymbol)) {
         symbol = entry->m_actionSymbol;
@@ -111,56 +112,16 @@ CFloatFullpageWnd* CCorvantiViewFullpage::OnCopyToFloatWindow() {
   return window;
 }
 
-void CCorvantiViewFullpage::SetFloating(bool floating) {
-  m_bFloating = floating;
-  SetInFloatWnd(floating);
-}
+void CCorvantiViewFullpage::SetFloating(bool floating) { SetInFloatWnd(floating); }
 
 // ---- the intraday sheet ----
 
-CMonitorDetailTicks& CCorvantiViewFullpage::Intraday() {
-  if (!m_intraday) m_intraday = std::make_unique<CMonitorDetailTicks>();
-  return *m_intraday;
-}
+CMonitorDetailTicks& CCorvantiViewFullpage::Intraday() { return m_intraday->Sheet(); }
 
-void CCorvantiViewFullpage::OnCommandSheet() {
-  if (!IsConnected()) {
-    SetStatusText("Intraday Data needs a connection to the quote server.");
-    return;
-  }
-  const std::string shown(Trim(m_strPageSymbol));
-  if (!shown.empty()) m_strDataSymbol = m_strPageSymbol;
-  const std::string symbol(Trim(m_strDataSymbol));
-  if (symbol.empty()) {
-    SetStatusText("Enter a symbol in the page before asking for its intraday data.");
-    return;
-  }
-  CMonitorDetailTicks& intraday = Intraday();
-  if (!intraday.HasHost()) m_host.WireIntradaySheet(*this);
-  if (!FindSymbol(PadSymbol(symbol, false))) {
-    // The record comes back as the data symbol's answer.
-    RequestSymbol(PadSymbol(symbol, false), 0, kDataSymbolTag2);
-    SetStatusText("The symbol " + symbol + " is being looked up; ask for its intraday data again.");
-    return;
-  }
-  intraday.OnIntradayData(symbol);
-}
+void CCorvantiViewFullpage::OnCommandSheet() { m_intraday->ShowDataSymbol(); }
 
 void CCorvantiViewFullpage::OnSymbolNotice(CTickList* list) { Intraday().OnTicksReceived(list); }
 
 void CCorvantiViewFullpage::OnHistoryBars(uint16_t /*tag1*/, uint16_t /*tag2*/, CPriceBar* bar, int32_t, int32_t) {
   if (bar) Intraday().OnHistoryBars(*bar);
-}
-
-bool CCorvantiViewFullpage::RouteIntradayValue(uint16_t tag1, uint16_t tag2, uint16_t fieldId, int kind,
-                                               const std::string& value) {
-  if (tag1 == kQueueTag && tag2 == kQueueTag) {
-    Intraday().OnQueueField(value, fieldId);
-    return true;
-  }
-  if (tag1 == kIntradayTag && tag2 == 0) {
-    Intraday().AddDetailTick(value, kind);
-    return true;
-  }
-  return false;
 }

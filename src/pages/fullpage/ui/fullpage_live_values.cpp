@@ -592,7 +592,7 @@ void CFullPageLiveValues::OnObjectRecord(uint32_t tag1, uint16_t tag2, CSymbolRe
       if (!GadgetEqualNoCase(name, m_page->pageFileName) && !GadgetEqualNoCase(m_page->pageFileName, "Warrant.tab") &&
           OpenPageByName(name))
         return;
-    } else if (warrant && symbol == m_owner.FindSymbolObject() &&
+    } else if (warrant && symbol == m_site.FindSymbolObject() &&
                !GadgetEqualNoCase(m_page->pageFileName, "quote.fpg") && OpenPageByName("quote.fpg")) {
       return;
     }

@@ -39,7 +39,6 @@ class IFullPageLiveOwner {
   virtual std::string ApplyActionMask(CSymbolGadget& gadget, const std::string& input, bool roll) = 0;
   virtual std::string ExtractObjectMaskedSymbol(const CGadgetSymbolObj& object) const = 0;
   virtual std::string ExtractMaskedSymbol(const CSymbolGadget& gadget) const = 0;
-  virtual CGadgetSymbolObj* FindSymbolObject() = 0;
   virtual CSymbolGadget* FindSymbolGadget() = 0;
   virtual void ShowInViewObject(CGadgetViewObj& object, const std::string& symbol) = 0;
   // A value as the watcher gives it (history pages replay theirs).

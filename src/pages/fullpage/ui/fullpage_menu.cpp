@@ -24,6 +24,7 @@
 #include "shell/text_helpers.h"
 #include "shell/ui/bars/command_ui.h"
 #include "shell/ui/view/corvanti_view.h"
+#include "shell/ui/view/view_host.h"
 #include "store/common/run_state.h"
 
 namespace {
@@ -336,7 +337,7 @@ bool CFullPageMenu::IsLinkCommand(int id) {
 
 bool CFullPageMenu::IsLinkCommandEnabled(int id) const {
   switch (id) {
-    case kCmdIntradayData: return m_owner.IsConnected();
+    case kCmdIntradayData: return GetViewHost().IsConnected();
     case kCmdExportText:
     case kCmdOutputTextSettings: return Granted(kServiceDataExport);
     case kCmdGetDde:

@@ -49,7 +49,6 @@ class IFullPageMenuOwner {
   virtual int LoadTextPage(const std::string& bytes, const std::string& fileName, const std::string& startSymbol) = 0;
   virtual void GetPageCaption() = 0;
   virtual bool HasEditingLayoutObjects() const = 0;
-  virtual bool IsConnected() const = 0;
 };
 
 class CFullPageMenu {
@@ -139,6 +138,9 @@ class CFullPageMenu {
   // The page or the language changed: the items are gone.
   void ForgetHitGadget() { m_hitGadget = nullptr; }
   void ForgetContextObject() { m_contextObject = nullptr; }
+
+  // "title~file" of the pages the related-page commands open.
+  const std::vector<std::string>& RelatedPages() const { return m_relatedPages; }
 
  private:
   bool IsPageCommandEnabled(int id, bool& known) const;

@@ -26,7 +26,7 @@ void CCorvantiViewFullpage::ShowInViewObject(CGadgetViewObj& object, const std::
 // ---- the button action ----
 
 void CCorvantiViewFullpage::OnButtonAction(CGadgetButtonObj& button) {
-  auto& list = CurrentObjects();
+  auto& list = m_site->CurrentObjects();
   if (button.m_name.rfind("_cmd", 0) == 0) {
     for (auto& object : list) {
       auto* view = AsViewObj(object.get());

@@ -3,7 +3,6 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPainter>
-#include <QPrinter>
 #include <QResizeEvent>
 #include <QSignalBlocker>
 
@@ -15,6 +14,7 @@
 #include "pages/fullpage/symbol_gadget.h"
 #include "pages/fullpage/text_page.h"
 #include "pages/fullpage/ui/fullpage_files.h"
+#include "pages/fullpage/ui/fullpage_painter.h"
 #include "pages/fullpage/ui/fullpage_view.h"
 #include "pages/fullpage/ui/gadget_dc.h"
 #include "pages/fullpage/ui/gadget_dialogs.h"
@@ -22,95 +22,8 @@
 #include "platform/ui/ui_text.h"
 #include "shell/ui/doc/corvanti_doc.h"
 #include "shell/ui/frame/corvanti_frame.h"
-#include "shell/ui/view/print_job.h"
 #include "shell/view/page_file.h"
 #include "store/common/run_state.h"
-
-namespace {
-
-// A printed gadget's window: it exists, so the gadget draws itself on the
-// printer, and shows nothing on the screen.
-class CPrintGadgetWindow : public CGadgetWindow {
- public:
-  void Create(const CGadgetRect&) override { m_exists = true; }
-  bool Exists() const override { return m_exists; }
-  void MoveWindow(const CGadgetRect&) override {}
-  void Show() override {}
-  void Invalidate(bool) override {}
-  void TakeFocus() override {}
-  bool Destroy() override { return std::exchange(m_exists, false); }
-
- private:
-  bool m_exists = false;
-};
-
-// What a printed copy of a gadget sees of its page: the page's answers, at
-// its design size, with windows that never show.
-class CPrintGadgetHost : public CGadgetHost {
- public:
-  explicit CPrintGadgetHost(CGadgetHost& page) : m_page(page) {}
-  bool IsEditMode() const override { return false; }
-  int GetLanguage() const override { return m_page.GetLanguage(); }
-  CGadgetSize GetPageSize() const override { return m_page.GetPageSize(); }
-  int GetFontStep() const override { return m_page.GetFontStep(); }
-  std::string GetPageMarket() const override { return m_page.GetPageMarket(); }
-  void SetModified() override {}
-  CGadgetPoint PageToDevicePoint(CGadgetPoint p) const override { return p; }
-  CGadgetRect PageToDeviceRect(const CGadgetRect& r) const override { return r; }
-  CGadgetRect DeviceToPageRect(const CGadgetRect& r) const override { return r; }
-  void InvalidateDeviceRect(const CGadgetRect&) override {}
-  bool IsCoveredByView(const CGadgetObj&) const override { return false; }
-  std::string GetBrokerName(int number) const override { return m_page.GetBrokerName(number); }
-  void OnSymbolObjectSubmitted(CGadgetSymbolObj&) override {}
-  CGadgetRect GetClientRect() const override {
-    const CGadgetSize size = m_page.GetPageSize();
-    return {0, 0, size.cx, size.cy};
-  }
-  bool GetFrameClientRect(CGadgetRect&) const override { return false; }
-  bool IsFitted() const override { return false; }
-  int GetFrameBorder() const override { return m_page.GetFrameBorder(); }
-  CGadgetPoint GetScrollPosition() const override { return {}; }
-  CGadgetRect PageToClientRect(const CGadgetRect& r) const override { return r; }
-  bool IsReadingOldForm() const override { return false; }
-  void InvalidateView() override {}
-  std::unique_ptr<CGadgetWindow> CreateGadgetWindow(CGadgetProperties&) override {
-    return std::make_unique<CPrintGadgetWindow>();
-  }
-  bool IsPinYinInput() const override { return false; }
-  void ForwardChar(int) override {}
-  void ForwardKeyUp(int) override {}
-  void OnGadgetSymbolEntered(CGadgetProperties&, bool) override {}
-  void SetSymbolEntryGadget(CGadgetProperties*) override {}
-
- private:
-  CGadgetHost& m_page;
-};
-
-// A gadget copied through its archive form; null when it cannot be.
-std::unique_ptr<CGadgetProperties> CopyGadgetForPrint(CGadgetProperties& gadget, CGadgetHost& host) {
-  std::unique_ptr<CGadgetProperties> copy = CreateWindowGadget(gadget.GetKind());
-  if (!copy) return nullptr;
-  try {
-    CArchive out;
-    gadget.Serialize(out);
-    CArchive in(out.GetBuffer());
-    copy->SetOwnerView(&host);
-    copy->Serialize(in);
-  } catch (const std::exception&) {
-    return nullptr;
-  }
-  copy->SetBackgroundColor(0xFFFFFF);
-  copy->SetForegroundColor(0);
-  copy->SetLabelColor(0);
-  copy->SetLiveFlag(true);
-  copy->SetValue(gadget.GetProperty("Value"));
-  copy->Place(&host, copy->GetDesignRect());
-  copy->InitProperties();
-  copy->MoveTo(copy->GetDesignRect());
-  return copy;
-}
-
-}  // namespace
 
 int CCorvantiViewFullpage::LoadTextPage(const std::string& bytes, const std::string& fileName,
                                         const std::string& startSymbol) {
@@ -199,40 +112,10 @@ void CCorvantiViewFullpage::DecreaseFont() {
   update();
 }
 
-void CCorvantiViewFullpage::DrawPageForPrint(QPainter& painter) {
-  const CGadgetSize size = m_site->GetPageSize();
-  painter.fillRect(QRect(0, 0, size.cx, size.cy), Qt::white);
-  CQtGadgetDC dc(painter, m_nLanguage, true);
-  if (m_page->IsObjectPage()) {
-    for (auto& object : CurrentObjects()) object->Draw(dc);
-    return;
-  }
-  CPrintGadgetHost host(*m_site);
-  for (auto& gadget : CurrentGadgets())
-    if (std::unique_ptr<CGadgetProperties> copy = CopyGadgetForPrint(*gadget, host)) {
-      copy->Draw(dc);
-      copy->DestroyGadgetWindow();
-    }
-}
-
 void CCorvantiViewFullpage::OnPrint(QPainter& painter, const QRect& pageRect, int page) {
   QRect rect = pageRect;
   PrintHeader(painter, rect, QStringLiteral("Full Page"), page);
-  const CGadgetSize size = m_site->GetPageSize();
-  if (size.cx <= 0 || size.cy <= 0 || rect.width() <= 0 || rect.height() <= 0) return;
-  if (m_page->IsObjectPage()) {
-    PrintObjectPage(painter, rect);
-    return;
-  }
-  // The page below a margin, fitted to the printable width and height.
-  const int top = m_page->IsObjectPage() ? 0 : std::min(rect.height() / 10, 150);
-  const double scale = std::min(1.0 * rect.width() / size.cx, 1.0 * std::max(1, rect.height() - top) / size.cy);
-  if (!(scale > 0.0)) return;
-  painter.save();
-  painter.translate(rect.left(), rect.top() + top);
-  painter.scale(scale, scale);
-  DrawPageForPrint(painter);
-  painter.restore();
+  m_painter->PrintPage(painter, rect);
 }
 
 bool CCorvantiViewFullpage::CopyPageFrom(CCorvantiViewFullpage& source) {
@@ -263,11 +146,6 @@ bool CCorvantiViewFullpage::EditGadgetProperties(CGadgetProperties& gadget) {
   const bool shown = gadget.EditProperties() != 0 || gadget.ShowPropertyList() != 0;
   update();
   return shown;
-}
-
-void CCorvantiViewFullpage::OnFilePrint() {
-  QPrinter printer(QPrinter::HighResolution);
-  if (ChoosePrinter(this, printer)) PrintView(printer);
 }
 
 void CCorvantiViewFullpage::GetCaption() {

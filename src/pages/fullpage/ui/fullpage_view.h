@@ -26,17 +26,20 @@
 #include "pages/fullpage/ui/fullpage_editing.h"
 #include "pages/fullpage/ui/fullpage_gadget_site.h"
 #include "pages/fullpage/ui/fullpage_host.h"
+#include "pages/fullpage/ui/fullpage_input.h"
+#include "pages/fullpage/ui/fullpage_intraday.h"
 #include "pages/fullpage/ui/fullpage_live_values.h"
 #include "pages/fullpage/ui/fullpage_menu.h"
 #include "pages/fullpage/ui/fullpage_session_dialogs.h"
+#include "pages/fullpage/ui/fullpage_symbol_entry.h"
 #include "pages/monitor/detail_ticks.h"
 #include "shell/ui/view/corvanti_view.h"
 
-class CGadgetTextCache;
 class CFloatFullpageWnd;
 class CGadgetButtonObj;
 class CGadgetViewObj;
 class CFullPageFiles;
+class CFullPagePainter;
 class CFullPageRunMouse;
 class CFullPageTextExport;
 class CGadgetSymbolObj;
@@ -46,6 +49,8 @@ class CSymbolRecord;
 
 class CCorvantiViewFullpage : public CCorvantiView,
                               private IFullPageGadgetOwner,
+                              private IFullPageInputOwner,
+                              private IFullPageEntryOwner,
                               private IFullPageLiveOwner,
                               private IFullPageMenuOwner {
   Q_OBJECT
@@ -53,7 +58,7 @@ class CCorvantiViewFullpage : public CCorvantiView,
  public:
   static constexpr const char* kClassName = "CCorvantiViewFullpage";
   // The page's own subscription tags.
-  static constexpr uint16_t kDataSymbolTag2 = 1;
+  static constexpr uint16_t kDataSymbolTag2 = CFullPageIntraday::kDataSymbolTag2;
   // Both tags of the odd-lot and the auction dialog's subscriptions.
   static constexpr uint16_t kOddLotTag = CFullPageSessionDialogs::kOddLotTag;
   static constexpr uint16_t kAuctionTag = CFullPageSessionDialogs::kAuctionTag;
@@ -86,7 +91,6 @@ class CCorvantiViewFullpage : public CCorvantiView,
   void GetCaption() override;
   // File > Print (57607): the page on the chosen printer.
   static constexpr int kCmdFilePrint = 57607;
-  void OnFilePrint();
   // The Edit menu's commands while a page is edited.
   static constexpr int kCmdMenuCopy = CFullPageEditing::kCmdMenuCopy;
   static constexpr int kCmdMenuCut = CFullPageEditing::kCmdMenuCut;
@@ -134,13 +138,12 @@ class CCorvantiViewFullpage : public CCorvantiView,
                            const std::string& startSymbol) override;
   // The page as read (tests and the commands of later parts).
   const CFullPage& Page() const { return *m_page; }
-  int CurrentLayout() const { return LayoutOfLanguage(m_nLanguage); }
   void SetEditMode(bool on);
 
   // ---- editing an object page ----
   // Ctrl+Alt+E (11100): edit mode on or off, for an object page alone in
   // its tab; the main menu bar gets the Edit menu while it lasts.
-  void OnCommandEditMode();
+  void OnCommandEditMode() override;
   // The editor, its Edit menu, keys and clipboard.
   CFullPageEditing& Editing() const { return *m_editing; }
   // Makes the undo history and the editing tools when missing.
@@ -170,16 +173,12 @@ class CCorvantiViewFullpage : public CCorvantiView,
   std::string ApplyActionMask(CSymbolGadget& gadget, const std::string& input, bool roll) override;
   std::string ExtractObjectMaskedSymbol(const CGadgetSymbolObj& object) const override;
   std::string ExtractMaskedSymbol(const CSymbolGadget& gadget) const override;
-  CGadgetSymbolObj* FindSymbolObject() override;
   CSymbolGadget* FindSymbolGadget() override;
   CGadgetProperties* FindGadgetByName(const std::string& name) const { return m_site->FindGadgetByName(name); }
   CGadgetObj* GetObjectAt(size_t index) const override;
   // "title~file" of the program folder's pages with this page's
   // description (the related-page commands open them).
   void BuildRelatedPages();
-  const std::vector<std::string>& GetRelatedPages() const { return m_relatedPages; }
-  // Whether a symbol is being entered from outside.
-  bool IsEntering() const { return m_bEntering; }
 
   // The page painted at its own size (run mode or the edit grid).
   QImage RenderPage();
@@ -201,13 +200,13 @@ class CCorvantiViewFullpage : public CCorvantiView,
   void UpdateRacingValue(int tag1, int kind, const std::string& value);
   void FlushDeferredUpdates();
   void ResetDeferredQueue();
-  void PageHistoryLists(bool pageUp);
+  void PageHistoryLists(bool pageUp) override;
   void OnHistoryData(uint16_t tag1, uint16_t tag2, CPriceSeries* series) override;
 
   // ---- program links, copies, intraday sheet (fullpage_links.cpp) ----
   // The page's own tags: the data symbol's transactions and its queue.
-  static constexpr uint16_t kIntradayTag = 9876;
-  static constexpr uint16_t kQueueTag = 48879;
+  static constexpr uint16_t kIntradayTag = CFullPageIntraday::kIntradayTag;
+  static constexpr uint16_t kQueueTag = CFullPageIntraday::kQueueTag;
   // Export to Text File: starts or stops the timed text export.
   void OnExportCommand() override;
   // Export Fullpage Setting (33259, the main menu's): the export's interval;
@@ -227,14 +226,11 @@ class CCorvantiViewFullpage : public CCorvantiView,
   CFloatFullpageWnd* OnCopyToFloatWindow() override;
   // A view hosted by a floating window: it hears the connection itself.
   void SetFloating(bool floating);
-  bool IsFloating() const { return m_bFloating; }
   // Intraday Data: the data symbol's transactions in the intraday sheet.
   void OnCommandSheet() override;
   CMonitorDetailTicks& Intraday() override;
   void OnSymbolNotice(CTickList* list) override;
   void OnHistoryBars(uint16_t tag1, uint16_t tag2, CPriceBar* bar, int32_t a, int32_t b) override;
-  // The intraday sheet's own values (transactions, queue); false for others.
-  bool RouteIntradayValue(uint16_t tag1, uint16_t tag2, uint16_t fieldId, int kind, const std::string& value);
 
   // ---- the objects' and gadgets' host (fullpage_gadget_site.cpp) ----
   // Every object and gadget of the page is owned by the site.
@@ -279,9 +275,6 @@ class CCorvantiViewFullpage : public CCorvantiView,
   CGadgetProperties* HitGadget(int x, int y);
   // Edit-mode "Chinese Version": the other language's layout is edited.
   void ToggleLayoutLanguage() override;
-  // An object page on paper: mapped onto the logical size of its width
-  // class, stretched to the printable rectangle.
-  void PrintObjectPage(QPainter& painter, const QRect& rect);
   // ---- the item gadget's context menu and the browsing dialogs ----
   // The page menu over a gadget; a non-empty symbol text becomes the page's
   // symbol first.
@@ -291,14 +284,7 @@ class CCorvantiViewFullpage : public CCorvantiView,
   void ShowObjectBrowser() { m_editing->ShowObjectBrowser(); }
 
  protected:
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
-  void mouseMoveEvent(QMouseEvent* event) override;
-  void mouseDoubleClickEvent(QMouseEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
-  void keyReleaseEvent(QKeyEvent* event) override;
-  void paintEvent(QPaintEvent* event) override;
   // The page's dialogs show only while the page is the active view.
   void OnViewActivated(bool activate, CCorvantiView* activated, CCorvantiView* deactivated) override;
 
@@ -315,36 +301,23 @@ class CCorvantiViewFullpage : public CCorvantiView,
   // `workOutSymbols`: the symbol gadgets' shown and action symbols are
   // worked out again (a text page's reader did that already).
   void InstallPage(std::unique_ptr<CFullPage> page, const std::string& startSymbol, bool workOutSymbols = true);
-  // The page drawn for a printer: gadgets from copies in print colours.
-  void DrawPageForPrint(QPainter& painter);
   void PrepareObjectPage(const std::string& startSymbol);
-  bool IsConnected() const override;
   void SubscribePage();
   void UnsubscribePage();
-  // The symbol entry worked out `action`: the page's symbols follow it.
-  void TakeEntrySymbol(const std::string& action);
   // `parts`, when given, are the pieces of `clip` that need drawing.
   // `mapping` places the page on the target (RenderPage: its own size).
   void DrawObjectPage(QPainter& painter, const QRect& clip, const QRegion& parts = QRegion(),
                       const CObjectPageMapping& mapping = CObjectPageMapping());
-  CGadgetObjList& CurrentObjects() { return m_page->objects[CurrentLayout()]; }
-  CWindowGadgetList& CurrentGadgets() { return m_page->ShownGadgets(m_nLanguage); }
 
   std::unique_ptr<CFullPage> m_page;
   int m_nLanguage = 1;
   bool m_bEditMode = false;
-  bool m_bEntering = false;
   bool m_bGadgetWindowsMade = false;
   bool m_bStarted = false;
   std::string m_strSymbol;
   std::string m_strPageSymbol;
   std::string m_strDataSymbol;
   std::vector<std::string> m_relatedPages;
-  QImage m_picture;
-  // The fonts and texts the page's paints share (made at the first paint).
-  std::unique_ptr<CGadgetTextCache> m_textCache;
-  // The part of the window being painted (empty outside a paint event).
-  QRegion m_paintRegion;
 
   // ---- the parts that do the work behind the face ----
   std::unique_ptr<CFullPageFiles> m_files;
@@ -352,8 +325,10 @@ class CCorvantiViewFullpage : public CCorvantiView,
   std::unique_ptr<CFullPageLiveValues> m_live;
   std::unique_ptr<CFullPageEditing> m_editing;
   std::unique_ptr<CFullPageMenu> m_menu;
-  bool m_bFloating = false;
-  std::unique_ptr<CMonitorDetailTicks> m_intraday;
+  std::unique_ptr<CFullPagePainter> m_painter;
+  std::unique_ptr<CFullPageSymbolEntry> m_entry;
+  std::unique_ptr<CFullPageInput> m_input;
+  std::unique_ptr<CFullPageIntraday> m_intraday;
   // The parts above hold it only for their calls: it goes first.
   std::unique_ptr<CFullPageSessionDialogs> m_dialogs;
 };

@@ -89,7 +89,7 @@ class FullPageCommandsTest : public ::testing::Test {
     page.texts[kLayoutEnglish].market = market;
     view.resize(800, 500);
   }
-  CGadgetObj* Obj(size_t i) { return view.Page().objects[view.CurrentLayout()][i].get(); }
+  CGadgetObj* Obj(size_t i) { return view.Page().objects[view.GadgetSite().CurrentLayout()][i].get(); }
 
   UiLanguageScope english{1};
   View view;
@@ -242,11 +242,11 @@ TEST_F(FullPageCommandsTest, ApplyLanguageSwitchesTheLayoutAndDropsTheDialogsOnl
   const CGadgetObj* english = Obj(1);
   view.ApplyLanguage();
   EXPECT_NE(view.SessionDialogs().OddLotDialog(), nullptr) << "the same language changes nothing";
-  EXPECT_EQ(view.CurrentLayout(), kLayoutEnglish);
+  EXPECT_EQ(view.GadgetSite().CurrentLayout(), kLayoutEnglish);
   UiLanguageScope chinese(3);
   view.ApplyLanguage();
   EXPECT_EQ(view.SessionDialogs().OddLotDialog(), nullptr);
-  EXPECT_EQ(view.CurrentLayout(), kLayoutChinese);
+  EXPECT_EQ(view.GadgetSite().CurrentLayout(), kLayoutChinese);
   EXPECT_NE(Obj(1), english);
   EXPECT_EQ(Obj(1), view.Page().objects[kLayoutChinese][1].get());
 }
@@ -260,15 +260,15 @@ TEST(FullPageRelatedPages, APageOfTheSameDescriptionOpensFromThePopup) {
   view.resize(800, 500);
   ASSERT_TRUE(view.OpenObjectPage(home.Path() / "first.fpg", true));
   view.TakeFileName("first.fpg");
-  ASSERT_EQ(view.GetRelatedPages(), std::vector<std::string>{"Second~second.fpg"});
+  ASSERT_EQ(view.Menu().RelatedPages(), std::vector<std::string>{"Second~second.fpg"});
   MenuCapture menu(View::kCmdRelatedFirst);
   RightClick(&view, testsupport::PageToWindow(view, 600, 400));
   const size_t at = menu.IndexOf("[Related Fullpage");
   ASSERT_LT(at + 2, menu.lines.size());
   EXPECT_EQ(menu.lines[at + 1], "33700");
   EXPECT_EQ(view.GetPageFileName(), "second.fpg");
-  EXPECT_EQ(view.Page().objects[view.CurrentLayout()].size(), 4u);
-  EXPECT_EQ(view.GetRelatedPages(), std::vector<std::string>{"First~first.fpg"});
+  EXPECT_EQ(view.Page().objects[view.GadgetSite().CurrentLayout()].size(), 4u);
+  EXPECT_EQ(view.Menu().RelatedPages(), std::vector<std::string>{"First~first.fpg"});
 }
 
 TEST(FullPageRelatedPages, ABrokenRelatedPageKeepsTheShownOne) {
@@ -281,10 +281,10 @@ TEST(FullPageRelatedPages, ABrokenRelatedPageKeepsTheShownOne) {
   View view;
   ASSERT_TRUE(view.OpenObjectPage(home.Path() / "first.fpg", true));
   view.TakeFileName("first.fpg");
-  ASSERT_EQ(view.GetRelatedPages().size(), 1u);
+  ASSERT_EQ(view.Menu().RelatedPages().size(), 1u);
   EXPECT_TRUE(view.Menu().OpenRelatedPage(0));
   EXPECT_EQ(view.GetPageFileName(), "first.fpg");
-  EXPECT_EQ(view.Page().objects[view.CurrentLayout()].size(), 2u);
+  EXPECT_EQ(view.Page().objects[view.GadgetSite().CurrentLayout()].size(), 2u);
   EXPECT_FALSE(view.Menu().OpenRelatedPage(1)) << "past the list";
 }
 
@@ -295,7 +295,7 @@ namespace CV_TEST_NS {
 // The printed width of the sample page's first row of objects (page units
 // 8 to 305) on paper 2048 pixels wide, measured along its middle.
 int PrintedRowWidth(View& view, CGadgetSize pageSize) {
-  const_cast<CFullPage&>(view.Page()).pageSize[view.CurrentLayout()] = pageSize;
+  const_cast<CFullPage&>(view.Page()).pageSize[view.GadgetSite().CurrentLayout()] = pageSize;
   QImage paper(2048, 1536, QImage::Format_RGB32);
   paper.fill(Qt::white);
   {
@@ -408,7 +408,7 @@ TEST_F(FullPageCommandsTest, ChineseVersionEditsTheOtherLayoutUntilEditModeEnds)
   EXPECT_TRUE(view.IsCommandEnabled(View::kCmdGridSettings));
 
   ASSERT_TRUE(view.OnCommand(kCmdEditLanguage));
-  EXPECT_EQ(view.CurrentLayout(), kLayoutChinese);
+  EXPECT_EQ(view.GadgetSite().CurrentLayout(), kLayoutChinese);
   EXPECT_TRUE(view.IsCommandChecked(kCmdEditLanguage));
   EXPECT_EQ(view.Editing().Editor()->GetObjects(), &view.Page().objects[kLayoutChinese]);
   // A drag-free edit of the Chinese layout: delete its first caption.
@@ -418,11 +418,11 @@ TEST_F(FullPageCommandsTest, ChineseVersionEditsTheOtherLayoutUntilEditModeEnds)
   EXPECT_EQ(view.Page().objects[kLayoutEnglish].size(), 6u);
 
   ASSERT_TRUE(view.OnCommand(kCmdEditLanguage));
-  EXPECT_EQ(view.CurrentLayout(), kLayoutEnglish);
+  EXPECT_EQ(view.GadgetSite().CurrentLayout(), kLayoutEnglish);
   EXPECT_FALSE(view.Editing().Editor()->CanUndo()) << "the other layout's history is not replayed here";
   view.OnCommand(kCmdEditLanguage);
   view.OnCommandEditMode();
-  EXPECT_EQ(view.CurrentLayout(), kLayoutEnglish) << "run mode shows the interface language's layout";
+  EXPECT_EQ(view.GadgetSite().CurrentLayout(), kLayoutEnglish) << "run mode shows the interface language's layout";
 }
 
 }  // namespace CV_TEST_NS

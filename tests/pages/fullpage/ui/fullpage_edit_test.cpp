@@ -92,7 +92,9 @@ class FullPageEditTest : public ::testing::Test {
     ASSERT_TRUE(view.IsPageEditMode());
     ASSERT_NE(view.Editing().Editor(), nullptr);
   }
-  CGadgetObjList& Objects() { return const_cast<CGadgetObjList&>(view.Page().objects[view.CurrentLayout()]); }
+  CGadgetObjList& Objects() {
+    return const_cast<CGadgetObjList&>(view.Page().objects[view.GadgetSite().CurrentLayout()]);
+  }
   CGadgetObj* Obj(size_t i) { return Objects()[i].get(); }
   CGadgetEditor& Editor() { return *view.Editing().Editor(); }
   // A page point on the window.
@@ -193,7 +195,7 @@ TEST_F(FullPageEditTest, CopyAndPasteGoThroughTheClipboardAndABrokenBlobAddsNoth
   other.OnCommandEditMode();
   ASSERT_TRUE(other.IsViewCommandEnabled(kCmdEditPaste));
   SendKey(&other, Qt::Key_V, Qt::ControlModifier);
-  const CGadgetObjList& pasted = other.Page().objects[other.CurrentLayout()];
+  const CGadgetObjList& pasted = other.Page().objects[other.GadgetSite().CurrentLayout()];
   ASSERT_EQ(pasted.size(), 4u);
   EXPECT_EQ(pasted[2]->GetRect(), Obj(21)->GetRect());
   EXPECT_EQ(pasted[3]->GetKind(), kGadgetKindItem);
@@ -205,7 +207,7 @@ TEST_F(FullPageEditTest, CopyAndPasteGoThroughTheClipboardAndABrokenBlobAddsNoth
   broken->setData(QString::fromLatin1(kGadgetClipboardType), whole.left(whole.size() / 2 + 40));
   QGuiApplication::clipboard()->setMimeData(broken);
   other.PasteObjects();
-  EXPECT_EQ(other.Page().objects[other.CurrentLayout()].size(), 5u) << "only the first, read whole";
+  EXPECT_EQ(other.Page().objects[other.GadgetSite().CurrentLayout()].size(), 5u) << "only the first, read whole";
 }
 
 TEST_F(FullPageEditTest, CommandsOfTheEditBarFollowTheSelection) {
@@ -369,9 +371,9 @@ TEST_F(FullPageEditTest, PagePropertyPresetsFixTheSizeAndOkStoresIt) {
   });
   ASSERT_TRUE(view.OnViewCommand(kCmdPageProperty));
   EXPECT_EQ(answer.title, "Page Property");
-  EXPECT_EQ(view.Page().texts[view.CurrentLayout()].title, "Renamed");
+  EXPECT_EQ(view.Page().texts[view.GadgetSite().CurrentLayout()].title, "Renamed");
   EXPECT_EQ(view.GadgetSite().GetPageSize(), (CGadgetSize{390, 210}));
-  EXPECT_EQ(view.Page().sizePreset[view.CurrentLayout()], 4);
+  EXPECT_EQ(view.Page().sizePreset[view.GadgetSite().CurrentLayout()], 4);
 }
 
 }  // namespace CV_TEST_NS

@@ -74,7 +74,7 @@ class FullPageLinks : public ::testing::Test {
   }
   void TearDown() override { std::filesystem::remove_all(txt); }
 
-  CGadgetProperties& Gadget(size_t i) { return *view.Page().gadgets[view.CurrentLayout()].at(i); }
+  CGadgetProperties& Gadget(size_t i) { return *view.Page().gadgets[view.GadgetSite().CurrentLayout()].at(i); }
 
   CCorvantiViewFullpage view;
   std::filesystem::path txt;
@@ -205,7 +205,7 @@ TEST_F(FullPageLinks, TheSixthFloatingPageIsRefusedUntilOneCloses) {
   // Each hosts a copy of the page that hears the connection itself.
   CCorvantiViewFullpage* copy = windows[0]->GetHostedView();
   ASSERT_NE(copy, nullptr);
-  EXPECT_TRUE(copy->IsFloating());
+  EXPECT_TRUE(copy->IsInFloatWnd());
   ASSERT_EQ(copy->Page().gadgets[0].size(), view.Page().gadgets[0].size());
   EXPECT_EQ(copy->Page().gadgets[0][0]->GetProperty("Label"), Gadget(0).GetProperty("Label"));
   EXPECT_EQ(windows[0]->GetTitle(), QStringLiteral("FullPage:"));

@@ -50,7 +50,7 @@ TEST(FullPageView, PageFileShowsItsObjectsAndTheEditGrid) {
   CCorvantiViewFullpage view;
   ASSERT_TRUE(view.LoadObjectPageBytes(SamplePageFile(60), "/tmp/quote.fpg", ""));
   EXPECT_EQ(view.GetPageFileName(), "quote.fpg");
-  ASSERT_EQ(view.Page().objects[view.CurrentLayout()].size(), 60u);
+  ASSERT_EQ(view.Page().objects[view.GadgetSite().CurrentLayout()].size(), 60u);
   view.resize(1100, 700);
   GrabToPng(view, "fullpage_run_mode");
   const QImage run = view.RenderPage();
@@ -84,7 +84,7 @@ TEST(FullPageView, BrokenPageKeepsTheShownOneAndSaysSo) {
     if (cut + 25 >= other.size()) break;
     ASSERT_FALSE(view.LoadObjectPageBytes(other.substr(0, cut), "other.fpg", "")) << cut << " of " << other.size();
     ASSERT_EQ(view.Page().texts[0].title, "Shown") << cut;
-    ASSERT_EQ(view.Page().objects[view.CurrentLayout()].size(), 3u) << cut;
+    ASSERT_EQ(view.Page().objects[view.GadgetSite().CurrentLayout()].size(), 3u) << cut;
   }
   EXPECT_EQ(view.GetPageFileName(), "shown.fpg");
   ASSERT_FALSE(status.texts.empty());
@@ -104,7 +104,7 @@ TEST(FullPageView, EnteredSymbolGoesThroughTheEntrysMask) {
   }
   ConnectedScope online(true);
   view.EnterSymbol("700");
-  auto* entry = dynamic_cast<CGadgetSymbolObj*>(view.Page().objects[view.CurrentLayout()][0].get());
+  auto* entry = dynamic_cast<CGadgetSymbolObj*>(view.Page().objects[view.GadgetSite().CurrentLayout()][0].get());
   ASSERT_NE(entry, nullptr);
   EXPECT_EQ(entry->m_actionSymbol, "700.HK");
   EXPECT_EQ(view.GetSymbol(), CViewDataClient::PadSymbol("700.HK", true));
@@ -123,7 +123,7 @@ TEST(FullPageView, WorkspaceSectionRoundTripsThroughTheView) {
   second.Serialize(in);
   EXPECT_TRUE(in.AtEnd());
   EXPECT_EQ(second.GetPageFileName(), "quote.fpg");
-  EXPECT_EQ(second.Page().objects[second.CurrentLayout()].size(), 4u);
+  EXPECT_EQ(second.Page().objects[second.GadgetSite().CurrentLayout()].size(), 4u);
   CArchive again;
   second.Serialize(again);
   EXPECT_EQ(again.GetBuffer(), out.GetBuffer());

@@ -169,7 +169,7 @@ TEST(FullPageView, AShownViewObjectCoversWhatLiesWhollyInsideIt) {
       EXPECT_EQ(shown.pixel(p.x, p.y) == red, !p.coveredWhenShown) << p.name << ", paint " << pass;
   }
   testsupport::GrabToPng(page, "fullpage_view_covering");
-  auto* view = AsViewObj(page.Page().objects[page.CurrentLayout()][1].get());
+  auto* view = AsViewObj(page.Page().objects[page.GadgetSite().CurrentLayout()][1].get());
   ASSERT_NE(view, nullptr);
   ASSERT_NE(view->GetHostedView(), nullptr);
   view->SetHidden(true);
