@@ -211,7 +211,7 @@ class CCorvantiViewChart final : public IChartToolView,
   const CTimeKey& GetStartTime() const { return m_rangeStart; }
   CTimeKey& GetEndTime() { return m_rangeEnd; }
   // The last key of the time axis; false when the axis is empty.
-  bool GetLastAxisTime(CTimeKey& key) const;
+  bool GetLastAxisTime(CTimeKey& key) const override;
   CTimeKey m_rangeStart;
   CTimeKey m_enteredEnd;
   int GetRequestBarCount() const;
@@ -238,8 +238,8 @@ class CCorvantiViewChart final : public IChartToolView,
   void AddPosition(int32_t index);
   int32_t GetFirstVisibleBar() const override { return m_firstVisible; }
   int32_t GetLastVisibleBar() const override { return m_lastVisible; }
-  const CTimeKey& GetFirstVisibleKey() const { return m_firstVisibleKey; }
-  const CTimeKey& GetLastVisibleKey() const { return m_lastVisibleKey; }
+  const CTimeKey& GetFirstVisibleKey() const override { return m_firstVisibleKey; }
+  const CTimeKey& GetLastVisibleKey() const override { return m_lastVisibleKey; }
   void SetVisibleRange(int32_t first, int32_t last);
 
   // ---- sessions and options ----
@@ -273,7 +273,7 @@ class CCorvantiViewChart final : public IChartToolView,
   void ValidateChartKinds();
   // The pane less the axes of the view's side.
   CChartRect GetPanePlotRect(int pane) const override;
-  bool HasBothScaleStudy(int pane) const;
+  bool HasBothScaleStudy(int pane) const override;
   // The view's side from the series and studies of the panes; an Ichimoku
   // study widens the right margin to its lead, else `widen` takes the
   // margin `shrink` bars in (at least 5).
@@ -306,7 +306,7 @@ class CCorvantiViewChart final : public IChartToolView,
   // empties the pane.
   void SetPaneChart(int pane, std::unique_ptr<CChart> chart);
   int GetPaneCount() const override;
-  int16_t GetSeriesScaleSide(int n) const;
+  int16_t GetSeriesScaleSide(int n) const override;
   void SetSeriesScaleSide(int n, int16_t code);
   // Side 0 (left) or 1 (right) the pane's values use; false for an empty
   // pane or one with nothing to take a side from.
@@ -357,12 +357,12 @@ class CCorvantiViewChart final : public IChartToolView,
   bool PaneHasSeries(int pane, int n) const;
   // The view's side code: 10 left, 11 right, 12 both (also when a pane's
   // own side differs from it).
-  int16_t GetScaleSide() const;
+  int16_t GetScaleSide() const override;
   void SetViewScaleSide(int16_t code);
   // The common side code of a pane's series and studies (0 for neither, 12
   // as soon as two differ), and of its studies only.
-  int16_t GetPaneSideCode(int pane) const;
-  int16_t GetPaneStudyScaleSide(int pane) const;
+  int16_t GetPaneSideCode(int pane) const override;
+  int16_t GetPaneStudyScaleSide(int pane) const override;
   // -1 without series n, else the first visible position, at least 0.
   int32_t GetSeriesFirstVisibleBar(int n) const;
   // -1 without series n or positions, else the last visible position
@@ -381,7 +381,7 @@ class CCorvantiViewChart final : public IChartToolView,
   // arrived, keep only their newest bars up to the shortest leg's count.
   void AlignSpreadSeries(int n);
   // Background mode 1 (white, the default) or 0 ("Second Background Color").
-  int32_t GetBackgroundMode() const { return m_backgroundMode; }
+  int32_t GetBackgroundMode() const override { return m_backgroundMode; }
   void SetBackgroundMode(int32_t mode) { m_backgroundMode = mode ? 1 : 0; }
   ChartColor GetBackColor() const override;
   ChartColor GetTextColor() const;
@@ -548,18 +548,18 @@ class CCorvantiViewChart final : public IChartToolView,
     kLiveInterest = 64
   };
 
-  std::string GetTitleText() const;
+  std::string GetTitleText() const override;
   std::string GetNameAndSymbol() const;
   std::string GetDateAndPeriodText() const;
   // ---- what study alerts name the chart by ----
   // The symbol's name and code in brackets, and the newest bar's date with
   // the period text.
-  std::string GetSymbolCaption() const { return GetNameAndSymbol(); }
-  std::string GetLastBarDateText() const { return GetDateAndPeriodText(); }
+  std::string GetSymbolCaption() const override { return GetNameAndSymbol(); }
+  std::string GetLastBarDateText() const override { return GetDateAndPeriodText(); }
   // The id the alert centre knows this view by (0 until one is given); the
   // window gives its own, or the first alert takes a fresh one.
-  uint64_t GetAlertViewId() const { return m_alertViewId; }
-  void SetAlertViewId(uint64_t id) { m_alertViewId = id; }
+  uint64_t GetAlertViewId() const override { return m_alertViewId; }
+  void SetAlertViewId(uint64_t id) override { m_alertViewId = id; }
 
  private:
   uint64_t m_alertViewId = 0;
@@ -887,7 +887,7 @@ class CCorvantiViewChart final : public IChartToolView,
   // Bar slots on screen, the empty margin included (kChartAllBars: all).
   int32_t GetBarsOnScreen() const;
   void SetBarsOnScreen(int32_t bars);
-  int32_t GetRightMargin() const;
+  int32_t GetRightMargin() const override;
   int32_t GetMaxRightMargin() const;
   // The maximum right margin becomes n (0 to kChartAllBars); the current
   // one follows when it was at the maximum and never exceeds it. Returns

@@ -1174,7 +1174,7 @@ void CTechProgram::CallFrom(const CNode& node, const CColumn* args, const uint8_
         with(2, [&](auto high) {
           for (size_t j = 0; j < count; ++j) {
             const double x = a.v[j], p = low(j), q = high(j);
-            out.v[j] = (x > p) & (x < q) ? 1.0 : 0.0;
+            out.v[j] = ((x > p) & (x < q)) ? 1.0 : 0.0;
           }
         });
       });

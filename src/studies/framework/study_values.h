@@ -54,7 +54,7 @@ struct CUninitAllocator : std::allocator<T> {
   template <class U>
   CUninitAllocator(const CUninitAllocator<U>&) noexcept {}
   T* allocate(size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), kAlignment)); }
-  void deallocate(T* p, size_t n) noexcept { ::operator delete(p, n * sizeof(T), kAlignment); }
+  void deallocate(T* p, size_t) noexcept { ::operator delete(p, kAlignment); }
   template <class U, class... Args>
   void construct(U* p, Args&&... args) {
     if constexpr (sizeof...(Args) == 0)
