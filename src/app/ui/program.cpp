@@ -44,6 +44,7 @@
 #include "pages/fullpage/ui/fullpage_view.h"
 #include "pages/intraday/ui/intra_sheet.h"
 #include "pages/intraday/ui/intraday_view.h"
+#include "pages/intraday/ui/today_trades_wnd.h"
 #include "pages/marquee/ui/marquee_bar.h"
 #include "pages/minder/ui/minder_view.h"
 #include "pages/monitor/ui/future_view.h"
@@ -416,6 +417,10 @@ std::vector<std::string> CComposedProgram::UnsetHooks() const {
         break;
       }
   }
+  // The today's-trades window's close box asks the full page showing it.
+  if (CMainFrame* frame = MainFrame())
+    if (auto* trades = frame->findChild<CTodayTradesWnd*>(); trades && !trades->HasOwnerHide())
+      out.emplace_back("CTodayTradesWnd::ownerHide");
   std::sort(out.begin(), out.end());
   return out;
 }

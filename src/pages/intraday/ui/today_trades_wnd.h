@@ -22,6 +22,7 @@ class CTodayTradesWnd : public QWidget {
   // The owner's hide (its close box asks it); without one the close box
   // does nothing.
   void SetOwnerHide(std::function<void()> hide) { m_ownerHide = std::move(hide); }
+  bool HasOwnerHide() const { return static_cast<bool>(m_ownerHide); }
 
   CCVListCtrl* List() const { return m_list; }
   QLabel* Status() const { return m_status; }
