@@ -21,8 +21,6 @@ namespace {
 constexpr int32_t kMaxExtrapolatedSteps = 100000;
 constexpr int64_t kMaxExtrapolationWork = 400000;
 
-bool ValidPaneIndex(int pane) { return pane >= 0 && pane < kChartPanes; }
-
 // Binary search of the bars' times for `key`: the index of the bar at it, or
 // -1. `lastProbe` gets the last index looked at, a neighbour of `key` when
 // no bar is at it.
@@ -47,92 +45,6 @@ int32_t SearchBarTime(const CPriceSeries& series, const CTimeKey& key, int32_t& 
 }
 
 }  // namespace
-
-CChart* CCorvantiViewChart::GetPaneChart(int pane) const {
-  return ValidPaneIndex(pane) ? m_layout->paneCharts[pane].get() : nullptr;
-}
-
-int CCorvantiViewChart::GetPaneCount() const {
-  int count = 0;
-  for (const auto& chart : m_layout->paneCharts) count += chart ? 1 : 0;
-  return count;
-}
-
-int16_t CCorvantiViewChart::GetSeriesScaleSide(int n) const {
-  return n >= 0 && n < kChartSeriesSlots ? m_layout->seriesScaleSides[n] : 11;
-}
-
-void CCorvantiViewChart::SetSeriesScaleSide(int n, int16_t code) {
-  if (n >= 0 && n < kChartSeriesSlots && code >= 10 && code <= 12) m_layout->seriesScaleSides[n] = code;
-}
-
-bool CCorvantiViewChart::SetBarSpacing(double spacing) {
-  if (!std::isfinite(spacing) || spacing <= 0) return false;
-  m_layout->barSpacing = spacing;
-  return true;
-}
-
-bool CCorvantiViewChart::GetPaneScaleSide(int pane, int16_t& side) const {
-  if (!ValidPaneIndex(pane)) return false;
-  const char kind = m_layout->paneKinds[pane];
-  int code = -1;
-  if (kind == kPaneKindEmpty) return false;
-  if (kind == kPaneKindStudies) {
-    if (const std::optional<int> side = Ops().FirstStudyScaleSide(pane)) {
-      code = *side;
-    } else if (!m_layout->paneStudies[pane].empty() && m_layout->paneStudies[pane].front()) {
-      code = m_layout->paneStudies[pane].front()->GetScaleSide();
-    }
-  } else if (!m_layout->paneSeries[pane].empty()) {
-    code = GetSeriesScaleSide(m_layout->paneSeries[pane].front());
-  }
-  if (code < 10 || code > 12) return false;
-  side = static_cast<int16_t>(code == 12 ? 0 : code - 10);
-  return true;
-}
-
-bool CCorvantiViewChart::BarToX(int pane, int32_t position, int32_t& x) const {
-  const CChart* chart = GetPaneChart(pane);
-  const int32_t base = chart ? chart->GetFirstBarX() : m_layout->firstBarX;
-  const double d = static_cast<double>(position) - m_firstVisible;
-  x = ClampPixel(static_cast<double>(ClampPixel(std::trunc(d * m_layout->barSpacing))) + base);
-  return true;
-}
-
-bool CCorvantiViewChart::XToBar(int32_t x, int32_t& position) const {
-  const double p =
-      std::trunc((static_cast<double>(x) - m_layout->firstBarX + 0.5 * m_layout->barSpacing) / m_layout->barSpacing) +
-      static_cast<double>(m_firstVisible);
-  // A spacing below one pixel spreads many positions over one pixel, but
-  // never past the 32-bit positions.
-  position = p < 0 ? 0 : (p >= 2147483647.0 ? INT32_MAX : static_cast<int32_t>(p));
-  const CPriceSeries* main = GetSeries(0);
-  // Bricks can outnumber the bars: there the positions are the map's.
-  const int kind0 = GetPaneKind(0);
-  if (main && (kind0 == '-' || kind0 == '.')) return position < GetPositionCount();
-  return main && position < main->GetBarCount();
-}
-
-bool CCorvantiViewChart::ValueToY(int pane, double value, int32_t& y) const {
-  int16_t side = 0;
-  const CChart* chart = GetPaneChart(pane);
-  if (!chart || !GetPaneScaleSide(pane, side)) return false;
-  return chart->ValueToY(value, side, y);
-}
-
-bool CCorvantiViewChart::YToValue(int32_t y, int pane, double& value) const {
-  int16_t side = 0;
-  const CChart* chart = GetPaneChart(pane);
-  if (!chart || !GetPaneScaleSide(pane, side)) return false;
-  return chart->YToValue(y, side, value);
-}
-
-bool CCorvantiViewChart::ValueToHeight(int pane, double difference, int32_t& height) const {
-  int16_t side = 0;
-  const CChart* chart = GetPaneChart(pane);
-  if (!chart || !GetPaneScaleSide(pane, side)) return false;
-  return chart->ValueToHeight(difference, side, height);
-}
 
 CTimeKey CCorvantiViewChart::GetBarTime(int32_t position) const {
   if (position < 0) position = 0;

@@ -73,32 +73,6 @@ void CCorvantiViewChart::SetCommandHost(IChartCommandHost* host) { m_input->comm
 
 // ---- look-ups ----
 
-int CCorvantiViewChart::GetPaneAt(CChartPoint point, int16_t& pane) const {
-  for (int i = 0; i < kChartPanes; ++i) {
-    if (GetPaneChart(i) && GetPaneRect(i).Contains(point)) {
-      pane = static_cast<int16_t>(i);
-      return 1;
-    }
-  }
-  return 0;
-}
-
-bool CCorvantiViewChart::HitScaleArea(CChartPoint point, int16_t& pane) const {
-  CChart* chart0 = GetPaneChart(0);
-  if (chart0) {
-    const CChartRect plot = chart0->GetPlotRect();
-    if (point.x > plot.left && point.x < plot.right) return false;
-  }
-  for (int i = 0; i < kChartPanes; ++i) {
-    CChart* chart = GetPaneChart(i);
-    if (chart && chart->HitTestAxisStrip(point)) {
-      pane = static_cast<int16_t>(i);
-      return true;
-    }
-  }
-  return false;
-}
-
 bool CCorvantiViewChart::GetTimeAtX(int32_t x, CTimeKey& key) const {
   int32_t position = 0;
   if (!XToBar(x, position)) {

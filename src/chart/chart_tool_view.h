@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "chart/chart_coords.h"
 #include "chart/chart_dc.h"
 #include "history/core/timekey.h"
 #include "history/series/bar_period.h"
@@ -14,15 +15,10 @@ class CChart;
 class CPriceSeries;
 struct CChartToolArrays;
 
-class IChartToolView {
+// The panes' coordinates come from IChartCoords.
+class IChartToolView : public IChartCoords {
  public:
-  // ---- positions and values ----
-  virtual bool BarToX(int pane, int32_t position, int32_t& x) const = 0;
-  virtual bool XToBar(int32_t x, int32_t& position) const = 0;
-  virtual bool ValueToY(int pane, double value, int32_t& y) const = 0;
-  virtual bool YToValue(int32_t y, int pane, double& value) const = 0;
-  virtual bool ValueToHeight(int pane, double difference, int32_t& height) const = 0;
-  virtual double GetBarSpacing() const = 0;
+  // ---- positions ----
   virtual int32_t GetFirstVisibleBar() const = 0;
   virtual int32_t GetLastVisibleBar() const = 0;
   virtual int32_t GetPositionCount() const = 0;
@@ -37,13 +33,7 @@ class IChartToolView {
   virtual int32_t FindNearestBar(int n, const CTimeKey& key) const = 0;
 
   // ---- panes ----
-  virtual int GetPaneCount() const = 0;
-  virtual CChart* GetPaneChart(int pane) const = 0;
   virtual int16_t GetPaneKind(int pane) const = 0;
-  virtual CChartRect GetPaneRect(int pane) const = 0;
-  virtual CChartRect GetPanePlotRect(int pane) const = 0;
-  // Printing scales rectangles by the printer's factors; the screen keeps them.
-  virtual CChartRect ScaleRect(const CChartRect& rect) const = 0;
 
   // The tools already on the chart (a parallel line copies its pane's newest).
   virtual CChartToolArrays& GetDrawingTools() = 0;

@@ -114,7 +114,7 @@ void CCorvantiViewChart::DeleteAllObjects() {
 CCorvantiViewChart::CCorvantiViewChart()
     : m_loader(std::make_unique<CChartViewLoader>()),
       m_live(std::make_unique<CChartLiveState>()),
-      m_layout(std::make_unique<CChartViewLayout>()),
+      m_layout(MakeChartViewLayout(*this)),
       m_input(std::make_unique<CChartViewInput>()),
       m_sites(NewPartSites(*this)),
       m_printer(std::make_unique<CChartPrinter>(*m_sites.printing)),

@@ -48,6 +48,7 @@ class CChartSpreadFormula;
 using CChartChangeFlags = std::array<int32_t, 7>;
 class CChartViewInput;
 class CChartViewLayout;
+class IChartCoords;
 class CChartViewLoader;
 class CChartViewTools;
 class IChartToolSite;
@@ -76,6 +77,7 @@ class CCorvantiViewChart;
 
 // The parts over the view, as their face files make them.
 std::unique_ptr<CChartTemplateCommands> MakeChartTemplateCommands(CCorvantiViewChart& view);
+std::unique_ptr<CChartViewLayout> MakeChartViewLayout(CCorvantiViewChart& view);
 
 // The view keeps its methods here; its state lives in parts of their own
 // files (panes and layout, loading, live updates, interaction, drawing
@@ -301,6 +303,8 @@ class CCorvantiViewChart final : public IChartToolView,
   std::string GetPeriodCaption(int32_t language) const;
 
   // ---- pane elements and coordinates ----
+  // What parts, tools and studies that only place things are handed.
+  const IChartCoords& Coords() const;
   CChart* GetPaneChart(int pane) const override;
   // Installs a ready element; pane 0's trade signals move to it; null
   // empties the pane.
@@ -310,7 +314,7 @@ class CCorvantiViewChart final : public IChartToolView,
   void SetSeriesScaleSide(int n, int16_t code);
   // Side 0 (left) or 1 (right) the pane's values use; false for an empty
   // pane or one with nothing to take a side from.
-  bool GetPaneScaleSide(int pane, int16_t& side) const;
+  bool GetPaneScaleSide(int pane, int16_t& side) const override;
   bool BarToX(int pane, int32_t position, int32_t& x) const override;
   bool XToBar(int32_t x, int32_t& position) const override;
   bool ValueToY(int pane, double value, int32_t& y) const override;
@@ -519,7 +523,7 @@ class CCorvantiViewChart final : public IChartToolView,
   void SetLayoutHeld(bool held);
   void RequestRelayout();
   // Per pane: the element's plot right and the pane's lower border.
-  std::pair<int32_t, int32_t> GetPaneBorder(int pane) const;
+  std::pair<int32_t, int32_t> GetPaneBorder(int pane) const override;
 
   void DrawPaneLegend(CChartDC& dc, int pane);
   // The pane's element with its studies, then its legend.
@@ -697,10 +701,10 @@ class CCorvantiViewChart final : public IChartToolView,
   void OnLButtonUp(uint32_t flags, CChartPoint point);
   void OnLButtonDblClk(uint32_t flags, CChartPoint point);
   // The first pane with an element whose rectangle holds the point; 1/0.
-  int GetPaneAt(CChartPoint point, int16_t& pane) const;
+  int GetPaneAt(CChartPoint point, int16_t& pane) const override;
   // Whether the point is on the value scale of a pane (outside pane 0's
   // plot, and on the strip an element accepts).
-  bool HitScaleArea(CChartPoint point, int16_t& pane) const;
+  bool HitScaleArea(CChartPoint point, int16_t& pane) const override;
   // The zoom rectangle (command 10969): 1 when the step was taken; the end
   // gives 1 when the range changed.
   int BeginZoomSelect(CChartPoint point);

@@ -1,107 +1,181 @@
+// The panes-and-layout part: the panes' coordinates from the pane
+// elements, rectangles and spacing it holds, with the few things of the
+// chart beyond them read through its source.
 #include "chart/chart_view_layout.h"
 
-#include "chart/chart_view.h"
+#include <cmath>
 
-// The view's accessors of its panes and layout.
+#include "chart/chart_element.h"
 
-double CCorvantiViewChart::GetBrickSize() const { return m_layout->brickSize; }
+namespace {
 
-int32_t CCorvantiViewChart::GetPointFigurePriceField() const { return m_layout->pointFigureField; }
-
-void CCorvantiViewChart::SetPointFigurePriceField(int32_t field) {
-  m_layout->pointFigureField = (field < 0 || field > 5) ? 3 : field;
+// Folds one side code into a running common code: 0 none yet, 12 mixed.
+int16_t MergeSide(int16_t common, int16_t code) {
+  if (code < 10 || code > 12) return common;
+  if (common == 0) return code;
+  return common == code ? common : int16_t{12};
 }
 
-double CCorvantiViewChart::GetBarSpacing() const { return m_layout->barSpacing; }
+int32_t ScaleCoord(int32_t v, double factor) { return ClampPixel(std::trunc(v * factor)); }
 
-int32_t CCorvantiViewChart::SetFirstBarX(int32_t x) { return m_layout->firstBarX = x; }
+}  // namespace
 
-int32_t CCorvantiViewChart::GetFirstBarX() const { return m_layout->firstBarX; }
+CChartViewLayout::CChartViewLayout(std::unique_ptr<IChartCoordsSource> source) : m_source(std::move(source)) {}
 
-int32_t CCorvantiViewChart::GetTextHeight() const { return m_layout->textHeight; }
-
-void CCorvantiViewChart::SetTextHeight(int32_t height) { m_layout->textHeight = std::max(1, height); }
-
-int32_t CCorvantiViewChart::GetAxisWidth(int side) const {
-  return side == 0 ? m_layout->axisWidth[0] : m_layout->axisWidth[1];
+bool CChartViewLayout::SetBarSpacing(double spacing) {
+  if (!std::isfinite(spacing) || spacing <= 0) return false;
+  barSpacing = spacing;
+  return true;
 }
 
-void CCorvantiViewChart::SetAxisWidth(int side, int32_t width) {
-  m_layout->axisWidth[side == 0 ? 0 : 1] = std::max(0, width);
+CChart* CChartViewLayout::GetPaneChart(int pane) const { return IsChartPane(pane) ? paneCharts[pane].get() : nullptr; }
+
+int CChartViewLayout::GetPaneCount() const {
+  int count = 0;
+  for (const auto& chart : paneCharts) count += chart ? 1 : 0;
+  return count;
 }
 
-int CCorvantiViewChart::GetAxisEntryCount() const { return static_cast<int>(m_layout->axisEntries.size()); }
-
-const std::vector<CChartAxisEntry>& CCorvantiViewChart::GetAxisEntries() const { return m_layout->axisEntries; }
-
-const CChartRect& CCorvantiViewChart::GetTimeAxisRect() const { return m_layout->timeAxisRect; }
-
-void CCorvantiViewChart::SetTimeAxisRect(const CChartRect& rect) { m_layout->timeAxisRect = rect; }
-
-void CCorvantiViewChart::SetViewScaleSide(int16_t code) { m_layout->viewScaleSide = code; }
-
-void CCorvantiViewChart::SetPrintScale(double x, double y) {
-  m_layout->printScaleX = x;
-  m_layout->printScaleY = y;
+int16_t CChartViewLayout::GetSeriesScaleSide(int n) const {
+  return n >= 0 && n < kChartSeriesSlots ? seriesScaleSides[n] : 11;
 }
 
-void CCorvantiViewChart::SetRescalePending() { m_layout->rescaleFlag = 1; }
-
-const CChartRect& CCorvantiViewChart::GetChartArea() const { return m_layout->chartArea; }
-
-float CCorvantiViewChart::GetPaneHeightRatio(int pane) const {
-  return pane >= 0 && pane < kChartPanes ? m_layout->paneRatios[pane] : 0.0F;
+void CChartViewLayout::SetSeriesScaleSide(int n, int16_t code) {
+  if (n >= 0 && n < kChartSeriesSlots && code >= 10 && code <= 12) seriesScaleSides[n] = code;
 }
 
-void CCorvantiViewChart::SetLayoutHeld(bool held) { m_layout->layoutHeld = held ? 1 : 0; }
-
-void CCorvantiViewChart::RequestRelayout() { m_layout->relayout = 1; }
-
-const CChartFont& CCorvantiViewChart::GetDrawFont() const { return m_layout->drawFont; }
-
-uint16_t CCorvantiViewChart::GetFontSize() const { return m_layout->fontSize; }
-
-void CCorvantiViewChart::SetLegendClose(double close, int direction) {
-  m_layout->legendClose = close;
-  m_layout->legendDirection = direction;
+bool CChartViewLayout::GetPaneScaleSide(int pane, int16_t& side) const {
+  if (!IsChartPane(pane)) return false;
+  const char kind = paneKinds[pane];
+  int code = -1;
+  if (kind == kPaneKindEmpty) return false;
+  if (kind == kPaneKindStudies) {
+    if (const std::optional<int> first = m_source->FirstStudyScaleSide(pane)) {
+      code = *first;
+    } else if (!paneStudies[pane].empty() && paneStudies[pane].front()) {
+      code = paneStudies[pane].front()->GetScaleSide();
+    }
+  } else if (!paneSeries[pane].empty()) {
+    code = GetSeriesScaleSide(paneSeries[pane].front());
+  }
+  if (code < 10 || code > 12) return false;
+  side = static_cast<int16_t>(code == 12 ? 0 : code - 10);
+  return true;
 }
 
-int CCorvantiViewChart::GetLegendDirection() const { return m_layout->legendDirection; }
-
-double CCorvantiViewChart::GetLastPriceDrawn() const { return m_layout->lastPriceDrawn; }
-
-int32_t CCorvantiViewChart::GetBarsShown() const { return m_layout->dataBarsShown; }
-
-int32_t CCorvantiViewChart::GetRequestedBarsOnScreen() const { return m_layout->requestedBarsOnScreen; }
-
-bool CCorvantiViewChart::IsAllShown() const { return m_layout->allShown; }
-
-bool CCorvantiViewChart::IsDetached() const { return m_layout->detached; }
-
-int32_t CCorvantiViewChart::GetBarsOnScreen() const { return m_layout->barsOnScreen; }
-
-int32_t CCorvantiViewChart::GetRightMargin() const { return m_layout->rightMargin; }
-
-int32_t CCorvantiViewChart::GetMaxRightMargin() const { return m_layout->maxRightMargin; }
-
-const CChartLogFont& CCorvantiViewChart::GetChartFont() const { return m_layout->logFont; }
-
-const CChartFont& CCorvantiViewChart::GetChartFontObject() const { return m_layout->font; }
-
-ChartColor CCorvantiViewChart::GetGridColor() const { return m_layout->gridColor[m_backgroundMode ? 1 : 0]; }
-
-void CCorvantiViewChart::SetGridColor(ChartColor colour) { m_layout->gridColor[m_backgroundMode ? 1 : 0] = colour; }
-
-IChartDrawHost& CCorvantiViewChart::DrawHost() const {
-  static CNullChartDrawHost none;
-  return m_layout->drawHost ? *m_layout->drawHost : none;
+bool CChartViewLayout::BarToX(int pane, int32_t position, int32_t& x) const {
+  const CChart* chart = GetPaneChart(pane);
+  const int32_t base = chart ? chart->GetFirstBarX() : firstBarX;
+  const double d = static_cast<double>(position) - m_source->FirstVisibleBar();
+  x = ClampPixel(static_cast<double>(ClampPixel(std::trunc(d * barSpacing))) + base);
+  return true;
 }
 
-IChartSpreadView& CCorvantiViewChart::SpreadView() const {
-  static CNullChartSpreadView none;
-  return m_layout->spreadView ? *m_layout->spreadView : none;
+bool CChartViewLayout::XToBar(int32_t x, int32_t& position) const {
+  const double p = std::trunc((static_cast<double>(x) - firstBarX + 0.5 * barSpacing) / barSpacing) +
+                   static_cast<double>(m_source->FirstVisibleBar());
+  // A spacing below one pixel spreads many positions over one pixel, but
+  // never past the 32-bit positions.
+  position = p < 0 ? 0 : (p >= 2147483647.0 ? INT32_MAX : static_cast<int32_t>(p));
+  const int32_t mainBars = m_source->MainBarCount();
+  if (mainBars < 0) return false;
+  // Bricks can outnumber the bars: there the positions are the map's.
+  const int kind0 = paneKinds[0];
+  if (kind0 == '-' || kind0 == '.') return position < m_source->PositionCount();
+  return position < mainBars;
 }
 
-void CCorvantiViewChart::SetDrawHost(IChartDrawHost* host) { m_layout->drawHost = host; }
+bool CChartViewLayout::ValueToY(int pane, double value, int32_t& y) const {
+  int16_t side = 0;
+  const CChart* chart = GetPaneChart(pane);
+  if (!chart || !GetPaneScaleSide(pane, side)) return false;
+  return chart->ValueToY(value, side, y);
+}
 
-void CCorvantiViewChart::SetSpreadView(IChartSpreadView* spread) { m_layout->spreadView = spread; }
+bool CChartViewLayout::YToValue(int32_t y, int pane, double& value) const {
+  int16_t side = 0;
+  const CChart* chart = GetPaneChart(pane);
+  if (!chart || !GetPaneScaleSide(pane, side)) return false;
+  return chart->YToValue(y, side, value);
+}
+
+bool CChartViewLayout::ValueToHeight(int pane, double difference, int32_t& height) const {
+  int16_t side = 0;
+  const CChart* chart = GetPaneChart(pane);
+  if (!chart || !GetPaneScaleSide(pane, side)) return false;
+  return chart->ValueToHeight(difference, side, height);
+}
+
+int CChartViewLayout::GetPaneAt(CChartPoint point, int16_t& pane) const {
+  for (int i = 0; i < kChartPanes; ++i) {
+    if (paneCharts[i] && paneRects[i].Contains(point)) {
+      pane = static_cast<int16_t>(i);
+      return 1;
+    }
+  }
+  return 0;
+}
+
+bool CChartViewLayout::HitScaleArea(CChartPoint point, int16_t& pane) const {
+  if (const CChart* chart0 = paneCharts[0].get()) {
+    const CChartRect plot = chart0->GetPlotRect();
+    if (point.x > plot.left && point.x < plot.right) return false;
+  }
+  for (int i = 0; i < kChartPanes; ++i) {
+    const CChart* chart = paneCharts[i].get();
+    if (chart && chart->HitTestAxisStrip(point)) {
+      pane = static_cast<int16_t>(i);
+      return true;
+    }
+  }
+  return false;
+}
+
+CChartRect CChartViewLayout::GetPaneRect(int pane) const { return IsChartPane(pane) ? paneRects[pane] : CChartRect{}; }
+
+CChartRect CChartViewLayout::GetPanePlotRect(int pane) const {
+  CChartRect rect = GetPaneRect(pane);
+  const int16_t side = GetScaleSide();
+  if (side == 10 || side == 12) rect.left += axisWidth[0] - static_cast<int32_t>(std::trunc(barSpacing * 0.5));
+  if (side == 11 || side == 12) rect.right -= axisWidth[1];
+  return rect;
+}
+
+std::pair<int32_t, int32_t> CChartViewLayout::GetPaneBorder(int pane) const {
+  return IsChartPane(pane) ? paneBorders[pane] : std::pair<int32_t, int32_t>{0, 0};
+}
+
+CChartRect CChartViewLayout::ScaleRect(const CChartRect& rect) const {
+  return {ScaleCoord(rect.left, printScaleX), ScaleCoord(rect.top, printScaleY), ScaleCoord(rect.right, printScaleX),
+          ScaleCoord(rect.bottom, printScaleY)};
+}
+
+int16_t CChartViewLayout::GetScaleSide() const {
+  if (viewScaleSide == 12) return 12;
+  for (int p = 0; p < kChartPanes; ++p) {
+    const int16_t code = GetPaneSideCode(p);
+    if (code != 0 && code != viewScaleSide) return 12;
+  }
+  return viewScaleSide;
+}
+
+int16_t CChartViewLayout::GetPaneSideCode(int pane) const {
+  if (!IsChartPane(pane)) return 0;
+  int16_t common = 0;
+  for (int n : paneSeries[pane]) {
+    const int16_t code = GetSeriesScaleSide(n);
+    // A compare slot without a symbol shows nothing: its side does not count
+    // against the others (as in UpdateScaleSide).
+    if (common != 0 && code != common && n >= 0 && n < kChartSeriesSlots && !m_source->SlotHasSymbol(n)) continue;
+    common = MergeSide(common, code);
+  }
+  return MergeSide(common, GetPaneStudyScaleSide(pane));
+}
+
+int16_t CChartViewLayout::GetPaneStudyScaleSide(int pane) const {
+  if (!IsChartPane(pane)) return 0;
+  int16_t common = 0;
+  for (const auto& study : paneStudies[pane])
+    if (study) common = MergeSide(common, study->GetScaleSide());
+  return common;
+}

@@ -1,7 +1,8 @@
 // The chart view's panes and layout: what each pane holds (kind, element,
 // series, studies), the sizes of the point-and-figure and renko panes, the
 // rectangles and height ratios the drawing lays out, the visible limits,
-// and the fonts, colours and legend state the picture is drawn with.
+// and the fonts, colours and legend state the picture is drawn with. It
+// answers the panes' coordinates from them.
 #pragma once
 
 #include <array>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "chart/chart_axis_groups.h"
+#include "chart/chart_coords.h"
 #include "chart/chart_dc.h"
 #include "chart/chart_draw_host.h"
 #include "chart/chart_study.h"
@@ -19,8 +21,38 @@
 
 class CChart;
 
-class CChartViewLayout {
+class CChartViewLayout final : public IChartCoords {
  public:
+  // What the coordinates read of the chart beyond the panes.
+  explicit CChartViewLayout(std::unique_ptr<IChartCoordsSource> source);
+  CChartViewLayout(const CChartViewLayout&) = delete;
+  CChartViewLayout& operator=(const CChartViewLayout&) = delete;
+
+  // ---- the panes' coordinates ----
+  bool BarToX(int pane, int32_t position, int32_t& x) const override;
+  bool XToBar(int32_t x, int32_t& position) const override;
+  bool ValueToY(int pane, double value, int32_t& y) const override;
+  bool YToValue(int32_t y, int pane, double& value) const override;
+  bool ValueToHeight(int pane, double difference, int32_t& height) const override;
+  double GetBarSpacing() const override { return barSpacing; }
+  // A spacing that is not positive and finite is refused.
+  bool SetBarSpacing(double spacing);
+  CChart* GetPaneChart(int pane) const override;
+  int GetPaneCount() const override;
+  int GetPaneAt(CChartPoint point, int16_t& pane) const override;
+  bool HitScaleArea(CChartPoint point, int16_t& pane) const override;
+  CChartRect GetPaneRect(int pane) const override;
+  CChartRect GetPanePlotRect(int pane) const override;
+  std::pair<int32_t, int32_t> GetPaneBorder(int pane) const override;
+  CChartRect ScaleRect(const CChartRect& rect) const override;
+  int16_t GetSeriesScaleSide(int n) const override;
+  // Codes outside 10-12 are refused.
+  void SetSeriesScaleSide(int n, int16_t code);
+  int16_t GetScaleSide() const override;
+  int16_t GetPaneSideCode(int pane) const override;
+  int16_t GetPaneStudyScaleSide(int pane) const override;
+  bool GetPaneScaleSide(int pane, int16_t& side) const override;
+
   // ---- panes ----
   std::array<std::vector<int>, kChartPanes> paneSeries;
   std::array<int16_t, kChartPanes> paneKinds;
@@ -90,4 +122,7 @@ class CChartViewLayout {
   double legendClose = -9999.0;
   int legendDirection = -1;
   int32_t liveHighlight = 0;
+
+ private:
+  std::unique_ptr<IChartCoordsSource> m_source;
 };

@@ -12,15 +12,6 @@
 
 namespace {
 
-// Folds one side code into a running common code: 0 none yet, 12 mixed.
-int16_t MergeSide(int16_t common, int16_t code) {
-  if (code < 10 || code > 12) return common;
-  if (common == 0) return code;
-  return common == code ? common : int16_t{12};
-}
-
-int32_t ScaleCoord(int32_t v, double factor) { return ClampPixel(std::trunc(v * factor)); }
-
 // The study a study-kind pane stands for while the indicators that draw it
 // are not installed: it holds the type, series and side, and draws nothing.
 class CPaneKindStudy : public CChartStudy {
@@ -167,15 +158,6 @@ void CCorvantiViewChart::ValidateChartKinds() {
     m_layout->paneKinds[0] = kPaneCandle;
 }
 
-CChartRect CCorvantiViewChart::GetPanePlotRect(int pane) const {
-  CChartRect rect = GetPaneRect(pane);
-  const int16_t side = GetScaleSide();
-  if (side == 10 || side == 12)
-    rect.left += m_layout->axisWidth[0] - static_cast<int32_t>(std::trunc(m_layout->barSpacing * 0.5));
-  if (side == 11 || side == 12) rect.right -= m_layout->axisWidth[1];
-  return rect;
-}
-
 bool CCorvantiViewChart::HasBothScaleStudy(int pane) const {
   if (!IsChartPane(pane)) return false;
   for (const auto& study : m_layout->paneStudies[pane])
@@ -234,10 +216,6 @@ void CCorvantiViewChart::ResetVisibleLimit() {
   m_layout->rightMargin = m_layout->maxRightMargin;
 }
 
-CChartRect CCorvantiViewChart::GetPaneRect(int pane) const {
-  return IsChartPane(pane) ? m_layout->paneRects[pane] : CChartRect{};
-}
-
 void CCorvantiViewChart::SetPaneRect(int pane, const CChartRect& rect) {
   if (IsChartPane(pane)) m_layout->paneRects[pane] = rect;
 }
@@ -252,36 +230,6 @@ bool CCorvantiViewChart::PaneHasSeries(int pane, int n) const {
   return std::find(list.begin(), list.end(), n) != list.end();
 }
 
-int16_t CCorvantiViewChart::GetScaleSide() const {
-  if (m_layout->viewScaleSide == 12) return 12;
-  for (int p = 0; p < kChartPanes; ++p) {
-    const int16_t code = GetPaneSideCode(p);
-    if (code != 0 && code != m_layout->viewScaleSide) return 12;
-  }
-  return m_layout->viewScaleSide;
-}
-
-int16_t CCorvantiViewChart::GetPaneSideCode(int pane) const {
-  if (!IsChartPane(pane)) return 0;
-  int16_t common = 0;
-  for (int n : m_layout->paneSeries[pane]) {
-    const int16_t code = GetSeriesScaleSide(n);
-    // A compare slot without a symbol shows nothing: its side does not count
-    // against the others (as in UpdateScaleSide).
-    if (common != 0 && code != common && n >= 0 && n < kChartSeriesSlots && m_symbols[n].empty()) continue;
-    common = MergeSide(common, code);
-  }
-  return MergeSide(common, GetPaneStudyScaleSide(pane));
-}
-
-int16_t CCorvantiViewChart::GetPaneStudyScaleSide(int pane) const {
-  if (!IsChartPane(pane)) return 0;
-  int16_t common = 0;
-  for (const auto& study : m_layout->paneStudies[pane])
-    if (study) common = MergeSide(common, study->GetScaleSide());
-  return common;
-}
-
 int32_t CCorvantiViewChart::GetSeriesFirstVisibleBar(int n) const {
   if (!GetSeries(n)) return -1;
   return std::max<int32_t>(0, m_firstVisible);
@@ -293,11 +241,6 @@ int32_t CCorvantiViewChart::GetSeriesLastVisibleBar(int n) const {
 }
 
 int32_t CCorvantiViewChart::GetLastMappedBar() const { return m_positionMap.empty() ? 0 : m_positionMap.back(); }
-
-CChartRect CCorvantiViewChart::ScaleRect(const CChartRect& rect) const {
-  return {ScaleCoord(rect.left, m_layout->printScaleX), ScaleCoord(rect.top, m_layout->printScaleY),
-          ScaleCoord(rect.right, m_layout->printScaleX), ScaleCoord(rect.bottom, m_layout->printScaleY)};
-}
 
 void CCorvantiViewChart::Redraw(int rescale) { Surface().Redraw(rescale); }
 

@@ -1,0 +1,169 @@
+// The chart view's face of its panes and layout: the view answers what the
+// coordinates read of it, and its accessors and coordinate methods go to
+// the layout.
+#include "chart/chart_view.h"
+#include "chart/chart_view_layout.h"
+
+namespace {
+
+class CViewCoordsSource final : public IChartCoordsSource {
+ public:
+  explicit CViewCoordsSource(const CCorvantiViewChart& view) : m_view(view) {}
+  int32_t FirstVisibleBar() const override { return m_view.GetFirstVisibleBar(); }
+  int32_t PositionCount() const override { return m_view.GetPositionCount(); }
+  int32_t MainBarCount() const override {
+    const CPriceSeries* main = m_view.GetSeries(0);
+    return main ? main->GetBarCount() : -1;
+  }
+  bool SlotHasSymbol(int n) const override { return !m_view.GetSeriesSymbol(n).empty(); }
+  std::optional<int> FirstStudyScaleSide(int pane) const override { return m_view.Ops().FirstStudyScaleSide(pane); }
+
+ private:
+  const CCorvantiViewChart& m_view;
+};
+
+}  // namespace
+
+std::unique_ptr<CChartViewLayout> MakeChartViewLayout(CCorvantiViewChart& view) {
+  return std::make_unique<CChartViewLayout>(std::make_unique<CViewCoordsSource>(view));
+}
+
+const IChartCoords& CCorvantiViewChart::Coords() const { return *m_layout; }
+
+// ---- the panes' coordinates ----
+
+CChart* CCorvantiViewChart::GetPaneChart(int pane) const { return m_layout->GetPaneChart(pane); }
+int CCorvantiViewChart::GetPaneCount() const { return m_layout->GetPaneCount(); }
+int16_t CCorvantiViewChart::GetSeriesScaleSide(int n) const { return m_layout->GetSeriesScaleSide(n); }
+void CCorvantiViewChart::SetSeriesScaleSide(int n, int16_t code) { m_layout->SetSeriesScaleSide(n, code); }
+bool CCorvantiViewChart::SetBarSpacing(double spacing) { return m_layout->SetBarSpacing(spacing); }
+bool CCorvantiViewChart::GetPaneScaleSide(int pane, int16_t& side) const {
+  return m_layout->GetPaneScaleSide(pane, side);
+}
+bool CCorvantiViewChart::BarToX(int pane, int32_t position, int32_t& x) const {
+  return m_layout->BarToX(pane, position, x);
+}
+bool CCorvantiViewChart::XToBar(int32_t x, int32_t& position) const { return m_layout->XToBar(x, position); }
+bool CCorvantiViewChart::ValueToY(int pane, double value, int32_t& y) const {
+  return m_layout->ValueToY(pane, value, y);
+}
+bool CCorvantiViewChart::YToValue(int32_t y, int pane, double& value) const {
+  return m_layout->YToValue(y, pane, value);
+}
+bool CCorvantiViewChart::ValueToHeight(int pane, double difference, int32_t& height) const {
+  return m_layout->ValueToHeight(pane, difference, height);
+}
+int CCorvantiViewChart::GetPaneAt(CChartPoint point, int16_t& pane) const { return m_layout->GetPaneAt(point, pane); }
+bool CCorvantiViewChart::HitScaleArea(CChartPoint point, int16_t& pane) const {
+  return m_layout->HitScaleArea(point, pane);
+}
+CChartRect CCorvantiViewChart::GetPaneRect(int pane) const { return m_layout->GetPaneRect(pane); }
+CChartRect CCorvantiViewChart::GetPanePlotRect(int pane) const { return m_layout->GetPanePlotRect(pane); }
+CChartRect CCorvantiViewChart::ScaleRect(const CChartRect& rect) const { return m_layout->ScaleRect(rect); }
+int16_t CCorvantiViewChart::GetScaleSide() const { return m_layout->GetScaleSide(); }
+int16_t CCorvantiViewChart::GetPaneSideCode(int pane) const { return m_layout->GetPaneSideCode(pane); }
+int16_t CCorvantiViewChart::GetPaneStudyScaleSide(int pane) const { return m_layout->GetPaneStudyScaleSide(pane); }
+
+// ---- accessors ----
+
+double CCorvantiViewChart::GetBrickSize() const { return m_layout->brickSize; }
+
+int32_t CCorvantiViewChart::GetPointFigurePriceField() const { return m_layout->pointFigureField; }
+
+void CCorvantiViewChart::SetPointFigurePriceField(int32_t field) {
+  m_layout->pointFigureField = (field < 0 || field > 5) ? 3 : field;
+}
+
+double CCorvantiViewChart::GetBarSpacing() const { return m_layout->GetBarSpacing(); }
+
+int32_t CCorvantiViewChart::SetFirstBarX(int32_t x) { return m_layout->firstBarX = x; }
+
+int32_t CCorvantiViewChart::GetFirstBarX() const { return m_layout->firstBarX; }
+
+int32_t CCorvantiViewChart::GetTextHeight() const { return m_layout->textHeight; }
+
+void CCorvantiViewChart::SetTextHeight(int32_t height) { m_layout->textHeight = std::max(1, height); }
+
+int32_t CCorvantiViewChart::GetAxisWidth(int side) const {
+  return side == 0 ? m_layout->axisWidth[0] : m_layout->axisWidth[1];
+}
+
+void CCorvantiViewChart::SetAxisWidth(int side, int32_t width) {
+  m_layout->axisWidth[side == 0 ? 0 : 1] = std::max(0, width);
+}
+
+int CCorvantiViewChart::GetAxisEntryCount() const { return static_cast<int>(m_layout->axisEntries.size()); }
+
+const std::vector<CChartAxisEntry>& CCorvantiViewChart::GetAxisEntries() const { return m_layout->axisEntries; }
+
+const CChartRect& CCorvantiViewChart::GetTimeAxisRect() const { return m_layout->timeAxisRect; }
+
+void CCorvantiViewChart::SetTimeAxisRect(const CChartRect& rect) { m_layout->timeAxisRect = rect; }
+
+void CCorvantiViewChart::SetViewScaleSide(int16_t code) { m_layout->viewScaleSide = code; }
+
+void CCorvantiViewChart::SetPrintScale(double x, double y) {
+  m_layout->printScaleX = x;
+  m_layout->printScaleY = y;
+}
+
+void CCorvantiViewChart::SetRescalePending() { m_layout->rescaleFlag = 1; }
+
+const CChartRect& CCorvantiViewChart::GetChartArea() const { return m_layout->chartArea; }
+
+float CCorvantiViewChart::GetPaneHeightRatio(int pane) const {
+  return pane >= 0 && pane < kChartPanes ? m_layout->paneRatios[pane] : 0.0F;
+}
+
+void CCorvantiViewChart::SetLayoutHeld(bool held) { m_layout->layoutHeld = held ? 1 : 0; }
+
+void CCorvantiViewChart::RequestRelayout() { m_layout->relayout = 1; }
+
+const CChartFont& CCorvantiViewChart::GetDrawFont() const { return m_layout->drawFont; }
+
+uint16_t CCorvantiViewChart::GetFontSize() const { return m_layout->fontSize; }
+
+void CCorvantiViewChart::SetLegendClose(double close, int direction) {
+  m_layout->legendClose = close;
+  m_layout->legendDirection = direction;
+}
+
+int CCorvantiViewChart::GetLegendDirection() const { return m_layout->legendDirection; }
+
+double CCorvantiViewChart::GetLastPriceDrawn() const { return m_layout->lastPriceDrawn; }
+
+int32_t CCorvantiViewChart::GetBarsShown() const { return m_layout->dataBarsShown; }
+
+int32_t CCorvantiViewChart::GetRequestedBarsOnScreen() const { return m_layout->requestedBarsOnScreen; }
+
+bool CCorvantiViewChart::IsAllShown() const { return m_layout->allShown; }
+
+bool CCorvantiViewChart::IsDetached() const { return m_layout->detached; }
+
+int32_t CCorvantiViewChart::GetBarsOnScreen() const { return m_layout->barsOnScreen; }
+
+int32_t CCorvantiViewChart::GetRightMargin() const { return m_layout->rightMargin; }
+
+int32_t CCorvantiViewChart::GetMaxRightMargin() const { return m_layout->maxRightMargin; }
+
+const CChartLogFont& CCorvantiViewChart::GetChartFont() const { return m_layout->logFont; }
+
+const CChartFont& CCorvantiViewChart::GetChartFontObject() const { return m_layout->font; }
+
+ChartColor CCorvantiViewChart::GetGridColor() const { return m_layout->gridColor[m_backgroundMode ? 1 : 0]; }
+
+void CCorvantiViewChart::SetGridColor(ChartColor colour) { m_layout->gridColor[m_backgroundMode ? 1 : 0] = colour; }
+
+IChartDrawHost& CCorvantiViewChart::DrawHost() const {
+  static CNullChartDrawHost none;
+  return m_layout->drawHost ? *m_layout->drawHost : none;
+}
+
+IChartSpreadView& CCorvantiViewChart::SpreadView() const {
+  static CNullChartSpreadView none;
+  return m_layout->spreadView ? *m_layout->spreadView : none;
+}
+
+void CCorvantiViewChart::SetDrawHost(IChartDrawHost* host) { m_layout->drawHost = host; }
+
+void CCorvantiViewChart::SetSpreadView(IChartSpreadView* spread) { m_layout->spreadView = spread; }
