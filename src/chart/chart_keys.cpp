@@ -1,5 +1,6 @@
-// The chart view's keys, focus and timers: scrolling and zooming the time
-// axis, the held value cursor, and the deferred repaints the timers pick up.
+// The chart view's scrolling and zooming of the time axis (the keys reach
+// them through the mouse-and-keys part), focus, and the deferred repaints
+// the timers pick up.
 #include <algorithm>
 #include <cmath>
 
@@ -8,97 +9,6 @@
 #include "chart/chart_view.h"
 #include "chart/chart_view_input.h"
 #include "chart/chart_view_layout.h"
-
-namespace {
-
-int32_t CursorStep(double spacing) {
-  // At least one pixel, so a zoomed-out chart still moves the cursor.
-  const double step = std::isfinite(spacing) ? std::round(spacing) : 1.0;
-  return step < 1.0 ? 1 : (step > 1e6 ? 1000000 : static_cast<int32_t>(step));
-}
-
-}  // namespace
-
-bool CCorvantiViewChart::OnKeyDown(int key) {
-  switch (key) {
-    case kKeySpace:
-      if (m_input->layoutCurrent) return false;
-      Redraw(0);
-      return true;
-    case kKeyLeft:
-      if (m_input->valueCursor.on) {
-        if (m_input->valueCursor.position > m_firstVisible) {
-          --m_input->valueCursor.position;
-          const CChartRect plot = GetPaneRect(0);
-          m_input->valueCursor.x = std::max(m_input->valueCursor.x - CursorStep(m_layout->barSpacing), plot.left);
-        }
-        Surface().RefreshCursor();
-        return true;
-      }
-      // The first press on a chart that shows only its newest part holds
-      // the view where it is; the next ones scroll.
-      if (!m_layout->detached && m_layout->barsOnScreen != GetPositionCount()) {
-        m_layout->detached = true;
-        Redraw(0);
-        return true;
-      }
-      ScrollBars(-1);
-      return true;
-    case kKeyRight:
-      if (m_input->valueCursor.on) {
-        if (m_input->valueCursor.position < m_lastVisible) {
-          ++m_input->valueCursor.position;
-          const CChartRect plot = GetPaneRect(0);
-          const int32_t right =
-              plot.IsEmpty() ? m_input->valueCursor.x + CursorStep(m_layout->barSpacing) : plot.right - 1;
-          m_input->valueCursor.x = std::min(m_input->valueCursor.x + CursorStep(m_layout->barSpacing), right);
-        }
-        Surface().RefreshCursor();
-        return true;
-      }
-      ScrollBars(1);
-      return true;
-    case kKeyUp:
-      if (m_input->valueCursor.on) {
-        m_input->valueCursor.y = std::max(0, m_input->valueCursor.y - 1);
-        Surface().RefreshCursor();
-        return true;
-      }
-      ZoomIn();
-      return true;
-    case kKeyDown:
-      if (m_input->valueCursor.on) {
-        int32_t bottom = m_input->valueCursor.y + 1;
-        for (int pane = 0; pane < kChartPanes; ++pane)
-          if (!m_layout->paneRects[pane].IsEmpty()) bottom = std::max(bottom, m_layout->paneRects[pane].bottom - 1);
-        m_input->valueCursor.y = std::min(m_input->valueCursor.y + 1, bottom);
-        Surface().RefreshCursor();
-        return true;
-      }
-      ZoomOut();
-      return true;
-    case kKeyHome:
-      if (m_input->valueCursor.on) return false;
-      ScrollToFirst();
-      return true;
-    case kKeyEnd:
-      if (m_input->valueCursor.on) return false;
-      ScrollToLast();
-      return true;
-    case kKeyDelete:
-      Ops().DeleteSelectedObject();
-      Ops().DeleteSelectedComment();
-      Ops().DeleteSelectedMark();
-      return true;
-    default: return false;
-  }
-}
-
-bool CCorvantiViewChart::OnScrollCommand(int command) {
-  if (command != kCmdScrollLeft10 && command != kCmdScrollRight10) return false;
-  if (!m_input->valueCursor.on) ScrollBars(command == kCmdScrollLeft10 ? -10 : 10);
-  return true;
-}
 
 void CCorvantiViewChart::ScrollBars(int32_t delta) {
   if (m_timeAxis.empty() || m_positionMap.empty()) return;
@@ -189,13 +99,6 @@ void CCorvantiViewChart::SetBarsOnScreen(int32_t count) {
   m_layout->barsOnScreen = std::clamp(count, 1, kChartAllBars);
   m_layout->requestedBarsOnScreen = m_layout->barsOnScreen;
   m_layout->allShown = m_layout->barsOnScreen >= GetPositionCount();
-}
-
-void CCorvantiViewChart::SetValueCursor(bool on, CChartPoint point, int32_t bar) {
-  m_input->valueCursor.on = on;
-  m_input->valueCursor.x = point.x;
-  m_input->valueCursor.y = point.y;
-  m_input->valueCursor.position = bar;
 }
 
 void CCorvantiViewChart::StartTimers() {

@@ -115,7 +115,7 @@ CCorvantiViewChart::CCorvantiViewChart()
     : m_loader(std::make_unique<CChartViewLoader>()),
       m_live(std::make_unique<CChartLiveState>()),
       m_layout(MakeChartViewLayout(*this)),
-      m_input(std::make_unique<CChartViewInput>()),
+      m_input(NewInput(*this, *m_layout)),
       m_sites(NewPartSites(*this)),
       m_printer(std::make_unique<CChartPrinter>(*m_sites.printing)),
       m_exporter(std::make_unique<CChartExporter>(*m_sites.exporting)),

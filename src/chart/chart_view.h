@@ -613,18 +613,18 @@ class CCorvantiViewChart final : public IChartToolView,
   // ---- keys, focus and timers ----
   // Keys as the window hands them over (its own key names mapped here).
   enum EChartKey : int {
-    kKeySpace = 0x20,
-    kKeyEnd = 0x23,
-    kKeyHome = 0x24,
-    kKeyLeft = 0x25,
-    kKeyUp = 0x26,
-    kKeyRight = 0x27,
-    kKeyDown = 0x28,
-    kKeyDelete = 0x2E,
+    kKeySpace = kChartKeySpace,
+    kKeyEnd = kChartKeyEnd,
+    kKeyHome = kChartKeyHome,
+    kKeyLeft = kChartKeyLeft,
+    kKeyUp = kChartKeyUp,
+    kKeyRight = kChartKeyRight,
+    kKeyDown = kChartKeyDown,
+    kKeyDelete = kChartKeyDelete,
   };
   // Accelerator commands Ctrl+Left and Ctrl+Right.
-  static constexpr int kCmdScrollLeft10 = 33182;
-  static constexpr int kCmdScrollRight10 = 33183;
+  static constexpr int kCmdScrollLeft10 = kChartCmdScrollLeft10;
+  static constexpr int kCmdScrollRight10 = kChartCmdScrollRight10;
   // The view's timers.
   enum EChartTimer : int {
     kTimerLoad = 750,
@@ -1161,8 +1161,10 @@ class CCorvantiViewChart final : public IChartToolView,
   void OnTransactionLine(const std::string& value);
   void OnCacheDoneSpread(int n, uint16_t tag2, const CPriceBar& bar);
   void RedrawValueCursor();
-  // mouse and commands
-  void PlaceMark(int kind, CChartPoint point);
+  // mouse and commands: what the mouse-and-keys part asks of the view
+  // (chart_input_face.cpp)
+  class CInputSide;
+  static std::unique_ptr<CChartViewInput> NewInput(CCorvantiViewChart& view, CChartViewLayout& layout);
   // Comments: the comment-mode and numbered-mode clicks, the drags, the
   // box measured in the editor, and the tooltip of a numbered comment.
   bool OnCommentButtonDown(CChartPoint point);
@@ -1172,7 +1174,6 @@ class CCorvantiViewChart final : public IChartToolView,
   void EndCommentDrag();
   CChartRect MeasureCommentBox(const CChartComment& comment, const std::string& text, CChartPoint topLeft) const;
   std::string NumberedCommentTip(CChartPoint point) const;
-  void UpdateHoverTip(CChartPoint point);
   void SayCommand(int id, const std::string& why = std::string());
   void ShowNewestAfterRebuild(bool liftLimit, size_t before);
   std::string m_linkSymbol;

@@ -1,45 +1,102 @@
+// The mouse-and-keys part and the keys: the arrows move the held value
+// cursor, or else scroll and zoom the time axis; Space repaints a picture
+// that is out of date; Delete takes the selection away.
 #include "chart/chart_view_input.h"
-#include "chart/chart_view.h"
 
-// The view's accessors of its interaction state.
+#include <algorithm>
+#include <cmath>
 
-const void* CCorvantiViewChart::GetSelectedObject() const { return m_input->selected; }
+#include "chart/chart_view_layout.h"
 
-void CCorvantiViewChart::SetSelectedObject(const void* object) { m_input->selected = object; }
+namespace {
 
-CCorvantiViewChart::CValueCursor& CCorvantiViewChart::GetValueCursor() { return m_input->valueCursor; }
-
-const CCorvantiViewChart::CCursorOverlay& CCorvantiViewChart::GetCursorOverlay() const {
-  return m_input->cursorOverlay;
+int32_t CursorStep(double spacing) {
+  // At least one pixel, so a zoomed-out chart still moves the cursor.
+  const double step = std::isfinite(spacing) ? std::round(spacing) : 1.0;
+  return step < 1.0 ? 1 : (step > 1e6 ? 1000000 : static_cast<int32_t>(step));
 }
 
-const CCorvantiViewChart::CPriceLineOverlay& CCorvantiViewChart::GetPriceLineOverlay() const {
-  return m_input->priceLine;
+}  // namespace
+
+bool CChartViewInput::OnKeyDown(int key) {
+  switch (key) {
+    case kChartKeySpace:
+      if (layoutCurrent) return false;
+      m_view->Redraw(0);
+      return true;
+    case kChartKeyLeft:
+      if (valueCursor.on) {
+        if (valueCursor.position > m_view->GetFirstVisibleBar()) {
+          --valueCursor.position;
+          const CChartRect plot = m_layout.GetPaneRect(0);
+          valueCursor.x = std::max(valueCursor.x - CursorStep(m_layout.barSpacing), plot.left);
+        }
+        m_view->RefreshCursor();
+        return true;
+      }
+      // The first press on a chart that shows only its newest part holds
+      // the view where it is; the next ones scroll.
+      if (!m_layout.detached && m_layout.barsOnScreen != m_view->GetPositionCount()) {
+        m_layout.detached = true;
+        m_view->Redraw(0);
+        return true;
+      }
+      m_view->ScrollBars(-1);
+      return true;
+    case kChartKeyRight:
+      if (valueCursor.on) {
+        if (valueCursor.position < m_view->GetLastVisibleBar()) {
+          ++valueCursor.position;
+          const CChartRect plot = m_layout.GetPaneRect(0);
+          const int32_t right = plot.IsEmpty() ? valueCursor.x + CursorStep(m_layout.barSpacing) : plot.right - 1;
+          valueCursor.x = std::min(valueCursor.x + CursorStep(m_layout.barSpacing), right);
+        }
+        m_view->RefreshCursor();
+        return true;
+      }
+      m_view->ScrollBars(1);
+      return true;
+    case kChartKeyUp:
+      if (valueCursor.on) {
+        valueCursor.y = std::max(0, valueCursor.y - 1);
+        m_view->RefreshCursor();
+        return true;
+      }
+      m_view->ZoomIn();
+      return true;
+    case kChartKeyDown:
+      if (valueCursor.on) {
+        int32_t bottom = valueCursor.y + 1;
+        for (int pane = 0; pane < kChartPanes; ++pane)
+          if (!m_layout.paneRects[pane].IsEmpty()) bottom = std::max(bottom, m_layout.paneRects[pane].bottom - 1);
+        valueCursor.y = std::min(valueCursor.y + 1, bottom);
+        m_view->RefreshCursor();
+        return true;
+      }
+      m_view->ZoomOut();
+      return true;
+    case kChartKeyHome:
+      if (valueCursor.on) return false;
+      m_view->ScrollToFirst();
+      return true;
+    case kChartKeyEnd:
+      if (valueCursor.on) return false;
+      m_view->ScrollToLast();
+      return true;
+    case kChartKeyDelete: m_view->DeleteSelection(); return true;
+    default: return false;
+  }
 }
 
-const CCorvantiViewChart::CScrollState& CCorvantiViewChart::GetScrollState() const { return m_input->scroll; }
+bool CChartViewInput::OnScrollCommand(int command) {
+  if (command != kChartCmdScrollLeft10 && command != kChartCmdScrollRight10) return false;
+  if (!valueCursor.on) m_view->ScrollBars(command == kChartCmdScrollLeft10 ? -10 : 10);
+  return true;
+}
 
-bool CCorvantiViewChart::IsNoScroll() const { return m_input->noScroll != 0; }
-
-void CCorvantiViewChart::SetNoScroll(bool on) { m_input->noScroll = on ? 1 : 0; }
-
-bool CCorvantiViewChart::IsValueCursorOn() const { return m_input->valueCursor.on; }
-
-CChartPoint CCorvantiViewChart::GetCursorPoint() const { return {m_input->valueCursor.x, m_input->valueCursor.y}; }
-
-int32_t CCorvantiViewChart::GetCursorBar() const { return m_input->valueCursor.position; }
-
-void CCorvantiViewChart::SetRepaintPending() { m_input->repaintPending = true; }
-
-bool CCorvantiViewChart::IsRepaintPending() const { return m_input->repaintPending; }
-
-bool CCorvantiViewChart::IsLiveBarPending() const { return m_input->liveBarPending; }
-
-int CCorvantiViewChart::GetLiveBarSlot() const { return m_input->liveBarSlot; }
-
-void CCorvantiViewChart::SetPaneBusy(bool busy) { m_input->paneBusy = busy; }
-int32_t CCorvantiViewChart::IsDragging() const { return m_input->paneBusy ? 1 : 0; }
-
-void CCorvantiViewChart::SetLayoutCurrent(bool current) { m_input->layoutCurrent = current; }
-
-bool CCorvantiViewChart::IsLayoutCurrent() const { return m_input->layoutCurrent; }
+void CChartViewInput::SetValueCursor(bool on, CChartPoint point, int32_t bar) {
+  valueCursor.on = on;
+  valueCursor.x = point.x;
+  valueCursor.y = point.y;
+  valueCursor.position = bar;
+}

@@ -1,7 +1,10 @@
-// The chart view's interaction state: keys and timers, the mouse (drags,
-// zoom selection, bar highlight, hover read-outs), the held value cursor,
-// the overlay the window paints over the cached picture, the scroll bar,
-// the selected object, and what the commands ask of other windows.
+// The chart view's mouse-and-keys part: the interaction state (keys and
+// timers, the mouse's drags, zoom selection, bar highlight and hover
+// read-outs, the held value cursor, the overlay the window paints over the
+// cached picture, the scroll bar, the selected object, what the commands
+// ask of other windows) and the handlers of the window's mouse and key
+// events. It places things through the panes and layout it is handed and
+// asks the rest of the view through IChartInputView.
 #pragma once
 
 #include <cstdint>
@@ -12,11 +15,13 @@
 #include "chart/chart_command_host.h"
 #include "chart/chart_context_menu.h"
 #include "chart/chart_dc.h"
+#include "chart/chart_input_view.h"
 #include "chart/chart_signal.h"
 #include "chart/chart_view_types.h"
 
 class CChartStudy;
 class CChartTool;
+class CChartViewLayout;
 struct CChartComment;
 struct CChartMark;
 
@@ -124,6 +129,50 @@ struct CChartDragOverlay {
 
 class CChartViewInput {
  public:
+  CChartViewInput(CChartViewLayout& layout, std::unique_ptr<IChartInputView> view);
+  ~CChartViewInput();
+  CChartViewInput(const CChartViewInput&) = delete;
+  CChartViewInput& operator=(const CChartViewInput&) = delete;
+
+  // ---- keys ----
+  // True when the key did something of the chart's own.
+  bool OnKeyDown(int key);
+  // Ctrl+Left / Ctrl+Right; false for any other command.
+  bool OnScrollCommand(int command);
+  void SetValueCursor(bool on, CChartPoint point, int32_t bar);
+  // Command 10971: the cross-hair on or off.
+  void ToggleValueCursor();
+
+  // ---- the mouse (client points) ----
+  void OnMouseMove(CChartPoint point);
+  void OnLButtonDown(CChartPoint point);
+  void OnLButtonUp(CChartPoint point);
+  void OnLButtonDblClk(CChartPoint point);
+  // The zoom rectangle (command 10969): 1 when the step was taken; the end
+  // gives 1 when the range changed.
+  int BeginZoomSelect(CChartPoint point);
+  int TrackZoomSelect(CChartPoint point);
+  int EndZoomSelect();
+  // The bar under a right click, for the record commands: 1, or 0 without
+  // data.
+  int HighlightBarAt(CChartPoint point);
+  void ClearBarHighlight();
+  // The bar time under x; false and an empty key (every part -1) beyond
+  // the main series.
+  bool GetTimeAtX(int32_t x, CTimeKey& key) const;
+  // What lies under the point: 14 the pane's element, 15 a study, 16 a
+  // trade signal, a tool's code, 0 nothing; the object through `object`.
+  int HitTestObjects(CChartPoint point, const void** object);
+  // 1 shows the selected object's marks, 0 erases them and lets it go.
+  void ShowSelection(int flag);
+  // Offers the high, low or close within 3 pixels of the click as the
+  // comment editor's text; `y` becomes where the editor goes. False when no
+  // price is near.
+  bool PrepareValueLabel(CChartPoint point, int32_t& y);
+  // The line that follows a border drag, on the overlay.
+  void DrawBorderDragLine(CChartDC& dc, int32_t y);
+  IChartCommandHost& CommandHost() const;
+
   // Who answers the commands' questions (null: nobody).
   IChartCommandHost* commandHost = nullptr;
   // ---- the mouse ----
@@ -168,4 +217,11 @@ class CChartViewInput {
   CChartFormulaLibrary* formulas = nullptr;
   std::vector<std::pair<int, std::string>> studyCommands;
   CChartPoint rightClick;
+
+ private:
+  void PlaceMark(int kind, CChartPoint point);
+  void UpdateHoverTip(CChartPoint point);
+
+  CChartViewLayout& m_layout;
+  std::unique_ptr<IChartInputView> m_view;
 };

@@ -128,3 +128,18 @@ enum EChartField : int {
   kChartFieldTurnover = 700,
   kChartFieldInterest = 800,
 };
+
+// Keys as the chart window hands them over (its own key names mapped here).
+enum EChartKeyCode : int {
+  kChartKeySpace = 0x20,
+  kChartKeyEnd = 0x23,
+  kChartKeyHome = 0x24,
+  kChartKeyLeft = 0x25,
+  kChartKeyUp = 0x26,
+  kChartKeyRight = 0x27,
+  kChartKeyDown = 0x28,
+  kChartKeyDelete = 0x2E,
+};
+// The accelerator commands Ctrl+Left and Ctrl+Right.
+constexpr int kChartCmdScrollLeft10 = 33182;
+constexpr int kChartCmdScrollRight10 = 33183;

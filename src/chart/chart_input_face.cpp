@@ -1,0 +1,130 @@
+// The chart view's face of its mouse-and-keys part: the view answers what
+// the part asks of it, and the view's mouse, key and cursor methods go to
+// the part.
+#include "chart/chart_view.h"
+#include "chart/chart_view_input.h"
+#include "chart/chart_view_tools.h"
+
+class CCorvantiViewChart::CInputSide final : public IChartInputView {
+ public:
+  explicit CInputSide(CCorvantiViewChart& view) : m_view(view) {}
+  bool HasTimeAxis() const override { return !m_view.m_timeAxis.empty(); }
+  bool IsReceivingDisplay() const override { return m_view.m_receivingDisplay != 0; }
+  int32_t GetFirstVisibleBar() const override { return m_view.m_firstVisible; }
+  int32_t GetLastVisibleBar() const override { return m_view.m_lastVisible; }
+  int32_t GetPositionCount() const override { return m_view.GetPositionCount(); }
+  CPriceSeries* GetSeries(int n) const override { return m_view.GetSeries(n); }
+  double GetBarValue(int n, int code, int32_t position) const override { return m_view.GetBarValue(n, code, position); }
+  CTimeKey GetBarTime(int32_t position) const override { return m_view.GetBarTime(position); }
+  std::string GetSymbol() const override { return m_view.GetSymbol(); }
+  bool IsTickPeriod() const override { return m_view.m_period.GetKind() == 17 || m_view.m_period.GetKind() == 18; }
+  std::string FormatBarTime(const CTimeKey& key) const override {
+    return m_view.FormatTimeKey(key, m_view.m_period.GetType(), true);
+  }
+  void SetVisibleRange(int32_t first, int32_t last) override { m_view.SetVisibleRange(first, last); }
+  void CalcVisibleRange(int32_t plotWidth) override { m_view.CalcVisibleRange(plotWidth); }
+  void ScrollBars(int32_t delta) override { m_view.ScrollBars(delta); }
+  void ZoomIn() override { m_view.ZoomIn(); }
+  void ZoomOut() override { m_view.ZoomOut(); }
+  void ScrollToFirst() override { m_view.ScrollToFirst(); }
+  void ScrollToLast() override { m_view.ScrollToLast(); }
+  void Redraw(int rescale) override { m_view.Redraw(rescale); }
+  void RefreshCursor() override { m_view.Surface().RefreshCursor(); }
+  void ShowMessage(int id, const std::string& text) override { m_view.Host().ShowMessage(id, text); }
+  CChartViewTools& Tools() override { return *m_view.m_tools; }
+  bool OnCommentButtonDown(CChartPoint point) override { return m_view.OnCommentButtonDown(point); }
+  void EndCommentDrag() override { m_view.EndCommentDrag(); }
+  std::string NumberedCommentTip(CChartPoint point) const override { return m_view.NumberedCommentTip(point); }
+  void EditComment() override { m_view.EditComment(); }
+  void EditMark() override { m_view.EditMark(); }
+  void DeleteSelection() override {
+    m_view.Ops().DeleteSelectedObject();
+    m_view.Ops().DeleteSelectedComment();
+    m_view.Ops().DeleteSelectedMark();
+  }
+  bool IsDataListShown() const override { return m_view.m_dataListShown != 0; }
+  void UpdateValueReadout(CChartPoint point) override { m_view.UpdateValueReadout(point); }
+
+ private:
+  CCorvantiViewChart& m_view;
+};
+
+std::unique_ptr<CChartViewInput> CCorvantiViewChart::NewInput(CCorvantiViewChart& view, CChartViewLayout& layout) {
+  return std::make_unique<CChartViewInput>(layout, std::make_unique<CInputSide>(view));
+}
+
+CChartViewInput& CCorvantiViewChart::Interaction() { return *m_input; }
+const CChartViewInput& CCorvantiViewChart::Interaction() const { return *m_input; }
+IChartCommandHost& CCorvantiViewChart::CommandHost() const { return m_input->CommandHost(); }
+void CCorvantiViewChart::SetCommandHost(IChartCommandHost* host) { m_input->commandHost = host; }
+
+// ---- keys and the mouse ----
+
+bool CCorvantiViewChart::OnKeyDown(int key) { return m_input->OnKeyDown(key); }
+bool CCorvantiViewChart::OnScrollCommand(int command) { return m_input->OnScrollCommand(command); }
+void CCorvantiViewChart::SetValueCursor(bool on, CChartPoint point, int32_t bar) {
+  m_input->SetValueCursor(on, point, bar);
+}
+void CCorvantiViewChart::ToggleValueCursor() { m_input->ToggleValueCursor(); }
+// The key flags do not change what the handlers do.
+void CCorvantiViewChart::OnMouseMove(uint32_t /*flags*/, CChartPoint point) { m_input->OnMouseMove(point); }
+void CCorvantiViewChart::OnLButtonDown(uint32_t /*flags*/, CChartPoint point) { m_input->OnLButtonDown(point); }
+void CCorvantiViewChart::OnLButtonUp(uint32_t /*flags*/, CChartPoint point) { m_input->OnLButtonUp(point); }
+void CCorvantiViewChart::OnLButtonDblClk(uint32_t /*flags*/, CChartPoint point) { m_input->OnLButtonDblClk(point); }
+int CCorvantiViewChart::BeginZoomSelect(CChartPoint point) { return m_input->BeginZoomSelect(point); }
+int CCorvantiViewChart::TrackZoomSelect(CChartPoint point) { return m_input->TrackZoomSelect(point); }
+int CCorvantiViewChart::EndZoomSelect() { return m_input->EndZoomSelect(); }
+int CCorvantiViewChart::HighlightBarAt(CChartPoint point) { return m_input->HighlightBarAt(point); }
+void CCorvantiViewChart::ClearBarHighlight() { m_input->ClearBarHighlight(); }
+bool CCorvantiViewChart::GetTimeAtX(int32_t x, CTimeKey& key) const { return m_input->GetTimeAtX(x, key); }
+int CCorvantiViewChart::HitTestObjects(CChartPoint point, const void** object) {
+  return m_input->HitTestObjects(point, object);
+}
+void CCorvantiViewChart::ShowSelection(int flag) { m_input->ShowSelection(flag); }
+void CCorvantiViewChart::DrawBorderDragLine(CChartDC& dc, int32_t y) { m_input->DrawBorderDragLine(dc, y); }
+bool CCorvantiViewChart::PrepareValueLabel(CChartPoint point, uint32_t /*unused*/, int32_t& y) {
+  return m_input->PrepareValueLabel(point, y);
+}
+
+// ---- accessors ----
+
+const void* CCorvantiViewChart::GetSelectedObject() const { return m_input->selected; }
+
+void CCorvantiViewChart::SetSelectedObject(const void* object) { m_input->selected = object; }
+
+CCorvantiViewChart::CValueCursor& CCorvantiViewChart::GetValueCursor() { return m_input->valueCursor; }
+
+const CCorvantiViewChart::CCursorOverlay& CCorvantiViewChart::GetCursorOverlay() const {
+  return m_input->cursorOverlay;
+}
+
+const CCorvantiViewChart::CPriceLineOverlay& CCorvantiViewChart::GetPriceLineOverlay() const {
+  return m_input->priceLine;
+}
+
+const CCorvantiViewChart::CScrollState& CCorvantiViewChart::GetScrollState() const { return m_input->scroll; }
+
+bool CCorvantiViewChart::IsNoScroll() const { return m_input->noScroll != 0; }
+
+void CCorvantiViewChart::SetNoScroll(bool on) { m_input->noScroll = on ? 1 : 0; }
+
+bool CCorvantiViewChart::IsValueCursorOn() const { return m_input->valueCursor.on; }
+
+CChartPoint CCorvantiViewChart::GetCursorPoint() const { return {m_input->valueCursor.x, m_input->valueCursor.y}; }
+
+int32_t CCorvantiViewChart::GetCursorBar() const { return m_input->valueCursor.position; }
+
+void CCorvantiViewChart::SetRepaintPending() { m_input->repaintPending = true; }
+
+bool CCorvantiViewChart::IsRepaintPending() const { return m_input->repaintPending; }
+
+bool CCorvantiViewChart::IsLiveBarPending() const { return m_input->liveBarPending; }
+
+int CCorvantiViewChart::GetLiveBarSlot() const { return m_input->liveBarSlot; }
+
+void CCorvantiViewChart::SetPaneBusy(bool busy) { m_input->paneBusy = busy; }
+int32_t CCorvantiViewChart::IsDragging() const { return m_input->paneBusy ? 1 : 0; }
+
+void CCorvantiViewChart::SetLayoutCurrent(bool current) { m_input->layoutCurrent = current; }
+
+bool CCorvantiViewChart::IsLayoutCurrent() const { return m_input->layoutCurrent; }
