@@ -41,9 +41,12 @@ bool CCorvantiViewChart::GetPaneScaleSide(int pane, int16_t& side) const {
   return m_layout->GetPaneScaleSide(pane, side);
 }
 bool CCorvantiViewChart::BarToX(int pane, int32_t position, int32_t& x) const {
-  return m_layout->BarToX(pane, position, x);
+  return m_layout->BarToXFrom(m_firstVisible, pane, position, x);
 }
-bool CCorvantiViewChart::XToBar(int32_t x, int32_t& position) const { return m_layout->XToBar(x, position); }
+bool CCorvantiViewChart::XToBar(int32_t x, int32_t& position) const {
+  const CPriceSeries* main = GetSeries(0);
+  return m_layout->XToBarFrom(m_firstVisible, main ? main->GetBarCount() : -1, GetPositionCount(), x, position);
+}
 bool CCorvantiViewChart::ValueToY(int pane, double value, int32_t& y) const {
   return m_layout->ValueToY(pane, value, y);
 }

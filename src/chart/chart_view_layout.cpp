@@ -5,8 +5,6 @@
 
 #include <cmath>
 
-#include "chart/chart_element.h"
-
 namespace {
 
 // Folds one side code into a running common code: 0 none yet, 12 mixed.
@@ -64,25 +62,11 @@ bool CChartViewLayout::GetPaneScaleSide(int pane, int16_t& side) const {
 }
 
 bool CChartViewLayout::BarToX(int pane, int32_t position, int32_t& x) const {
-  const CChart* chart = GetPaneChart(pane);
-  const int32_t base = chart ? chart->GetFirstBarX() : firstBarX;
-  const double d = static_cast<double>(position) - m_source->FirstVisibleBar();
-  x = ClampPixel(static_cast<double>(ClampPixel(std::trunc(d * barSpacing))) + base);
-  return true;
+  return BarToXFrom(m_source->FirstVisibleBar(), pane, position, x);
 }
 
 bool CChartViewLayout::XToBar(int32_t x, int32_t& position) const {
-  const double p = std::trunc((static_cast<double>(x) - firstBarX + 0.5 * barSpacing) / barSpacing) +
-                   static_cast<double>(m_source->FirstVisibleBar());
-  // A spacing below one pixel spreads many positions over one pixel, but
-  // never past the 32-bit positions.
-  position = p < 0 ? 0 : (p >= 2147483647.0 ? INT32_MAX : static_cast<int32_t>(p));
-  const int32_t mainBars = m_source->MainBarCount();
-  if (mainBars < 0) return false;
-  // Bricks can outnumber the bars: there the positions are the map's.
-  const int kind0 = paneKinds[0];
-  if (kind0 == '-' || kind0 == '.') return position < m_source->PositionCount();
-  return position < mainBars;
+  return XToBarFrom(m_source->FirstVisibleBar(), m_source->MainBarCount(), m_source->PositionCount(), x, position);
 }
 
 bool CChartViewLayout::ValueToY(int pane, double value, int32_t& y) const {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -16,6 +17,7 @@
 #include "chart/chart_coords.h"
 #include "chart/chart_dc.h"
 #include "chart/chart_draw_host.h"
+#include "chart/chart_element.h"
 #include "chart/chart_study.h"
 #include "chart/chart_view_types.h"
 
@@ -31,6 +33,27 @@ class CChartViewLayout final : public IChartCoords {
   // ---- the panes' coordinates ----
   bool BarToX(int pane, int32_t position, int32_t& x) const override;
   bool XToBar(int32_t x, int32_t& position) const override;
+  // The same with the visible range's start, the main series' bars (-1:
+  // none) and the positions given: the view's own calls come here for
+  // every bar drawn, so they read nothing through the source.
+  bool BarToXFrom(int32_t firstVisible, int pane, int32_t position, int32_t& x) const {
+    const CChart* chart = IsChartPane(pane) ? paneCharts[pane].get() : nullptr;
+    const int32_t base = chart ? chart->GetFirstBarX() : firstBarX;
+    const double d = static_cast<double>(position) - firstVisible;
+    x = ClampPixel(static_cast<double>(ClampPixel(std::trunc(d * barSpacing))) + base);
+    return true;
+  }
+  bool XToBarFrom(int32_t firstVisible, int32_t mainBars, int32_t positions, int32_t x, int32_t& position) const {
+    const double p = std::trunc((static_cast<double>(x) - firstBarX + 0.5 * barSpacing) / barSpacing) +
+                     static_cast<double>(firstVisible);
+    // A spacing below one pixel spreads many positions over one pixel, but
+    // never past the 32-bit positions.
+    position = p < 0 ? 0 : (p >= 2147483647.0 ? INT32_MAX : static_cast<int32_t>(p));
+    if (mainBars < 0) return false;
+    // Bricks can outnumber the bars: there the positions are the map's.
+    if (paneKinds[0] == kPanePointFigure || paneKinds[0] == kPaneRenko) return position < positions;
+    return position < mainBars;
+  }
   bool ValueToY(int pane, double value, int32_t& y) const override;
   bool YToValue(int32_t y, int pane, double& value) const override;
   bool ValueToHeight(int pane, double difference, int32_t& height) const override;
