@@ -42,6 +42,12 @@ class CCorvantiViewChart::CInputSide final : public IChartInputView {
     m_view.Ops().DeleteSelectedComment();
     m_view.Ops().DeleteSelectedMark();
   }
+  bool IsMenuCommandServed(int id) const override { return m_view.Surface().IsMenuCommandServed(id); }
+  bool IsChartCommandEnabled(int id) const override { return m_view.IsChartCommandEnabled(id); }
+  bool IsChartCommandChecked(int id) const override { return m_view.IsChartCommandChecked(id); }
+  std::string AccessFlags() const override { return m_view.Surface().AccessFlags(); }
+  bool IsLoggedIn() const override { return m_view.DataSource().IsLoggedIn(); }
+  int SelectCommentOrMarkAt(CChartPoint point) override { return m_view.SelectCommentOrMarkAt(point); }
   bool IsDataListShown() const override { return m_view.m_dataListShown != 0; }
   void UpdateValueReadout(CChartPoint point) override { m_view.UpdateValueReadout(point); }
 

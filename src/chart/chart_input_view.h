@@ -63,6 +63,19 @@ class IChartInputView {
   // The Delete key: the selected drawing object, comment and mark go.
   virtual void DeleteSelection() = 0;
 
+  // ---- the context menus ----
+  // What the menus mark their commands by: served by the window, enabled
+  // and checked by the view.
+  virtual bool IsMenuCommandServed(int id) const = 0;
+  virtual bool IsChartCommandEnabled(int id) const = 0;
+  virtual bool IsChartCommandChecked(int id) const = 0;
+  // The login's rights, as the menus test them (HasAccessFlag).
+  virtual std::string AccessFlags() const = 0;
+  virtual bool IsLoggedIn() const = 0;
+  // The mark (1) or else the comment (2) under the point becomes the
+  // selected one; 0 when there is neither.
+  virtual int SelectCommentOrMarkAt(CChartPoint point) = 0;
+
   // ---- the data list ----
   virtual bool IsDataListShown() const = 0;
   virtual void UpdateValueReadout(CChartPoint point) = 0;

@@ -148,6 +148,9 @@ class CChartViewInput {
   void OnLButtonDown(CChartPoint point);
   void OnLButtonUp(CChartPoint point);
   void OnLButtonDblClk(CChartPoint point);
+  // A right button-down: the point is kept for a paste, and the menu of
+  // what lies under it comes back, adapted (empty: no menu).
+  CChartMenu OnRButtonDown(CChartPoint point);
   // The zoom rectangle (command 10969): 1 when the step was taken; the end
   // gives 1 when the range changed.
   int BeginZoomSelect(CChartPoint point);
