@@ -113,7 +113,7 @@ void CCorvantiViewChart::DeleteAllObjects() {
 
 CCorvantiViewChart::CCorvantiViewChart()
     : m_loader(std::make_unique<CChartViewLoader>()),
-      m_live(std::make_unique<CChartLiveState>()),
+      m_live(MakeChartLive(*this)),
       m_layout(std::make_unique<CChartViewLayout>()),
       m_input(std::make_unique<CChartViewInput>()),
       m_sites(NewPartSites(*this)),
