@@ -149,10 +149,9 @@ void CChartLive::OnPanelTick(const CPriceBar& bar, const CPriceBar& reference) {
   panel.list->AddCopy(&tick, 1);
 }
 
-void CChartLive::SnapNewBarKey(int n, CPriceBar& bar, const CPriceBar& newest) const {
-  const int32_t type = m_view->PeriodType();
+void CChartLive::SnapNewBarKey(const CPriceSeries& series, int32_t type, CPriceBar& bar,
+                               const CPriceBar& newest) const {
   if (type >= kPeriodPerChange) return;
-  const CPriceSeries& series = *m_view->Series(n);
   const std::vector<CChartSession>& sessions = m_view->Sessions();
   const CTimeKey last = newest.GetTime();
   auto opens = [&](const CTimeKey& start) { return last < start && !(bar.GetTime() < start); };
@@ -218,11 +217,7 @@ void CChartLive::AppendAlignedBar(int n, std::unique_ptr<CPriceBar> bar) {
 }
 
 void CChartLive::ShowFollowedBar(const CPriceBar& bar) {
-  const int32_t P = m_view->PositionCount() - 1;
-  m_view->WidenRightMargin();
-  m_view->AppendAxisKey(bar.GetTime());
-  if (m_view->PaneKind(0) != kPaneRenko) m_view->ShowNewPosition(P + 1);
-  const int32_t last = m_view->LastVisibleBar();
+  const int32_t last = m_view->AppendNewestKey(bar.GetTime(), m_view->PaneKind(0) != kPaneRenko);
   m_view->AddBarToStudies(0, bar, last);
   CChart* price = m_view->PaneChart(0);
   if (price && price->GetSignalCount() > 0) price->RefreshSignals(last, &bar, &m_view->MainSymbol());
@@ -245,7 +240,7 @@ void CChartLive::OnHistoryBars(uint16_t n, uint16_t tag2, const CPriceBar* recei
   auto tickSound = [&] { h.PlayTickSound(); };
   auto restartIncremental = [&] { m_view->RestartIncrementalTimer(); };
 
-  CChartSpreadFormula* spread = m_view->HasSpreadFormula() ? m_state.spread : nullptr;
+  CChartSpreadFormula* spread = m_state.spread && m_view->HasSpreadFormula() ? m_state.spread : nullptr;
   bool newBar = false;
   bool haveM = false;
   CPriceBar m;
@@ -298,13 +293,14 @@ void CChartLive::OnHistoryBars(uint16_t n, uint16_t tag2, const CPriceBar* recei
   if (m_state.newBarAlarm) h.PlayNewBarAlarm();
   auto c = std::make_unique<CPriceBar>(b);
   CPriceBar* newest = NewestOf(series);
-  if (newest) SnapNewBarKey(n, *c, *newest);
+  const int32_t type = m_view->PeriodType();
+  if (newest) SnapNewBarKey(*series, type, *c, *newest);
   if (spread && newBar && haveM) m.SetKey(c->GetTime());
   const int32_t P = m_view->PositionCount() - 1;
 
   if (m_view->IsCompareAligned()) {
-    const bool same = newest && (IsTickRoadType(m_view->PeriodType()) ? newest->GetLiveState() != 0
-                                                                      : newest->GetTime().Matches(c->GetTime()));
+    const bool same =
+        newest && (IsTickRoadType(type) ? newest->GetLiveState() != 0 : newest->GetTime().Matches(c->GetTime()));
     if (same) {
       newest->SetLiveState(0);
       tickSound();
@@ -374,7 +370,7 @@ void CChartLive::OnHistoryBars(uint16_t n, uint16_t tag2, const CPriceBar* recei
 void CChartLive::OnCacheDone(uint16_t n, uint16_t tag2, const CPriceBar* bar) {
   // The panel's tick series is not a slot of the chart.
   if (!bar || tag2 == kChartPanelTag || n >= kChartSeriesSlots) return;
-  if (m_view->HasSpreadFormula() && m_state.spread) {
+  if (m_state.spread && m_view->HasSpreadFormula()) {
     OnCacheDoneSpread(n, tag2, *bar);
     return;
   }

@@ -220,6 +220,10 @@ class IChartLiveView {
   virtual int32_t AppendAxisKey(const CTimeKey& key) = 0;
   // The new position is mapped and becomes the newest visible one.
   virtual void ShowNewPosition(int32_t position) = 0;
+  // The right margin back to its maximum and the key appended to the time
+  // axis; with `show` its position is mapped and becomes the newest visible
+  // one. Gives the newest visible position.
+  virtual int32_t AppendNewestKey(const CTimeKey& key, bool show) = 0;
   // The newest axis key becomes the last visible one.
   virtual void ShowAxisEnd() = 0;
   // The newest label group of the time axis takes one more bar.
@@ -272,7 +276,7 @@ class CChartLive {
   void OnTransactionLine(const std::string& value);
   void StoreLiveRepaint(int n, const CPriceBar& bar, const CPriceBar& reference);
   void OnPanelTick(const CPriceBar& bar, const CPriceBar& reference);
-  void SnapNewBarKey(int n, CPriceBar& bar, const CPriceBar& newest) const;
+  void SnapNewBarKey(const CPriceSeries& series, int32_t type, CPriceBar& bar, const CPriceBar& newest) const;
   void AppendAlignedBar(int n, std::unique_ptr<CPriceBar> bar);
   void ShowFollowedBar(const CPriceBar& bar);
   void OnCacheDoneSpread(int n, uint16_t tag2, const CPriceBar& bar);

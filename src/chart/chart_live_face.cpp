@@ -54,6 +54,13 @@ class CChartLiveSide final : public IChartLiveView {
     m_view.AddPosition(position);
     m_view.m_lastVisibleKey = m_view.GetBarTime(position);
   }
+  int32_t AppendNewestKey(const CTimeKey& key, bool show) override {
+    const int32_t next = m_view.GetPositionCount();
+    WidenRightMargin();
+    AppendAxisKey(key);
+    if (show) ShowNewPosition(next);
+    return m_view.m_lastVisible;
+  }
   void ShowAxisEnd() override {
     m_view.m_lastVisible = static_cast<int32_t>(m_view.m_timeAxis.size()) - 1;
     if (m_view.m_lastVisible >= 0) m_view.m_lastVisibleKey = m_view.m_timeAxis.back();
