@@ -22,7 +22,7 @@ void CCorvantiViewChart::CopyFrom(CCorvantiViewChart& source) {
   m_autoUpdate = s.m_autoUpdate;
   m_dataTableShown = s.m_dataTableShown;
   m_receivingDisplay = s.m_receivingDisplay;
-  m_live->newBarAlarm = s.m_live->newBarAlarm;
+  Live().newBarAlarm = s.Live().newBarAlarm;
   m_requestCount = s.m_requestCount;
   m_itemCount = s.m_itemCount;
   m_rangeStart = s.m_rangeStart;
@@ -94,12 +94,12 @@ void CCorvantiViewChart::CopyFrom(CCorvantiViewChart& source) {
   m_caption = s.m_caption;
   m_spreadName = s.m_spreadName;
   m_spreadFormula = s.m_spreadFormula;
-  if (m_live->spread && source.m_live->spread) {
+  if (Live().spread && source.Live().spread) {
     // The formula goes over through its own block.
     CArchive out;
-    source.m_live->spread->Serialize(out);
+    source.Live().spread->Serialize(out);
     CArchive in(out.TakeBuffer());
-    m_live->spread->Serialize(in);
+    Live().spread->Serialize(in);
   }
   m_reloadInProgress = s.m_reloadInProgress;
   RebuildPanes();

@@ -590,7 +590,7 @@ void CCorvantiViewChart::Serialize(CArchive& ar) {
   }
   record.brickSize = m_layout->brickSize;
   record.userBrickSize = m_layout->userBrickSize;
-  record.newBarAlarm = m_live->newBarAlarm;
+  record.newBarAlarm = Live().newBarAlarm;
   record.intraday = m_intraday;
   record.renderMode = m_renderMode == kRenderClosingOpening ? 1 : 0;
   record.paneRatios = m_layout->paneRatios;
@@ -604,7 +604,7 @@ void CCorvantiViewChart::Serialize(CArchive& ar) {
   CChartFileReader(ar, *this, record).Read();
   // The formula takes its block only once it is whole; nothing else of
   // the view has changed yet.
-  if (m_live->spread) m_live->spread->Serialize(ar);
+  if (Live().spread) Live().spread->Serialize(ar);
   ApplyFileRecord(record);
 }
 
@@ -658,7 +658,7 @@ void CCorvantiViewChart::ApplyFileRecord(CChartFileRecord& r) {
   m_layout->logFont.height = r.fontSize;
   m_layout->logFont.width = 0;
   m_reservedWord2 = r.reservedWord2;
-  m_live->newBarAlarm = r.newBarAlarm;
+  Live().newBarAlarm = r.newBarAlarm;
   m_rangeStart = r.rangeStart;
   for (size_t j = 0; j < r.blocks.size(); ++j) {
     CChartFileBlock& block = r.blocks[j];
@@ -785,7 +785,7 @@ void CCorvantiViewChart::StoreFile(CArchive& ar) {
   ar.WriteWord(m_layout->fontSize);
   ar.WriteShort(m_reservedWord2);
   ar.WriteGuid(kAlarmTag);
-  ar.WriteInt(m_live->newBarAlarm);
+  ar.WriteInt(Live().newBarAlarm);
   WriteKey(ar, m_rangeStart);
   // Every slot up to the last one with bars gets a block, an empty slot a
   // block without bars, so block j is always series j.
@@ -887,5 +887,5 @@ void CCorvantiViewChart::StoreFile(CArchive& ar) {
   ar.WriteInt(m_layout->maxRightMargin);
   ar.WriteGuid(kSessionTag);
   ar.WriteInt(m_fullyBySession);
-  if (m_live->spread) m_live->spread->Serialize(ar);
+  if (Live().spread) Live().spread->Serialize(ar);
 }

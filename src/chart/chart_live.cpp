@@ -5,24 +5,19 @@
 // In-place updates never repaint at once: they keep copies for the 400 ms
 // timer, which draws only the newest bar. New bars extend the time axis,
 // the position map and the studies one bar at a time.
+#include "chart/chart_live.h"
+
 #include <algorithm>
 #include <string_view>
 #include <system_error>
 
 #include "chart/chart_element.h"
-#include "chart/chart_live.h"
-#include "chart/chart_view.h"
-#include "chart/chart_view_input.h"
-#include "chart/chart_view_layout.h"
-#include "chart/chart_view_loader.h"
 #include "history/series/bar_period.h"
 #include "platform/textconv.h"
 #include "platform/trim.h"
-#include "shell/view/view_client.h"
 
 namespace {
 
-constexpr int kIncrementalTimerMs = 2000;
 // Weekly bars of these index families are keyed a week after the newest.
 constexpr std::string_view kWeeklyIndexFamilies[] = {"GHSI", "GHHI", "AHSI", "AHHI", "AMCH", "GMCH"};
 
@@ -66,46 +61,50 @@ bool IsQueuePageField(uint16_t fieldId) {
          (fieldId >= 191 && fieldId <= 198);
 }
 
+IChartLiveHost& CChartLive::Host() const {
+  static CNullChartLiveHost alone;
+  return m_state.host ? *m_state.host : alone;
+}
+
 // ---- quote fields ----
 
-void CCorvantiViewChart::OnItemUpdate(uint16_t tag1, uint16_t tag2, const std::string& symbol, uint16_t fieldId,
-                                      int kind, const std::string& value) {
-  if (m_loader->waitingFirstTrade && tag1 == kChartFirstTradeTag && tag2 == kChartFirstTradeTag && kind == 2 &&
+void CChartLive::OnItemUpdate(uint16_t tag1, uint16_t tag2, const std::string& symbol, uint16_t fieldId, int kind,
+                              const std::string& value) {
+  if (m_view->IsWaitingForFirstTrade() && tag1 == kChartFirstTradeTag && tag2 == kChartFirstTradeTag && kind == 2 &&
       !value.empty()) {
     // The day's first trade: the view reloads with it.
-    m_loader->waitingFirstTrade = false;
-    if (m_pDataClient)
-      m_pDataClient->UnsubscribeItem(symbol, kChartFieldLast, kChartFirstTradeTag, kChartFirstTradeTag);
-    Ops().ResetDisplay();
+    m_view->StopWaitingForFirstTrade();
+    m_view->Unsubscribe(symbol, kChartFieldLast, kChartFirstTradeTag, kChartFirstTradeTag);
+    m_view->ResetDisplay();
     return;
   }
   if (tag1 == kChartQueuePageTag && tag2 == kChartQueuePageTag) {
-    IChartLiveHost& h = LiveHost();
+    IChartLiveHost& h = Host();
     if (!value.empty() && IsQueuePageField(fieldId) && h.IsQueuePageOpen()) h.QueueFieldUpdate(value, fieldId);
     return;
   }
   if (fieldId == kChartFieldBid || fieldId == kChartFieldAsk) {
     const std::string text(Trim(value));
     // An empty value keeps the old text.
-    if (!text.empty()) (fieldId == kChartFieldBid ? m_bidText : m_askText) = text;
+    if (!text.empty()) fieldId == kChartFieldBid ? m_view->SetBidText(text) : m_view->SetAskText(text);
   }
   if (fieldId == kChartFieldQuoteName && tag1 < kChartSeriesSlots) {
     // Only the Simplified Chinese interface shows GB text; the Traditional
     // one keeps the Big5 name as it came.
-    const std::string name = m_language == 3 ? Big5ToGB(value) : value;
-    m_live->quoteNames[tag1] = TrimUpper(name);
+    const std::string name = m_view->Language() == 3 ? Big5ToGB(value) : value;
+    m_state.quoteNames[tag1] = TrimUpper(name);
     // One value is enough.
-    if (m_pDataClient) m_pDataClient->UnsubscribeItem(symbol, kChartFieldQuoteName, tag1, 0);
-    GetCaption();
+    m_view->Unsubscribe(symbol, kChartFieldQuoteName, tag1, 0);
+    m_view->RefreshCaption();
   }
   if (tag1 == kChartTransactionLineTag && !value.empty() && kind != 0) OnTransactionLine(value);
 }
 
-void CCorvantiViewChart::OnTransactionLine(const std::string& value) {
+void CChartLive::OnTransactionLine(const std::string& value) {
   const CTickRecord tick(value);
-  CChartTransactionPanel& panel = m_live->panel;
+  CChartTransactionPanel& panel = m_state.panel;
   if (!panel.live) {
-    m_live->ownTicks.AddCopy(&tick, 1);
+    m_state.ownTicks.AddCopy(&tick, 1);
     return;
   }
   if (panel.windowOpen) {
@@ -124,31 +123,19 @@ void CCorvantiViewChart::OnTransactionLine(const std::string& value) {
 
 // ---- live bars ----
 
-void CCorvantiViewChart::StoreLiveRepaint(int n, const CPriceBar& bar, const CPriceBar& reference) {
-  m_live->repaint.bar = bar;
-  m_live->repaint.reference = reference;
-  NoteLiveBar(n);
+void CChartLive::StoreLiveRepaint(int n, const CPriceBar& bar, const CPriceBar& reference) {
+  m_state.repaint.bar = bar;
+  m_state.repaint.reference = reference;
+  m_view->NoteLiveBar(n);
 }
 
-void CCorvantiViewChart::RedrawValueCursor() {
-  if (m_input->valueCursor.on) Surface().RefreshCursor();
-}
-
-void CCorvantiViewChart::AddBarToStudies(int n, const CPriceBar& bar, int32_t position) {
-  // A study extends bar by bar from lines computed over the bars before.
-  m_layout->ComputeDeferredStudies();
-  for (CChartStudyList& list : m_layout->paneStudies)
-    for (const auto& study : list)
-      if (study && study->GetSeriesIndex() == n) study->AddBar(bar, position);
-}
-
-void CCorvantiViewChart::OnPanelTick(const CPriceBar& bar, const CPriceBar& reference) {
-  CChartTransactionPanel& panel = m_live->panel;
-  double volume = reference.GetCumVolume() - m_lastTransactionVolume;
+void CChartLive::OnPanelTick(const CPriceBar& bar, const CPriceBar& reference) {
+  CChartTransactionPanel& panel = m_state.panel;
+  double volume = reference.GetCumVolume() - m_view->LastTransactionVolume();
   if (!(volume > 0)) volume = 1.0;
   double price = bar.GetClose();
   if (panel.tickSeries) panel.tickSeries->SnapToTick(price);
-  m_lastTransactionVolume = reference.GetCumVolume();
+  m_view->SetLastTransactionVolume(reference.GetCumVolume());
   const CTickRecord tick(price, volume, reference.GetTime().GetTime(0), ' ', bar.GetFlag());
   if (panel.dataPage && !panel.dataFilter.Rejects(volume)) {
     panel.dataPage->AddTick(tick, 1);
@@ -162,24 +149,24 @@ void CCorvantiViewChart::OnPanelTick(const CPriceBar& bar, const CPriceBar& refe
   panel.list->AddCopy(&tick, 1);
 }
 
-void CCorvantiViewChart::SnapNewBarKey(int n, CPriceBar& bar, const CPriceBar& newest) const {
-  const int32_t type = m_period.GetType();
+void CChartLive::SnapNewBarKey(const CPriceSeries& series, int32_t type, CPriceBar& bar,
+                               const CPriceBar& newest) const {
   if (type >= kPeriodPerChange) return;
-  const CPriceSeries& series = *m_series[static_cast<size_t>(n)];
+  const std::vector<CChartSession>& sessions = m_view->Sessions();
   const CTimeKey last = newest.GetTime();
   auto opens = [&](const CTimeKey& start) { return last < start && !(bar.GetTime() < start); };
-  if (!m_sessions.empty()) {
-    const CTimeKey first = SessionStartOn(m_sessions.front(), bar.GetTime());
+  if (!sessions.empty()) {
+    const CTimeKey first = SessionStartOn(sessions.front(), bar.GetTime());
     if (opens(first)) {
       bar.SetKey(CalcBarEndTime(series, first, 1));
-    } else if (IsSessionGridPeriod(type) && m_fullyBySession) {
+    } else if (IsSessionGridPeriod(type) && m_view->FullyBySession()) {
       // Every later session keeps the grid that starts at the first one.
-      for (size_t i = m_sessions.size(); i-- > 0;)
-        if (opens(SessionStartOn(m_sessions[i], bar.GetTime())))
+      for (size_t i = sessions.size(); i-- > 0;)
+        if (opens(SessionStartOn(sessions[i], bar.GetTime())))
           bar.SetKey(GridPointAtOrBefore(first, FullyGridMinutes(type), bar.GetTime()));
     } else {
-      for (size_t i = m_sessions.size(); i-- > 0;) {
-        const CTimeKey start = SessionStartOn(m_sessions[i], bar.GetTime());
+      for (size_t i = sessions.size(); i-- > 0;) {
+        const CTimeKey start = SessionStartOn(sessions[i], bar.GetTime());
         if (opens(start)) {
           bar.SetKey(CalcBarEndTime(series, start, 1));
           break;
@@ -204,57 +191,43 @@ void CCorvantiViewChart::SnapNewBarKey(int n, CPriceBar& bar, const CPriceBar& n
   }
 }
 
-void CCorvantiViewChart::AppendAlignedBar(int n, std::unique_ptr<CPriceBar> bar) {
+void CChartLive::AppendAlignedBar(int n, std::unique_ptr<CPriceBar> bar) {
   const CTimeKey key = bar->GetTime();
-  const int32_t P = GetPositionCount() - 1;
-  m_layout->rightMargin = m_layout->maxRightMargin;
+  const int32_t P = m_view->PositionCount() - 1;
+  m_view->WidenRightMargin();
   // With an empty time axis there is no visible key to compare with: the
   // bar starts the axis.
-  const bool extend = m_lastVisible < 0 || m_timeAxis.empty() || GetBarTime(m_lastVisible) < key;
+  const int32_t last = m_view->LastVisibleBar();
+  const bool extend = last < 0 || m_view->IsAxisEmpty() || m_view->BarTime(last) < key;
   if (extend) {
-    m_timeAxis.push_back(key);
-    m_lastVisible = P + 1;
-    AddPosition(m_lastVisible);
-    m_lastVisibleKey = GetBarTime(m_lastVisible);
+    m_view->AppendAxisKey(key);
+    m_view->ShowNewPosition(P + 1);
   }
-  AddBarToStudies(n, *bar, m_lastVisible);
-  m_series[static_cast<size_t>(n)]->AddBar(std::move(bar));
-  CPriceSeries* other = GetSeries(n == 0 ? 1 : 0);
+  m_view->AddBarToStudies(n, *bar, m_view->LastVisibleBar());
+  m_view->Series(n)->AddBar(std::move(bar));
+  CPriceSeries* other = m_view->Series(n == 0 ? 1 : 0);
   const CPriceBar* otherNewest = NewestOf(other);
   if (!otherNewest || otherNewest->GetTime().Matches(key)) return;
   auto pad = std::make_unique<CPriceBar>(*otherNewest);
   pad->SetKey(key);
-  if (IsTickRoadType(m_period.GetType())) pad->SetLiveState(1);
+  if (IsTickRoadType(m_view->PeriodType())) pad->SetLiveState(1);
   other->AddBar(std::move(pad));
-  if (!LiveHost().IsInActiveTab()) return;
-  m_layout->liveHighlight = 1;
-  Redraw(1);
-  m_layout->liveHighlight = 0;
+  if (!Host().IsInActiveTab()) return;
+  m_view->RedrawHighlighted();
 }
 
-void CCorvantiViewChart::ShowFollowedBar(const CPriceBar& bar) {
-  const int32_t P = GetPositionCount() - 1;
-  m_layout->rightMargin = m_layout->maxRightMargin;
-  m_timeAxis.push_back(bar.GetTime());
-  if (GetPaneKind(0) != kPaneRenko) {
-    m_lastVisible = P + 1;
-    AddPosition(m_lastVisible);
-    m_lastVisibleKey = GetBarTime(m_lastVisible);
-  }
-  AddBarToStudies(0, bar, m_lastVisible);
-  CChart* price = GetPaneChart(0);
-  if (price && price->GetSignalCount() > 0) price->RefreshSignals(m_lastVisible, &bar, &m_symbols[0]);
-  if (!m_layout->axisEntries.empty()) ++m_layout->axisEntries.back().count;
+void CChartLive::ShowFollowedBar(const CPriceBar& bar) {
+  const int32_t last = m_view->AppendNewestKey(bar.GetTime(), m_view->PaneKind(0) != kPaneRenko);
+  m_view->AddBarToStudies(0, bar, last);
+  CChart* price = m_view->PaneChart(0);
+  if (price && price->GetSignalCount() > 0) price->RefreshSignals(last, &bar, &m_view->MainSymbol());
+  m_view->CountInLastAxisEntry();
 }
 
-void CCorvantiViewChart::OnHistoryBars(uint16_t n, uint16_t tag2, const CPriceBar* received, const CPriceBar* reference,
-                                       const CChartChangeFlags* changes) {
+void CChartLive::OnHistoryBars(uint16_t n, uint16_t tag2, const CPriceBar* received, const CPriceBar* reference) {
   if (!received) return;
-  // The window repaints every field of the newest bar; the change flags
-  // are not needed to choose what to draw.
-  static_cast<void>(changes);
   const bool slotOk = n < kChartSeriesSlots;
-  CPriceSeries* series = slotOk ? GetSeries(n) : nullptr;
+  CPriceSeries* series = slotOk ? m_view->Series(n) : nullptr;
   CPriceBar b = *received;
   CPriceBar r = *received;
   if (reference) {
@@ -263,17 +236,17 @@ void CCorvantiViewChart::OnHistoryBars(uint16_t n, uint16_t tag2, const CPriceBa
     // The builder updated the newest bar just before (OnCacheDone).
     r = *NewestOf(series);
   }
-  IChartLiveHost& h = LiveHost();
+  IChartLiveHost& h = Host();
   auto tickSound = [&] { h.PlayTickSound(); };
-  auto restartIncremental = [&] { Surface().StartTimer(kTimerIncremental, kIncrementalTimerMs); };
+  auto restartIncremental = [&] { m_view->RestartIncrementalTimer(); };
 
-  CChartSpreadFormula* spread = HasSpreadFormula() ? m_live->spread : nullptr;
+  CChartSpreadFormula* spread = m_state.spread && m_view->HasSpreadFormula() ? m_state.spread : nullptr;
   bool newBar = false;
   bool haveM = false;
   CPriceBar m;
   if (spread && slotOk) {
-    m_compareAlign = 0;
-    const CPriceBar* newest0 = NewestOf(GetSeries(0));
+    m_view->EndCompareAlign();
+    const CPriceBar* newest0 = NewestOf(m_view->Series(0));
     newBar = newest0 && newest0->GetTime() < b.GetTime();
     spread->SetLiveLegBar(n, b);
     if (const CPriceBar* result = spread->ComputeLiveBar()) {
@@ -290,7 +263,7 @@ void CCorvantiViewChart::OnHistoryBars(uint16_t n, uint16_t tag2, const CPriceBa
         restartIncremental();
         tickSound();
         StoreLiveRepaint(0, m, w);
-        UpdateDataTableLastRow(0, w, 0);
+        m_view->UpdateDataTableLastRow(0, w, 0);
         return;
       }
       if (n == 0) {
@@ -302,37 +275,38 @@ void CCorvantiViewChart::OnHistoryBars(uint16_t n, uint16_t tag2, const CPriceBa
   const CPriceBar legBar = *received;
 
   if (tag2 == kChartPanelTag) {
-    if (m_live->panel.list) OnPanelTick(b, r);
+    if (m_state.panel.list) OnPanelTick(b, r);
     return;
   }
   if (!series) {
-    RedrawValueCursor();
+    m_view->RefreshValueCursor();
     return;
   }
   restartIncremental();
   if (IsLiveNoValue(b.GetOpen())) {
     tickSound();
     StoreLiveRepaint(n, b, r);
-    UpdateDataTableLastRow(n, r, 0);
-    if (GetPaneKind(0) == kPaneRenko) BuildRenkoPositions(0);
+    m_view->UpdateDataTableLastRow(n, r, 0);
+    if (m_view->PaneKind(0) == kPaneRenko) m_view->BuildRenkoPositions(0);
     return;
   }
-  if (m_live->newBarAlarm) h.PlayNewBarAlarm();
+  if (m_state.newBarAlarm) h.PlayNewBarAlarm();
   auto c = std::make_unique<CPriceBar>(b);
   CPriceBar* newest = NewestOf(series);
-  if (newest) SnapNewBarKey(n, *c, *newest);
+  const int32_t type = m_view->PeriodType();
+  if (newest) SnapNewBarKey(*series, type, *c, *newest);
   if (spread && newBar && haveM) m.SetKey(c->GetTime());
-  const int32_t P = GetPositionCount() - 1;
+  const int32_t P = m_view->PositionCount() - 1;
 
-  if (m_compareAlign) {
-    const bool same = newest && (IsTickRoadType(m_period.GetType()) ? newest->GetLiveState() != 0
-                                                                    : newest->GetTime().Matches(c->GetTime()));
+  if (m_view->IsCompareAligned()) {
+    const bool same =
+        newest && (IsTickRoadType(type) ? newest->GetLiveState() != 0 : newest->GetTime().Matches(c->GetTime()));
     if (same) {
       newest->SetLiveState(0);
       tickSound();
       StoreLiveRepaint(n, b, r);
-      Surface().PaintLiveBar(n);
-      UpdateDataTableLastRow(n, r, 0);
+      m_view->PaintLiveBar(n);
+      m_view->UpdateDataTableLastRow(n, r, 0);
       return;
     }
     AppendAlignedBar(n, std::move(c));
@@ -340,7 +314,7 @@ void CCorvantiViewChart::OnHistoryBars(uint16_t n, uint16_t tag2, const CPriceBa
   }
 
   const bool inActiveTab = h.IsInActiveTab();
-  const bool follow = P >= 0 && P == m_lastVisible && inActiveTab;
+  const bool follow = P >= 0 && P == m_view->LastVisibleBar() && inActiveTab;
   // The spread result as a new bar of series 0, when a leg opened one.
   auto spreadLegs = [&](bool followed) {
     if (!spread) return;
@@ -353,10 +327,9 @@ void CCorvantiViewChart::OnHistoryBars(uint16_t n, uint16_t tag2, const CPriceBa
       if (followed) {
         ShowFollowedBar(*shown);
       } else {
-        m_timeAxis.push_back(shown->GetTime());
-        AddBarToStudies(0, *shown, static_cast<int32_t>(m_timeAxis.size()) - 1);
+        m_view->AddBarToStudies(0, *shown, m_view->AppendAxisKey(shown->GetTime()));
       }
-      if (CPriceSeries* s0 = GetSeries(0)) s0->AddBar(std::move(shown));
+      if (CPriceSeries* s0 = m_view->Series(0)) s0->AddBar(std::move(shown));
     }
     if (const CPriceBar* legNewest = NewestOf(series)) spread->SetLegBar(n, *legNewest);
   };
@@ -366,74 +339,70 @@ void CCorvantiViewChart::OnHistoryBars(uint16_t n, uint16_t tag2, const CPriceBa
     const CPriceBar shown = *c;
     series->AddBar(std::move(c));
     spreadLegs(true);
-    UpdateDataTableLastRow(n, shown, 1);
+    m_view->UpdateDataTableLastRow(n, shown, 1);
     tickSound();
     if (b.GetLiveState() != 0)
-      Redraw(1);
+      m_view->Redraw(1);
     else
-      SetRepaintPending();
+      m_view->SetRepaintPending();
   } else {
-    CChart* price = GetPaneChart(0);
+    CChart* price = m_view->PaneChart(0);
     // The systems follow series 0 only: a compared series' bar is not theirs.
-    if (n == 0 && price && price->GetSignalCount() > 0) price->RefreshSignals(m_lastVisible, c.get(), &m_symbols[0]);
-    if (n == 0) {
-      m_timeAxis.push_back(c->GetTime());
-      AddBarToStudies(0, *c, static_cast<int32_t>(m_timeAxis.size()) - 1);
-    }
+    if (n == 0 && price && price->GetSignalCount() > 0)
+      price->RefreshSignals(m_view->LastVisibleBar(), c.get(), &m_view->MainSymbol());
+    if (n == 0) m_view->AddBarToStudies(0, *c, m_view->AppendAxisKey(c->GetTime()));
     series->AddBar(std::move(c));
     spreadLegs(false);
     if (!inActiveTab) {
       // A hidden chart shows the newest bar when it comes back.
-      m_lastVisible = static_cast<int32_t>(m_timeAxis.size()) - 1;
-      if (m_lastVisible >= 0) m_lastVisibleKey = m_timeAxis.back();
+      m_view->ShowAxisEnd();
     }
   }
-  if (GetPaneKind(0) == kPaneRenko) {
-    BuildRenkoPositions(0);
-    Redraw(0);
+  if (m_view->PaneKind(0) == kPaneRenko) {
+    m_view->BuildRenkoPositions(0);
+    m_view->Redraw(0);
   }
-  RedrawValueCursor();
+  m_view->RefreshValueCursor();
 }
 
 // ---- the newest bar updated in place ----
 
-void CCorvantiViewChart::OnCacheDone(uint16_t n, uint16_t tag2, const CPriceBar* bar) {
+void CChartLive::OnCacheDone(uint16_t n, uint16_t tag2, const CPriceBar* bar) {
   // The panel's tick series is not a slot of the chart.
   if (!bar || tag2 == kChartPanelTag || n >= kChartSeriesSlots) return;
-  if (HasSpreadFormula() && m_live->spread) {
+  if (m_state.spread && m_view->HasSpreadFormula()) {
     OnCacheDoneSpread(n, tag2, *bar);
     return;
   }
-  CPriceSeries* series = GetSeries(n);
+  CPriceSeries* series = m_view->Series(n);
   CPriceBar* newest = NewestOf(series);
   if (!newest) return;
   if (newest->GetTime() < bar->GetTime()) {
     CPriceBar next = *bar;
-    if (IsCacheEnabled() && m_period.GetType() > kPeriodDaily) {
+    if (m_view->IsCacheEnabled() && m_view->PeriodType() > kPeriodDaily) {
       next.SetVolume(bar->GetCumVolume() - newest->GetCumVolume());
       next.SetTurnover(bar->GetCumTurnover() - newest->GetCumTurnover());
     }
-    const CChartChangeFlags all{1, 1, 1, 1, 1, 1, 1};
-    OnHistoryBars(n, tag2, &next, &next, &all);
+    OnHistoryBars(n, tag2, &next, &next);
     return;
   }
   newest->MergeFrom(*bar);
-  if (newest->GetLiveState() == -1) Redraw(1);
-  RedrawValueCursor();
+  if (newest->GetLiveState() == -1) m_view->Redraw(1);
+  m_view->RefreshValueCursor();
 }
 
-void CCorvantiViewChart::OnCacheDoneSpread(int n, uint16_t tag2, const CPriceBar& bar) {
-  CChartSpreadFormula& spread = *m_live->spread;
+void CChartLive::OnCacheDoneSpread(int n, uint16_t tag2, const CPriceBar& bar) {
+  CChartSpreadFormula& spread = *m_state.spread;
   if (!spread.IsResultReady()) return;
   auto mergeResult = [&](const CPriceBar& leg) {
     const CPriceBar* q = spread.ComputeBar();
-    CPriceBar* newest0 = NewestOf(GetSeries(0));
+    CPriceBar* newest0 = NewestOf(m_view->Series(0));
     if (q && newest0) newest0->MergeFrom(*q);
-    if (leg.GetLiveState() == -1) Redraw(1);
-    RedrawValueCursor();
+    if (leg.GetLiveState() == -1) m_view->Redraw(1);
+    m_view->RefreshValueCursor();
   };
   if (n != 0) {
-    const CPriceBar* legNewest = NewestOf(GetSeries(n));
+    const CPriceBar* legNewest = NewestOf(m_view->Series(n));
     if (!legNewest) return;
     spread.SetLegBar(n, *legNewest);
     mergeResult(*legNewest);
@@ -447,42 +416,41 @@ void CCorvantiViewChart::OnCacheDoneSpread(int n, uint16_t tag2, const CPriceBar
     return;
   }
   CPriceBar next = bar;
-  if (IsCacheEnabled() && m_period.GetType() > kPeriodDaily) {
+  if (m_view->IsCacheEnabled() && m_view->PeriodType() > kPeriodDaily) {
     next.SetVolume(bar.GetCumVolume() - g->GetCumVolume());
     next.SetTurnover(bar.GetCumTurnover() - g->GetCumTurnover());
   }
-  const CChartChangeFlags all{1, 1, 1, 1, 1, 1, 1};
-  OnHistoryBars(static_cast<uint16_t>(n), tag2, &next, &next, &all);
+  OnHistoryBars(static_cast<uint16_t>(n), tag2, &next, &next);
 }
 
 // ---- the spread evaluation ----
 
-void CCorvantiViewChart::SetSpreadFormula(CChartSpreadFormula* formula) {
-  if (formula == m_live->spread) return;
+void CChartLive::SetSpreadFormula(CChartSpreadFormula* formula) {
+  if (formula == m_state.spread) return;
   // A running evaluation still uses the old formula.
-  m_live->spreadWorker.Join();
-  m_live->spread = formula;
+  m_state.spreadWorker.Join();
+  m_state.spread = formula;
 }
 
-bool CCorvantiViewChart::StartSpreadEvaluation() {
-  CChartSpreadFormula* spread = m_live->spread;
-  if (!HasSpreadFormula() || !spread || spread->IsResultReady()) return false;
+bool CChartLive::StartSpreadEvaluation() {
+  CChartSpreadFormula* spread = m_state.spread;
+  if (!m_view->HasSpreadFormula() || !spread || spread->IsResultReady()) return false;
   const int legs = std::clamp(spread->GetLegCount(), 0, kChartSeriesSlots);
   for (int i = 0; i < legs; ++i) {
-    const CPriceSeries* s = GetSeries(i);
-    if (m_itemCount - (s ? s->GetBarCount() : 0) > 3) return false;
+    const CPriceSeries* s = m_view->Series(i);
+    if (m_view->ItemCount() - (s ? s->GetBarCount() : 0) > 3) return false;
   }
-  if (spread->IsBusy() || m_live->spreadWorker.IsRunning()) return false;
-  return m_live->spreadWorker.Start(*spread, {GetSeries(0), GetSeries(1), GetSeries(2)});
+  if (spread->IsBusy() || m_state.spreadWorker.IsRunning()) return false;
+  return m_state.spreadWorker.Start(*spread, {m_view->Series(0), m_view->Series(1), m_view->Series(2)});
 }
 
-bool CCorvantiViewChart::FinishSpreadEvaluation() {
-  CChartSpreadFormula* spread = m_live->spread;
-  if (!HasSpreadFormula() || !spread) return false;
+bool CChartLive::FinishSpreadEvaluation() {
+  CChartSpreadFormula* spread = m_state.spread;
+  if (!m_view->HasSpreadFormula() || !spread) return false;
   bool done = false;
-  std::unique_ptr<CPriceSeries> result = m_live->spreadWorker.TakeResult(done);
+  std::unique_ptr<CPriceSeries> result = m_state.spreadWorker.TakeResult(done);
   if (done) {
-    if (CPriceSeries* s0 = GetSeries(0); s0 && result) TakeComputedBars(*s0, *result);
+    if (CPriceSeries* s0 = m_view->Series(0); s0 && result) TakeComputedBars(*s0, *result);
     spread->SetResultReady(true);
   }
   return spread->IsResultReady();
@@ -557,18 +525,3 @@ void CChartSpreadWorker::Join() {
 }
 
 // The view's accessors of its live state.
-
-CChartLiveState& CCorvantiViewChart::Live() { return *m_live; }
-
-const CChartLiveState& CCorvantiViewChart::Live() const { return *m_live; }
-
-void CCorvantiViewChart::SetLiveHost(IChartLiveHost* host) { m_live->host = host; }
-
-IChartLiveHost& CCorvantiViewChart::LiveHost() const {
-  static CNullChartLiveHost alone;
-  return m_live->host ? *m_live->host : alone;
-}
-
-bool CCorvantiViewChart::IsNewBarAlarmOn() const { return m_live->newBarAlarm != 0; }
-
-void CCorvantiViewChart::SetNewBarAlarm(bool on) { m_live->newBarAlarm = on ? 1 : 0; }

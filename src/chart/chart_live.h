@@ -10,11 +10,15 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "chart/chart_live_host.h"
+#include "chart/chart_view_types.h"
 #include "history/series/price_bar.h"
 #include "history/series/price_series.h"
 #include "history/ticks/tick_list.h"
+
+class CChart;
 
 // Fixed watcher tags of the chart view's own subscriptions.
 constexpr uint16_t kChartFirstTradeTag = 0xCAFE;
@@ -172,4 +176,111 @@ struct CChartLiveState {
   IChartLiveHost* host = nullptr;
   CChartSpreadFormula* spread = nullptr;
   CChartSpreadWorker spreadWorker;
+};
+
+// What the live side reads and changes of the chart it updates: the series,
+// the period and sessions, the time axis and the visible end, the panes'
+// studies and signals, and the repaints.
+class IChartLiveView {
+ public:
+  virtual ~IChartLiveView() = default;
+  virtual CPriceSeries* Series(int n) const = 0;
+  virtual int32_t PeriodType() const = 0;
+  virtual const std::vector<CChartSession>& Sessions() const = 0;
+  // Fully periods restart at every session.
+  virtual bool FullyBySession() const = 0;
+  // The bars a load asks for; a spread waits for its legs to hold them.
+  virtual int32_t ItemCount() const = 0;
+  virtual int32_t Language() const = 0;
+  virtual bool HasSpreadFormula() const = 0;
+  virtual bool IsCacheEnabled() const = 0;
+
+  // The load that waits for the day's first trade.
+  virtual bool IsWaitingForFirstTrade() const = 0;
+  virtual void StopWaitingForFirstTrade() = 0;
+  virtual void Unsubscribe(const std::string& symbol, uint16_t fieldId, uint16_t tag1, uint16_t tag2) = 0;
+  // Every series released and reloaded from the server.
+  virtual void ResetDisplay() = 0;
+  virtual void RefreshCaption() = 0;
+  virtual void SetBidText(const std::string& text) = 0;
+  virtual void SetAskText(const std::string& text) = 0;
+  // Compare series share the main series' time axis.
+  virtual bool IsCompareAligned() const = 0;
+  virtual void EndCompareAlign() = 0;
+  // The cumulative volume of the last trade that reached the panel.
+  virtual double LastTransactionVolume() const = 0;
+  virtual void SetLastTransactionVolume(double volume) = 0;
+
+  // The time axis and the position map.
+  virtual int32_t PositionCount() const = 0;
+  virtual int32_t LastVisibleBar() const = 0;
+  virtual CTimeKey BarTime(int32_t position) const = 0;
+  virtual bool IsAxisEmpty() const = 0;
+  // Appends a key to the time axis and gives its index.
+  virtual int32_t AppendAxisKey(const CTimeKey& key) = 0;
+  // The new position is mapped and becomes the newest visible one.
+  virtual void ShowNewPosition(int32_t position) = 0;
+  // The right margin back to its maximum and the key appended to the time
+  // axis; with `show` its position is mapped and becomes the newest visible
+  // one. Gives the newest visible position.
+  virtual int32_t AppendNewestKey(const CTimeKey& key, bool show) = 0;
+  // The newest axis key becomes the last visible one.
+  virtual void ShowAxisEnd() = 0;
+  // The newest label group of the time axis takes one more bar.
+  virtual void CountInLastAxisEntry() = 0;
+
+  // Panes, studies and painting.
+  virtual int16_t PaneKind(int pane) const = 0;
+  virtual CChart* PaneChart(int pane) const = 0;
+  virtual const std::string& MainSymbol() const = 0;
+  virtual void AddBarToStudies(int n, const CPriceBar& bar, int32_t position) = 0;
+  virtual void BuildRenkoPositions(int pane) = 0;
+  // The right margin back to its maximum.
+  virtual void WidenRightMargin() = 0;
+  virtual void Redraw(int rescale) = 0;
+  // A full redraw that marks the newest bar.
+  virtual void RedrawHighlighted() = 0;
+  virtual void SetRepaintPending() = 0;
+  virtual void NoteLiveBar(int slot) = 0;
+  // Timer 856 starts again: the incremental refresh waits while bars come.
+  virtual void RestartIncrementalTimer() = 0;
+  virtual void UpdateDataTableLastRow(int n, const CPriceBar& bar, int newBar) = 0;
+  // The window paints the slot's newest bar at once.
+  virtual void PaintLiveBar(int slot) = 0;
+  // The held value cursor follows what changed.
+  virtual void RefreshValueCursor() = 0;
+};
+
+// The live side of one view: quote fields, live bars of the series slots
+// and of the transaction panel, in-place updates of the newest bar, and
+// the spread evaluation.
+class CChartLive {
+ public:
+  explicit CChartLive(std::unique_ptr<IChartLiveView> view) : m_view(std::move(view)) {}
+  CChartLive(const CChartLive&) = delete;
+  CChartLive& operator=(const CChartLive&) = delete;
+
+  CChartLiveState& State() { return m_state; }
+  const CChartLiveState& State() const { return m_state; }
+  IChartLiveHost& Host() const;
+
+  void OnItemUpdate(uint16_t tag1, uint16_t tag2, const std::string& symbol, uint16_t fieldId, int kind,
+                    const std::string& value);
+  void OnHistoryBars(uint16_t n, uint16_t tag2, const CPriceBar* bar, const CPriceBar* reference);
+  void OnCacheDone(uint16_t n, uint16_t tag2, const CPriceBar* bar);
+  void SetSpreadFormula(CChartSpreadFormula* formula);
+  bool StartSpreadEvaluation();
+  bool FinishSpreadEvaluation();
+
+ private:
+  void OnTransactionLine(const std::string& value);
+  void StoreLiveRepaint(int n, const CPriceBar& bar, const CPriceBar& reference);
+  void OnPanelTick(const CPriceBar& bar, const CPriceBar& reference);
+  void SnapNewBarKey(const CPriceSeries& series, int32_t type, CPriceBar& bar, const CPriceBar& newest) const;
+  void AppendAlignedBar(int n, std::unique_ptr<CPriceBar> bar);
+  void ShowFollowedBar(const CPriceBar& bar);
+  void OnCacheDoneSpread(int n, uint16_t tag2, const CPriceBar& bar);
+
+  std::unique_ptr<IChartLiveView> m_view;
+  CChartLiveState m_state;
 };

@@ -113,7 +113,7 @@ void CCorvantiViewChart::DeleteAllObjects() {
 
 CCorvantiViewChart::CCorvantiViewChart()
     : m_loader(std::make_unique<CChartViewLoader>()),
-      m_live(std::make_unique<CChartLiveState>()),
+      m_live(MakeChartLive(*this)),
       m_layout(MakeChartViewLayout(*this)),
       m_input(NewInput(*this, *m_layout)),
       m_sites(NewPartSites(*this)),

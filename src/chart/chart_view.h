@@ -36,6 +36,7 @@ class IChartExportHost;
 class CChartExporter;
 class IChartCommandHost;
 class CChartIntraday;
+class CChartLive;
 struct CChartLiveState;
 class CArchive;
 class CChartObjectArchive;
@@ -78,6 +79,7 @@ class CCorvantiViewChart;
 // The parts over the view, as their face files make them.
 std::unique_ptr<CChartTemplateCommands> MakeChartTemplateCommands(CCorvantiViewChart& view);
 std::unique_ptr<CChartViewLayout> MakeChartViewLayout(CCorvantiViewChart& view);
+std::unique_ptr<CChartLive> MakeChartLive(CCorvantiViewChart& view);
 
 // The view keeps its methods here; its state lives in parts of their own
 // files (panes and layout, loading, live updates, interaction, drawing
@@ -1152,15 +1154,6 @@ class CCorvantiViewChart final : public IChartToolView,
   std::string m_bidText;
   std::string m_askText;
 
-  // live updates
-  void SnapNewBarKey(int n, CPriceBar& bar, const CPriceBar& newest) const;
-  void AppendAlignedBar(int n, std::unique_ptr<CPriceBar> bar);
-  void ShowFollowedBar(const CPriceBar& bar);
-  void StoreLiveRepaint(int n, const CPriceBar& bar, const CPriceBar& reference);
-  void OnPanelTick(const CPriceBar& bar, const CPriceBar& reference);
-  void OnTransactionLine(const std::string& value);
-  void OnCacheDoneSpread(int n, uint16_t tag2, const CPriceBar& bar);
-  void RedrawValueCursor();
   // mouse and commands: what the mouse-and-keys part asks of the view
   // (chart_input_face.cpp)
   class CInputSide;
@@ -1182,7 +1175,7 @@ class CCorvantiViewChart final : public IChartToolView,
   // The parts, made by the constructor. Declared last, so they go before
   // the series their panes and studies point into.
   std::unique_ptr<CChartViewLoader> m_loader;
-  std::unique_ptr<CChartLiveState> m_live;
+  std::unique_ptr<CChartLive> m_live;
   std::unique_ptr<CChartViewLayout> m_layout;
   std::unique_ptr<CChartViewInput> m_input;
   // What the drawing tools, the export and the printing ask of the view
@@ -1200,6 +1193,9 @@ class CCorvantiViewChart final : public IChartToolView,
   std::unique_ptr<CChartPrinter> m_printer;
   std::unique_ptr<CChartExporter> m_exporter;
   std::unique_ptr<CChartViewTools> m_tools;
+
+  // The live part's side of the view (chart_live_face.cpp).
+  friend class CChartLiveSide;
 
   void StoreFile(CArchive& ar);
   void ApplyTemplateRecord(CChartTemplateRecord& record, bool chosen);
