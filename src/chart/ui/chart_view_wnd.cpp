@@ -239,6 +239,7 @@ bool CChartViewWnd::OnViewCommand(int commandId) {
 }
 
 IChartListCommands& CChartViewWnd::ListCommands() { return *m_chart; }
+IChartStudyTarget& CChartViewWnd::StudyTarget() { return *m_chart; }
 
 CChartViewWnd::~CChartViewWnd() {
   for (auto& [id, timer] : m_chartTimers) timer->stop();

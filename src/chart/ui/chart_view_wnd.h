@@ -29,6 +29,7 @@ class IChartTemplateHost;
 class IChartSurface;
 class IChartExportHost;
 class IChartListCommands;
+class IChartStudyTarget;
 class IChartCommandHost;
 class IChartPrintUi;
 class CCorvantiViewChart;
@@ -77,6 +78,8 @@ class CChartViewWnd : public CCorvantiView, public CGadgetHostedView, public IQu
   const CCorvantiViewChart& GetChart() const { return *m_chart; }
   // The commands the chart-type, study and period choosers give the chart.
   IChartListCommands& ListCommands();
+  // What the chart-type and insert-study commands run on.
+  IChartStudyTarget& StudyTarget();
 
   // Zoom commands of the base view act on the time axis.
   void ZoomIn() override;
