@@ -14,6 +14,7 @@
 
 class CCorvantiViewChart;
 class CTechnique;
+class IChartStudyTarget;
 
 // The menus, by resource number (22004 is the one-item scale menu).
 enum EChartMenuId : int {
@@ -99,7 +100,7 @@ class CChartFormulaLibrary {
   // Inserting the study of the formula at `index` of GetNames on `view`;
   // false when this program cannot make user-formula studies.
   virtual bool CanInsertStudy() const = 0;
-  virtual void InsertStudy(CCorvantiViewChart& view, int index) = 0;
+  virtual void InsertStudy(IChartStudyTarget& view, int index) = 0;
 };
 
 // The clipboard as the tool copy and paste use it: one record under a

@@ -23,6 +23,7 @@
 #include "chart/chart_print.h"
 #include "chart/chart_slots.h"
 #include "chart/chart_study.h"
+#include "chart/chart_study_target.h"
 #include "chart/chart_study_view.h"
 #include "chart/chart_tool_view.h"
 #include "chart/chart_view_types.h"
@@ -89,7 +90,8 @@ std::unique_ptr<CChartLive> MakeChartLive(CCorvantiViewChart& view);
 class CCorvantiViewChart final : public IChartToolView,
                                  public IChartPaneEditor,
                                  public IChartListCommands,
-                                 public IChartStudyView {
+                                 public IChartStudyView,
+                                 public IChartStudyTarget {
  public:
   using CChartMark = ::CChartMark;
   using CValueCursor = CChartValueCursor;
@@ -109,9 +111,9 @@ class CCorvantiViewChart final : public IChartToolView,
   IChartHost& Host() const;
   void SetSurface(IChartSurface* surface) { m_surface = surface; }
   IChartSurface* GetSurface() const { return m_surface; }
-  IChartSurface& Surface() const;
+  IChartSurface& Surface() const override;
   void SetStudyMaker(const IChartStudyMaker* maker) { m_studyMaker = maker; }
-  const IChartStudyMaker* GetStudyMaker() const { return m_studyMaker; }
+  const IChartStudyMaker* GetStudyMaker() const override { return m_studyMaker; }
   // The study maker every new view starts with (the indicators install it).
   static const IChartStudyMaker*& DefaultStudyMaker();
   void SetSpreadSource(IChartSpreadSource* source) { m_spreadSource = source; }
@@ -258,7 +260,7 @@ class CCorvantiViewChart final : public IChartToolView,
   // Stores the code. Pane 0 entering or leaving point and figure or renko
   // lifts the visible limit; every study recomputes unless a pane other
   // than 0 becomes a study pane.
-  void SetPaneKind(int pane, int16_t kind);
+  void SetPaneKind(int pane, int16_t kind) override;
   // Builds the pane's element for a kind code (56 changes nothing); 51 and
   // 53 become a study pane holding the Volume or Turnover(Interval) study.
   int CreatePaneChart(int pane, int16_t code) override;
@@ -751,12 +753,16 @@ class CCorvantiViewChart final : public IChartToolView,
   void ApplyChartTypeFromList(int command) override;
   // Studies above 10838 but 10901 are refused on per change and per tick.
   void ApplyStudyFromList(int command) override;
+  // What the study commands ask beyond the panes (chart_study_target_face.cpp).
+  bool RunVolumeChartType(int command) override;
+  void* NoticeOwner() override { return this; }
+  IChartToolView& ToolView() override { return *this; }
   // On: a full reload; off: live bars and recorders of every series stop.
   void ApplyAutoUpdate(bool on);
   // Retransmission: every series released and reloaded from the server.
   void ResetDisplay();
   // The pane a chart-type or study command acts on.
-  int16_t GetTargetPane(int command) const;
+  int16_t GetTargetPane(int command) const override;
   bool GetFirstVisibleTime(CTimeKey& key) const;
   bool GetLastVisibleTime(CTimeKey& key) const;
   // The time-axis key of a display position; an empty key outside the map.

@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "chart/chart_property.h"
-#include "chart/chart_view.h"
 #include "platform/trim.h"
 #include "settings/app_settings.h"
 
@@ -50,7 +49,7 @@ CAppSettings& CChartColorWidthData::Settings() const { return m_settings ? *m_se
 
 size_t CChartColorWidthData::Block() const {
   if (m_applyTemplate) return BlockOfScheme(m_colourScheme);
-  return m_view ? BlockOfScheme(m_view->m_colorScheme) : 0;
+  return m_view ? BlockOfScheme(m_view.GetColorScheme()) : 0;
 }
 
 void CChartColorWidthData::Load() {
@@ -58,16 +57,16 @@ void CChartColorWidthData::Load() {
   if (m_newChart)
     m_chartType = s.m_nChartType;
   else
-    m_chartType = m_view ? m_view->GetPaneKind(0) - kPaneLine : 0;
+    m_chartType = m_view ? m_view.GetPaneKind(0) - kPaneLine : 0;
   m_chartType = std::clamp(m_chartType, 0, kChartTypeCount - 1);
-  m_closingOpening = !m_view || m_view->m_renderMode == CCorvantiViewChart::kRenderClosingOpening ? 1 : 0;
+  m_closingOpening = !m_view || m_view.IsClosingOpening() ? 1 : 0;
   LoadColours();
   m_newPriceLine = s.m_bDrawNewPriceLine;
   m_maxMinLabel = s.m_bDrawMaxMinPriceLabel;
   m_newPriceLabel = s.m_bDrawNewPriceLabel;
   m_upFilled = s.m_bUpFilled;
   m_downFilled = s.m_bDownFilled;
-  if (m_view) m_fourStyle = m_view->m_fourStyle;
+  if (m_view) m_fourStyle = m_view.GetFourStyle();
 }
 
 void CChartColorWidthData::LoadColours() {
@@ -85,9 +84,8 @@ void CChartColorWidthData::SetChartType(int32_t type) {
 void CChartColorWidthData::Apply() {
   CAppSettings& s = Settings();
   if (m_view) {
-    m_view->m_renderMode =
-        m_closingOpening ? CCorvantiViewChart::kRenderClosingOpening : CCorvantiViewChart::kRenderClosingClosing;
-    m_view->m_fourStyle = m_fourStyle;
+    m_view.SetClosingOpening(m_closingOpening != 0);
+    m_view.SetFourStyle(m_fourStyle);
   }
   s.m_bUpFilled = m_upFilled;
   s.m_bDownFilled = m_downFilled;
@@ -110,18 +108,18 @@ size_t CChartScaleGridData::Set() const { return SetOfMode(m_backgroundMode); }
 
 void CChartScaleGridData::Load() {
   const CAppSettings& s = Settings();
-  m_backgroundMode = m_view ? m_view->GetBackgroundMode() : 1;
+  m_backgroundMode = m_view ? m_view.GetBackgroundMode() : 1;
   for (size_t n = 0; n < m_series.size(); ++n) {
     const ChartSymbolStyle& style = s.m_chartSymbols[n];
-    m_series[n].side = m_view ? m_view->GetSeriesScaleSide(static_cast<int>(n)) : static_cast<int16_t>(11);
+    m_series[n].side = m_view ? m_view.GetSeriesScaleSide(static_cast<int>(n)) : static_cast<int16_t>(11);
     if (m_series[n].side < 10 || m_series[n].side > 12) m_series[n].side = 11;
     m_series[n].priceColour = PaletteIndex(style.dwPriceColor[Set()]);
     m_series[n].axisColour = PaletteIndex(style.dwTextColor[Set()]);
   }
-  m_rightMargin = m_view ? m_view->GetMaxRightMargin() : s.m_nXMargin;
+  m_rightMargin = m_view ? m_view.GetMaxRightMargin() : s.m_nXMargin;
   m_spacing = s.m_bChartDoubleSpacing ? 1 : 0;
-  m_showXGrid = m_view ? m_view->m_horzGrid : 0;
-  m_showYGrid = m_view ? m_view->m_vertGrid : 0;
+  m_showXGrid = m_view ? m_view.GetHorzGrid() : 0;
+  m_showYGrid = m_view ? m_view.GetVertGrid() : 0;
   m_chosen = 0;
   m_bidColour = PaletteIndex(s.m_nChartBidColor);
   m_askColour = PaletteIndex(s.m_nChartAskColor);
@@ -161,7 +159,7 @@ bool CChartScaleGridData::Apply() {
   for (size_t n = 0; n < m_series.size(); ++n) {
     ChartSymbolStyle& style = s.m_chartSymbols[n];
     style.nYScaleStyle = m_series[n].side;
-    if (m_view) m_view->SetSeriesScaleSide(static_cast<int>(n), m_series[n].side);
+    if (m_view) m_view.SetSeriesScaleSide(static_cast<int>(n), m_series[n].side);
     style.dwTextColor[Set()] = StoredIndex(m_series[n].axisColour);
     style.dwPriceColor[Set()] = StoredIndex(m_series[n].priceColour);
   }
@@ -174,11 +172,10 @@ bool CChartScaleGridData::Apply() {
   s.m_nChartGridStyle[Set()] = m_gridStyle;
   s.SaveCustomChart();
   if (m_view) {
-    m_view->m_horzGrid = m_showXGrid;
-    m_view->m_vertGrid = m_showYGrid;
-    m_view->UpdateScaleSide(0, 0);
-    m_view->SetRightMargin(m_rightMargin);
-    m_view->Redraw(1);
+    m_view.SetGrids(m_showXGrid, m_showYGrid);
+    m_view.UpdateScaleSide(0, 0);
+    m_view.SetRightMargin(m_rightMargin);
+    m_view.Redraw(1);
   }
   return true;
 }
@@ -194,7 +191,7 @@ size_t CChartSpreadPropData::Type() const {
   return g_chartSheetType == 1 ? 1 : 0;  // types from 2 on use the line's colours
 }
 
-size_t CChartSpreadPropData::Block() const { return m_view && m_view->m_colorScheme == 0 ? 1 : 0; }
+size_t CChartSpreadPropData::Block() const { return m_view && m_view.GetColorScheme() == 0 ? 1 : 0; }
 
 void CChartSpreadPropData::LoadRowStyle(int32_t row) {
   const size_t r = static_cast<size_t>(std::clamp(row, 0, 2));
@@ -216,7 +213,7 @@ void CChartSpreadPropData::StoreRowStyle(int32_t row) {
 
 void CChartSpreadPropData::Open() {
   for (size_t n = 0; n < m_symbols.size(); ++n)
-    m_symbols[n] = m_newChart || !m_view ? std::string() : m_view->GetSeriesSymbol(static_cast<int>(n));
+    m_symbols[n] = m_newChart || !m_view ? std::string() : m_view.GetSeriesSymbol(static_cast<int>(n));
   LoadRowStyle(m_currentRow);
 }
 
@@ -250,7 +247,7 @@ void CChartSpreadPropData::KillActive() {
   if (m_newChart)
     g_chartSheetCompare = compare;
   else if (m_view)
-    m_view->m_compare = compare;
+    m_view.SetCompare(compare);
 }
 
 void CChartSpreadPropData::Apply() {
@@ -260,11 +257,11 @@ void CChartSpreadPropData::Apply() {
   const int32_t count = static_cast<int32_t>(symbols.size());
   if (m_newChart) {
     for (int pane = 0; pane < kChartPanes; ++pane) {
-      m_view->ClearPaneSeries(pane);
-      for (int n = 0; n < count; ++n) m_view->AddPaneSeries(pane, n);
+      m_view.ClearPaneSeries(pane);
+      for (int n = 0; n < count; ++n) m_view.AddPaneSeries(pane, n);
     }
   } else {
-    CChartPendingSettings& pending = m_view->PendingSettings();
+    CChartPendingSettings& pending = m_view.PendingSettings();
     pending.symbol = symbols[0];
     pending.seriesCount = count;
     if (count > 1) {
@@ -275,12 +272,12 @@ void CChartSpreadPropData::Apply() {
   for (int n = 0; n < kChartSeriesSlots; ++n) {
     const std::string symbol = n < count ? symbols[static_cast<size_t>(n)] : std::string();
     if (n == 0 && !m_newChart) continue;  // series 0 changes with the pending symbol
-    if (m_view->GetSeriesSymbol(n) == symbol) continue;
-    m_view->SetSeriesSymbol(n, symbol);
+    if (m_view.GetSeriesSymbol(n) == symbol) continue;
+    m_view.SetSeriesSymbol(n, symbol);
     // A compared series that changed is loaded again after OK.
-    if (!m_newChart) m_view->PendingSettings().changed = 1;
+    if (!m_newChart) m_view.PendingSettings().changed = 1;
   }
-  m_view->m_compare = m_newChart ? g_chartSheetCompare : (count > 1 ? 1 : 0);
+  m_view.SetCompare(m_newChart ? g_chartSheetCompare : (count > 1 ? 1 : 0));
 }
 
 // ---- point and figure ----
@@ -289,18 +286,18 @@ CChartPointFigureData::CChartPointFigureData(CAppSettings* settings) : m_setting
 
 bool CChartPointFigureData::OnlyClose() const {
   if (!m_view) return false;
-  const int32_t kind = m_view->GetBarPeriod().GetKind();
+  const int32_t kind = m_view.GetBarPeriod().GetKind();
   return kind == 17 || kind == 18;
 }
 
 void CChartPointFigureData::Load() {
   m_reversal = (m_settings ? *m_settings : AppSettings()).m_nPoint;
   if (!m_view) return;
-  m_boxValue = m_view->GetPaneBoxSize(0);
-  const int32_t reversal = m_view->GetPaneReversal(0);
+  m_boxValue = m_view.GetPaneBoxSize(0);
+  const int32_t reversal = m_view.GetPaneReversal(0);
   if (reversal > 0) m_reversal = reversal;
-  m_suggestedBox = m_view->CalcDefaultBoxSize(0);
-  m_priceField = OnlyClose() ? 0 : std::clamp(m_view->GetPointFigurePriceField(), 0, 3);
+  m_suggestedBox = m_view.CalcDefaultBoxSize(0);
+  m_priceField = OnlyClose() ? 0 : std::clamp(m_view.GetPointFigurePriceField(), 0, 3);
 }
 
 void CChartPointFigureData::SetDefaults() {
@@ -317,26 +314,26 @@ bool CChartPointFigureData::NeedsQuestion() {
 
 void CChartPointFigureData::Apply() {
   if (!m_view) return;
-  m_view->SetPaneBoxSize(0, m_boxValue);
-  m_view->SetPaneReversal(0, m_reversal);
-  m_view->SetPointFigurePriceField(OnlyClose() ? 3 : m_priceField);
-  m_view->Ops().RebuildPositions();
-  m_view->Redraw(1);
+  m_view.SetPaneBoxSize(0, m_boxValue);
+  m_view.SetPaneReversal(0, m_reversal);
+  m_view.SetPointFigurePriceField(OnlyClose() ? 3 : m_priceField);
+  m_view.RebuildPositions();
+  m_view.Redraw(1);
 }
 
 // ---- renko ----
 
 void CChartRencoData::Load() {
-  if (m_view) m_brickValue = m_view->GetBrickSize();
+  if (m_view) m_brickValue = m_view.GetBrickSize();
 }
 
 void CChartRencoData::SetDefaults() {
-  if (m_view) m_brickValue = m_view->CalcDefaultBrickSize(0);
+  if (m_view) m_brickValue = m_view.CalcDefaultBrickSize(0);
 }
 
 void CChartRencoData::Apply() {
   if (!m_view) return;
-  m_view->SetBrickSize(m_brickValue);
-  m_view->Ops().RebuildPositions();
-  m_view->Redraw(1);
+  m_view.SetBrickSize(m_brickValue);
+  m_view.RebuildPositions();
+  m_view.Redraw(1);
 }

@@ -11,8 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "chart/chart_sheet_view.h"
+
 class CAppSettings;
-class CCorvantiViewChart;
 
 // A number typed into a page: the whole text (blanks around it allowed)
 // must be a finite decimal number, read the same in every locale.
@@ -22,8 +23,8 @@ std::optional<double> ParsePageNumber(std::string_view text);
 class CChartColorWidthData {
  public:
   explicit CChartColorWidthData(int32_t newChart, CAppSettings* settings = nullptr);
-  void SetView(CCorvantiViewChart* view) { m_view = view; }
-  CCorvantiViewChart* GetView() const { return m_view; }
+  void SetView(CChartSheetView view) { m_view = view; }
+  CCorvantiViewChart* GetView() const { return m_view.Chart(); }
 
   // Opening: the chart type, render mode, colours, width and options.
   void Load();
@@ -54,14 +55,14 @@ class CChartColorWidthData {
   CAppSettings& Settings() const;
   void LoadColours();
   CAppSettings* m_settings = nullptr;
-  CCorvantiViewChart* m_view = nullptr;
+  CChartSheetView m_view;
 };
 
 // ---- scale and grid ----
 class CChartScaleGridData {
  public:
   explicit CChartScaleGridData(CAppSettings* settings = nullptr);
-  void SetView(CCorvantiViewChart* view) { m_view = view; }
+  void SetView(CChartSheetView view) { m_view = view; }
 
   void Load();
   // "&Default": grid, colours and the sides of all three series.
@@ -89,14 +90,14 @@ class CChartScaleGridData {
   CAppSettings& Settings() const;
   size_t Set() const;  // the settings' colour set of the background mode
   CAppSettings* m_settings = nullptr;
-  CCorvantiViewChart* m_view = nullptr;
+  CChartSheetView m_view;
 };
 
 // ---- the overlay symbols ----
 class CChartSpreadPropData {
  public:
   explicit CChartSpreadPropData(int32_t newChart, CAppSettings* settings = nullptr);
-  void SetView(CCorvantiViewChart* view) { m_view = view; }
+  void SetView(CChartSheetView view) { m_view = view; }
 
   // Chart type and colour block of the style entries.
   size_t Type() const;
@@ -121,14 +122,14 @@ class CChartSpreadPropData {
  private:
   CAppSettings& Settings() const;
   CAppSettings* m_settings = nullptr;
-  CCorvantiViewChart* m_view = nullptr;
+  CChartSheetView m_view;
 };
 
 // ---- point and figure ----
 class CChartPointFigureData {
  public:
   explicit CChartPointFigureData(CAppSettings* settings = nullptr);
-  void SetView(CCorvantiViewChart* view) { m_view = view; }
+  void SetView(CChartSheetView view) { m_view = view; }
   void Load();
   void SetDefaults();
   // Per Change and Per Tick charts offer the close only.
@@ -144,14 +145,14 @@ class CChartPointFigureData {
   double m_suggestedBox = 0;
 
  private:
-  CCorvantiViewChart* m_view = nullptr;
+  CChartSheetView m_view;
   CAppSettings* m_settings = nullptr;
 };
 
 // ---- renko ----
 class CChartRencoData {
  public:
-  void SetView(CCorvantiViewChart* view) { m_view = view; }
+  void SetView(CChartSheetView view) { m_view = view; }
   void Load();
   void SetDefaults();
   // The brick goes to the view unchecked (the element replaces a 0).
@@ -159,5 +160,5 @@ class CChartRencoData {
   double m_brickValue = 0.0;
 
  private:
-  CCorvantiViewChart* m_view = nullptr;
+  CChartSheetView m_view;
 };

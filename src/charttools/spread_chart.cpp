@@ -2,7 +2,8 @@
 
 #include "chart/chart_draw_host.h"
 #include "chart/chart_host.h"
-#include "chart/chart_view.h"
+#include "chart/chart_live.h"
+#include "chart/chart_spread_side.h"
 #include "charttools/spread_formula.h"
 #include "history/series/price_series.h"
 #include "platform/strings.h"
@@ -14,8 +15,8 @@ namespace {
 constexpr int kLegs = 3;
 constexpr int kSpreadStartMs = 500;
 
-void StartViewTimer(CCorvantiViewChart& view, int id, int ms) { view.Surface().StartTimer(id, ms); }
-void StopViewTimer(CCorvantiViewChart& view, int id) { view.Surface().StopTimer(id); }
+void StartViewTimer(CCorvantiViewChart& view, int id, int ms) { CChartSpreadSide(view).Surface().StartTimer(id, ms); }
+void StopViewTimer(CCorvantiViewChart& view, int id) { CChartSpreadSide(view).Surface().StopTimer(id); }
 
 // The spread formula as its view asks for it, and as its picture shows it.
 class CSpreadChartSource final : public IChartSpreadSource, public IChartSpreadView {
@@ -29,7 +30,9 @@ class CSpreadChartSource final : public IChartSpreadSource, public IChartSpreadV
 
   // Built on the worker is not shown yet: series 0 takes the spread when
   // timer 963 collects the worker's result.
-  bool SpreadResultReady() const override { return m_formula.IsBuilt() && !m_view.Live().spreadWorker.IsRunning(); }
+  bool SpreadResultReady() const override {
+    return m_formula.IsBuilt() && !CChartSpreadSide(m_view).Live().spreadWorker.IsRunning();
+  }
   std::string SpreadName() const override { return m_formula.GetName(); }
   std::string SpreadText() const override { return m_formula.GetFormula(); }
   std::optional<int> SpreadDecimals() const override { return m_formula.GetDecimals(); }
@@ -47,14 +50,17 @@ class CSpreadChartSource final : public IChartSpreadSource, public IChartSpreadV
 
 std::unique_ptr<IChartSpreadSource> AttachSpreadFormula(CCorvantiViewChart& view, CSpreadFormula& formula,
                                                         std::function<void(const std::string& text)> showError) {
-  view.SetSpreadFormula(&formula);
+  CChartSpreadSide side(view);
+  side.SetSpreadFormula(&formula);
   auto source = std::make_unique<CSpreadChartSource>(view, formula, std::move(showError));
-  view.SetSpreadSource(source.get());
-  view.SetSpreadView(source.get());
+  side.SetSpreadSource(source.get());
+  side.SetSpreadView(source.get());
   return source;
 }
 
-CSpreadFormula* GetSpreadFormula(CCorvantiViewChart& view) { return dynamic_cast<CSpreadFormula*>(view.Live().spread); }
+CSpreadFormula* GetSpreadFormula(CCorvantiViewChart& view) {
+  return dynamic_cast<CSpreadFormula*>(CChartSpreadSide(view).Live().spread);
+}
 
 bool StartSpreadBuild(CCorvantiViewChart& view, CSpreadFormula& formula,
                       const std::function<void(const std::string& text)>& showError) {
@@ -64,34 +70,35 @@ bool StartSpreadBuild(CCorvantiViewChart& view, CSpreadFormula& formula,
   // new text reloads the chart and starts the timer again).
   const std::string verdict = formula.Check(formula.GetFormula());
   if (verdict != LoadResString(IDS_SPREAD_OK)) {
-    StopViewTimer(view, CCorvantiViewChart::kTimerSpreadStart);
+    StopViewTimer(view, CChartSpreadSide::kTimerSpreadStart);
     if (showError) showError(verdict);
     return false;
   }
   for (int leg = 0; leg < kLegs; ++leg) {
     if (formula.GetSymbol(leg).empty()) continue;
-    const CPriceSeries* series = view.GetSeries(leg);
+    const CPriceSeries* series = CChartSpreadSide(view).GetSeries(leg);
     const CPriceBar* newest = series ? series->PeekBar(series->GetBarCount() - 1) : nullptr;
     if (newest) formula.SetLegBar(leg, *newest);
   }
-  return view.StartSpreadEvaluation();
+  return CChartSpreadSide(view).StartSpreadEvaluation();
 }
 
 bool TakeSpreadBuild(CCorvantiViewChart& view, CSpreadFormula& formula) {
   if (!formula.HasFormula()) return false;
+  CChartSpreadSide side(view);
   bool done = false;
-  std::unique_ptr<CPriceSeries> result = view.Live().spreadWorker.TakeResult(done);
+  std::unique_ptr<CPriceSeries> result = side.Live().spreadWorker.TakeResult(done);
   // While the worker runs its result is not in series 0 yet, even when the
   // formula already counts as built.
-  if (!done) return !view.Live().spreadWorker.IsRunning() && formula.IsBuilt();
+  if (!done) return !side.Live().spreadWorker.IsRunning() && formula.IsBuilt();
   if (!formula.IsBuilt()) {
     // Too few bars (or the text changed meanwhile): build again when more
     // history has come.
-    StopViewTimer(view, CCorvantiViewChart::kTimerSpreadDone);
-    StartViewTimer(view, CCorvantiViewChart::kTimerSpreadStart, kSpreadStartMs);
+    StopViewTimer(view, CChartSpreadSide::kTimerSpreadDone);
+    StartViewTimer(view, CChartSpreadSide::kTimerSpreadStart, kSpreadStartMs);
     return false;
   }
-  CPriceSeries* s0 = view.GetSeries(0);
+  CPriceSeries* s0 = side.GetSeries(0);
   if (s0 && result) TakeComputedBars(*s0, *result);
   return true;
 }

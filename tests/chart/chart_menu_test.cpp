@@ -109,7 +109,7 @@ class FakeFormulas : public CChartFormulaLibrary {
   bool HasEditor() const override { return true; }
   void RunEditor(const std::string& name) override { editorRuns.push_back(name); }
   bool CanInsertStudy() const override { return false; }
-  void InsertStudy(CCorvantiViewChart&, int) override {}
+  void InsertStudy(IChartStudyTarget&, int) override {}
 };
 
 CTechnique* Technique(int n) {

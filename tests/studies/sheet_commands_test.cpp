@@ -126,7 +126,7 @@ struct StudyCommandTest : ::testing::Test, testsupport::SettingsHome {
       if (!factoryMakes) return nullptr;
       return std::make_unique<MadeStudy>(type, chart, series);
     };
-    commands.runSheet = [this](CCorvantiViewChart&, CStudyInsertInputs& inputs) {
+    commands.runSheet = [this](IChartStudyTarget&, CStudyInsertInputs& inputs) {
       ++sheets;
       seen = inputs.command;
       seenSlot = inputs.alertSlot;
@@ -196,7 +196,7 @@ TEST_F(StudyCommandTest, TheSheetsParametersAreHandedToTheNewStudy) {
   auto run = commands.runSheet;
   const CStudyParamData* given = nullptr;
   bool withParams = true;
-  commands.runSheet = [&](CCorvantiViewChart& v, CStudyInsertInputs& inputs) {
+  commands.runSheet = [&](IChartStudyTarget& v, CStudyInsertInputs& inputs) {
     if (withParams) {
       inputs.params = std::make_unique<Params>();
       given = inputs.params.get();

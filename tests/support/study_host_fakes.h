@@ -10,10 +10,10 @@ namespace testsupport {
 
 class StudyCommandHostFake : public IStudyCommandHost {
  public:
-  std::function<bool(CCorvantiViewChart& view, CStudyInsertInputs& inputs)> runSheet;
+  std::function<bool(IChartStudyTarget& view, CStudyInsertInputs& inputs)> runSheet;
   std::function<void(CStudy& study, const CStudyParamData& params)> applyParams;
 
-  bool RunSheet(CCorvantiViewChart& view, CStudyInsertInputs& inputs) override {
+  bool RunSheet(IChartStudyTarget& view, CStudyInsertInputs& inputs) override {
     return runSheet ? runSheet(view, inputs) : false;
   }
   void ApplyParams(CStudy& study, const CStudyParamData& params) override {

@@ -10,7 +10,6 @@
 #include "app/ui/signal_wiring.h"
 #include "chart/chart_command_host.h"
 #include "chart/chart_signal.h"
-#include "chart/chart_view.h"
 #include "chart/ui/chart_view_wnd.h"
 #include "charttools/fibonacci.h"
 #include "charttools/trade_signal_kinds.h"
@@ -52,22 +51,20 @@ class CProgramChartCommands final : public IChartCommandHost {
   }
   bool RelatedMonitor(int command) override { return m_self && RunChartRelatedMonitor(*m_self, command); }
   void RunRemoveChartSheet() override {
-    if (m_self) ::RunRemoveChartSheet(m_self->GetChart(), m_self);
+    if (m_self) ::RunRemoveChartSheet(m_self->PaneEditor(), m_self);
   }
   void RunRemoveStudySheet() override {
-    if (m_self) ::RunRemoveStudySheet(m_self->GetChart(), ProgramStudyListHost(), m_self);
+    if (m_self) ::RunRemoveStudySheet(m_self->PaneEditor(), ProgramStudyListHost(), m_self);
   }
   void RunChangeStudySheet() override {
-    if (m_self) ::RunChangeStudySheet(m_self->GetChart(), ProgramStudyListHost(), m_self);
+    if (m_self) ::RunChangeStudySheet(m_self->PaneEditor(), ProgramStudyListHost(), m_self);
   }
   void ShowAlertCenter() override { m_own.ShowAlertCenter(); }
   // The drawing tool bar arms the tool classes the program makes.
-  bool ArmDrawingTool(int family, int kind) override {
-    return m_self && m_self->GetChart().ArmDrawingTool(family, kind);
-  }
+  bool ArmDrawingTool(int family, int kind) override { return m_self && m_self->ArmDrawingTool(family, kind); }
   // The comment and mark property sheets (double click, 33447).
   bool EditComment(CChartComment& comment) override {
-    return m_self && RunCommentPropertySheet(comment, &m_self->GetChart(), m_self);
+    return m_self && RunCommentPropertySheet(comment, &m_self->ToolView(), m_self);
   }
   bool EditMark(CChartMark& mark) override { return m_self && RunMarkPropertySheet(mark, m_self); }
   // The Fibonacci tool's levels sheet (15200).

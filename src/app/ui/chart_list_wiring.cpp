@@ -5,7 +5,6 @@
 #include <QtGui/QCursor>
 
 #include "app/ui/chart_wiring.h"
-#include "chart/chart_view.h"
 #include "chart/chart_view_input.h"
 #include "chart/ui/chart_view_wnd.h"
 #include "charttools/ui/chart_list_wnd.h"

@@ -10,7 +10,7 @@
 #include "app/ui/study_wiring.h"
 #include "chart/chart_context_menu.h"
 #include "chart/chart_study.h"
-#include "chart/chart_view.h"
+#include "chart/chart_study_target.h"
 #include "chart/chart_view_input.h"
 #include "chart/ui/chart_view_wnd.h"
 #include "charttools/ui/chart_placement_page.h"
@@ -36,7 +36,7 @@ void RunFormulaEditor(const std::string& name) {
   }
   for (QWidget* widget : QApplication::allWidgets())
     if (auto* chart = dynamic_cast<CChartViewWnd*>(widget))
-      CTechLibraryFace::RepointStudies(chart->GetChart(), GetTechLibrary());
+      CTechLibraryFace::RepointStudies(chart->StudyTarget(), GetTechLibrary());
 }
 
 // The program's formula library as every chart's menus ask it.
@@ -48,12 +48,12 @@ CTechLibraryFace& ProgramFormulaLibrary() {
 }  // namespace
 
 bool RunStudyPlacementSheet(CChartViewWnd& wnd, int& pane, int16_t& side) {
-  CCorvantiViewChart& view = wnd.GetChart();
-  const auto* study = static_cast<const CChartStudy*>(view.GetSelectedObject());
+  IChartStudyTarget& chart = wnd.StudyTarget();
+  const auto* study = static_cast<const CChartStudy*>(chart.GetSelectedObject());
   const std::string caption = study ? LoadResString(study->GetNameId()) : std::string();
   CSettingsSheet sheet(UiText(caption), &wnd);
   auto* page = new CChartPlacementPage(&sheet);
-  page->SetView(&view);
+  page->SetView(&chart.ToolView());
   page->SetChartPosition(pane);
   page->SetAxisPosition(side);
   sheet.AddPage(page);
@@ -63,7 +63,4 @@ bool RunStudyPlacementSheet(CChartViewWnd& wnd, int& pane, int16_t& side) {
   return true;
 }
 
-void WireChartMenus(CChartViewWnd& wnd) {
-  CCorvantiViewChart& chart = wnd.GetChart();
-  chart.SetFormulaLibrary(&ProgramFormulaLibrary());
-}
+void WireChartMenus(CChartViewWnd& wnd) { wnd.SetFormulaLibrary(&ProgramFormulaLibrary()); }

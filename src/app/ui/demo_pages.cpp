@@ -5,7 +5,7 @@
 #include "app/ui/demo_chart.h"
 #include "app/ui/demo_fullpage.h"
 #include "app/ui/demo_monitor.h"
-#include "chart/chart_view.h"
+#include "chart/chart_view_types.h"
 #include "chart/ui/chart_view_wnd.h"
 #include "pages/monitor/ui/monitor_grid_widget.h"
 #include "pages/monitor/ui/monitor_view.h"
@@ -20,7 +20,7 @@ namespace {
 CChartViewWnd* FindChartOf(CCorvantiFrame& child, const std::string& code) {
   const std::string wanted = TrimUpper(code);
   for (CChartViewWnd* wnd : child.findChildren<CChartViewWnd*>())
-    if (TrimUpper(wnd->GetChart().GetSymbol()) == wanted) return wnd;
+    if (TrimUpper(wnd->GetSeriesSymbol(0)) == wanted) return wnd;
   return nullptr;
 }
 

@@ -12,7 +12,6 @@
 #include "app/ui/intra_sheet_wiring.h"
 #include "chart/chart_intraday.h"
 #include "chart/chart_live.h"
-#include "chart/chart_view.h"
 #include "chart/ui/chart_view_wnd.h"
 #include "chart/ui/chart_wnd_hosts.h"
 #include "history/series/bar_period.h"
@@ -38,7 +37,7 @@ std::tm LocalDay(const CTimeKey& day) {
 
 // The chart reloads and filters; it has no today mode to ask about.
 CIntraSheet* MakeSheet(CChartViewWnd& wnd) {
-  CChartIntraday& intraday = wnd.GetChart().Intraday();
+  CChartIntraday& intraday = wnd.Intraday();
   return MakeIntraSheet(wnd, std::make_unique<CIntraSheetLoaderOwner<CChartIntraday>>(wnd, intraday));
 }
 
@@ -205,6 +204,6 @@ class CChartSheetHost final : public CProgramSheetHost<IChartIntradayHost> {
 
 void WireChartIntradaySheet(CChartViewWnd& wnd) {
   auto sheet = std::make_shared<QPointer<CIntraSheet>>();
-  wnd.GetChart().Intraday().SetHost(std::make_unique<CChartSheetHost>(wnd, sheet));
+  wnd.Intraday().SetHost(std::make_unique<CChartSheetHost>(wnd, sheet));
   wnd.SetLiveHost(std::make_unique<CChartSheetLiveHost>(wnd, sheet));
 }

@@ -5,7 +5,6 @@
 
 #include "app/ui/program_frame.h"
 #include "app/ui/view_kinds.h"
-#include "chart/chart_view.h"
 #include "chart/chart_view_input.h"
 #include "chart/ui/chart_view_wnd.h"
 #include "pages/monitor/ui/float_monitor_wnd.h"
@@ -68,7 +67,7 @@ bool RunChartRelatedMonitor(CChartViewWnd& wnd, int command) {
   const std::string symbol =
       command == CChartViewWnd::kCmdMonitorNextSymbol ? page->NextRowSymbol() : page->PreviousRowSymbol();
   // A page without another symbol leaves the chart as it is.
-  if (!symbol.empty()) wnd.GetChart().LinkSymbol(0, symbol, false);
+  if (!symbol.empty()) wnd.LinkSymbol(0, symbol, 0);
   return true;
 }
 

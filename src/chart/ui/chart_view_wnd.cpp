@@ -239,6 +239,12 @@ bool CChartViewWnd::OnViewCommand(int commandId) {
 }
 
 IChartListCommands& CChartViewWnd::ListCommands() { return *m_chart; }
+IChartStudyTarget& CChartViewWnd::StudyTarget() { return *m_chart; }
+IChartPaneEditor& CChartViewWnd::PaneEditor() { return *m_chart; }
+IChartToolView& CChartViewWnd::ToolView() { return *m_chart; }
+CChartIntraday& CChartViewWnd::Intraday() { return m_chart->Intraday(); }
+bool CChartViewWnd::ArmDrawingTool(int family, int kind) { return m_chart->ArmDrawingTool(family, kind); }
+void CChartViewWnd::SetFormulaLibrary(CChartFormulaLibrary* formulas) { m_chart->SetFormulaLibrary(formulas); }
 
 CChartViewWnd::~CChartViewWnd() {
   for (auto& [id, timer] : m_chartTimers) timer->stop();

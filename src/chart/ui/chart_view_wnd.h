@@ -29,6 +29,11 @@ class IChartTemplateHost;
 class IChartSurface;
 class IChartExportHost;
 class IChartListCommands;
+class IChartStudyTarget;
+class CChartIntraday;
+class IChartPaneEditor;
+class IChartToolView;
+class CChartFormulaLibrary;
 class IChartCommandHost;
 class IChartPrintUi;
 class CCorvantiViewChart;
@@ -77,6 +82,17 @@ class CChartViewWnd : public CCorvantiView, public CGadgetHostedView, public IQu
   const CCorvantiViewChart& GetChart() const { return *m_chart; }
   // The commands the chart-type, study and period choosers give the chart.
   IChartListCommands& ListCommands();
+  // What the chart-type and insert-study commands run on.
+  IChartStudyTarget& StudyTarget();
+  // What the sheets that edit the panes and the chart's objects read of it.
+  IChartPaneEditor& PaneEditor();
+  IChartToolView& ToolView();
+  // The intraday sheet's side of the chart (Intraday Data).
+  CChartIntraday& Intraday();
+  // The drawing tool bar's tool of the family (false: none arms).
+  bool ArmDrawingTool(int family, int kind);
+  // The formula library the chart's menus list and insert from; not owned.
+  void SetFormulaLibrary(CChartFormulaLibrary* formulas);
 
   // Zoom commands of the base view act on the time axis.
   void ZoomIn() override;

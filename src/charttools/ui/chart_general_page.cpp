@@ -14,11 +14,12 @@
 #include <algorithm>
 #include <ctime>
 
-#include "chart/chart_view.h"
+#include "chart/chart_sheet_view.h"
 #include "charttools/chart_sheet_texts.h"
 #include "platform/trim.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/ui_text.h"
+#include "settings/chart_settings.h"
 #include "shell/controls/ui/style_combos.h"
 #include "store/common/exchange_clock.h"
 
@@ -73,7 +74,7 @@ CChartPropertyPage::CChartPropertyPage(int32_t newChart, CCorvantiViewChart* vie
     }
     m_pTemplate->setVisible(m_data.TemplateExists());
   } else {
-    const bool gadget = view && view->m_hostedInGadget;
+    const bool gadget = view && CChartSheetView(view).IsHostedInGadget();
     m_pVolume->hide();
     m_pTurnover->hide();
     m_pTemplate->hide();
@@ -84,8 +85,8 @@ CChartPropertyPage::CChartPropertyPage(int32_t newChart, CCorvantiViewChart* vie
   m_data.m_period = std::clamp(m_data.m_period, 0, kPeriodPositions - 1);
   FillTypeList();
   // A chart with no price pane yet starts as a line.
-  if (view && (view->GetPaneKind(0) == kPaneEmpty || view->GetPaneKind(0) == kPanePlain))
-    view->SetPaneKind(0, kPaneLine);
+  if (CChartSheetView sheet(view); sheet && (sheet.GetPaneKind(0) == kPaneEmpty || sheet.GetPaneKind(0) == kPanePlain))
+    sheet.SetPaneKind(0, kPaneLine);
   FillDateLists();
   CChartSheetFormula formula;
   if (view && m_spread.ViewFormula(*view, formula) && !formula.name.empty() && !formula.formula.empty()) {
@@ -227,7 +228,7 @@ void CChartPropertyPage::ConnectControls() {
   });
   connect(m_pIntraday, &QCheckBox::toggled, this, [this](bool on) {
     if (m_loading) return;
-    if (!m_view || m_data.m_newChart || !m_view->m_hostedInGadget) m_pItemCount->setEnabled(!on);
+    if (!m_view || m_data.m_newChart || !CChartSheetView(m_view).IsHostedInGadget()) m_pItemCount->setEnabled(!on);
     SetModified(true);
   });
   connect(m_pTemplate, &QCheckBox::toggled, this, [this](bool on) {
@@ -335,7 +336,7 @@ void CChartPropertyPage::FillTypeList() {
 
 bool CChartPropertyPage::IsCompare() const {
   if (m_data.m_newChart) return g_chartSheetCompare != 0;
-  return m_view && m_view->m_compare != 0;
+  return m_view && CChartSheetView(m_view).GetCompare() != 0;
 }
 
 // ---- layout and enabling ----
@@ -349,7 +350,7 @@ void CChartPropertyPage::ShowSpreadLayout(bool on) {
   m_pSpreadMode->setEnabled(m_spread.HasSpreadFormulas());
   m_pSymbolGroup->setTitle(on ? ResText(kTextFormulaSpread) : ResText(kTextSymbol));
   m_pSymbol->setVisible(!on);
-  m_pSymbol->setEnabled(!on && !(m_view && !m_data.m_newChart && m_view->m_hostedInGadget));
+  m_pSymbol->setEnabled(!on && !(m_view && !m_data.m_newChart && CChartSheetView(m_view).IsHostedInGadget()));
   const bool panes = !on && m_data.m_newChart && !m_data.m_applyTemplate;
   m_pVolume->setVisible(panes);
   m_pTurnover->setVisible(panes);

@@ -3,7 +3,7 @@
 #include <QtWidgets/QTabWidget>
 #include <ctime>
 
-#include "chart/chart_view.h"
+#include "chart/chart_sheet_view.h"
 #include "charttools/chart_sheet_texts.h"
 #include "charttools/ui/chart_general_page.h"
 #include "charttools/ui/chart_sheet_pages.h"
@@ -15,7 +15,7 @@ CChartPropertySheet::CChartPropertySheet(CCorvantiViewChart& view, bool newChart
     : CSettingsSheet((RegisterChartSheetTexts(), ResText(newChart ? kTextNewChartSheet : kTextPropertySheet)), parent),
       m_view(view) {
   // A new chart asks from now on; an edited one from its range end.
-  m_rangeEnd = newChart ? ExchangeNow() : view.m_rangeEnd;
+  m_rangeEnd = newChart ? ExchangeNow() : CChartSheetView(&view).GetRangeEnd();
   const int32_t mode = newChart ? 1 : 0;
   m_general = new CChartPropertyPage(mode, &view, &m_rangeEnd, spread, this);
   m_colour = new CChartColorWidthPage(mode, &view, this);
@@ -26,11 +26,12 @@ CChartPropertySheet::CChartPropertySheet(CCorvantiViewChart& view, bool newChart
   AddPage(m_colour);
   AddPage(m_scale);
   AddPage(m_overlay);
-  if (!newChart && view.GetPaneKind(0) == kPanePointFigure) {
+  const CChartSheetView sheet(&view);
+  if (!newChart && sheet.GetPaneKind(0) == kPanePointFigure) {
     m_pointFigure = new CChartPointFigurePage(&view, this);
     AddPage(m_pointFigure);
   }
-  if (!newChart && view.GetPaneKind(0) == kPaneRenko) AddRenkoPage();
+  if (!newChart && sheet.GetPaneKind(0) == kPaneRenko) AddRenkoPage();
   m_general->renkoPage = [this](bool present) {
     if (present)
       AddRenkoPage();
@@ -80,25 +81,7 @@ void CChartPropertySheet::OnTabChanged(int index) {
   }
 }
 
-void StagePendingFromView(CCorvantiViewChart& view) {
-  CChartPendingSettings& pending = view.PendingSettings();
-  pending.symbol = view.GetSeriesSymbol(0);
-  pending.paneKind = view.GetPaneKind(0);
-  int count = 0;
-  for (int n = 0; n < kChartSeriesSlots; ++n)
-    if (!view.GetSeriesSymbol(n).empty()) count = n + 1;
-  pending.seriesCount = std::max(1, count);
-  pending.redraw = 0;
-  pending.autoUpdate = view.m_autoUpdate;
-  pending.deleteTools = 0;
-  pending.barCount = view.m_itemCount;
-  pending.period = view.GetBarPeriod();
-  pending.intraday = view.m_intraday;
-  pending.enteredEnd = view.m_enteredEnd;
-  pending.fullyBySession = view.m_fullyBySession;
-  pending.changed = 0;
-  pending.reload = 0;
-}
+void StagePendingFromView(CCorvantiViewChart& view) { CChartSheetView(&view).StagePending(); }
 
 bool RunNewChartSheet(CCorvantiViewChart& view, QWidget* parent, IChartSheetSpreadHost& spread) {
   g_chartSheetSymbol.clear();
@@ -116,8 +99,9 @@ bool RunChartPropertySheet(CCorvantiViewChart& view, QWidget* parent, IChartShee
     ok = sheet.exec() == QDialog::Accepted;
   }
   if (!ok) return false;
-  view.ApplySettingsWhenLoaded();
-  view.StartTimers();
-  view.Redraw(1);
+  CChartSheetView sheet(&view);
+  sheet.ApplySettingsWhenLoaded();
+  sheet.StartTimers();
+  sheet.Redraw(1);
   return true;
 }

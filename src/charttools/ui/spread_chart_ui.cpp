@@ -4,7 +4,7 @@
 #include <QtCore/QPointer>
 
 #include "chart/chart_host.h"
-#include "chart/chart_view.h"
+#include "chart/chart_sheet_view.h"
 #include "chart/ui/chart_view_wnd.h"
 #include "charttools/spread_chart.h"
 #include "charttools/spread_formula.h"
@@ -68,11 +68,11 @@ class CChartSheetSpreadFormulas final : public IChartSheetSpreadHost {
     if (!formula) return;
     // Other legs (or none) ask for the series again once the sheet closes.
     if (formula->GetFormula() != in.formula) {
-      CChartPendingSettings& pending = view.PendingSettings();
+      CChartPendingSettings& pending = CChartSheetView(&view).PendingSettings();
       pending.changed = pending.reload = 1;
       if (in.formula.empty()) {
         // Back to its own symbol: the other legs are no longer loaded.
-        for (int leg = 1; leg < kChartSeriesSlots; ++leg) view.SetSeriesSymbol(leg, std::string());
+        for (int leg = 1; leg < kChartSeriesSlots; ++leg) CChartSheetView(&view).SetSeriesSymbol(leg, std::string());
         pending.seriesCount = 1;
       }
     }
@@ -83,8 +83,7 @@ class CChartSheetSpreadFormulas final : public IChartSheetSpreadHost {
     // The legs the page's check found are the ones the chart loads.
     for (int leg = 0; leg < kChartSeriesSlots; ++leg) formula->SetSymbol(leg, in.legs[static_cast<size_t>(leg)]);
     // The caption names the spread the chart shows.
-    view.m_spreadName = in.formula.empty() ? std::string() : in.name;
-    view.m_spreadFormula = in.formula;
+    CChartSheetView(&view).SetSpreadCaption(in.formula.empty() ? std::string() : in.name, in.formula);
   }
 };
 

@@ -2,7 +2,8 @@
 
 #include <memory>
 
-#include "chart/chart_view.h"
+#include "chart/chart_study_target.h"
+#include "chart/chart_view_types.h"
 #include "formula/tech_library.h"
 #include "studies/custom/study_custom.h"
 #include "studies/framework/param_formula.h"
@@ -35,7 +36,7 @@ void CTechLibraryFace::RunEditor(const std::string& initialName) {
   if (m_editor) m_editor(initialName);
 }
 
-void CTechLibraryFace::InsertStudy(CCorvantiViewChart& view, int index) {
+void CTechLibraryFace::InsertStudy(IChartStudyTarget& view, int index) {
   m_lastInserted = nullptr;
   const std::vector<std::string> names = GetNames();
   if (index < 0 || static_cast<size_t>(index) >= names.size()) return;
@@ -72,7 +73,7 @@ void CTechLibraryFace::InsertStudy(CCorvantiViewChart& view, int index) {
   m_lastInserted = dynamic_cast<CStudyCustom*>(study);
 }
 
-void CTechLibraryFace::RepointStudies(CCorvantiViewChart& view, const CTechLibrary& library) {
+void CTechLibraryFace::RepointStudies(IChartStudyTarget& view, const CTechLibrary& library) {
   bool changed = false;
   for (int pane = 0; pane < kChartPanes; ++pane) {
     for (auto& entry : view.GetPaneStudies(pane)) {

@@ -12,7 +12,7 @@
 
 #include "chart/chart_context_menu.h"
 
-class CCorvantiViewChart;
+class IChartStudyTarget;
 class CStudyCustom;
 class CTechLibrary;
 class CTechnique;
@@ -46,7 +46,7 @@ class CTechLibraryFace : public CChartFormulaLibrary {
   // sheet (pane by the technique's placement, its parameters, five line
   // styles), then a user-formula study of it on the chosen pane.
   bool CanInsertStudy() const override { return true; }
-  void InsertStudy(CCorvantiViewChart& view, int index) override;
+  void InsertStudy(IChartStudyTarget& view, int index) override;
   // The study the last InsertStudy attached, or null.
   CStudyCustom* LastInserted() const { return m_lastInserted; }
 
@@ -54,7 +54,7 @@ class CTechLibraryFace : public CChartFormulaLibrary {
   // of its name (none: the study shows that it was removed), marks it for
   // a new computation and redraws. Run on every open chart after an edit,
   // before the commit frees the old records.
-  static void RepointStudies(CCorvantiViewChart& view, const CTechLibrary& library);
+  static void RepointStudies(IChartStudyTarget& view, const CTechLibrary& library);
 
  private:
   CTechLibrary& m_library;

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <utility>
 
-#include "chart/chart_element.h"
-#include "chart/chart_view.h"
-#include "chart/chart_volume.h"
+#include "chart/chart_host.h"
+#include "chart/chart_study_target.h"
+#include "chart/chart_view_types.h"
 #include "platform/strings.h"
 #include "settings/app_settings.h"
 #include "studies/framework/study_types.h"
@@ -91,7 +91,7 @@ std::vector<std::pair<int, std::string>> GetStudyMenuCommands() {
 
 int GetStudyNameId(int command) { return IsStudyCommand(command) ? command + kStudyNameOffset : kUnknownStudyNameId; }
 
-bool RunChartTypeCommand(CCorvantiViewChart& view, int command) {
+bool RunChartTypeCommand(IChartStudyTarget& view, int command) {
   switch (command) {
     case 10811:
     case 10812:
@@ -104,7 +104,7 @@ bool RunChartTypeCommand(CCorvantiViewChart& view, int command) {
     case 10819:
     case 10820:
     case 10821:
-    case 10822: return RunVolumeChartTypeCommand(view, command);
+    case 10822: return view.RunVolumeChartType(command);
     default: return false;
   }
   const auto kind = static_cast<int16_t>(command - kPaneKindOffset);
@@ -149,7 +149,7 @@ namespace {
 
 // The study made for `inputs` on the chosen pane (a pane made for it when it
 // has none), with its styles, lines and alerts, and the chart redrawn.
-CStudy* AttachNewStudy(CCorvantiViewChart& view, CStudyInsertInputs& inputs, const CStudyMaker& make) {
+CStudy* AttachNewStudy(IChartStudyTarget& view, CStudyInsertInputs& inputs, const CStudyMaker& make) {
   const int pane = (inputs.pane >= 0 && inputs.pane < kChartPanes) ? inputs.pane : 0;
   const bool madePane = view.GetPaneChart(pane) == nullptr;
   if (madePane) view.CreatePaneChart(pane, kPanePlain);
@@ -170,7 +170,7 @@ CStudy* AttachNewStudy(CCorvantiViewChart& view, CStudyInsertInputs& inputs, con
   attached->SetCommandId(inputs.command);
   for (int n = 0; n < kStudyMaxLines; ++n) attached->Style(n) = inputs.styles[static_cast<size_t>(n)];
   attached->SetHorizonLines(inputs.horizonLines);
-  attached->SetNoticeTarget(&view, 0);
+  attached->SetNoticeTarget(view.NoticeOwner(), 0);
   attached->SetMinderList(std::move(inputs.minderItems));
   attached->SetPopupNotice(inputs.popupNotice);
   attached->SetSoundAlarm(inputs.soundAlarm);
@@ -183,7 +183,7 @@ CStudy* AttachNewStudy(CCorvantiViewChart& view, CStudyInsertInputs& inputs, con
 
 }  // namespace
 
-CStudy* RunStudyCommand(IStudyCommandHost& host, CCorvantiViewChart& view, int command) {
+CStudy* RunStudyCommand(IStudyCommandHost& host, IChartStudyTarget& view, int command) {
   CStudyInsertInputs inputs;
   CAppSettings& settings = AppSettings();
   PrepareStudyInputs(settings, command, inputs);
@@ -211,18 +211,18 @@ CStudy* RunStudyCommand(IStudyCommandHost& host, CCorvantiViewChart& view, int c
   });
 }
 
-CStudy* RunPreparedStudyCommand(IStudyCommandHost& host, CCorvantiViewChart& view, CStudyInsertInputs& inputs,
+CStudy* RunPreparedStudyCommand(IStudyCommandHost& host, IChartStudyTarget& view, CStudyInsertInputs& inputs,
                                 const CStudyMaker& make) {
   if (!host.RunSheet(view, inputs)) return nullptr;
   return AttachNewStudy(view, inputs, make);
 }
 
-CStudy* InsertStudyWithDefaults(CCorvantiViewChart& view, int command) {
+CStudy* InsertStudyWithDefaults(IChartStudyTarget& view, int command) {
   // The sheet closes with OK at once; it hands no parameter values on, so
   // the study keeps its own.
   class CAcceptAtOnce final : public CNullStudyCommandHost {
    public:
-    bool RunSheet(CCorvantiViewChart&, CStudyInsertInputs&) override { return true; }
+    bool RunSheet(IChartStudyTarget&, CStudyInsertInputs&) override { return true; }
   } host;
   return RunStudyCommand(host, view, command);
 }

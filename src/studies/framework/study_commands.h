@@ -16,7 +16,7 @@
 class CAppSettings;
 class CChart;
 class CPriceSeries;
-class CCorvantiViewChart;
+class IChartStudyTarget;
 
 inline constexpr int kFirstChartTypeCommand = 10811;
 inline constexpr int kLastChartTypeCommand = 10822;
@@ -34,7 +34,7 @@ bool IsStudyCommand(int command);
 // Inserts the study of the command with the type's saved defaults, as if
 // its sheet closed with OK at once (a chart set up without the user, such
 // as the demo's); null when the study could not be made.
-CStudy* InsertStudyWithDefaults(CCorvantiViewChart& view, int command);
+CStudy* InsertStudyWithDefaults(IChartStudyTarget& view, int command);
 
 // The insert-study commands a chart menu lists, in command order, with
 // their names in the user-interface language: every command with a study
@@ -54,7 +54,7 @@ int GetStudyNameId(int command);
 // other command. The point-and-figure sheet that comes before 10815 is the
 // caller's.
 inline constexpr int kPointFigureTypeCommand = 10815;
-bool RunChartTypeCommand(CCorvantiViewChart& view, int command);
+bool RunChartTypeCommand(IChartStudyTarget& view, int command);
 
 // What the insert-study sheet edits and the study is made from.
 struct CStudyInsertInputs {
@@ -89,7 +89,7 @@ class IStudyCommandHost {
  public:
   virtual ~IStudyCommandHost() = default;
   // Runs the sheet over `inputs`; false when it was cancelled.
-  virtual bool RunSheet(CCorvantiViewChart& view, CStudyInsertInputs& inputs) = 0;
+  virtual bool RunSheet(IChartStudyTarget& view, CStudyInsertInputs& inputs) = 0;
   // Hands the sheet's parameter values to the study just made, before it
   // is attached.
   virtual void ApplyParams(CStudy& study, const CStudyParamData& params) = 0;
@@ -98,7 +98,7 @@ class IStudyCommandHost {
 // No sheet, so nothing is inserted; a study keeps its own parameters.
 class CNullStudyCommandHost : public IStudyCommandHost {
  public:
-  bool RunSheet(CCorvantiViewChart&, CStudyInsertInputs&) override { return false; }
+  bool RunSheet(IChartStudyTarget&, CStudyInsertInputs&) override { return false; }
   void ApplyParams(CStudy&, const CStudyParamData&) override {}
 };
 
@@ -115,12 +115,12 @@ std::string GetVolumeAverageListText();
 // horizontal lines and alert items, and the chart redrawn. Returns the
 // study attached, or null (cancelled, unknown command, or a type the
 // factory does not make; the chart is left as it was then).
-CStudy* RunStudyCommand(IStudyCommandHost& host, CCorvantiViewChart& view, int command);
+CStudy* RunStudyCommand(IStudyCommandHost& host, IChartStudyTarget& view, int command);
 
 // Makes the study of a prepared insert on the chosen pane's element.
 using CStudyMaker = std::function<std::unique_ptr<CStudy>(CChart* chart, CPriceSeries* series)>;
 // The same road for a study whose inputs the caller prepared (type, styles,
 // parameter page, caption, first pane) and that `make` builds: the sheet,
 // then the study attached as above. The type's defaults are not stored.
-CStudy* RunPreparedStudyCommand(IStudyCommandHost& host, CCorvantiViewChart& view, CStudyInsertInputs& inputs,
+CStudy* RunPreparedStudyCommand(IStudyCommandHost& host, IChartStudyTarget& view, CStudyInsertInputs& inputs,
                                 const CStudyMaker& make);

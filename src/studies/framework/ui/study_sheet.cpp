@@ -3,7 +3,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QTabWidget>
 
-#include "chart/chart_view.h"
+#include "chart/chart_study_target.h"
 #include "chart/ui/chart_view_wnd.h"
 #include "charttools/chart_sheet_texts.h"
 #include "charttools/ui/chart_placement_page.h"
@@ -134,7 +134,7 @@ std::unique_ptr<CSettingsSheet> BuildStudySheet(IStudySheetHost& host, CStudy& s
   return sheet;
 }
 
-std::unique_ptr<CSettingsSheet> BuildInsertStudySheet(IStudySheetHost& host, CCorvantiViewChart& view,
+std::unique_ptr<CSettingsSheet> BuildInsertStudySheet(IStudySheetHost& host, IChartStudyTarget& view,
                                                       CStudyInsertInputs& inputs, CStudyParamData* params,
                                                       QWidget* parent) {
   const QString caption =
@@ -144,7 +144,7 @@ std::unique_ptr<CSettingsSheet> BuildInsertStudySheet(IStudySheetHost& host, CCo
   s->setMinimumWidth(kSheetMinWidth);
   if (inputs.command != kStudyCommandVolumeDistribute) {
     auto* placement = new CChartPlacementPage(s);
-    placement->SetView(&view);
+    placement->SetView(&view.ToolView());
     // A user formula's pane comes from its placement, chosen by the caller.
     if (inputs.type == kStudyTypeUserFormula)
       placement->SetChartPosition(inputs.pane);
@@ -191,7 +191,7 @@ std::unique_ptr<CSettingsSheet> BuildInsertStudySheet(IStudySheetHost& host, CCo
   return sheet;
 }
 
-bool RunInsertStudySheet(IStudySheetHost& host, CCorvantiViewChart& view, CStudyInsertInputs& inputs) {
+bool RunInsertStudySheet(IStudySheetHost& host, IChartStudyTarget& view, CStudyInsertInputs& inputs) {
   // Inputs prepared by the caller bring their own parameter values.
   std::unique_ptr<CStudyParamData> params = std::move(inputs.params);
   if (!params) {
@@ -228,11 +228,11 @@ class CStudyChartCommands final : public IChartWindowCommands {
       // Point and figure asks for its box size and reversal first; Cancel
       // keeps the chart as it is.
       if (command == kPointFigureTypeCommand && !RunPointFigureSheet(m_sheets, wnd)) return true;
-      RunChartTypeCommand(wnd.GetChart(), command);
+      RunChartTypeCommand(wnd.StudyTarget(), command);
       return true;
     }
     if (IsStudyCommand(command)) {
-      RunStudyCommand(m_commands, wnd.GetChart(), command);
+      RunStudyCommand(m_commands, wnd.StudyTarget(), command);
       return true;
     }
     return false;

@@ -13,7 +13,7 @@
 #include "studies/framework/study.h"
 #include "studies/framework/study_commands.h"
 
-class CCorvantiViewChart;
+class IChartStudyTarget;
 
 // What the study sheets ask of the program: their pages made elsewhere,
 // how a sheet runs and over which window.
@@ -33,7 +33,7 @@ class IStudySheetHost {
   // mode; null for a study without a page.
   virtual std::unique_ptr<CStudyParamData> MakeParamData(int command) = 0;
   // The pane the placement page offers first for a command.
-  virtual int TargetPane(CCorvantiViewChart& view, int command) = 0;
+  virtual int TargetPane(IChartStudyTarget& view, int command) = 0;
   // The sheets' parent.
   virtual QWidget* ParentWindow() = 0;
 };
@@ -48,7 +48,7 @@ class CStudySheetHost : public IStudySheetHost {
   int RunModal(CSettingsSheet& sheet) override;
   CSettingsPage* MakeParamPage(CStudyParamData& data, QWidget* parent) override;
   std::unique_ptr<CStudyParamData> MakeParamData(int command) override;
-  int TargetPane(CCorvantiViewChart&, int) override { return 0; }
+  int TargetPane(IChartStudyTarget&, int) override { return 0; }
   QWidget* ParentWindow() override;
 };
 
@@ -63,18 +63,18 @@ std::unique_ptr<CSettingsSheet> BuildStudySheet(IStudySheetHost& host, CStudy& s
 // The sheet of an insert-study command over `inputs` (which outlive it);
 // the placement page writes its choice into `inputs` on Apply. `params`
 // may be null.
-std::unique_ptr<CSettingsSheet> BuildInsertStudySheet(IStudySheetHost& host, CCorvantiViewChart& view,
+std::unique_ptr<CSettingsSheet> BuildInsertStudySheet(IStudySheetHost& host, IChartStudyTarget& view,
                                                       CStudyInsertInputs& inputs, CStudyParamData* params,
                                                       QWidget* parent = nullptr);
 // Builds and runs the insert sheet; true for OK.
-bool RunInsertStudySheet(IStudySheetHost& host, CCorvantiViewChart& view, CStudyInsertInputs& inputs);
+bool RunInsertStudySheet(IStudySheetHost& host, IChartStudyTarget& view, CStudyInsertInputs& inputs);
 
 // The insert commands' sheet is the insert-study sheet; the parameters stay
 // the study's own (the indicators' filler takes them over).
 class CStudySheetCommands : public CNullStudyCommandHost {
  public:
   explicit CStudySheetCommands(IStudySheetHost& sheets) : m_sheets(sheets) {}
-  bool RunSheet(CCorvantiViewChart& view, CStudyInsertInputs& inputs) override {
+  bool RunSheet(IChartStudyTarget& view, CStudyInsertInputs& inputs) override {
     return RunInsertStudySheet(m_sheets, view, inputs);
   }
 

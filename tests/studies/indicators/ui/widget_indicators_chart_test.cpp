@@ -49,7 +49,7 @@ struct IndicatorsChartTest : ::testing::Test {
   IndicatorsChartTest() {
     savedMaker = CCorvantiViewChart::DefaultStudyMaker();
     InstallStudyFactory();
-    commands.runSheet = [this](CCorvantiViewChart&, CStudyInsertInputs& inputs) {
+    commands.runSheet = [this](IChartStudyTarget&, CStudyInsertInputs& inputs) {
       inputs.pane = targetPane;
       return true;
     };
