@@ -207,8 +207,11 @@ class CProgramViewHost : public CNullViewHost {
 
 // A chart page as the program makes it: tied to the main frame, its
 // related-monitor commands reaching the page that opened it, with the study
-// menu of the installed studies.
-CCorvantiView* WireChartPage(CChartViewWnd* wnd) {
+// menu and maker of the installed studies and the program's handler of the
+// commands the window leaves.
+CCorvantiView* WireChartPage(CChartViewWnd* wnd, IChartWindowCommands& commands) {
+  wnd->SetCommandHandler(&commands);
+  wnd->SetStudyMaker(&IndicatorStudyMaker());
   WireChartView(*wnd);
   std::vector<CChartMenuItem> studies;
   for (auto& [command, name] : GetStudyMenuCommands()) studies.push_back({command, std::move(name)});
@@ -217,7 +220,7 @@ CCorvantiView* WireChartPage(CChartViewWnd* wnd) {
 }
 
 // The chart's "Property" command (11101) shows its property sheet; every
-// other chart command goes to the handler installed before (the studies').
+// other chart command goes on to the next handler (the studies').
 class CChartPropertyCommand final : public IChartWindowCommands {
  public:
   CChartPropertyCommand(IChartSheetSpreadHost& spread, IChartWindowCommands* next) : m_spread(spread), m_next(next) {}
@@ -287,7 +290,6 @@ class CProgramParts {
  public:
   CProgramParts()
       : m_viewHost(&GetViewHost()),
-        m_studyMaker(DefaultChartStudyMaker()),
         m_services(GetViewFrameServices()),
         m_monitorHost(&CCorvantiViewMonitor::GetHost()) {}
   ~CProgramParts() {
@@ -305,8 +307,6 @@ class CProgramParts {
     m_viewerClass.reset();
     m_chartClass.reset();
     SetViewFrameServices(m_services);
-    CChartViewWnd::SetCommandHandler(nullptr);
-    DefaultChartStudyMaker() = m_studyMaker;
     SetViewHost(m_viewHost);
     CCorvantiViewMonitor::SetHost(m_monitorHost);
   }
@@ -318,13 +318,14 @@ class CProgramParts {
 
   void Install() {
     // The view classes: the chart page is tied to the main frame as it is made.
-    m_chartClass = std::make_unique<CScopedViewClass>("CCorvantiViewChart", [](QWidget* parent) -> CCorvantiView* {
-      return WireChartPage(new CChartViewWnd(parent));
+    m_chartClass = std::make_unique<CScopedViewClass>("CCorvantiViewChart", [this](QWidget* parent) -> CCorvantiView* {
+      return WireChartPage(new CChartViewWnd(parent), *m_propertyCommand);
     });
     // The bar-file viewer is a chart page that keeps to the bars it was given.
     m_viewerClass = std::make_unique<CScopedViewClass>(
-        CCorvantiViewChartViewer::kClassName,
-        [](QWidget* parent) -> CCorvantiView* { return WireChartPage(new CCorvantiViewChartViewer(parent)); });
+        CCorvantiViewChartViewer::kClassName, [this](QWidget* parent) -> CCorvantiView* {
+          return WireChartPage(new CCorvantiViewChartViewer(parent), *m_propertyCommand);
+        });
     m_monitorClass = std::make_unique<CScopedViewClass>(CCorvantiViewMonitor::kClassName,
                                                         CScopedViewClass::Make<CCorvantiViewMonitor>());
     m_intradayClass = std::make_unique<CScopedViewClass>(CCorvantiViewIntraDay::kClassName,
@@ -346,14 +347,14 @@ class CProgramParts {
     m_fullPages = std::make_unique<CFullPageParts>();
     // The studies: their sheets, the chart's study and chart-type commands,
     // and the indicator classes.
-    InstallStudyWindows(ProgramStudySheets(), ProgramStudyCommands());
+    InstallStudyWindows(ProgramStudySheets());
+    m_studyCommands = MakeStudyChartCommands(ProgramStudySheets(), ProgramStudyCommands());
     InstallTradeSignalWindows();
     InstallStudyFactory();
     InstallTradeSignalArchive();
     // The chart's property sheets.
     m_spread = MakeChartSheetSpreadHost();
-    m_propertyCommand = std::make_unique<CChartPropertyCommand>(*m_spread, CChartViewWnd::GetCommandHandler());
-    CChartViewWnd::SetCommandHandler(m_propertyCommand.get());
+    m_propertyCommand = std::make_unique<CChartPropertyCommand>(*m_spread, m_studyCommands.get());
     SetViewFrameServices(&m_viewServices);
     SetViewHost(&m_programViewHost);
     m_pageViews = std::make_unique<CProgramPageViews>(*m_spread, m_frame);
@@ -366,12 +367,14 @@ class CProgramParts {
   CProgramFrameRef m_frame;
   IViewHost* m_viewHost;
   CProgramViewHost m_programViewHost{m_frame};
-  const IChartStudyMaker* m_studyMaker;
   CViewFrameServices* m_services;
   CCorvantiViewMonitor::IHost* m_monitorHost;
   std::unique_ptr<CCorvantiViewMonitor::IHost> m_programMonitorHost;
   // What the chart sheets' spread mode asks of the spread formulas.
   std::unique_ptr<IChartSheetSpreadHost> m_spread;
+  // The chart windows' handler of the commands they leave: the property
+  // sheet, then the studies' chart-type and insert-study commands.
+  std::unique_ptr<IChartWindowCommands> m_studyCommands;
   std::unique_ptr<CChartPropertyCommand> m_propertyCommand;
   // What the child frames' pages ask of pages of other kinds.
   std::unique_ptr<CProgramPageViews> m_pageViews;
