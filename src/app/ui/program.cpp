@@ -288,10 +288,7 @@ class CProgramAppHost : public ICorvantiAppHost {
 // there before, so the program leaves them as it found them.
 class CProgramParts {
  public:
-  CProgramParts()
-      : m_viewHost(&GetViewHost()),
-        m_services(GetViewFrameServices()),
-        m_monitorHost(&CCorvantiViewMonitor::GetHost()) {}
+  CProgramParts() : m_viewHost(&GetViewHost()), m_services(GetViewFrameServices()) {}
   ~CProgramParts() {
     m_intradayClass.reset();
     m_optionClass.reset();
@@ -308,7 +305,6 @@ class CProgramParts {
     m_chartClass.reset();
     SetViewFrameServices(m_services);
     SetViewHost(m_viewHost);
-    CCorvantiViewMonitor::SetHost(m_monitorHost);
   }
   CProgramParts(const CProgramParts&) = delete;
   CProgramParts& operator=(const CProgramParts&) = delete;
@@ -326,15 +322,19 @@ class CProgramParts {
         CCorvantiViewChartViewer::kClassName, [this](QWidget* parent) -> CCorvantiView* {
           return WireChartPage(new CCorvantiViewChartViewer(parent), *m_propertyCommand);
         });
-    m_monitorClass = std::make_unique<CScopedViewClass>(CCorvantiViewMonitor::kClassName,
-                                                        CScopedViewClass::Make<CCorvantiViewMonitor>());
+    m_monitorClass =
+        std::make_unique<CScopedViewClass>(CCorvantiViewMonitor::kClassName, [this](QWidget* parent) -> CCorvantiView* {
+          return new CCorvantiViewMonitor(parent, m_programMonitorHost.get());
+        });
     m_intradayClass = std::make_unique<CScopedViewClass>(CCorvantiViewIntraDay::kClassName,
                                                          CScopedViewClass::Make<CCorvantiViewIntraDay>());
     m_optionClass = std::make_unique<CScopedViewClass>(CCorvantiViewOption::kClassName,
                                                        CScopedViewClass::Make<CCorvantiViewOption>());
     m_newsPages = std::make_unique<CNewsPageParts>();
-    m_futureClass = std::make_unique<CScopedViewClass>(CCorvantiViewFuture::kClassName,
-                                                       CScopedViewClass::Make<CCorvantiViewFuture>());
+    m_futureClass =
+        std::make_unique<CScopedViewClass>(CCorvantiViewFuture::kClassName, [this](QWidget* parent) -> CCorvantiView* {
+          return new CCorvantiViewFuture(parent, m_programMonitorHost.get());
+        });
     m_forexClass = std::make_unique<CScopedViewClass>(CCorvantiViewForex::kClassName,
                                                       CScopedViewClass::Make<CCorvantiViewForex>());
     m_minderClass = std::make_unique<CScopedViewClass>(CCorvantiViewMinder::kClassName,
@@ -359,7 +359,6 @@ class CProgramParts {
     SetViewHost(&m_programViewHost);
     m_pageViews = std::make_unique<CProgramPageViews>(*m_spread, m_frame);
     m_programMonitorHost = MakeProgramMonitorHost(m_frame);
-    CCorvantiViewMonitor::SetHost(m_programMonitorHost.get());
   }
 
  private:
@@ -368,7 +367,7 @@ class CProgramParts {
   IViewHost* m_viewHost;
   CProgramViewHost m_programViewHost{m_frame};
   CViewFrameServices* m_services;
-  CCorvantiViewMonitor::IHost* m_monitorHost;
+  // What the monitor and futures pages ask of the program.
   std::unique_ptr<CCorvantiViewMonitor::IHost> m_programMonitorHost;
   // What the chart sheets' spread mode asks of the spread formulas.
   std::unique_ptr<IChartSheetSpreadHost> m_spread;
