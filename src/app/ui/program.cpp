@@ -208,11 +208,11 @@ class CProgramViewHost : public CNullViewHost {
 // A chart page as the program makes it: tied to the main frame, its
 // related-monitor commands reaching the page that opened it, with the study
 // menu and maker of the installed studies and the program's handler of the
-// commands the window leaves.
-CCorvantiView* WireChartPage(CChartViewWnd* wnd, IChartWindowCommands& commands) {
+// commands the window leaves; it prints through `printUi`.
+CCorvantiView* WireChartPage(CChartViewWnd* wnd, IChartWindowCommands& commands, IChartPrintUi& printUi) {
   wnd->SetCommandHandler(&commands);
   wnd->SetStudyMaker(&IndicatorStudyMaker());
-  WireChartView(*wnd);
+  WireChartView(*wnd, printUi);
   std::vector<CChartMenuItem> studies;
   for (auto& [command, name] : GetStudyMenuCommands()) studies.push_back({command, std::move(name)});
   wnd->SetStudyMenu(std::move(studies));
@@ -315,12 +315,12 @@ class CProgramParts {
   void Install() {
     // The view classes: the chart page is tied to the main frame as it is made.
     m_chartClass = std::make_unique<CScopedViewClass>("CCorvantiViewChart", [this](QWidget* parent) -> CCorvantiView* {
-      return WireChartPage(new CChartViewWnd(parent), *m_propertyCommand);
+      return WireChartPage(new CChartViewWnd(parent), *m_propertyCommand, *m_chartPrintUi);
     });
     // The bar-file viewer is a chart page that keeps to the bars it was given.
     m_viewerClass = std::make_unique<CScopedViewClass>(
         CCorvantiViewChartViewer::kClassName, [this](QWidget* parent) -> CCorvantiView* {
-          return WireChartPage(new CCorvantiViewChartViewer(parent), *m_propertyCommand);
+          return WireChartPage(new CCorvantiViewChartViewer(parent), *m_propertyCommand, *m_chartPrintUi);
         });
     m_monitorClass =
         std::make_unique<CScopedViewClass>(CCorvantiViewMonitor::kClassName, [this](QWidget* parent) -> CCorvantiView* {
@@ -375,6 +375,7 @@ class CProgramParts {
   // sheet, then the studies' chart-type and insert-study commands.
   std::unique_ptr<IChartWindowCommands> m_studyCommands;
   std::unique_ptr<CChartPropertyCommand> m_propertyCommand;
+  std::unique_ptr<IChartPrintUi> m_chartPrintUi = MakeProgramChartPrintUi();
   // What the child frames' pages ask of pages of other kinds.
   std::unique_ptr<CProgramPageViews> m_pageViews;
   CMainFrameViewServices m_viewServices{m_frame};
