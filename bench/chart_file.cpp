@@ -24,6 +24,7 @@ constexpr int kSeries = 3;
 
 std::unique_ptr<CCorvantiViewChart> NewView() {
   auto chart = std::make_unique<CCorvantiViewChart>();
+  chart->SetStudyMaker(&IndicatorStudyMaker());
   chart->SetToolMaker(&DrawingToolMaker());
   return chart;
 }

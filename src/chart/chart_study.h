@@ -27,10 +27,6 @@ constexpr int kStudyNameUserFormula = 11700;
 class CTechnique;
 class IChartStudyMaker;
 
-// The maker of the studies that study-kind panes stand for, which every new
-// view starts with; the indicators install it (null: none).
-const IChartStudyMaker*& DefaultChartStudyMaker();
-
 class CChartStudy {
  public:
   CChartStudy() = default;

@@ -92,13 +92,6 @@ class CChartViewOwnOps final : public CNullChartViewOps {
   CCorvantiViewChart& m_view;
 };
 
-const IChartStudyMaker*& DefaultChartStudyMaker() {
-  static const IChartStudyMaker* maker = nullptr;
-  return maker;
-}
-
-const IChartStudyMaker*& CCorvantiViewChart::DefaultStudyMaker() { return DefaultChartStudyMaker(); }
-
 IChartHost& CCorvantiViewChart::Host() const { return m_host ? *m_host : NullHost(); }
 
 IChartSurface& CCorvantiViewChart::Surface() const { return m_surface ? *m_surface : NullSurface(); }
@@ -139,7 +132,6 @@ CCorvantiViewChart::CCorvantiViewChart()
   m_layout->font.italic = m_layout->logFont.italic != 0;
   m_layout->font.face = m_layout->logFont.face.c_str();
   ValidateChartKinds();
-  m_studyMaker = DefaultStudyMaker();
   m_ownOps = std::make_unique<CChartViewOwnOps>(*this);
   m_ops = m_ownOps.get();
   m_layout->brickSize = -1.0;

@@ -114,8 +114,6 @@ class CCorvantiViewChart final : public IChartToolView,
   IChartSurface& Surface() const override;
   void SetStudyMaker(const IChartStudyMaker* maker) { m_studyMaker = maker; }
   const IChartStudyMaker* GetStudyMaker() const override { return m_studyMaker; }
-  // The study maker every new view starts with (the indicators install it).
-  static const IChartStudyMaker*& DefaultStudyMaker();
   void SetSpreadSource(IChartSpreadSource* source) { m_spreadSource = source; }
   IChartSpreadSource* GetSpreadSource() const { return m_spreadSource; }
   // Starts as the view's own operations (OwnOps).

@@ -264,6 +264,7 @@ struct ChartFileTest : ::testing::Test {
   std::unique_ptr<CCorvantiViewChart> NewView(const CChartToolMaker* tools) {
     auto view = std::make_unique<CCorvantiViewChart>();
     view->SetToolMaker(tools);
+    view->SetStudyMaker(&IndicatorStudyMaker());
     return view;
   }
   // Loads into a new view with the fake tool maker.

@@ -35,8 +35,8 @@ class CProgramChartCommands final : public IChartCommandHost {
   // Property (11101) from the chart's own menus and double clicks runs the
   // sheet the program installed as the windows' handler of that command.
   void RunPropertySheet() override {
-    IChartWindowCommands* handler = CChartViewWnd::GetCommandHandler();
-    if (m_self && handler) handler->RunWindowCommand(*m_self, kCmdChartProperties);
+    IChartWindowCommands* handler = m_self ? m_self->GetCommandHandler() : nullptr;
+    if (handler) handler->RunWindowCommand(*m_self, kCmdChartProperties);
   }
   // Property (33447) on a study: its own property sheet.
   void EditStudyProperties(CChartStudy* study) override {

@@ -172,7 +172,9 @@ class CProgramChartPrintUi final : public CDesktopChartPrintUi {
 
 }  // namespace
 
-void WireChartView(CChartViewWnd& wnd) {
+std::unique_ptr<IChartPrintUi> MakeProgramChartPrintUi() { return std::make_unique<CProgramChartPrintUi>(); }
+
+void WireChartView(CChartViewWnd& wnd, IChartPrintUi& printUi) {
   // The model's hooks are cleared by the window's teardown.
   QPointer<CChartViewWnd> self(&wnd);
   CCorvantiViewChart& chart = wnd.GetChart();
@@ -181,7 +183,6 @@ void WireChartView(CChartViewWnd& wnd) {
   auto host = std::make_unique<CProgramChartHost>(wnd);
   chart.SetDrawHost(host.get());
   wnd.SetChartHost(std::move(host));
-  static CProgramChartPrintUi printUi;
   wnd.SetPrintUi(&printUi);
 
   wnd.SetRecordHost(std::make_unique<CProgramChartRecordHost>(wnd));

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "app/ui/view_kinds.h"
@@ -11,6 +12,7 @@
 class CChartViewWnd;
 class CCorvantiView;
 class CMainFrame;
+class IChartPrintUi;
 class IChartSheetSpreadHost;
 class IChartStudyListHost;
 
@@ -19,8 +21,11 @@ constexpr int kCmdChartProperties = 11101;
 
 // Ties a chart window just made to the main frame; the hooks live in the
 // window's own model and go with it. Its record commands show the record
-// page.
-void WireChartView(CChartViewWnd& wnd);
+// page; it prints through `printUi`, which outlives it.
+void WireChartView(CChartViewWnd& wnd, IChartPrintUi& printUi);
+// The print questions of the program's chart windows: chart or data table,
+// and the desktop's printer and preview.
+std::unique_ptr<IChartPrintUi> MakeProgramChartPrintUi();
 // What its commands ask of the program's windows and sheets.
 void WireChartCommands(CChartViewWnd& wnd);
 // Its tool bar's chooser (0 chart types, 1 studies, 2 periods) beside the

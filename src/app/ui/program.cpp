@@ -207,9 +207,12 @@ class CProgramViewHost : public CNullViewHost {
 
 // A chart page as the program makes it: tied to the main frame, its
 // related-monitor commands reaching the page that opened it, with the study
-// menu of the installed studies.
-CCorvantiView* WireChartPage(CChartViewWnd* wnd) {
-  WireChartView(*wnd);
+// menu and maker of the installed studies and the program's handler of the
+// commands the window leaves; it prints through `printUi`.
+CCorvantiView* WireChartPage(CChartViewWnd* wnd, IChartWindowCommands& commands, IChartPrintUi& printUi) {
+  wnd->SetCommandHandler(&commands);
+  wnd->SetStudyMaker(&IndicatorStudyMaker());
+  WireChartView(*wnd, printUi);
   std::vector<CChartMenuItem> studies;
   for (auto& [command, name] : GetStudyMenuCommands()) studies.push_back({command, std::move(name)});
   wnd->SetStudyMenu(std::move(studies));
@@ -217,7 +220,7 @@ CCorvantiView* WireChartPage(CChartViewWnd* wnd) {
 }
 
 // The chart's "Property" command (11101) shows its property sheet; every
-// other chart command goes to the handler installed before (the studies').
+// other chart command goes on to the next handler (the studies').
 class CChartPropertyCommand final : public IChartWindowCommands {
  public:
   CChartPropertyCommand(IChartSheetSpreadHost& spread, IChartWindowCommands* next) : m_spread(spread), m_next(next) {}
@@ -285,11 +288,7 @@ class CProgramAppHost : public ICorvantiAppHost {
 // there before, so the program leaves them as it found them.
 class CProgramParts {
  public:
-  CProgramParts()
-      : m_viewHost(&GetViewHost()),
-        m_studyMaker(DefaultChartStudyMaker()),
-        m_services(GetViewFrameServices()),
-        m_monitorHost(&CCorvantiViewMonitor::GetHost()) {}
+  CProgramParts() : m_viewHost(&GetViewHost()), m_services(GetViewFrameServices()) {}
   ~CProgramParts() {
     m_intradayClass.reset();
     m_optionClass.reset();
@@ -305,10 +304,7 @@ class CProgramParts {
     m_viewerClass.reset();
     m_chartClass.reset();
     SetViewFrameServices(m_services);
-    CChartViewWnd::SetCommandHandler(nullptr);
-    DefaultChartStudyMaker() = m_studyMaker;
     SetViewHost(m_viewHost);
-    CCorvantiViewMonitor::SetHost(m_monitorHost);
   }
   CProgramParts(const CProgramParts&) = delete;
   CProgramParts& operator=(const CProgramParts&) = delete;
@@ -318,22 +314,27 @@ class CProgramParts {
 
   void Install() {
     // The view classes: the chart page is tied to the main frame as it is made.
-    m_chartClass = std::make_unique<CScopedViewClass>("CCorvantiViewChart", [](QWidget* parent) -> CCorvantiView* {
-      return WireChartPage(new CChartViewWnd(parent));
+    m_chartClass = std::make_unique<CScopedViewClass>("CCorvantiViewChart", [this](QWidget* parent) -> CCorvantiView* {
+      return WireChartPage(new CChartViewWnd(parent), *m_propertyCommand, *m_chartPrintUi);
     });
     // The bar-file viewer is a chart page that keeps to the bars it was given.
     m_viewerClass = std::make_unique<CScopedViewClass>(
-        CCorvantiViewChartViewer::kClassName,
-        [](QWidget* parent) -> CCorvantiView* { return WireChartPage(new CCorvantiViewChartViewer(parent)); });
-    m_monitorClass = std::make_unique<CScopedViewClass>(CCorvantiViewMonitor::kClassName,
-                                                        CScopedViewClass::Make<CCorvantiViewMonitor>());
+        CCorvantiViewChartViewer::kClassName, [this](QWidget* parent) -> CCorvantiView* {
+          return WireChartPage(new CCorvantiViewChartViewer(parent), *m_propertyCommand, *m_chartPrintUi);
+        });
+    m_monitorClass =
+        std::make_unique<CScopedViewClass>(CCorvantiViewMonitor::kClassName, [this](QWidget* parent) -> CCorvantiView* {
+          return new CCorvantiViewMonitor(parent, m_programMonitorHost.get());
+        });
     m_intradayClass = std::make_unique<CScopedViewClass>(CCorvantiViewIntraDay::kClassName,
                                                          CScopedViewClass::Make<CCorvantiViewIntraDay>());
     m_optionClass = std::make_unique<CScopedViewClass>(CCorvantiViewOption::kClassName,
                                                        CScopedViewClass::Make<CCorvantiViewOption>());
     m_newsPages = std::make_unique<CNewsPageParts>();
-    m_futureClass = std::make_unique<CScopedViewClass>(CCorvantiViewFuture::kClassName,
-                                                       CScopedViewClass::Make<CCorvantiViewFuture>());
+    m_futureClass =
+        std::make_unique<CScopedViewClass>(CCorvantiViewFuture::kClassName, [this](QWidget* parent) -> CCorvantiView* {
+          return new CCorvantiViewFuture(parent, m_programMonitorHost.get());
+        });
     m_forexClass = std::make_unique<CScopedViewClass>(CCorvantiViewForex::kClassName,
                                                       CScopedViewClass::Make<CCorvantiViewForex>());
     m_minderClass = std::make_unique<CScopedViewClass>(CCorvantiViewMinder::kClassName,
@@ -346,19 +347,18 @@ class CProgramParts {
     m_fullPages = std::make_unique<CFullPageParts>();
     // The studies: their sheets, the chart's study and chart-type commands,
     // and the indicator classes.
-    InstallStudyWindows(ProgramStudySheets(), ProgramStudyCommands());
+    InstallStudyWindows(ProgramStudySheets());
+    m_studyCommands = MakeStudyChartCommands(ProgramStudySheets(), ProgramStudyCommands());
     InstallTradeSignalWindows();
     InstallStudyFactory();
     InstallTradeSignalArchive();
     // The chart's property sheets.
     m_spread = MakeChartSheetSpreadHost();
-    m_propertyCommand = std::make_unique<CChartPropertyCommand>(*m_spread, CChartViewWnd::GetCommandHandler());
-    CChartViewWnd::SetCommandHandler(m_propertyCommand.get());
+    m_propertyCommand = std::make_unique<CChartPropertyCommand>(*m_spread, m_studyCommands.get());
     SetViewFrameServices(&m_viewServices);
     SetViewHost(&m_programViewHost);
     m_pageViews = std::make_unique<CProgramPageViews>(*m_spread, m_frame);
     m_programMonitorHost = MakeProgramMonitorHost(m_frame);
-    CCorvantiViewMonitor::SetHost(m_programMonitorHost.get());
   }
 
  private:
@@ -366,13 +366,16 @@ class CProgramParts {
   CProgramFrameRef m_frame;
   IViewHost* m_viewHost;
   CProgramViewHost m_programViewHost{m_frame};
-  const IChartStudyMaker* m_studyMaker;
   CViewFrameServices* m_services;
-  CCorvantiViewMonitor::IHost* m_monitorHost;
+  // What the monitor and futures pages ask of the program.
   std::unique_ptr<CCorvantiViewMonitor::IHost> m_programMonitorHost;
   // What the chart sheets' spread mode asks of the spread formulas.
   std::unique_ptr<IChartSheetSpreadHost> m_spread;
+  // The chart windows' handler of the commands they leave: the property
+  // sheet, then the studies' chart-type and insert-study commands.
+  std::unique_ptr<IChartWindowCommands> m_studyCommands;
   std::unique_ptr<CChartPropertyCommand> m_propertyCommand;
+  std::unique_ptr<IChartPrintUi> m_chartPrintUi = MakeProgramChartPrintUi();
   // What the child frames' pages ask of pages of other kinds.
   std::unique_ptr<CProgramPageViews> m_pageViews;
   CMainFrameViewServices m_viewServices{m_frame};

@@ -36,11 +36,6 @@ namespace {
 // Every field of the newest bar may have changed (the legend is redrawn whole).
 constexpr uint32_t kAllLiveChanges = 0xFFFFFFFFu;
 
-IChartWindowCommands*& CommandHandlerSlot() {
-  static IChartWindowCommands* handler = nullptr;
-  return handler;
-}
-
 // Until the program hands its own over: messages over the window.
 class CWindowChartHost final : public CNullChartHost {
  public:
@@ -76,7 +71,7 @@ class CWindowChartCommands final : public CNullChartCommandHost {
   // The chart-type and study commands reach the study windows' handler,
   // as the menus' do.
   bool FrameCommand(int command) override {
-    IChartWindowCommands* handler = CommandHandlerSlot();
+    IChartWindowCommands* handler = m_wnd.GetCommandHandler();
     return handler && handler->RunWindowCommand(m_wnd, command);
   }
   void ShowAlertCenter() override {
@@ -206,9 +201,7 @@ void CChartViewWnd::DecreaseFont() {
   m_nFontSize = static_cast<int16_t>(m_chart->GetFontSize());
 }
 
-void CChartViewWnd::SetCommandHandler(IChartWindowCommands* handler) { CommandHandlerSlot() = handler; }
-
-IChartWindowCommands* CChartViewWnd::GetCommandHandler() { return CommandHandlerSlot(); }
+void CChartViewWnd::SetStudyMaker(const IChartStudyMaker* maker) { m_chart->SetStudyMaker(maker); }
 
 bool CChartViewWnd::OnViewCommand(int commandId) {
   if (CChartRecordCommands::IsRecordCommand(commandId)) return OnRecordCommand(commandId);
@@ -234,8 +227,7 @@ bool CChartViewWnd::OnViewCommand(int commandId) {
     }
     return true;
   }
-  IChartWindowCommands* handler = CommandHandlerSlot();
-  return handler && handler->RunWindowCommand(*this, commandId);
+  return m_commandHandler && m_commandHandler->RunWindowCommand(*this, commandId);
 }
 
 IChartListCommands& CChartViewWnd::ListCommands() { return *m_chart; }

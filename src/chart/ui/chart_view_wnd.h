@@ -36,6 +36,7 @@ class IChartToolView;
 class CChartFormulaLibrary;
 class IChartCommandHost;
 class IChartPrintUi;
+class IChartStudyMaker;
 class CCorvantiViewChart;
 class CViewClassRegistry;
 class QMenu;
@@ -131,10 +132,13 @@ class CChartViewWnd : public CCorvantiView, public CGadgetHostedView, public IQu
   static constexpr int kCmdMonitorPreviousSymbol = 33835;
   static constexpr int kCmdMonitorGotoPage = 33836;
   // The program's handler of the commands the window leaves (chart types,
-  // studies, the property sheet), installed once at composition; null:
-  // none.
-  static void SetCommandHandler(IChartWindowCommands* handler);
-  static IChartWindowCommands* GetCommandHandler();
+  // studies, the property sheet), handed over by whoever makes the window;
+  // null: none. It outlives the window.
+  void SetCommandHandler(IChartWindowCommands* handler) { m_commandHandler = handler; }
+  IChartWindowCommands* GetCommandHandler() const { return m_commandHandler; }
+  // The maker of the studies the chart's study-kind panes stand for, handed
+  // over by whoever makes the window (null: a placeholder of the kind).
+  void SetStudyMaker(const IChartStudyMaker* maker);
 
   // The cached picture as last drawn (tests look at it).
   const QImage& GetPicture() const { return m_picture; }
@@ -263,6 +267,7 @@ class CChartViewWnd : public CCorvantiView, public CGadgetHostedView, public IQu
   std::unique_ptr<IChartCommandHost> m_commands;
   IChartPrintUi* m_printUi = nullptr;
   IChartBarForward* m_forward = nullptr;
+  IChartWindowCommands* m_commandHandler = nullptr;
   QImage m_picture;
   bool m_pictureStale = true;
   bool m_fontMeasured = false;

@@ -899,9 +899,12 @@ class CIndicatorStudyMaker final : public IChartStudyMaker {
 
 }  // namespace
 
-void InstallStudyFactory() {
+const IChartStudyMaker& IndicatorStudyMaker() {
   static const CIndicatorStudyMaker maker;
-  DefaultChartStudyMaker() = &maker;
+  return maker;
+}
+
+void InstallStudyFactory() {
   static const CStudyObjectArchive objects;
   InstalledChartObjectArchive() = &objects;
   InstallStudyReadout();

@@ -12,6 +12,7 @@
 class CChart;
 class CPriceSeries;
 class CStudyParamData;
+class IChartStudyMaker;
 struct CNewStudyParamVars;
 
 // One study type. `kind` tells apart studies that share a type code (the
@@ -37,5 +38,8 @@ std::unique_ptr<CStudy> MakeEmptyStudy(int type);
 // The insert-study page's values into a study just made.
 void ApplyNewStudyParams(CStudy& study, const CStudyParamData& params);
 
-// Makes every chart view build its studies here.
+// The maker of the studies a chart's study-kind panes stand for, for whoever
+// makes a chart view to hand it (a view has none of its own).
+const IChartStudyMaker& IndicatorStudyMaker();
+// Makes chart files and the study readout build their studies here.
 void InstallStudyFactory();

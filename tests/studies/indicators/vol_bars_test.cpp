@@ -564,6 +564,7 @@ TEST(StudyVolume, FactoryAndTheChartsStudyPanes) {
 
   InstallStudyFactory();
   CCorvantiViewChart view;
+  view.SetStudyMaker(&IndicatorStudyMaker());
   view.SetSeries(0, AmountSeries(VariedAmounts(5)));
   view.CreatePaneChart(1, kPaneVolumeInterval);
   view.CreatePaneChart(2, kPaneTurnoverInterval);

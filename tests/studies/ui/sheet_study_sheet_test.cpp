@@ -222,8 +222,10 @@ TEST_F(StudySheetTest, InsertSheetsPlacementFirstAndTheVolumePages) {
 // pane and the left scale, and the fake factory's study lands there.
 TEST_F(StudySheetTest, InsertCommandThroughTheChartWindowAttachesToTheChosenPane) {
   CStudySheetCommands commands(sheets);
-  InstallStudyWindows(sheets, commands);
+  InstallStudyWindows(sheets);
+  std::unique_ptr<IChartWindowCommands> handler = MakeStudyChartCommands(sheets, commands);
   CChartViewWnd wnd;
+  wnd.SetCommandHandler(handler.get());
   CCorvantiViewChart& view = wnd.GetChart();
   view.CreatePaneChart(0, kPaneCandle);
   int made = 0;
@@ -262,7 +264,6 @@ TEST_F(StudySheetTest, InsertCommandThroughTheChartWindowAttachesToTheChosenPane
   EXPECT_TRUE(wnd.OnCommand(10812));
   EXPECT_EQ(view.GetPaneKind(0), kPaneRelative);
   EXPECT_FALSE(wnd.OnViewCommand(10700));
-  CChartViewWnd::SetCommandHandler(nullptr);
   SetStudyWindows(nullptr);
 }
 

@@ -90,7 +90,7 @@ CMonitorGrid2::CMonitorGrid2(QWidget* parent, IMonitorGridActions& actions)
 
 // ---- the window ----
 
-CFloatMonitorWnd::CFloatMonitorWnd(const GridColorSet& colors) {
+CFloatMonitorWnd::CFloatMonitorWnd(const GridColorSet& colors, CCorvantiViewMonitor::IHost& host) : m_host(host) {
   setObjectName(QString::fromLatin1(kWindowClass));
   m_helper.SetOwner(this);
   m_helper.SetFontSize(ScreenFontSize());
@@ -179,7 +179,7 @@ void CFloatMonitorWnd::CopyFromPage(CCorvantiViewMonitor& page) {
 
 CFloatMonitorWnd* CFloatMonitorWnd::CopyFromPageCommand(CCorvantiViewMonitor& page) {
   const QRect rect(0, 0, page.width(), page.height());
-  auto* window = new CFloatMonitorWnd(page.Page().Colors());
+  auto* window = new CFloatMonitorWnd(page.Page().Colors(), page.GetHost());
   const QString tabTitle = UiText(page.GetTabTitle());
   if (!window->Create(rect, tabTitle)) {
     if (GetLiveCount() > CFloatMonitorSlot::kMaxWindows - 1)
@@ -261,7 +261,7 @@ void CFloatMonitorWnd::closeEvent(QCloseEvent* event) {
 
 void CFloatMonitorWnd::ShowError(const std::string& text) { ShowMonitorError(this, text); }
 
-bool CFloatMonitorWnd::OfferConnect(const std::string& /*question*/) { return OfferMonitorConnect(this); }
+bool CFloatMonitorWnd::OfferConnect(const std::string& /*question*/) { return OfferMonitorConnect(this, m_host); }
 
 void CFloatMonitorWnd::PostNotice(const std::string& text) { PostMonitorNotice(m_helper, text); }
 

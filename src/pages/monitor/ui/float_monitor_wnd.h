@@ -21,6 +21,7 @@
 #include "pages/monitor/monitor_page.h"
 #include "pages/monitor/monitor_source.h"
 #include "pages/monitor/ui/monitor_grid_widget.h"
+#include "pages/monitor/ui/monitor_view.h"
 #include "shell/ui/float_wnd.h"
 #include "shell/ui/view/corvanti_view.h"
 
@@ -86,7 +87,8 @@ class CFloatMonitorWnd : public CFloatWnd, private IMonitorPageHost, private CNu
 
   // A window with a copy of the page's display colours; nothing is shown
   // until Create.
-  explicit CFloatMonitorWnd(const GridColorSet& colors);
+  // `host` is the page's it was copied from; it outlives the window.
+  CFloatMonitorWnd(const GridColorSet& colors, CCorvantiViewMonitor::IHost& host);
   ~CFloatMonitorWnd() override;
 
   // Makes the window over `rect` with its grid and a new page's layout
@@ -140,6 +142,7 @@ class CFloatMonitorWnd : public CFloatWnd, private IMonitorPageHost, private CNu
   bool ServerEdit(int row, int col) override;
 
   CFloatMonitorSlot m_slot;
+  CCorvantiViewMonitor::IHost& m_host;
   CDummyHelperView m_helper{this};
   CMonitorViewItemSource m_source{m_helper};
   CMonitorGrid2* m_pGrid = nullptr;  // a child of the window

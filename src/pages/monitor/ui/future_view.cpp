@@ -43,7 +43,7 @@ CGridColor GridOf(QColor c) {
 
 }  // namespace
 
-CCorvantiViewFuture::CCorvantiViewFuture(QWidget* parent) : CCorvantiViewMonitor(parent) {
+CCorvantiViewFuture::CCorvantiViewFuture(QWidget* parent, IHost* host) : CCorvantiViewMonitor(parent, host) {
   // The futures page's own colours; the others stay the monitor's.
   GridColorSet& colors = Page().Colors();
   colors.values[0] = RefOf(kStripColor);

@@ -22,7 +22,7 @@ class CCorvantiViewFuture : public CCorvantiViewMonitor {
   static constexpr int kSymbolEditId = 599;
   static constexpr int kSummaryGridId = 13901;
 
-  explicit CCorvantiViewFuture(QWidget* parent = nullptr);
+  explicit CCorvantiViewFuture(QWidget* parent = nullptr, IHost* host = nullptr);
   ~CCorvantiViewFuture() override;
 
   const char* GetRunTimeClassName() const override { return kClassName; }

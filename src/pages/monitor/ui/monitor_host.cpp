@@ -11,9 +11,8 @@ void ShowMonitorError(QWidget* parent, const std::string& text) {
   GetPromptService().ShowMessage(parent, UiText(text), EPromptIcon::kWarning);
 }
 
-bool OfferMonitorConnect(QWidget* parent) {
+bool OfferMonitorConnect(QWidget* parent, CCorvantiViewMonitor::IHost& host) {
   // A connection under way takes the row when it comes up: no question.
-  CCorvantiViewMonitor::IHost& host = CCorvantiViewMonitor::GetHost();
   if (host.IsConnectedOrConnecting()) return true;
   // The question is string 10278, which the connect prompt asks.
   if (!CConnectPromptDialog::Ask(parent, 10278)) return false;

@@ -41,7 +41,8 @@ std::string MakeViewKey() {
 
 }  // namespace
 
-CCorvantiViewMonitor::CCorvantiViewMonitor(QWidget* parent) : CCorvantiView(parent), m_source(*this) {
+CCorvantiViewMonitor::CCorvantiViewMonitor(QWidget* parent, IHost* host)
+    : CCorvantiView(parent), m_host(host), m_source(*this) {
   // Small screens get the smaller font.
   const QScreen* screen = QGuiApplication::primaryScreen();
   m_nFontSize = screen && screen->geometry().width() <= 800 ? 8 : 10;
@@ -392,7 +393,9 @@ void CCorvantiViewMonitor::OnItemRecord(uint16_t tag1, uint16_t tag2, CSymbolRec
 
 void CCorvantiViewMonitor::ShowError(const std::string& text) { ShowMonitorError(this, text); }
 
-bool CCorvantiViewMonitor::OfferConnect(const std::string& /*question*/) { return OfferMonitorConnect(this); }
+bool CCorvantiViewMonitor::OfferConnect(const std::string& /*question*/) {
+  return OfferMonitorConnect(this, GetHost());
+}
 
 void CCorvantiViewMonitor::PostNotice(const std::string& text) { PostMonitorNotice(*this, text); }
 

@@ -52,7 +52,9 @@ class CCorvantiViewMonitor : public CCorvantiView,
     kCmdEventTracker = 33701,
   };
 
-  explicit CCorvantiViewMonitor(QWidget* parent = nullptr);
+  class IHost;
+  // `host` (null: the null host) outlives the page.
+  explicit CCorvantiViewMonitor(QWidget* parent = nullptr, IHost* host = nullptr);
   ~CCorvantiViewMonitor() override;
 
   const char* GetRunTimeClassName() const override { return kClassName; }
@@ -162,10 +164,8 @@ class CCorvantiViewMonitor : public CCorvantiView,
     bool IsConnectedOrConnecting() override { return false; }
     void Connect() override {}
   };
-  // The pages' host. Pages are made by class name with nothing but a
-  // parent, so the composition sets it once; null puts the null host back.
-  static IHost& GetHost();
-  static void SetHost(IHost* host);
+  // The host the page was made with.
+  IHost& GetHost() const;
   // The right button went down on grid row `row` (0 the header row, -1 no
   // row): the page's menu at the point.
   void ShowPageMenu(int row, const QPoint& globalPos);
@@ -174,7 +174,7 @@ class CCorvantiViewMonitor : public CCorvantiView,
   virtual CMonitorCommandState CommandState() const;
   // Whether the page has a handler for the command (an item without one is
   // shown disabled) and whether it is enabled now.
-  static bool IsPageCommandServed(int command);
+  bool IsPageCommandServed(int command) const;
   bool IsPageCommandEnabled(int command) const;
   bool OnPageCommand(int command);
   void OnDeleteSelectedRows();
@@ -246,6 +246,7 @@ class CCorvantiViewMonitor : public CCorvantiView,
   void OnExportTimer();
 
   CMonitorGrid* m_grid = nullptr;
+  IHost* m_host;
   CMonitorViewItemSource m_source;
   std::unique_ptr<CMonitorPage> m_page;
   QTimer m_dataTimer;

@@ -28,16 +28,10 @@ void Tell(QWidget* parent, const std::string& text) {
 
 }  // namespace
 
-namespace {
-CCorvantiViewMonitor::IHost* g_monitorHost = nullptr;
-}  // namespace
-
-CCorvantiViewMonitor::IHost& CCorvantiViewMonitor::GetHost() {
+CCorvantiViewMonitor::IHost& CCorvantiViewMonitor::GetHost() const {
   static CNullHost null;
-  return g_monitorHost ? *g_monitorHost : null;
+  return m_host ? *m_host : null;
 }
-
-void CCorvantiViewMonitor::SetHost(IHost* host) { g_monitorHost = host; }
 
 // ---- the menu ----
 
@@ -68,7 +62,7 @@ CMonitorCommandState CCorvantiViewMonitor::CommandState() const {
   return s;
 }
 
-bool CCorvantiViewMonitor::IsPageCommandServed(int command) {
+bool CCorvantiViewMonitor::IsPageCommandServed(int command) const {
   switch (command) {
     case kMonCmdDeleteSelectedRows:
     case kMonCmdAddColumn:

@@ -245,15 +245,15 @@ class CStudyChartCommands final : public IChartWindowCommands {
 
 }  // namespace
 
-void InstallStudyWindows(IStudySheetHost& sheets, IStudyCommandHost& commands) {
-  // Kept until the next call, which may bring other hosts: the old ones go
-  // only once the new ones are installed.
+std::unique_ptr<IChartWindowCommands> MakeStudyChartCommands(IStudySheetHost& sheets, IStudyCommandHost& commands) {
+  return std::make_unique<CStudyChartCommands>(sheets, commands);
+}
+
+void InstallStudyWindows(IStudySheetHost& sheets) {
+  // Kept until the next call, which may bring another host: the old one
+  // goes only once the new one is installed.
   static std::unique_ptr<CStudySheetWindows> windows;
-  static std::unique_ptr<CStudyChartCommands> handler;
   auto newWindows = std::make_unique<CStudySheetWindows>(sheets);
-  auto newHandler = std::make_unique<CStudyChartCommands>(sheets, commands);
   SetStudyWindows(newWindows.get());
-  CChartViewWnd::SetCommandHandler(newHandler.get());
   windows = std::move(newWindows);
-  handler = std::move(newHandler);
 }

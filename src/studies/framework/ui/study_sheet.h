@@ -14,6 +14,7 @@
 #include "studies/framework/study_commands.h"
 
 class IChartStudyTarget;
+class IChartWindowCommands;
 
 // What the study sheets ask of the program: their pages made elsewhere,
 // how a sheet runs and over which window.
@@ -95,8 +96,9 @@ class CStudySheetWindows : public CStudyWindows {
   IStudySheetHost& m_sheets;
 };
 
-// Registers the study windows with the studies and the command handler
-// (chart types and insert studies through `commands`) with the chart
-// window; both hosts outlive every chart window. Safe to call more than
-// once: the last call's hosts serve.
-void InstallStudyWindows(IStudySheetHost& sheets, IStudyCommandHost& commands);
+// Registers the study windows with the studies; the host outlives every
+// chart window. Safe to call more than once: the last call's host serves.
+void InstallStudyWindows(IStudySheetHost& sheets);
+// A chart window's handler of the chart-type and insert-study commands
+// (through `commands`); both hosts outlive it.
+std::unique_ptr<IChartWindowCommands> MakeStudyChartCommands(IStudySheetHost& sheets, IStudyCommandHost& commands);

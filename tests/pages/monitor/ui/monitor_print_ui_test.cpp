@@ -25,23 +25,19 @@ int PdfPages(const std::string& path) {
   return static_cast<int>(std::distance(std::sregex_iterator(text.begin(), text.end(), page), std::sregex_iterator()));
 }
 
-// The pages' printer question answered by the test while it lives.
+// The pages' printer question answered by the test, for the page made with it.
 class PrinterScope : public CCorvantiViewMonitor::CNullHost {
  public:
-  PrinterScope() : m_previous(&CCorvantiViewMonitor::GetHost()) { CCorvantiViewMonitor::SetHost(this); }
-  ~PrinterScope() override { CCorvantiViewMonitor::SetHost(m_previous); }
   bool ChoosePrinter(QWidget* parent, QPrinter& printer) override {
     return choosePrinter ? choosePrinter(parent, printer) : CNullHost::ChoosePrinter(parent, printer);
   }
   std::function<bool(QWidget*, QPrinter&)> choosePrinter;
-
- private:
-  CCorvantiViewMonitor::IHost* m_previous;
 };
 
 TEST(MonitorPrint, ThePrintCommandPrintsEveryPageOfTheGrid) {
   testsupport::TempHome home("cvmonitorprint");
-  CCorvantiViewMonitor view;
+  PrinterScope host;
+  CCorvantiViewMonitor view(nullptr, &host);
   view.resize(1000, 400);
   view.show();
   ASSERT_TRUE(testsupport::RunEventsUntil([&] { return view.Page().IsGridReady(); }, 2000));
@@ -55,7 +51,6 @@ TEST(MonitorPrint, ThePrintCommandPrintsEveryPageOfTheGrid) {
   std::filesystem::create_directories(CV_TEST_OUTPUT_DIR);
   std::filesystem::remove(path);
   int asked = 0;
-  PrinterScope host;
   host.choosePrinter = [&](QWidget*, QPrinter& printer) {
     ++asked;
     printer.setOutputFormat(QPrinter::PdfFormat);
@@ -84,9 +79,9 @@ TEST(MonitorPrint, ThePrintCommandPrintsEveryPageOfTheGrid) {
 
 TEST(MonitorPrint, ACancelledPrinterPrintsNothing) {
   testsupport::TempHome home("cvmonitorprint");
-  CCorvantiViewMonitor view;
-  const std::filesystem::path path = home.Path() / "cancelled.pdf";
   PrinterScope host;
+  CCorvantiViewMonitor view(nullptr, &host);
+  const std::filesystem::path path = home.Path() / "cancelled.pdf";
   host.choosePrinter = [&](QWidget*, QPrinter& printer) {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QString::fromStdString(path.string()));

@@ -47,20 +47,17 @@ int CountColour(const QImage& image, const CChartRect& area, ChartColor colour) 
 // is answered with the pane each study goes to.
 struct IndicatorsChartTest : ::testing::Test {
   IndicatorsChartTest() {
-    savedMaker = CCorvantiViewChart::DefaultStudyMaker();
     InstallStudyFactory();
     commands.runSheet = [this](IChartStudyTarget&, CStudyInsertInputs& inputs) {
       inputs.pane = targetPane;
       return true;
     };
   }
-  ~IndicatorsChartTest() override { CCorvantiViewChart::DefaultStudyMaker() = savedMaker; }
   CStudy* Insert(CCorvantiViewChart& chart, int type, int pane) {
     targetPane = pane;
     return RunStudyCommand(commands, chart, CommandOfType(type));
   }
   testsupport::StudyCommandHostFake commands;
-  const IChartStudyMaker* savedMaker = nullptr;
   int targetPane = 0;
 };
 
@@ -68,6 +65,7 @@ TEST_F(IndicatorsChartTest, InsertedStudiesAreMadeComputedAndPaintedInTheirPanes
   auto wnd = chartwnd::MakeChartWindow();
   ASSERT_NE(wnd, nullptr);
   CCorvantiViewChart& chart = wnd->GetChart();
+  chart.SetStudyMaker(&IndicatorStudyMaker());
   chartwnd::ShowDailySeries(chart, Bars(300));
   chart.CreatePaneChart(0, kPaneLineBar);
   chart.SetVisibleRange(0, 299);
