@@ -196,24 +196,32 @@ bool Wide() {
 }
 
 #if defined(CV_TECH_AVX2)
-// The four-bar steps of LinearRecurrence four bars to a register, each bar
+// The eight-bar steps of CTechRecurrence four bars to a register, each bar
 // with the same operations in the same order; gives where it stopped.
-CV_WIDE_FUNCTION size_t WideRecurrence(const double* x, double* y, size_t j, size_t to, double a4, double c0, double c1,
-                                       double c2, double c3, bool& mark) {
-  const __m256d k0 = _mm256_set1_pd(c0), k1 = _mm256_set1_pd(c1), k2 = _mm256_set1_pd(c2), k3 = _mm256_set1_pd(c3);
-  const __m256d k4 = _mm256_set1_pd(a4);
+CV_WIDE_FUNCTION size_t WideRecurrence(const double* x, double* y, size_t j, size_t to, const double* c, bool& mark) {
+  const __m256d k0 = _mm256_set1_pd(c[0]), k1 = _mm256_set1_pd(c[1]), k2 = _mm256_set1_pd(c[2]);
+  const __m256d k3 = _mm256_set1_pd(c[3]), k4 = _mm256_set1_pd(c[4]), k8 = _mm256_set1_pd(c[5]);
   const __m256d none = _mm256_set1_pd(kTechNoValue), reach = _mm256_set1_pd(1e-6);
   const __m256d sign = _mm256_set1_pd(-0.0);
   __m256d near = _mm256_setzero_pd();
-  for (; j + 4 <= to; j += 4) {
-    const __m256d s = _mm256_add_pd(_mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(k3, _mm256_loadu_pd(x + j - 3)),
-                                                                _mm256_mul_pd(k2, _mm256_loadu_pd(x + j - 2))),
-                                                  _mm256_mul_pd(k1, _mm256_loadu_pd(x + j - 1))),
-                                    _mm256_mul_pd(k0, _mm256_loadu_pd(x + j)));
-    const __m256d v = _mm256_add_pd(_mm256_mul_pd(k4, _mm256_loadu_pd(y + j - 4)), s);
+  for (; j + 8 <= to; j += 8) {
+    __m256d in[2];
+    for (size_t h = 0; h < 2; ++h) {
+      const double* xs = x + j + 4 * h;
+      in[h] = _mm256_add_pd(_mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(k3, _mm256_loadu_pd(xs - 3)),
+                                                        _mm256_mul_pd(k2, _mm256_loadu_pd(xs - 2))),
+                                          _mm256_mul_pd(k1, _mm256_loadu_pd(xs - 1))),
+                            _mm256_mul_pd(k0, _mm256_loadu_pd(xs)));
+    }
+    const __m256d s = in[0], t = in[1];
+    const __m256d p = _mm256_loadu_pd(y + j - 4);
+    const __m256d v = _mm256_add_pd(_mm256_mul_pd(k4, p), s);
+    const __m256d w = _mm256_add_pd(_mm256_mul_pd(k8, p), _mm256_add_pd(_mm256_mul_pd(k4, s), t));
     _mm256_storeu_pd(y + j, v);
-    const __m256d d = _mm256_andnot_pd(sign, _mm256_sub_pd(v, none));
-    near = _mm256_or_pd(near, _mm256_cmp_pd(d, reach, _CMP_LT_OQ));
+    _mm256_storeu_pd(y + j + 4, w);
+    const __m256d dv = _mm256_andnot_pd(sign, _mm256_sub_pd(v, none));
+    const __m256d dw = _mm256_andnot_pd(sign, _mm256_sub_pd(w, none));
+    near = _mm256_or_pd(near, _mm256_or_pd(_mm256_cmp_pd(dv, reach, _CMP_LT_OQ), _mm256_cmp_pd(dw, reach, _CMP_LT_OQ)));
   }
   mark |= _mm256_movemask_pd(near) != 0;
   return j;
@@ -394,55 +402,64 @@ size_t AfterLastRaised(const uint8_t* a, const uint8_t* b, size_t count) {
 
 }  // namespace
 
-// y[j] = a * y[j-1] + b * x[j] from bar `from` on, four bars a step: each
-// bar from the one four back and the four newest inputs, so four
-// independent chains run side by side. The order of operations differs from
-// the average's own, within a few units of the last place, which the
-// contraction by a^4 keeps from adding up. It can run in pieces: every bar
-// gets the same operations however the bars are cut, so a run in blocks
-// gives the values of one run over all of them. Bar k's value is y[k - base]
-// (base 0: y is the whole column).
+// y[j] = a * y[j-1] + b * x[j] from bar `from` on, eight bars a step: the
+// four bars of each half from the four before the step and the four newest
+// inputs, the second half straight from the same four (by a^8), so that
+// the chains of the steps are short and four run side by side. The order
+// of operations differs from the average's own, within a few units of the
+// last place, which the contraction by a^4 keeps from adding up. It can
+// run in pieces: every bar gets the same operations however the bars are
+// cut (the steps start at the same bars, and the bars short of a whole step
+// before the end are made one at a time), so a run in blocks gives the
+// values of one run over all of them. Bar k's value is y[k - base] (base 0:
+// y is the whole column).
 struct CTechRecurrence {
+  static constexpr size_t kStep = 8;
   const double* x = nullptr;
   double* y = nullptr;
   size_t from = 0, next = 0, count = 0, base = 0;
-  double a = 0.0, b = 0.0, a4 = 0.0, c0 = 0.0, c1 = 0.0, c2 = 0.0, c3 = 0.0;
+  double a = 0.0, b = 0.0;
+  double c[6] = {};   // b, a b, a^2 b, a^3 b, a^4, a^8
   bool mark = false;  // some value came within the no-value mark's reach
 
   CTechRecurrence() = default;
   CTechRecurrence(const double* xs, double* ys, size_t start, size_t bars, double ka, double kb)
       : x(xs), y(ys), from(start), next(start), count(bars), a(ka), b(kb) {
-    const double a2 = a * a, a3 = a2 * a;
-    a4 = a2 * a2;
-    c0 = b;
-    c1 = a * b;
-    c2 = a2 * b;
-    c3 = a3 * b;
+    const double a2 = a * a, a3 = a2 * a, a4 = a2 * a2;
+    c[0] = b;
+    c[1] = a * b;
+    c[2] = a2 * b;
+    c[3] = a3 * b;
+    c[4] = a4;
+    c[5] = a4 * a4;
   }
   static bool Near(double v) { return std::fabs(v - kTechNoValue) < 1e-6; }
-  // Every bar below `upto` (a few past it, in the four-bar steps).
   double& Y(size_t k) { return y[k - base]; }
+  double Inputs(size_t k) const { return ((c[3] * x[k - 3] + c[2] * x[k - 2]) + c[1] * x[k - 1]) + c[0] * x[k]; }
+  // Every bar below `upto` (a few past it, in the eight-bar steps).
   void Upto(size_t upto) {
     size_t j = next;
     for (; j < count && j < from + 4; ++j) {
       Y(j) = a * Y(j - 1) + b * x[j];
       mark |= Near(Y(j));
     }
-    const size_t bound = upto <= j ? j : std::min(count, j + (upto - j + 3) / 4 * 4);
+    const size_t bound = upto <= j ? j : std::min(count, j + (upto - j + kStep - 1) / kStep * kStep);
 #if defined(CV_TECH_AVX2)
-    if (Wide()) j = base + WideRecurrence(x + base, y, j - base, bound - base, a4, c0, c1, c2, c3, mark);
+    if (Wide()) j = base + WideRecurrence(x + base, y, j - base, bound - base, c, mark);
 #endif
-    for (; j + 4 <= bound; j += 4) {
+    for (; j + kStep <= bound; j += kStep) {
       bool m = false;
       for (size_t t = 0; t < 4; ++t) {
         const size_t k = j + t;
-        const double s = ((c3 * x[k - 3] + c2 * x[k - 2]) + c1 * x[k - 1]) + c0 * x[k];
-        Y(k) = a4 * Y(k - 4) + s;
-        m |= Near(Y(k));
+        const double s = Inputs(k), u = Inputs(k + 4);
+        const double p = Y(k - 4);
+        Y(k) = c[4] * p + s;
+        Y(k + 4) = c[5] * p + (c[4] * s + u);
+        m |= Near(Y(k)) || Near(Y(k + 4));
       }
       mark |= m;
     }
-    if (upto >= count)
+    if (upto >= count || j + kStep > count)
       for (; j < count; ++j) {
         Y(j) = a * Y(j - 1) + b * x[j];
         mark |= Near(Y(j));
@@ -464,16 +481,17 @@ struct CTechProgram::CLaterAverage {
   bool local = false;
   double* kept = nullptr;    // the whole column, while the values are in `ring`
   bool ringed = false;       // finished from the ring: the column holds its newest values only
-  std::vector<double> ring;  // the four values before the block, the block and a step past it
+  std::vector<double> ring;  // a step of values before the block, the block and two steps past it
 
   // The values up to the end of the block at `b0` (`len` bars). A block
   // well past the recurrence's start runs in the ring, which first takes
-  // the four values the next step builds on.
+  // the values made past the block before and the step before them.
   void Step(size_t b0, size_t len, size_t block) {
-    if (local && b0 >= rec.from + block && rec.next >= 4 && rec.next < rec.count) {
-      const size_t base = rec.next - 4;
+    constexpr size_t kStep = CTechRecurrence::kStep;
+    if (local && b0 >= rec.from + block && rec.next >= kStep && rec.next < rec.count) {
+      const size_t base = rec.next - kStep;
       if (!kept) {
-        ring.resize(block + 8);
+        ring.resize(block + 2 * kStep);
         kept = rec.y;
         std::copy(kept + base, kept + rec.next, ring.begin());
         rec.y = ring.data();

@@ -493,6 +493,43 @@ TEST(TechCompiledTest, LongRunsOfAveragesAndWindowsInOperatorsKeepWhatLiveStepsR
   }
 }
 
+// Runs cut where the operators' blocks and the averages' steps end: one
+// bar, a block less one, a block and a few past it, twice over. Averages
+// the operators read a block at a time, averages of names and averages
+// written straight into their lines equal the interpreter on both register
+// widths, without holes (a NaN price carries through an average for good)
+// and with them.
+TEST(TechCompiledTest, ColumnRunsCutAtBlockEdgesGiveTheInterpretersRecords) {
+  formulatest::Library lib;
+  const auto samples = MakeSampleTechniques();
+  const std::string formulas[] = {
+      "DIF:EMA(CLOSE,12)-EMA(CLOSE,26);DEA:EMA(DIF,9);MACD:(DIF-DEA)*2;",
+      samples[1]->m_strFormula,
+      samples[3]->m_strFormula,
+      "X:SMA(CLOSE,5,2)+EMA(OPEN,3)*2;Y:EMA(CLOSE,7);Z:SMA(Y-X,4,1);",
+  };
+  const TechParameters params{{"N", 9.0}, {"M1", 3.0}, {"M2", 3.0}, {"N1", 6.0}, {"N2", 12.0}, {"N3", 24.0}};
+  for (const size_t length : {1, 2, 9, 511, 512, 513, 515, 1023, 1024, 1025, 1026, 1027, 1029, 1030, 2051}) {
+    for (const RandomBars& b : {RandomBars(length, 61, false), ColumnBars(length, 67)}) {
+      auto series = formulatest::Series(b, b.size());
+      const SeriesBars bars(*series, b.size());
+      for (const std::string& text : formulas) {
+        const std::string what = text + " over " + std::to_string(length);
+        Computed ref(lib, false, bars.bars, text, params);
+        ASSERT_TRUE(ref.ok) << what;
+        for (const bool wide : {true, false}) {
+          CTechProgram::AllowWideRegisters(wide);
+          CTechFormula fast(&lib.lib);
+          CTechResult result;
+          ASSERT_TRUE(fast.ComputeColumns(*series, text, &params, &result)) << what;
+          ExpectSameRecords(result, ref.result, what + (wide ? " wide" : " narrow"), true);
+        }
+        CTechProgram::AllowWideRegisters(true);
+      }
+    }
+  }
+}
+
 // A period read from the data that is 0 at some bar gives the column run
 // back: the line made before it is taken back, and the manager's result is
 // the run bar by bar, whole.
