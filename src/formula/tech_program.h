@@ -109,6 +109,8 @@ class CTechProgram {
     std::string name;
     std::string text;  // of a text mark
     CTechOutput* out = nullptr;
+    int32_t from = 0, to = 0;  // its steps
+    size_t first = 0;          // the full run's record of the first bar
     // A walk from the first bar outside any call clears the flag: the
     // values of calls before it count where their flags are raised.
     bool clears = false;
@@ -129,21 +131,75 @@ class CTechProgram {
   };
   class CCompiler;
 
-  double Eval(int32_t n, int32_t j, int32_t& flag);
-  double EvalNode(const CNode& node, int32_t j, int32_t& flag);
-  double Binary(const CNode& node, int32_t j, int32_t& flag);
-  double Call(const CNode& node, int32_t j, int32_t& flag);
-  double Window(const CNode& node, int32_t j, int32_t& flag);
-  double Ref(const CNode& node, int32_t j, int32_t& flag);
-  bool RunningSum(const CNode& node, int32_t j, double x, double& out);
+  // ---- the run bar by bar (tech_steps.cpp) ----
+  // Each statement's tree laid out as steps, arguments before the node
+  // that takes them, over a stack of values; the no-value flag is one
+  // register threaded through them in the order the tree is walked. A
+  // node's steps are one stretch, so a window, REF or CROSS runs its
+  // argument's stretch again at an earlier bar, and a kept node skips its
+  // stretch where the bar's value is kept.
+  enum class EStep : uint8_t {
+    kNumber,
+    kPrice,
+    kVariable,
+    kNegate,
+    kOr,
+    kAnd,
+    kGreater,
+    kLess,
+    kGreaterEqual,
+    kLessEqual,
+    kEqual,
+    kPlus,
+    kMinus,
+    kMul,
+    kDiv,
+    kKept,  // the start of a kept node's stretch
+    kSma,
+    kEma,
+    kMax,
+    kMin,
+    kIf,
+    kIfn,
+    kRange,
+    kMath,
+    kWindow,
+    kRef,
+    kCross,
+    kShape,
+    kText,
+  };
+  struct CStep {
+    EStep op = EStep::kNumber;
+    int32_t code = 0;    // the function id of a call
+    int32_t index = -1;  // the name, the call's key or the memo
+    // The first argument's stretch (a window, REF, CROSS); for kKept the
+    // end of its node's stretch.
+    int32_t from = 0, to = 0;
+    int32_t from2 = 0, to2 = 0;  // CROSS's second argument
+    int32_t running = -1;        // SUM's running sums
+    double number = 0.0;
+    // A price field; for a window, its argument's when that is one.
+    double CTechBar::*field = nullptr;
+    uint64_t reads = 0;  // the names read in the stretch (kKept) or the argument (a window)
+  };
+  void LayOutSteps();
+  int32_t LayOut(int32_t n, int32_t& depth);
+  // Runs steps [from, to) at bar j on the stack from `sp`; gives the value
+  // they leave.
+  double Exec(int32_t from, int32_t to, int32_t j, int32_t& flag, double* sp);
+  double Window(const CStep& s, double x, double n, int32_t j, int32_t& flag, double* sp);
+  bool RunningSum(const CStep& s, int32_t j, double x, double& out, double* sp);
   double ReadVariable(int32_t var, int32_t j, int32_t& flag) const;
-  double Price(int32_t id, int32_t j) const;
-  double CallValue(int32_t key, int32_t j) const;
-  void StoreCall(int32_t key, int32_t j, double v);
+  void PutVariable(int32_t var, int32_t j, double v);
+  // The value of bar j into a series: in place where the run made room for
+  // the bar, else as the runner grows a series.
+  static void PutAt(CTechFormula::CSeries& s, int32_t j, double v, bool replace);
   void SetNoValue(int32_t var, int32_t flag);
   // Runs every statement at bar k; records are appended, or replace each
-  // output's last one.
-  void RunBar(int32_t k, CTechResult* result, bool add);
+  // output's last one, or (`sized`, the full run) are written in the room
+  // made for them from each output's record `first`.
+  void RunBar(int32_t k, CTechResult* result, bool add, bool sized);
   void Forget(int32_t k);
   // ---- column runs (tech_columns.cpp) ----
   // A column of values and one of flags, for every bar of the run: room
@@ -207,6 +263,8 @@ class CTechProgram {
   void Mark(const CStatement& st, CTechOutput* out);
 
   std::vector<CNode> m_nodes;
+  std::vector<CStep> m_steps;
+  std::vector<double> m_stack;
   std::vector<CStatement> m_statements;
   std::vector<std::string> m_keys;
   // Whether a key's values are read back (by SMA and EMA, at the bar after):
@@ -278,6 +336,10 @@ class CTechProgram {
   std::vector<int32_t> m_keyUses;  // per key: the calls written with it
   std::vector<CTechFormula::CSeries*> m_keySeries;
   std::vector<CTechFormula::CSeries*> m_varSeries;
+  // Each name's value as its statement last put it, and that bar (-1:
+  // none), so that a name read at the bar it was defined at skips its series.
+  std::vector<double> m_varNow;
+  std::vector<int32_t> m_varNowBar;
   // The no-value flag of each name's latest definition, and as it stood
   // before the newest bar ran (a replaced bar starts from there).
   std::vector<int32_t> m_noValue;
