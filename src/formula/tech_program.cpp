@@ -402,11 +402,10 @@ void CTechProgram::Run(CTechFormula& owner, const std::vector<CTechBar*>& bars, 
   if (!owner.m_pColumnPool) owner.m_pColumnPool = std::make_unique<CTechColumnPool>();
   m_bars.swap(owner.m_pColumnPool->bars);
   m_bars.assign(bars.begin(), bars.end());
-  // The series the run writes are sized for its bars at once (absent
-  // until their bar runs), so that a bar's value is put in place.
+  // The series the run writes are sized for its bars at once, so that a
+  // bar's value is put in place; they are marked present at the end.
   const size_t n = bars.size();
   auto size = [n](CTechFormula::CSeries& s) {
-    s.present.assign(n, 0);
     if (s.values.size() < n) s.values.resize(n);
   };
   m_keySeries.clear();
@@ -421,7 +420,7 @@ void CTechProgram::Run(CTechFormula& owner, const std::vector<CTechBar*>& bars, 
     size(s);
     m_varSeries.push_back(&s);
   }
-  m_varNowBar.assign(m_varNames.size(), -1);
+  ForgetNow();
   m_noValue.assign(m_varNames.size(), 0);
   m_noValueBefore = m_noValue;
   m_flaggedNames = 0;
@@ -449,9 +448,16 @@ void CTechProgram::Run(CTechFormula& owner, const std::vector<CTechBar*>& bars, 
     if (k + 1 == n) m_noValueBefore = m_noValue;
     RunBar(static_cast<int32_t>(k), result, true, true);
   }
+  m_nRunBar = kNoBar;
+  // Every bar put every name, and every average its value.
+  for (size_t k = 0; k < m_keys.size(); ++k)
+    if (m_keyRead[k]) m_keySeries[k]->present.assign(n, 1);
+  for (CTechFormula::CSeries* s : m_varSeries) s->present.assign(n, 1);
 }
 
 void CTechProgram::AttachBars(const std::vector<CTechBar*>& bars) {
+  // The series are made anew below: nothing kept before stands for them.
+  ForgetNow();
   // The kept values of averages written into their lines only; where the
   // flags were raised they are 0.
   for (const CPendingCall& p : m_pendingCalls) {
@@ -479,7 +485,6 @@ void CTechProgram::AttachBars(const std::vector<CTechBar*>& bars) {
     s.present.assign(m_nColumnBars, 1);
   }
   m_pendingLines.clear();
-  m_varNowBar.assign(m_varNames.size(), -1);
 }
 
 bool CTechProgram::CanRunLast(const CTechBar* bar, bool add, const TechParameters* params) const {
@@ -499,8 +504,9 @@ void CTechProgram::Forget(int32_t k) {
     if (at < s->present.size()) s->present[at] = 0;
   for (CTechFormula::CSeries* s : m_varSeries)
     if (at < s->present.size()) s->present[at] = 0;
-  for (int32_t& bar : m_varNowBar)
-    if (bar == k) bar = -1;
+  for (auto* bars : {&m_varNowBar, &m_keyNowBar})
+    for (int32_t& bar : *bars)
+      if (bar == k) bar = kNoBar;
 }
 
 void CTechProgram::RunLast(const CTechBar* bar, bool add, CTechResult* result) {

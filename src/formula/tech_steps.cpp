@@ -1,4 +1,4 @@
-// The run bar by bar: each statement's tree laid out once as a list of
+// The run bar by bar: every statement's tree laid out once as a list of
 // steps over a stack of values, run at every bar by one loop. The steps do
 // what the tree walk did node by node, in its order, so the records, call
 // values and variable series are the interpreter's to the bit.
@@ -12,6 +12,63 @@
 
 namespace {
 
+// The operators, each in five forms: both operands on the stack, the right
+// or the left one a number, the right or the left one a price field.
+#define CV_TECH_BINARY_STEPS(X)     \
+  X(Or, kTokOr)                     \
+  X(And, kTokAnd)                   \
+  X(Greater, kTokGreater)           \
+  X(Less, kTokLess)                 \
+  X(GreaterEqual, kTokGreaterEqual) \
+  X(LessEqual, kTokLessEqual)       \
+  X(Equal, kTokEqual)               \
+  X(Plus, kTokPlus)                 \
+  X(Minus, kTokMinus)               \
+  X(Mul, kTokMul)                   \
+  X(Div, kTokDiv)
+
+enum EStep : uint8_t {
+  kStepNumber,
+  kStepPrice,
+  kStepVariable,
+  kStepNegate,
+#define CV_TECH_STEP_NAMES(name, token) \
+  kStep##name, kStep##name##Number, kStep##name##NumberLeft, kStep##name##Price, kStep##name##PriceLeft,
+  CV_TECH_BINARY_STEPS(CV_TECH_STEP_NAMES)
+#undef CV_TECH_STEP_NAMES
+      kStepKept,  // the start of a kept node's stretch
+  kStepSma,
+  kStepEma,
+  kStepMax,
+  kStepMin,
+  kStepIf,
+  kStepIfn,
+  kStepRange,
+  kStepMath,
+  kStepWindow,
+  kStepRef,
+  kStepCross,
+  kStepShape,
+  kStepText,
+  kStepEnd,  // a statement's value kept
+};
+
+// How an operand is read.
+enum EForm : uint8_t { kOnStack, kNumber, kPrice };
+
+EStep BinaryStep(int32_t token, EForm left, EForm right) {
+  int32_t base = kStepDiv;
+  switch (token) {
+#define CV_TECH_STEP_BASE(name, token) \
+  case token: base = kStep##name; break;
+    CV_TECH_BINARY_STEPS(CV_TECH_STEP_BASE)
+#undef CV_TECH_STEP_BASE
+    default: break;
+  }
+  const int32_t form = right == kNumber ? 1 : left == kNumber ? 2 : right == kPrice ? 3 : left == kPrice ? 4 : 0;
+  return static_cast<EStep>(base + form);
+}
+
 double CTechBar::*PriceField(int32_t id) {
   switch (id) {
     case kFnClose: return &CTechBar::close;
@@ -20,6 +77,24 @@ double CTechBar::*PriceField(int32_t id) {
     case kFnLow: return &CTechBar::low;
     case kFnVolume: return &CTechBar::volume;
     default: return &CTechBar::turnover;
+  }
+}
+
+EStep CallStep(int32_t id) {
+  if (IsTechWindowFunction(id)) return kStepWindow;
+  switch (id) {
+    case kFnSma: return kStepSma;
+    case kFnEma: return kStepEma;
+    case kFnMax: return kStepMax;
+    case kFnMin: return kStepMin;
+    case kFnRef: return kStepRef;
+    case kFnIf: return kStepIf;
+    case kFnIfn: return kStepIfn;
+    case kFnRange: return kStepRange;
+    case kFnCross: return kStepCross;
+    case kFnDrawShape: return kStepShape;
+    case kFnDrawText: return kStepText;
+    default: return kStepMath;
   }
 }
 
@@ -37,16 +112,40 @@ inline void CTechProgram::PutAt(CTechFormula::CSeries& s, int32_t j, double v, b
   CTechFormula::Put(s, j, v, replace);
 }
 
+bool CTechProgram::Constant(int32_t n, double& v) const {
+  const CNode& node = m_nodes[static_cast<size_t>(n)];
+  if (node.memo >= 0) return false;
+  double l = 0.0, r = 0.0;
+  switch (node.op) {
+    case ENode::kNumber: v = node.number; return true;
+    case ENode::kNegate:
+      if (!Constant(node.arg[0], l)) return false;
+      v = -l;
+      return true;
+    case ENode::kBinary:
+      if (!Constant(node.arg[0], l) || !Constant(node.arg[1], r)) return false;
+      v = TechBinary(node.code, l, r);
+      return true;
+    default: return false;
+  }
+}
+
 void CTechProgram::LayOutSteps() {
   m_varNow.assign(m_varNames.size(), 0.0);
-  m_varNowBar.assign(m_varNames.size(), -1);
+  m_keyNow.assign(m_keys.size(), 0.0);
+  ForgetNow();
   m_steps.clear();
   int32_t deepest = 1;
-  for (CStatement& st : m_statements) {
+  for (size_t k = 0; k < m_statements.size(); ++k) {
+    CStatement& st = m_statements[k];
     int32_t depth = 1;
     st.from = LayOut(st.root, depth);
     st.to = static_cast<int32_t>(m_steps.size());
     deepest = std::max(deepest, depth);
+    CStep end;
+    end.op = kStepEnd;
+    end.index = static_cast<int32_t>(k);
+    m_steps.push_back(end);
   }
   // A stretch run again at another bar starts where its first run did, so
   // the deepest statement bounds every run.
@@ -56,53 +155,72 @@ void CTechProgram::LayOutSteps() {
 int32_t CTechProgram::LayOut(int32_t n, int32_t& depth) {
   const CNode& node = m_nodes[static_cast<size_t>(n)];
   const auto begin = static_cast<int32_t>(m_steps.size());
+  depth = 1;
+  CStep s;
+  if (Constant(n, s.number)) {
+    s.op = kStepNumber;
+    m_steps.push_back(s);
+    return begin;
+  }
   if (node.memo >= 0) {
     CStep kept;
-    kept.op = EStep::kKept;
+    kept.op = kStepKept;
     kept.index = node.memo;
     kept.reads = node.reads;
     m_steps.push_back(kept);
   }
+  const bool call = node.op == ENode::kCall;
+  // The arguments whose stretch is run again stay on the stack: a window's
+  // and REF's first, both of CROSS.
+  const bool again = call && (IsTechWindowFunction(node.code) || node.code == kFnRef || node.code == kFnCross);
   int32_t from[3] = {}, to[3] = {};
-  depth = 1;
+  int32_t onStack = 0;
   for (int32_t a = 0; a < node.argc; ++a) {
+    const int32_t arg = node.arg[a];
+    const CNode& x = m_nodes[static_cast<size_t>(arg)];
+    // An operator reads one operand in place at most.
+    const bool inPlace = node.op == ENode::kBinary ? a == 0 || s.form[0] == kOnStack
+                                                   : call && !(again && (a == 0 || node.code == kFnCross));
+    if (inPlace && Constant(arg, s.arg[a])) {
+      s.form[a] = kNumber;
+      continue;
+    }
+    if (inPlace && x.op == ENode::kPrice) {
+      s.form[a] = kPrice;
+      s.argField[a] = PriceField(x.code);
+      continue;
+    }
     int32_t d = 1;
-    from[a] = LayOut(node.arg[a], d);
+    from[a] = LayOut(arg, d);
     to[a] = static_cast<int32_t>(m_steps.size());
-    depth = std::max(depth, a + d);
+    depth = std::max(depth, onStack + d);
+    ++onStack;
   }
-  CStep s;
+  s.argc = static_cast<uint8_t>(node.argc);
+  s.stackArgs = static_cast<uint8_t>(onStack);
   switch (node.op) {
-    case ENode::kNumber:
-      s.op = EStep::kNumber;
-      s.number = node.number;
-      break;
+    case ENode::kNumber: break;  // constant, above
     case ENode::kPrice:
-      s.op = EStep::kPrice;
+      s.op = kStepPrice;
       s.field = PriceField(node.code);
       break;
     case ENode::kVariable:
-      s.op = EStep::kVariable;
+      s.op = kStepVariable;
       s.index = node.var;
       break;
-    case ENode::kNegate: s.op = EStep::kNegate; break;
-    case ENode::kBinary:
-      switch (node.code) {
-        case kTokOr: s.op = EStep::kOr; break;
-        case kTokAnd: s.op = EStep::kAnd; break;
-        case kTokGreater: s.op = EStep::kGreater; break;
-        case kTokLess: s.op = EStep::kLess; break;
-        case kTokGreaterEqual: s.op = EStep::kGreaterEqual; break;
-        case kTokLessEqual: s.op = EStep::kLessEqual; break;
-        case kTokEqual: s.op = EStep::kEqual; break;
-        case kTokPlus: s.op = EStep::kPlus; break;
-        case kTokMinus: s.op = EStep::kMinus; break;
-        case kTokMul: s.op = EStep::kMul; break;
-        default: s.op = EStep::kDiv; break;
-      }
+    case ENode::kNegate: s.op = kStepNegate; break;
+    case ENode::kBinary: {
+      const auto left = static_cast<EForm>(s.form[0]), right = static_cast<EForm>(s.form[1]);
+      s.op = BinaryStep(node.code, left, right);
+      // The one operand read in place, in the step's own fields.
+      const int32_t a = right != kOnStack ? 1 : 0;
+      s.number = s.arg[a];
+      s.field = s.argField[a];
       break;
+    }
     case ENode::kCall: {
       const int32_t id = node.code;
+      s.op = CallStep(id);
       s.code = id;
       s.index = node.key;
       s.running = node.running;
@@ -110,27 +228,13 @@ int32_t CTechProgram::LayOut(int32_t n, int32_t& depth) {
       s.to = to[0];
       s.from2 = from[1];
       s.to2 = to[1];
-      if (IsTechWindowFunction(id)) {
-        s.op = EStep::kWindow;
+      if (s.op == kStepWindow) {
         const CNode& x = m_nodes[static_cast<size_t>(node.arg[0])];
         s.reads = x.reads;
         if (x.op == ENode::kPrice) s.field = PriceField(x.code);
-        break;
       }
-      switch (id) {
-        case kFnSma: s.op = EStep::kSma; break;
-        case kFnEma: s.op = EStep::kEma; break;
-        case kFnMax: s.op = EStep::kMax; break;
-        case kFnMin: s.op = EStep::kMin; break;
-        case kFnRef: s.op = EStep::kRef; break;
-        case kFnIf: s.op = EStep::kIf; break;
-        case kFnIfn: s.op = EStep::kIfn; break;
-        case kFnRange: s.op = EStep::kRange; break;
-        case kFnCross: s.op = EStep::kCross; break;
-        case kFnDrawShape: s.op = EStep::kShape; break;
-        case kFnDrawText: s.op = EStep::kText; break;
-        default: s.op = EStep::kMath; break;
-      }
+      // An EMA of a fixed period: its weight once.
+      if (s.op == kStepEma && s.form[1] == kNumber) s.number = 2.0 / (s.arg[1] + 1.0);
       break;
     }
   }
@@ -139,9 +243,17 @@ int32_t CTechProgram::LayOut(int32_t n, int32_t& depth) {
   return begin;
 }
 
-void CTechProgram::PutVariable(int32_t var, int32_t j, double v) {
+void CTechProgram::ForgetNow() {
+  m_varNowBar.assign(m_varNames.size(), kNoBar);
+  m_keyNowBar.assign(m_keys.size(), kNoBar);
+}
+
+inline void CTechProgram::PutVariable(int32_t var, int32_t j, double v) {
   const auto at = static_cast<size_t>(var);
-  PutAt(*m_varSeries[at], j, v, true);
+  if (m_nRunBar != kNoBar)
+    m_varSeries[at]->values[static_cast<size_t>(j)] = v;
+  else
+    PutAt(*m_varSeries[at], j, v, true);
   m_varNow[at] = v;
   m_varNowBar[at] = j;
 }
@@ -153,7 +265,12 @@ inline double CTechProgram::ReadVariable(int32_t var, int32_t j, int32_t& flag) 
     return kTechNoValue;
   }
   double v = m_varNow[at];
-  if (m_varNowBar[at] != j && !CTechFormula::Get(*m_varSeries[at], j, v)) throw CFallback();
+  if (m_varNowBar[at] != j) {
+    const CTechFormula::CSeries& s = *m_varSeries[at];
+    // Every bar before a full run's holds every name.
+    if (m_nRunBar == kNoBar ? !CTechFormula::Get(s, j, v) : j >= m_nRunBar) throw CFallback();
+    if (m_nRunBar != kNoBar) v = s.values[static_cast<size_t>(j)];
+  }
   if (IsTechNoValue(v)) {
     flag = 1;
     return kTechNoValue;
@@ -162,75 +279,76 @@ inline double CTechProgram::ReadVariable(int32_t var, int32_t j, int32_t& flag) 
 }
 
 void CTechProgram::RunBar(int32_t k, CTechResult* result, bool add, bool sized) {
-  for (CStatement& st : m_statements) {
-    int32_t flag = 0;
-    double v = Exec(st.from, st.to, k, flag, m_stack.data());
-    if (st.kind == kTechStmtVariable || st.kind == kTechStmtLine) {
-      SetNoValue(st.var, flag);
-      if (flag == 1) v = kTechNoValue;
-      PutVariable(st.var, k, v);
-    }
-    if (!result || st.kind == kTechStmtNew || st.kind == kTechStmtVariable) continue;
-    if (sized) {
-      CTechOutput& out = *st.out;
-      const size_t at = st.first + static_cast<size_t>(k);
-      out.m_values[at] = v;
-      out.m_noValue[at] = static_cast<uint8_t>(flag);
-      if (st.kind == kTechStmtLine) continue;
-      out.m_conditions[at] = m_bMarkCondition ? 1 : 0;
-      if (st.kind == kTechStmtShape) out.m_shapes[at] = m_nMarkShape;
-      continue;
-    }
-    if (!st.out) st.out = &result->GetOutput(st.name, st.kind);
+  m_pResult = result;
+  m_bAdd = add;
+  m_nRunBar = sized ? k : kNoBar;
+  int32_t flag = 0;
+  Exec(0, static_cast<int32_t>(m_steps.size()), k, flag, m_stack.data());
+}
+
+[[gnu::always_inline]] inline void CTechProgram::EndStatement(CStatement& st, int32_t k, double v, int32_t flag) {
+  if (st.kind == kTechStmtVariable || st.kind == kTechStmtLine) {
+    SetNoValue(st.var, flag);
+    if (flag == 1) v = kTechNoValue;
+    PutVariable(st.var, k, v);
+  }
+  CTechResult* result = m_pResult;
+  if (!result || st.kind == kTechStmtNew || st.kind == kTechStmtVariable) return;
+  if (m_nRunBar != kNoBar) {
     CTechOutput& out = *st.out;
-    const bool append = add || out.Empty();
-    if (append) {
-      out.m_values.push_back(v);
-      out.m_noValue.push_back(static_cast<uint8_t>(flag));
-    } else {
-      out.m_values.back() = v;
-      out.m_noValue.back() = static_cast<uint8_t>(flag);
-    }
-    if (st.kind == kTechStmtLine) continue;
-    if (append) out.m_conditions.push_back(0);
-    out.m_conditions.back() = m_bMarkCondition ? 1 : 0;
-    if (st.kind == kTechStmtText) {
-      out.m_strText = st.text;
-    } else {
-      if (append) out.m_shapes.push_back(0);
-      out.m_shapes.back() = m_nMarkShape;
-    }
+    const size_t at = st.first + static_cast<size_t>(k);
+    out.m_values[at] = v;
+    out.m_noValue[at] = static_cast<uint8_t>(flag);
+    if (st.kind == kTechStmtLine) return;
+    out.m_conditions[at] = m_bMarkCondition ? 1 : 0;
+    if (st.kind == kTechStmtShape) out.m_shapes[at] = m_nMarkShape;
+    return;
+  }
+  if (!st.out) st.out = &result->GetOutput(st.name, st.kind);
+  CTechOutput& out = *st.out;
+  const bool append = m_bAdd || out.Empty();
+  if (append) {
+    out.m_values.push_back(v);
+    out.m_noValue.push_back(static_cast<uint8_t>(flag));
+  } else {
+    out.m_values.back() = v;
+    out.m_noValue.back() = static_cast<uint8_t>(flag);
+  }
+  if (st.kind == kTechStmtLine) return;
+  if (append) out.m_conditions.push_back(0);
+  out.m_conditions.back() = m_bMarkCondition ? 1 : 0;
+  if (st.kind == kTechStmtText) {
+    out.m_strText = st.text;
+  } else {
+    if (append) out.m_shapes.push_back(0);
+    out.m_shapes.back() = m_nMarkShape;
   }
 }
 
 double CTechProgram::Exec(int32_t from, int32_t to, int32_t j, int32_t& flag, double* sp) {
   const CStep* const steps = m_steps.data();
+  double* const base = sp;
+  const CTechBar& bar = *m_bars[static_cast<size_t>(j)];
   for (int32_t pc = from; pc < to; ++pc) {
     const CStep& s = steps[pc];
     double v = 0.0;
-    switch (s.op) {
-      case EStep::kNumber: *sp++ = s.number; continue;
-      case EStep::kPrice: *sp++ = m_bars[static_cast<size_t>(j)]->*s.field; continue;
-      case EStep::kVariable: *sp++ = ReadVariable(s.index, j, flag); continue;
-      case EStep::kNegate: sp[-1] = -sp[-1]; continue;
-#define CV_TECH_STEP_BINARY(step, token)       \
-  case EStep::step:                            \
-    --sp;                                      \
-    sp[-1] = TechBinary<token>(sp[-1], sp[0]); \
-    continue;
-        CV_TECH_STEP_BINARY(kOr, kTokOr)
-        CV_TECH_STEP_BINARY(kAnd, kTokAnd)
-        CV_TECH_STEP_BINARY(kGreater, kTokGreater)
-        CV_TECH_STEP_BINARY(kLess, kTokLess)
-        CV_TECH_STEP_BINARY(kGreaterEqual, kTokGreaterEqual)
-        CV_TECH_STEP_BINARY(kLessEqual, kTokLessEqual)
-        CV_TECH_STEP_BINARY(kEqual, kTokEqual)
-        CV_TECH_STEP_BINARY(kPlus, kTokPlus)
-        CV_TECH_STEP_BINARY(kMinus, kTokMinus)
-        CV_TECH_STEP_BINARY(kMul, kTokMul)
-        CV_TECH_STEP_BINARY(kDiv, kTokDiv)
-#undef CV_TECH_STEP_BINARY
-      case EStep::kKept: {
+    switch (static_cast<EStep>(s.op)) {
+      case kStepNumber: *sp++ = s.number; continue;
+      case kStepPrice: *sp++ = bar.*s.field; continue;
+      case kStepVariable: *sp++ = ReadVariable(s.index, j, flag); continue;
+      case kStepNegate: sp[-1] = -sp[-1]; continue;
+#define CV_TECH_STEP_CASES(name, token)                                                 \
+  case kStep##name:                                                                     \
+    --sp;                                                                               \
+    sp[-1] = TechBinary<token>(sp[-1], sp[0]);                                          \
+    continue;                                                                           \
+  case kStep##name##Number: sp[-1] = TechBinary<token>(sp[-1], s.number); continue;     \
+  case kStep##name##NumberLeft: sp[-1] = TechBinary<token>(s.number, sp[-1]); continue; \
+  case kStep##name##Price: sp[-1] = TechBinary<token>(sp[-1], bar.*s.field); continue;  \
+  case kStep##name##PriceLeft: sp[-1] = TechBinary<token>(bar.*s.field, sp[-1]); continue;
+        CV_TECH_BINARY_STEPS(CV_TECH_STEP_CASES)
+#undef CV_TECH_STEP_CASES
+      case kStepKept: {
         // A name whose latest definition had no value reads as none at
         // every bar: nothing that reads it is kept then.
         if (s.reads & m_flaggedNames) continue;
@@ -248,96 +366,108 @@ double CTechProgram::Exec(int32_t from, int32_t to, int32_t j, int32_t& flag, do
         pc = s.to - 1;
         continue;
       }
-      case EStep::kSma:
-      case EStep::kEma: {
-        sp -= s.op == EStep::kSma ? 3 : 2;
-        CTechFormula::CSeries& kept = *m_keySeries[static_cast<size_t>(s.index)];
+      case kStepEnd:
+        EndStatement(m_statements[static_cast<size_t>(s.index)], j, sp[-1], flag);
+        sp = base;
+        flag = 0;
+        continue;
+      default: break;
+    }
+    // A call: its arguments from the stack or read in place.
+    sp -= s.stackArgs;
+    double a[3];
+    const double* in = sp;
+    for (int32_t k = 0; k < s.argc; ++k)
+      a[k] = s.form[k] == kOnStack ? *in++ : s.form[k] == kNumber ? s.arg[k] : bar.*s.argField[k];
+    switch (static_cast<EStep>(s.op)) {
+      case kStepSma:
+      case kStepEma: {
+        const auto key = static_cast<size_t>(s.index);
+        CTechFormula::CSeries& kept = *m_keySeries[key];
         double previous = kTechNoValue;
-        CTechFormula::Get(kept, j - 1, previous);
-        const double x = sp[0], n = sp[1];
-        if (s.op == EStep::kSma) {
-          const double m = sp[2];
+        const bool full = m_nRunBar != kNoBar;
+        if (m_keyNowBar[key] == j - 1)
+          previous = m_keyNow[key];
+        else if (!full)
+          CTechFormula::Get(kept, j - 1, previous);
+        else if (j > 0)
+          previous = kept.values[static_cast<size_t>(j - 1)];  // made when its bar ran
+        const double x = a[0], n = a[1];
+        if (s.op == kStepSma) {
+          const double m = a[2];
           v = (j == 0 || IsTechNoValue(previous)) ? x : (previous * (n - m) + x * m) / n;
         } else {
-          const double alpha = 2.0 / (n + 1.0);
+          const double alpha = s.form[1] == kNumber ? s.number : 2.0 / (n + 1.0);
           v = IsTechNoValue(previous) ? x : (1.0 - alpha) * previous + alpha * x;
         }
         if (flag == 1) v = 0.0;
-        // Read back at the next bar: the first value of a bar stays.
-        PutAt(kept, j, v, false);
+        // Read back at the next bar: the first value of a bar stays (in a
+        // full run a bar before the newest has it).
+        if (!full) {
+          PutAt(kept, j, v, false);
+          m_keyNow[key] = kept.values[static_cast<size_t>(j)];
+          m_keyNowBar[key] = j;
+        } else if (j == m_nRunBar && m_keyNowBar[key] != j) {
+          kept.values[static_cast<size_t>(j)] = v;
+          m_keyNow[key] = v;
+          m_keyNowBar[key] = j;
+        }
         *sp++ = v;
         continue;
       }
-      case EStep::kMax:
-      case EStep::kMin:
-        sp -= 2;
+      case kStepMax:
+      case kStepMin:
         if (flag)
           v = kTechNoValue;
-        else if (s.op == EStep::kMax)
-          v = sp[0] > sp[1] ? sp[0] : sp[1];
+        else if (s.op == kStepMax)
+          v = a[0] > a[1] ? a[0] : a[1];
         else
-          v = sp[0] < sp[1] ? sp[0] : sp[1];
+          v = a[0] < a[1] ? a[0] : a[1];
         break;
-      case EStep::kIf:
-      case EStep::kIfn:
-        sp -= 3;
-        v = (sp[0] > 0.0) == (s.op == EStep::kIf) ? sp[1] : sp[2];
-        break;
-      case EStep::kRange:
-        sp -= 3;
-        v = sp[0] > sp[1] && sp[0] < sp[2] ? 1.0 : 0.0;
-        break;
-      case EStep::kMath:
-        --sp;
-        v = TechMath(s.code, sp[0]);
-        break;
-      case EStep::kWindow:
-        sp -= 2;
-        v = Window(s, sp[0], sp[1], j, flag, sp);
-        break;
-      case EStep::kRef: {
-        sp -= 2;
-        const double n = sp[1];
+      case kStepIf:
+      case kStepIfn: v = (a[0] > 0.0) == (s.op == kStepIf) ? a[1] : a[2]; break;
+      case kStepRange: v = a[0] > a[1] && a[0] < a[2] ? 1.0 : 0.0; break;
+      case kStepMath: v = TechMath(s.code, a[0]); break;
+      case kStepWindow: v = Window(s, a[0], a[1], j, flag, sp); break;
+      case kStepRef: {
+        const double n = a[1];
         if (!(n > 0)) {
           v = Exec(s.from, s.to, j, flag, sp);
         } else if (static_cast<double>(j) < n) {
           // One bar back per whole or part of N: short of bars.
           flag = 1;
-          v = sp[0];
+          v = a[0];
         } else {
           v = Exec(s.from, s.to, j - static_cast<int32_t>(std::ceil(n)), flag, sp);
         }
         break;
       }
-      case EStep::kCross: {
-        sp -= 2;
-        const double a = sp[0], b = sp[1];
+      case kStepCross:
         if (j > 0) {
           const double a1 = Exec(s.from, s.to, j - 1, flag, sp);
           sp[0] = a1;
           const double b1 = Exec(s.from2, s.to2, j - 1, flag, sp + 1);
-          v = a1 < b1 && a > b ? 1.0 : 0.0;
+          v = a1 < b1 && a[0] > a[1] ? 1.0 : 0.0;
         }
         break;
-      }
-      case EStep::kShape:
-        sp -= 3;
-        v = sp[1];
-        m_bMarkCondition = sp[0] != 0.0 && flag == 0 && !IsTechNoValue(sp[0]);
-        m_nMarkShape = TechTruncateToInt(sp[2]);
+      case kStepShape:
+        v = a[1];
+        m_bMarkCondition = a[0] != 0.0 && flag == 0 && !IsTechNoValue(a[0]);
+        m_nMarkShape = TechTruncateToInt(a[2]);
         break;
-      case EStep::kText:
-        sp -= 2;
-        v = sp[1];
-        m_bMarkCondition = sp[0] != 0.0;
+      case kStepText:
+        v = a[1];
+        m_bMarkCondition = a[0] != 0.0;
         flag = 0;  // the mark is a record of its own, made without the flag
         break;
+      default: break;
     }
     // A call made with the flag raised is worth 0.
     if (flag == 1) v = 0.0;
     *sp++ = v;
   }
-  return sp[-1];
+  // A stretch leaves its one value where it started.
+  return *base;
 }
 
 double CTechProgram::Window(const CStep& s, double x, double n, int32_t j, int32_t& flag, double* sp) {
