@@ -165,35 +165,6 @@ void CTechFormula::Clear() {
   m_referenced.clear();
 }
 
-void CTechFormula::Put(CSeries& s, int32_t index, double value, bool replace) {
-  if (index < 0) return;
-  const auto at = static_cast<size_t>(index);
-  if (at == s.present.size()) {
-    // The next bar, as a run bar by bar puts them: one step of growth.
-    s.present.push_back(1);
-    if (at < s.values.size())
-      s.values[at] = value;
-    else
-      s.values.push_back(value);
-    return;
-  }
-  if (at >= s.present.size()) {
-    s.present.resize(at + 1, 0);
-    if (at >= s.values.size()) s.values.resize(at + 1, 0.0);
-  } else if (s.present[at] && !replace) {
-    return;
-  }
-  s.values[at] = value;
-  s.present[at] = 1;
-}
-
-bool CTechFormula::Get(const CSeries& s, int32_t index, double& out) {
-  if (index < 0 || static_cast<size_t>(index) >= s.present.size() || !s.present[static_cast<size_t>(index)])
-    return false;
-  out = s.values[static_cast<size_t>(index)];
-  return true;
-}
-
 void CTechFormula::StoreVariable(std::string_view name, double value, int32_t barIndex) {
   auto it = m_variables.find(name);
   if (it == m_variables.end()) it = m_variables.emplace(std::string(name), CSeries()).first;

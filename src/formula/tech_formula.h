@@ -178,6 +178,7 @@ class CTechFormula {
     std::vector<double> values;
     std::vector<uint8_t> present;
   };
+  // Defined inline below: the run bar by bar puts and gets several a bar.
   static void Put(CSeries& s, int32_t index, double value, bool replace);
   static bool Get(const CSeries& s, int32_t index, double& out);
   // The full computation from expression trees; false when the formula is
@@ -204,6 +205,35 @@ class CTechFormula {
   CTechLibrary* m_pLibrary;
   int32_t m_nDepth;
 };
+
+inline void CTechFormula::Put(CSeries& s, int32_t index, double value, bool replace) {
+  if (index < 0) return;
+  const auto at = static_cast<size_t>(index);
+  if (at == s.present.size()) {
+    // The next bar, as a run bar by bar puts them: one step of growth.
+    s.present.push_back(1);
+    if (at < s.values.size())
+      s.values[at] = value;
+    else
+      s.values.push_back(value);
+    return;
+  }
+  if (at >= s.present.size()) {
+    s.present.resize(at + 1, 0);
+    if (at >= s.values.size()) s.values.resize(at + 1, 0.0);
+  } else if (s.present[at] && !replace) {
+    return;
+  }
+  s.values[at] = value;
+  s.present[at] = 1;
+}
+
+inline bool CTechFormula::Get(const CSeries& s, int32_t index, double& out) {
+  if (index < 0 || static_cast<size_t>(index) >= s.present.size() || !s.present[static_cast<size_t>(index)])
+    return false;
+  out = s.values[static_cast<size_t>(index)];
+  return true;
+}
 
 class CTechManager {
  public:

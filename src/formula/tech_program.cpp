@@ -1,9 +1,6 @@
 #include "formula/tech_program.h"
 
 #include <algorithm>
-#include <cfloat>
-#include <cmath>
-#include <cstring>
 #include <map>
 
 #include "formula/tech_binary.h"
@@ -391,6 +388,7 @@ std::unique_ptr<CTechProgram> CTechProgram::Compile(const std::vector<std::strin
     if (n.op == ENode::kCall && (n.code == kFnSma || n.code == kFnEma))
       program->m_keyRead[static_cast<size_t>(n.key)] = 1;
   program->ClassifyColumns();
+  program->LayOutSteps();
   for (const CNode& n : program->m_nodes)
     if (n.op == ENode::kPrice) program->m_priceFields |= uint32_t{1} << n.code;
   return program;
@@ -404,44 +402,62 @@ void CTechProgram::Run(CTechFormula& owner, const std::vector<CTechBar*>& bars, 
   if (!owner.m_pColumnPool) owner.m_pColumnPool = std::make_unique<CTechColumnPool>();
   m_bars.swap(owner.m_pColumnPool->bars);
   m_bars.assign(bars.begin(), bars.end());
+  // The series the run writes are sized for its bars at once, so that a
+  // bar's value is put in place; they are marked present at the end.
+  const size_t n = bars.size();
+  auto size = [n](CTechFormula::CSeries& s) {
+    if (s.values.size() < n) s.values.resize(n);
+  };
   m_keySeries.clear();
   for (size_t k = 0; k < m_keys.size(); ++k) {
     CTechFormula::CSeries& s = owner.m_calls[m_keys[k]];
-    if (m_keyRead[k]) {
-      s.values.reserve(bars.size());
-      s.present.reserve(bars.size());
-    }
+    if (m_keyRead[k]) size(s);
     m_keySeries.push_back(&s);
   }
   m_varSeries.clear();
   for (const std::string& name : m_varNames) {
     CTechFormula::CSeries& s = owner.m_variables[name];
-    s.values.reserve(bars.size());
-    s.present.reserve(bars.size());
+    size(s);
     m_varSeries.push_back(&s);
   }
+  ForgetNow();
   m_noValue.assign(m_varNames.size(), 0);
   m_noValueBefore = m_noValue;
   m_flaggedNames = 0;
   for (CMemo& m : m_memos) {
-    m.value.assign(bars.size(), 0.0);
-    m.state.assign(bars.size(), 0);
+    m.value.assign(n, 0.0);
+    m.state.assign(n, 0);
   }
   for (CRunning& r : m_running) r = CRunning();
+  // Every output gets its records at once, in the order of the statements
+  // (as the first bar would make them); a run given back truncates them.
   for (CStatement& st : m_statements) {
     st.out = nullptr;
-    if (result && st.kind != kTechStmtNew && st.kind != kTechStmtVariable) {
-      if (const auto o = result->m_byName.find(st.name); o != result->m_byName.end()) st.out = o->second;
-      if (st.out) st.out->Reserve(st.out->Size() + bars.size());
-    }
+    if (!result || n == 0 || st.kind == kTechStmtNew || st.kind == kTechStmtVariable) continue;
+    CTechOutput& out = result->GetOutput(st.name, st.kind);
+    st.out = &out;
+    st.first = out.Size();
+    out.m_values.resize(st.first + n);
+    out.m_noValue.resize(st.first + n);
+    if (st.kind == kTechStmtLine) continue;
+    out.m_conditions.resize(st.first + n);
+    if (st.kind == kTechStmtShape) out.m_shapes.resize(st.first + n);
+    if (st.kind == kTechStmtText) out.m_strText = st.text;
   }
-  for (size_t k = 0; k < bars.size(); ++k) {
-    if (k + 1 == bars.size()) m_noValueBefore = m_noValue;
-    RunBar(static_cast<int32_t>(k), result, true);
+  for (size_t k = 0; k < n; ++k) {
+    if (k + 1 == n) m_noValueBefore = m_noValue;
+    RunBar(static_cast<int32_t>(k), result, true, true);
   }
+  m_nRunBar = kNoBar;
+  // Every bar put every name, and every average its value.
+  for (size_t k = 0; k < m_keys.size(); ++k)
+    if (m_keyRead[k]) m_keySeries[k]->present.assign(n, 1);
+  for (CTechFormula::CSeries* s : m_varSeries) s->present.assign(n, 1);
 }
 
 void CTechProgram::AttachBars(const std::vector<CTechBar*>& bars) {
+  // The series are made anew below: nothing kept before stands for them.
+  ForgetNow();
   // The kept values of averages written into their lines only; where the
   // flags were raised they are 0.
   for (const CPendingCall& p : m_pendingCalls) {
@@ -488,6 +504,9 @@ void CTechProgram::Forget(int32_t k) {
     if (at < s->present.size()) s->present[at] = 0;
   for (CTechFormula::CSeries* s : m_varSeries)
     if (at < s->present.size()) s->present[at] = 0;
+  for (auto* bars : {&m_varNowBar, &m_keyNowBar})
+    for (int32_t& bar : *bars)
+      if (bar == k) bar = kNoBar;
 }
 
 void CTechProgram::RunLast(const CTechBar* bar, bool add, CTechResult* result) {
@@ -511,7 +530,7 @@ void CTechProgram::RunLast(const CTechBar* bar, bool add, CTechResult* result) {
     m_pResult = result;
     for (CStatement& st : m_statements) st.out = nullptr;
   }
-  RunBar(static_cast<int32_t>(m_bars.size() - 1), result, add);
+  RunBar(static_cast<int32_t>(m_bars.size() - 1), result, add, false);
 }
 
 void CTechProgram::SetNoValue(int32_t var, int32_t flag) {
@@ -521,324 +540,4 @@ void CTechProgram::SetNoValue(int32_t var, int32_t flag) {
     m_flaggedNames |= bit;
   else
     m_flaggedNames &= ~bit;
-}
-
-void CTechProgram::RunBar(int32_t k, CTechResult* result, bool add) {
-  for (CStatement& st : m_statements) {
-    int32_t flag = 0;
-    double v = Eval(st.root, k, flag);
-    if (st.kind == kTechStmtVariable || st.kind == kTechStmtLine) {
-      SetNoValue(st.var, flag);
-      if (flag == 1) v = kTechNoValue;
-      CTechFormula::Put(*m_varSeries[static_cast<size_t>(st.var)], k, v, true);
-    }
-    if (!result || st.kind == kTechStmtNew || st.kind == kTechStmtVariable) continue;
-    if (!st.out) st.out = &result->GetOutput(st.name, st.kind);
-    CTechOutput& out = *st.out;
-    const bool append = add || out.Empty();
-    if (append) {
-      out.m_values.push_back(v);
-      out.m_noValue.push_back(static_cast<uint8_t>(flag));
-    } else {
-      out.m_values.back() = v;
-      out.m_noValue.back() = static_cast<uint8_t>(flag);
-    }
-    if (st.kind == kTechStmtLine) continue;
-    if (append) out.m_conditions.push_back(0);
-    out.m_conditions.back() = m_bMarkCondition ? 1 : 0;
-    if (st.kind == kTechStmtText) {
-      out.m_strText = st.text;
-    } else {
-      if (append) out.m_shapes.push_back(0);
-      out.m_shapes.back() = m_nMarkShape;
-    }
-  }
-}
-
-double CTechProgram::Eval(int32_t n, int32_t j, int32_t& flag) {
-  const CNode& node = m_nodes[static_cast<size_t>(n)];
-  if (node.memo < 0 || (node.reads & m_flaggedNames)) return EvalNode(node, j, flag);
-  // Kept per bar and entering flag; a name whose latest definition had no
-  // value reads as none at every bar, so nothing below it is kept then.
-  CMemo& memo = m_memos[static_cast<size_t>(node.memo) * 2 + (flag ? 1 : 0)];
-  const auto at = static_cast<size_t>(j);
-  if (memo.state[at]) {
-    flag = memo.state[at] - 1;
-    return memo.value[at];
-  }
-  const double v = EvalNode(node, j, flag);
-  memo.value[at] = v;
-  memo.state[at] = static_cast<uint8_t>(1 + flag);
-  return v;
-}
-
-double CTechProgram::EvalNode(const CNode& node, int32_t j, int32_t& flag) {
-  switch (node.op) {
-    case ENode::kNumber: return node.number;
-    case ENode::kPrice: return Price(node.code, j);
-    case ENode::kVariable: return ReadVariable(node.var, j, flag);
-    case ENode::kNegate: return -Eval(node.arg[0], j, flag);
-    case ENode::kBinary: return Binary(node, j, flag);
-    case ENode::kCall: break;
-  }
-  return Call(node, j, flag);
-}
-
-double CTechProgram::Price(int32_t id, int32_t j) const {
-  const CTechBar& bar = *m_bars[static_cast<size_t>(j)];
-  switch (id) {
-    case kFnClose: return bar.close;
-    case kFnOpen: return bar.open;
-    case kFnHigh: return bar.high;
-    case kFnLow: return bar.low;
-    case kFnVolume: return bar.volume;
-    default: return bar.turnover;
-  }
-}
-
-double CTechProgram::ReadVariable(int32_t var, int32_t j, int32_t& flag) const {
-  if (const int32_t f = m_noValue[static_cast<size_t>(var)]; f != 0) {
-    flag = f;
-    return kTechNoValue;
-  }
-  double v = 0.0;
-  if (!CTechFormula::Get(*m_varSeries[static_cast<size_t>(var)], j, v)) throw CFallback();
-  if (IsTechNoValue(v)) {
-    flag = 1;
-    return kTechNoValue;
-  }
-  return v;
-}
-
-double CTechProgram::CallValue(int32_t key, int32_t j) const {
-  double v = kTechNoValue;
-  CTechFormula::Get(*m_keySeries[static_cast<size_t>(key)], j, v);
-  return v;
-}
-
-void CTechProgram::StoreCall(int32_t key, int32_t j, double v) {
-  if (m_keyRead[static_cast<size_t>(key)]) CTechFormula::Put(*m_keySeries[static_cast<size_t>(key)], j, v, false);
-}
-
-double CTechProgram::Binary(const CNode& node, int32_t j, int32_t& flag) {
-  const double l = Eval(node.arg[0], j, flag);
-  const double r = Eval(node.arg[1], j, flag);
-  return TechBinary(node.code, l, r);
-}
-
-double CTechProgram::Call(const CNode& node, int32_t j, int32_t& flag) {
-  const int32_t id = node.code;
-  const double previous = id == kFnSma || id == kFnEma ? CallValue(node.key, j - 1) : kTechNoValue;
-  double v = 0.0;
-  if (IsTechWindowFunction(id)) {
-    v = Window(node, j, flag);
-  } else {
-    switch (id) {
-      case kFnSma: {
-        const double x = Eval(node.arg[0], j, flag);
-        const double n = Eval(node.arg[1], j, flag);
-        const double m = Eval(node.arg[2], j, flag);
-        v = (j == 0 || IsTechNoValue(previous)) ? x : (previous * (n - m) + x * m) / n;
-        break;
-      }
-      case kFnEma: {
-        const double x = Eval(node.arg[0], j, flag);
-        const double n = Eval(node.arg[1], j, flag);
-        const double alpha = 2.0 / (n + 1.0);
-        v = IsTechNoValue(previous) ? x : (1.0 - alpha) * previous + alpha * x;
-        break;
-      }
-      case kFnMax:
-      case kFnMin: {
-        const double a = Eval(node.arg[0], j, flag);
-        const double b = Eval(node.arg[1], j, flag);
-        if (flag)
-          v = kTechNoValue;
-        else if (id == kFnMax)
-          v = a > b ? a : b;
-        else
-          v = a < b ? a : b;
-        break;
-      }
-      case kFnRef: v = Ref(node, j, flag); break;
-      case kFnIf:
-      case kFnIfn: {
-        const double c = Eval(node.arg[0], j, flag);
-        const double a = Eval(node.arg[1], j, flag);
-        const double b = Eval(node.arg[2], j, flag);
-        v = (c > 0.0) == (id == kFnIf) ? a : b;
-        break;
-      }
-      case kFnRange: {
-        const double a = Eval(node.arg[0], j, flag);
-        const double b = Eval(node.arg[1], j, flag);
-        const double c = Eval(node.arg[2], j, flag);
-        v = a > b && a < c ? 1.0 : 0.0;
-        break;
-      }
-      case kFnCross: {
-        const double a = Eval(node.arg[0], j, flag);
-        const double b = Eval(node.arg[1], j, flag);
-        if (j > 0) {
-          const double a1 = Eval(node.arg[0], j - 1, flag);
-          const double b1 = Eval(node.arg[1], j - 1, flag);
-          v = a1 < b1 && a > b ? 1.0 : 0.0;
-        }
-        break;
-      }
-      case kFnDrawShape: {
-        const double c = Eval(node.arg[0], j, flag);
-        v = Eval(node.arg[1], j, flag);
-        const double t = Eval(node.arg[2], j, flag);
-        m_bMarkCondition = c != 0.0 && flag == 0 && !IsTechNoValue(c);
-        m_nMarkShape = TechTruncateToInt(t);
-        break;
-      }
-      case kFnDrawText: {
-        const double c = Eval(node.arg[0], j, flag);
-        v = Eval(node.arg[1], j, flag);
-        m_bMarkCondition = c != 0.0;
-        flag = 0;  // the mark is a record of its own, made without the flag
-        break;
-      }
-      default: v = TechMath(id, Eval(node.arg[0], j, flag)); break;
-    }
-  }
-  if (flag == 1) v = 0.0;
-  StoreCall(node.key, j, v);
-  return v;
-}
-
-double CTechProgram::Window(const CNode& node, int32_t j, int32_t& flag) {
-  const int32_t x_at = node.arg[0];
-  double x = Eval(x_at, j, flag);
-  const double n = Eval(node.arg[1], j, flag);
-  CTechWindow window(node.code, n);
-  const double count = window.Count();
-  if (count == 0.0 && flag == 0 && j > 0 && node.running >= 0 &&
-      !(m_nodes[static_cast<size_t>(x_at)].reads & m_flaggedNames)) {
-    double sum = 0.0;
-    if (RunningSum(node, j, x, sum)) return sum;
-  }
-  // A price field is read straight from the bars: it never raises the flag.
-  const CNode& xn = m_nodes[static_cast<size_t>(x_at)];
-  const int32_t id = node.code;
-  if (xn.op == ENode::kPrice && count >= 1.0 && count == std::floor(count) &&
-      (id == kFnMa || id == kFnSum || id == kFnHhv || id == kFnLlv)) {
-    // The whole windows of the plain functions in a loop of their own,
-    // each value taken newest first as Take does.
-    if (static_cast<double>(j) + 1.0 < count) {
-      flag = 1;  // short of bars: the call is worth 0
-      return 0.0;
-    }
-    static constexpr double CTechBar::*kFields[] = {&CTechBar::close, &CTechBar::open,   &CTechBar::high,
-                                                    &CTechBar::low,   &CTechBar::volume, &CTechBar::turnover};
-    const double CTechBar::*field = kFields[xn.code - 1];
-    const auto length = static_cast<int32_t>(count);
-    const CTechBar* const* bar = m_bars.data() + j;
-    double r = 0.0;
-    if (id == kFnHhv) {
-      r = -DBL_MAX;
-      for (int32_t i = 0; i < length; ++i)
-        if (const double v = bar[-i]->*field; r <= v) r = v;
-    } else if (id == kFnLlv) {
-      r = DBL_MAX;
-      for (int32_t i = 0; i < length; ++i)
-        if (const double v = bar[-i]->*field; r >= v) r = v;
-    } else {
-      for (int32_t i = 0; i < length; ++i) r += bar[-i]->*field;
-      if (id == kFnMa) r /= n;
-    }
-    return r;
-  }
-  if (xn.op == ENode::kPrice && count != 0.0) {
-    for (int32_t i = 0, at = j;; ++i) {
-      window.Take(x, i);
-      if (count - 1 > i) {
-        if (at == 0) {
-          flag = 1;
-          break;
-        }
-        x = Price(xn.code, --at);
-      }
-      if (!(i + 1 < count)) break;
-    }
-    return window.Result();
-  }
-  int32_t at = j;
-  for (int32_t i = 0;; ++i) {
-    window.Take(x, i);
-    if (count != 0.0) {
-      if (count - 1 > i) {
-        if (at == 0) {
-          flag = 1;
-          break;
-        }
-        x = Eval(x_at, --at, flag);
-      }
-    } else {
-      // From the first bar with a value: the walk back stops at the bar
-      // whose value raises the flag, and clears it.
-      if (at == 0) break;
-      x = Eval(x_at, --at, flag);
-      if (flag) {
-        flag = 0;
-        break;
-      }
-    }
-    if (count != 0.0 && !(i + 1 < count)) break;
-  }
-  return window.Result();
-}
-
-bool CTechProgram::RunningSum(const CNode& node, int32_t j, double x, double& out) {
-  // Below 2^53 every whole number and every sum of them is exact.
-  constexpr double kExact = 9007199254740992.0;
-  auto whole = [](double v) { return std::fabs(v) < kExact / 2 && v == std::trunc(v); };
-  CRunning& r = m_running[static_cast<size_t>(node.running)];
-  const auto upto = static_cast<size_t>(j);
-  if (r.value.size() < m_bars.size()) {
-    for (auto* v : {&r.value, &r.sum, &r.magnitude}) v->resize(m_bars.size());
-    for (auto* v : {&r.raised, &r.exact}) v->resize(m_bars.size());
-  }
-  // The values before bar j are fixed: every call in them was made when
-  // their bar was the newest, so reading them stores nothing.
-  for (; r.filled < upto; ++r.filled) {
-    const size_t k = r.filled;
-    int32_t flag = 0;
-    const double v = Eval(node.arg[0], static_cast<int32_t>(k), flag);
-    r.value[k] = v;
-    r.raised[k] = flag != 0;
-    if (flag) {
-      r.sum[k] = 0.0;
-      r.magnitude[k] = 0.0;
-      r.exact[k] = 1;
-    } else {
-      const bool first = k == 0 || r.raised[k - 1];
-      r.sum[k] = (first ? 0.0 : r.sum[k - 1]) + v;
-      r.magnitude[k] = (first ? 0.0 : r.magnitude[k - 1]) + std::fabs(v);
-      r.exact[k] = (first || r.exact[k - 1]) && whole(v);
-    }
-  }
-  const size_t last = upto - 1;
-  // The walk back stops at once when the bar before raises the flag.
-  if (r.raised[last]) {
-    out = 0.0 + x;
-    return true;
-  }
-  if (!r.exact[last] || !whole(x) || !(r.magnitude[last] + std::fabs(x) < kExact)) return false;
-  out = (0.0 + x) + r.sum[last];
-  return true;
-}
-
-double CTechProgram::Ref(const CNode& node, int32_t j, int32_t& flag) {
-  const double x = Eval(node.arg[0], j, flag);
-  const double n = Eval(node.arg[1], j, flag);
-  if (!(n > 0)) return Eval(node.arg[0], j, flag);
-  // One bar back per whole or part of N.
-  if (static_cast<double>(j) < n) {
-    flag = 1;
-    return x;
-  }
-  return Eval(node.arg[0], j - static_cast<int32_t>(std::ceil(n)), flag);
 }

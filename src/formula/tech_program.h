@@ -109,6 +109,8 @@ class CTechProgram {
     std::string name;
     std::string text;  // of a text mark
     CTechOutput* out = nullptr;
+    int32_t from = 0, to = 0;  // its steps
+    size_t first = 0;          // the full run's record of the first bar
     // A walk from the first bar outside any call clears the flag: the
     // values of calls before it count where their flags are raised.
     bool clears = false;
@@ -129,21 +131,60 @@ class CTechProgram {
   };
   class CCompiler;
 
-  double Eval(int32_t n, int32_t j, int32_t& flag);
-  double EvalNode(const CNode& node, int32_t j, int32_t& flag);
-  double Binary(const CNode& node, int32_t j, int32_t& flag);
-  double Call(const CNode& node, int32_t j, int32_t& flag);
-  double Window(const CNode& node, int32_t j, int32_t& flag);
-  double Ref(const CNode& node, int32_t j, int32_t& flag);
-  bool RunningSum(const CNode& node, int32_t j, double x, double& out);
+  // ---- the run bar by bar (tech_steps.cpp) ----
+  // Every statement's tree laid out as steps, arguments before the node
+  // that takes them, over a stack of values, each statement ended by a
+  // step that keeps its value; the no-value flag is one register threaded
+  // through them in the order the tree is walked. A node's steps are one
+  // stretch, so a window, REF or CROSS runs its argument's stretch again at
+  // an earlier bar, and a kept node skips its stretch where the bar's value
+  // is kept. Numbers (and operators over them) and price fields are read
+  // by the step that takes them where no stretch of theirs is run again.
+  struct CStep {
+    uint8_t op = 0;         // what the step does (tech_steps.cpp)
+    uint8_t argc = 0;       // a call's arguments
+    uint8_t stackArgs = 0;  // those on the stack, the others being read in place
+    uint8_t form[3] = {};   // per argument: on the stack, a number or a price field
+    int32_t code = 0;       // the function id of a call
+    int32_t index = -1;     // the name, the call's key, the memo or the statement
+    // The first argument's stretch (a window, REF, CROSS); for a kept node
+    // the end of its stretch.
+    int32_t from = 0, to = 0;
+    int32_t from2 = 0, to2 = 0;  // CROSS's second argument
+    int32_t running = -1;        // SUM's running sums
+    double number = 0.0;         // a number; an EMA's weight of a fixed period
+    double arg[3] = {};          // the numbers read in place
+    // A price field; for a window, its argument's when that is one.
+    double CTechBar::*field = nullptr;
+    double CTechBar::*argField[3] = {};  // the price fields read in place
+    uint64_t reads = 0;                  // the names read in the stretch (kept) or the argument (a window)
+  };
+  void LayOutSteps();
+  int32_t LayOut(int32_t n, int32_t& depth);
+  // Node n as one value at every bar that no step changes: a number, or
+  // operators over numbers.
+  bool Constant(int32_t n, double& v) const;
+  // A statement's value kept: its name's series and its record.
+  void EndStatement(CStatement& st, int32_t k, double v, int32_t flag);
+  // Runs steps [from, to) at bar j on the stack from `sp`; gives the value
+  // they leave.
+  double Exec(int32_t from, int32_t to, int32_t j, int32_t& flag, double* sp);
+  double Window(const CStep& s, double x, double n, int32_t j, int32_t& flag, double* sp);
+  bool RunningSum(const CStep& s, int32_t j, double x, double& out, double* sp);
   double ReadVariable(int32_t var, int32_t j, int32_t& flag) const;
-  double Price(int32_t id, int32_t j) const;
-  double CallValue(int32_t key, int32_t j) const;
-  void StoreCall(int32_t key, int32_t j, double v);
+  void PutVariable(int32_t var, int32_t j, double v);
+  // No bar, not even the one before the first.
+  static constexpr int32_t kNoBar = INT32_MIN;
+  // Drops the kept newest values of the names and averages.
+  void ForgetNow();
+  // The value of bar j into a series: in place where the run made room for
+  // the bar, else as the runner grows a series.
+  static void PutAt(CTechFormula::CSeries& s, int32_t j, double v, bool replace);
   void SetNoValue(int32_t var, int32_t flag);
   // Runs every statement at bar k; records are appended, or replace each
-  // output's last one.
-  void RunBar(int32_t k, CTechResult* result, bool add);
+  // output's last one, or (`sized`, the full run) are written in the room
+  // made for them from each output's record `first`.
+  void RunBar(int32_t k, CTechResult* result, bool add, bool sized);
   void Forget(int32_t k);
   // ---- column runs (tech_columns.cpp) ----
   // A column of values and one of flags, for every bar of the run: room
@@ -207,6 +248,8 @@ class CTechProgram {
   void Mark(const CStatement& st, CTechOutput* out);
 
   std::vector<CNode> m_nodes;
+  std::vector<CStep> m_steps;
+  std::vector<double> m_stack;
   std::vector<CStatement> m_statements;
   std::vector<std::string> m_keys;
   // Whether a key's values are read back (by SMA and EMA, at the bar after):
@@ -278,6 +321,18 @@ class CTechProgram {
   std::vector<int32_t> m_keyUses;  // per key: the calls written with it
   std::vector<CTechFormula::CSeries*> m_keySeries;
   std::vector<CTechFormula::CSeries*> m_varSeries;
+  // Each name's value as its statement last put it, and that bar (kNoBar:
+  // none), so that a name read at the bar it was defined at skips its series.
+  std::vector<double> m_varNow;
+  std::vector<int32_t> m_varNowBar;
+  // Likewise each average's newest value kept, which its next bar reads.
+  std::vector<double> m_keyNow;
+  std::vector<int32_t> m_keyNowBar;
+  // How the statements being run keep their records (see RunBar), and the
+  // bar of a full run (kNoBar in a live step): its series are sized for
+  // every bar, each bar before it holding every value.
+  bool m_bAdd = false;
+  int32_t m_nRunBar = INT32_MIN;
   // The no-value flag of each name's latest definition, and as it stood
   // before the newest bar ran (a replaced bar starts from there).
   std::vector<int32_t> m_noValue;

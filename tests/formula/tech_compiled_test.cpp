@@ -120,6 +120,21 @@ const Case kCases[] = {
     // A walk back from the first bar with a value, entered with no value.
     {"X:REF(CLOSE,1)+SUM(CLOSE,0);Y:MA(CLOSE,3)*SUM(VOL,0)+SUM(HIGH,0);", true},
     {"X:MA(CLOSE,N);Y:REF(CLOSE,N)+N;N:=5;Z:SUM(CLOSE,N);", true},
+    // Operands and arguments read in place: numbers (and operators over
+    // them) on either side, price fields on either side, an EMA's period on
+    // the stack, the guarded division by a number, calls of numbers made
+    // with the flag raised.
+    {"X:100-CLOSE+2*OPEN-(3-1)*HIGH/4;Y:CLOSE-REF(CLOSE,1)*HIGH;Z:VOL/(HIGH-LOW)>=2;W:LOW<=HIGH AND 1 OR CLOSE=OPEN;"
+     "V:CLOSE/0+1/(CLOSE-CLOSE)+OPEN/(2-2)+-(-(3));U:HIGH>CLOSE+LOW<OPEN;",
+     true},
+    {"X:IF(CLOSE>OPEN,1,HIGH)+IFN(2,CLOSE,3)+MAX(CLOSE,20)+MIN(20,LOW)+RANGE(CLOSE,19.5,21);"
+     "Y:SMA(CLOSE,5,1)+SMA(OPEN,2+3,3-2)+EMA(HIGH,N)+EMA(LOW,CLOSE-OPEN+3);Z:REF(CLOSE,3)+SQRT(4)+MAX(1,2);"
+     "DRAWSHAPE(1,LOW,2);DRAWTEXT(CLOSE>OPEN,5,\"in place\");",
+     true},
+    // Left to the run bar by bar: a product from the first bar, walks from
+    // the first bar inside calls, over prices and names.
+    {"X:MULAR(CLOSE/20,0);Y:MA(SUM(CLOSE,0),3);A:=HHV(HIGH,0);Z:REF(A,2)+MULAR(A/20,-1);W:SUM(LLV(LOW,0),4);", true,
+     false},
     {"DRAWSHAPE(CROSS(CLOSE,MA(CLOSE,3)),LOW,2.9);DRAWTEXT(CLOSE>REF(CLOSE,1),HIGH,\"up now\");"
      "DRAWSHAPE(REF(CLOSE,2)>CLOSE,MA(CLOSE,4),3);",
      true},
@@ -134,6 +149,7 @@ const Case kCases[] = {
     {"M:=INPUT(\"M\",1,10,1+2);X:MA(CLOSE,M);", false},
     {"BUY:=CROSS(CLOSE,MA(CLOSE,3));SELL:=CROSS(MA(CLOSE,3),CLOSE);X:TFILTER(BUY,SELL,1);", false},
     {"X:REF(A,1);A:=CLOSE;", false},
+    {"X:MA(CLOSE,3);Y:REF(A,1);A:=CLOSE;", false},
     {"X:NOSUCH+1;", false},
     {"X:MA(CLOSE,3)", false},
 };
@@ -174,6 +190,28 @@ TEST(TechCompiledTest, CompiledFormulasGiveTheInterpretersRecordsBitForBit) {
           }
         }
     }
+  }
+}
+
+// A result that holds records keeps them: a run adds its own after them,
+// and a run given back to the interpreter takes back only what it added.
+TEST(TechCompiledTest, RunsAddToTheRecordsAResultHolds) {
+  formulatest::Library lib;
+  const RandomBars bars(40, 19, true);
+  const std::vector<CTechBar*> first(bars.bars.begin(), bars.bars.begin() + 10);
+  for (const char* text : {"X:MA(CLOSE,3);Y:X*2;DRAWSHAPE(CLOSE>OPEN,LOW,1);", "X:MA(CLOSE,3);Y:REF(A,1);A:=CLOSE;"}) {
+    CTechResult results[2];
+    bool ok[2] = {};
+    for (int compiled = 0; compiled < 2; ++compiled) {
+      CTechFormula formula(&lib.lib);
+      formula.SetCompiled(false);
+      formula.Compute(&first, "X:CLOSE;Y:OPEN;DRAWSHAPE(1,HIGH,2);", nullptr, &results[compiled], false);
+      formula.SetCompiled(compiled != 0);
+      ok[compiled] = formula.Compute(&bars.bars, text, nullptr, &results[compiled], false);
+    }
+    EXPECT_EQ(ok[1], ok[0]) << text;
+    ASSERT_GE(results[0].FindOutput("X")->Size(), 11U) << text;
+    ExpectSameRecords(results[1], results[0], text);
   }
 }
 
