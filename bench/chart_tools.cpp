@@ -2,11 +2,12 @@
 // bars with 500 tools of every kind built, beside the same chart without
 // tools; the goal is under 16 ms, and what the tools add under 5 ms (both
 // redraws timed in turn in one run, the difference and the ratio printed).
-// What the tools add is measured three ways: drawn afresh (a tool was
-// selected or deselected, so the tools' pixels kept from the last redraw
-// do not serve), after a live update of the newest bar that moves no
-// scale (the kept pixels serve everywhere but round that bar), and with
-// nothing changed. tools_reanchor: re-anchoring 500 tools and 1,000
+// What the tools add is measured four ways: drawn afresh (a live update
+// of the newest bar moved the scale, so the tools' pixels kept from the
+// last redraw do not serve), after a tool was selected or deselected (the
+// kept pixels serve everywhere but round that tool), after a live update
+// of the newest bar that moves no scale (everywhere but round that bar),
+// and with nothing changed. tools_reanchor: re-anchoring 500 tools and 1,000
 // comments and marks after a reload of 100,000 bars; the goal is under
 // 5 ms.
 #include <benchmark/benchmark.h>
@@ -130,12 +131,22 @@ struct CToolChart {
   // shown, and its close moves from above its open to below, so its
   // candle changes colour; the scale stays.
   void MoveLiveBar(bool up) {
+    CPriceBar& bar = NewestBar();
+    bar.SetHigh(99.9);
+    bar.SetLow(98.6);
+    bar.SetOpen(99.25);
+    bar.SetClose(up ? 99.7 : 98.8);
+  }
+  // A live update of the newest bar to a new high each time, above every
+  // other bar: the price scale moves and every tool with it.
+  void RaiseLiveBar(bool up) {
+    CPriceBar& bar = NewestBar();
+    bar.SetHigh(up ? 125 : 120);
+    bar.SetClose(up ? 124 : 119);
+  }
+  CPriceBar& NewestBar() {
     CPriceSeries* series = chart->GetSeries(0);
-    CPriceBar* bar = series->GetBarAt(series->GetBarCount() - 1);
-    bar->SetHigh(99.9);
-    bar->SetLow(98.6);
-    bar->SetOpen(99.25);
-    bar->SetClose(up ? 99.7 : 98.8);
+    return *series->GetBarAt(series->GetBarCount() - 1);
   }
   std::unique_ptr<CCorvantiViewChart> chart;
   QImage image;
@@ -155,13 +166,13 @@ void BM_Redraw20000BarsWith500Tools(benchmark::State& state) { Redraw(state, 500
 BENCHMARK(BM_Redraw20000BarsWith500Tools)->Unit(benchmark::kMillisecond);
 
 // What changes between one redraw and the next.
-enum class EChange { kSelection, kLiveBar, kNothing };
+enum class EChange { kScale, kSelection, kLiveBar, kNothing };
 
 // Both redraws in turn, each timed: what 500 tools add to the redraw, in
 // milliseconds (tools_added_ms) and as a ratio (with / without).
 void ToolsAdded(benchmark::State& state, EChange change) {
   // The newest bar must show inside the plot to change the picture.
-  const int margin = change == EChange::kLiveBar ? 100 : 0;
+  const int margin = change == EChange::kLiveBar || change == EChange::kScale ? 100 : 0;
   CToolChart bare(0, margin);
   CToolChart tooled(500, margin);
   bare.Redraw();
@@ -174,6 +185,7 @@ void ToolsAdded(benchmark::State& state, EChange change) {
     for (CToolChart* chart : {&bare, &tooled}) {
       if (change == EChange::kSelection) chart->Select(flip);
       if (change == EChange::kLiveBar) chart->MoveLiveBar(flip);
+      if (change == EChange::kScale) chart->RaiseLiveBar(flip);
     }
     const auto t0 = std::chrono::steady_clock::now();
     bare.Redraw();
@@ -191,10 +203,16 @@ void ToolsAdded(benchmark::State& state, EChange change) {
   state.counters["ratio"] = without > 0 ? with / without : 0;
 }
 
-void BM_500ToolsAddedToARedrawOf20000Bars_DrawnAfreshAfterASelection(benchmark::State& state) {
+void BM_500ToolsAddedToARedrawOf20000Bars_DrawnAfreshAfterALiveBarThatMovesTheScale(benchmark::State& state) {
+  ToolsAdded(state, EChange::kScale);
+}
+BENCHMARK(BM_500ToolsAddedToARedrawOf20000Bars_DrawnAfreshAfterALiveBarThatMovesTheScale)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_500ToolsAddedToARedrawOf20000Bars_AfterASelection(benchmark::State& state) {
   ToolsAdded(state, EChange::kSelection);
 }
-BENCHMARK(BM_500ToolsAddedToARedrawOf20000Bars_DrawnAfreshAfterASelection)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_500ToolsAddedToARedrawOf20000Bars_AfterASelection)->Unit(benchmark::kMillisecond);
 
 void BM_500ToolsAddedToARedrawOf20000Bars_AfterALiveBarThatMovesNoScale(benchmark::State& state) {
   ToolsAdded(state, EChange::kLiveBar);

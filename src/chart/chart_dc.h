@@ -158,8 +158,9 @@ class CChartDC {
   // The extent of a text in a font, the state left as it is.
   virtual CChartSize GetTextExtentIn(const CChartFont& font, std::string_view text, bool utf8);
   // Plays the list here. A surface that can keeps what the list drew in
-  // `kept`, and when the same list comes again over the same picture puts
-  // those pixels back, drawing afresh only where the picture under them
+  // `kept`, and when the same list (or one that differs in a few of its
+  // pieces) comes again over the same picture puts those pixels back,
+  // drawing afresh only where the picture under them or the pieces
   // changed; the picture is the same either way.
   virtual void PlayList(const CChartDrawList& list, std::unique_ptr<CChartKeptPixels>& kept);
 

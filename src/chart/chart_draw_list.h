@@ -113,25 +113,52 @@ class CChartDrawList : public CChartDC {
     std::string text;   // texts and font faces, end to end
     CChartPoint start;  // the current point before and after
     CChartPoint end;
+    // The calls between each outermost Save and its Restore (one tool's
+    // drawing), and the box that holds every pixel they may set; an item
+    // with a call of unknown reach is bounded by its clips alone, and one
+    // drawn without a clip is not bounded.
+    struct Item {
+      size_t firstOp = 0;
+      size_t endOp = 0;
+      CChartRect bounds;
+      bool drawn = false;
+      bool bounded = true;
+      bool operator==(const Item&) const = default;
+    };
+    std::vector<Item> items;
     bool operator==(const Calls&) const = default;
+    // The items hold the same calls with the same points and texts, where
+    // ever in their arrays those lie.
+    bool SameItem(const Item& a, const Calls& other, const Item& b) const;
+    // Every call lies in an item.
+    bool AllInItems() const;
   };
   const Calls& GetCalls() const;
+  // Plays only the items whose bounds meet the rectangle, each whole: the
+  // others set no pixel in it and leave the state as they found it.
+  void PlayItemsOn(CChartDC& dc, const CChartRect& within) const;
+  void PlayItemOn(CChartDC& dc, const Calls::Item& item) const;
 
  private:
   void Add(EOp op, int32_t a = 0, int32_t b = 0, int32_t c = 0, int32_t d = 0, uint32_t c0 = 0, uint32_t c1 = 0,
            uint32_t c2 = 0);
   // A call that sets the state.
   void AddState(EOp op, int32_t a = 0, int32_t b = 0, ChartColor colour = 0);
-  // A drawing call of a rectangle (or two points).
-  void AddShape(EOp op, const CChartRect& r, ChartColor colour = 0);
+  // A drawing call of a rectangle, `framed` by the pen.
+  void AddShape(EOp op, const CChartRect& r, ChartColor colour, bool framed);
   void AddPoints(EOp op, const CChartPoint* points, size_t count);
   void AddText(EOp op, int32_t a, int32_t b, int32_t c, int32_t d, std::string_view text);
   void StateCall() {
     if (m_depth == 0) m_leavesState = true;
   }
   std::string_view TextOf(const Op& op) const { return std::string_view(m_calls.text).substr(op.from, op.count); }
-  // A drawing call: its clip joins the bounds.
-  void Drawn();
+  // A drawing call: its clip joins the bounds, and the box it may reach
+  // within that clip joins its item's (no box: as far as the clip).
+  void Drawn(const CChartRect* reach = nullptr);
+  // The box a pen of the width in force reaches round the points; false
+  // while the width is not known.
+  bool PenReach(int32_t left, int32_t top, int32_t right, int32_t bottom, CChartRect& reach) const;
+  void PlayOp(CChartDC& dc, const Op& op) const;
 
   CChartDC& m_measure;
   mutable Calls m_calls;
@@ -146,13 +173,15 @@ class CChartDrawList : public CChartDC {
   CChartRect m_bounds;
   bool m_anyDrawn = false;
   bool m_unbounded = false;
-  // The font in force: the measuring surface's own until the list sets
-  // one, then the one set, by Save level.
-  struct FontLevel {
+  // The font and pen width in force: the measuring surface's own until the
+  // list sets one, then the one set, by Save level.
+  struct StateLevel {
     bool set = false;
     CChartFont font;
+    int32_t penWidth = -1;  // -1: the measuring surface's pen
   };
-  std::vector<FontLevel> m_fonts;
+  std::vector<StateLevel> m_levels;
+  Calls::Item m_item;  // the item being taken down (m_depth > 0)
 };
 
 // A face name kept for the life of the program: surfaces keep the font

@@ -565,7 +565,8 @@ void CChartPainterDC::InvertRect(const CChartRect& rect, ChartColor color) {
 // ---- lists played again over the same picture ----
 
 // What a played list left: the list, the surface's state it was played
-// in, and the pixels within its reach before and after, row after row.
+// in, and the pixels within its reach before and after, row after row,
+// with the runs of each row where the two differ.
 class CPainterKeptPixels : public CChartKeptPixels {
  public:
   CChartDrawList::Calls calls;
@@ -575,6 +576,10 @@ class CPainterKeptPixels : public CChartKeptPixels {
   CChartRect reach;
   std::vector<uint32_t> before;
   std::vector<uint32_t> after;
+  // Row y of the reach (from its top) has the runs rowRuns[y] up to
+  // rowRuns[y + 1], each [first, end) from the reach's left.
+  std::vector<uint32_t> rowRuns;
+  std::vector<std::pair<int32_t, int32_t>> runs;
 };
 
 namespace {
@@ -592,6 +597,123 @@ void CopyRect(QImage& image, const CChartRect& reach, const CChartRect& r, std::
     else
       std::copy(kept, kept + r.Width(), row);
   }
+}
+
+// Finds again the runs of rows top..bottom (from the reach's top, bottom
+// outside) in columns first..end (from its left, end outside) where the
+// list changed the pixels under it; the runs of other columns stay.
+void FindRuns(CPainterKeptPixels& kept, int32_t top, int32_t bottom, int32_t first, int32_t end) {
+  const int32_t width = kept.reach.Width();
+  const int32_t height = kept.reach.Height();
+  if (kept.rowRuns.size() != static_cast<size_t>(height) + 1) {
+    kept.rowRuns.assign(static_cast<size_t>(height) + 1, 0);
+    kept.runs.clear();
+    top = 0;
+    bottom = height;
+    first = 0;
+    end = width;
+  }
+  std::vector<std::pair<int32_t, int32_t>> band;
+  std::vector<uint32_t> counts;
+  constexpr int32_t kBlock = 16;
+  for (int32_t y = top; y < bottom; ++y) {
+    const size_t at = static_cast<size_t>(y) * static_cast<size_t>(width);
+    const uint32_t* was = kept.before.data() + at;
+    const uint32_t* now = kept.after.data() + at;
+    const size_t start = band.size();
+    const uint32_t oldFirst = kept.rowRuns[static_cast<size_t>(y)];
+    const uint32_t oldEnd = kept.rowRuns[static_cast<size_t>(y) + 1];
+    for (uint32_t i = oldFirst; i < oldEnd; ++i)
+      if (kept.runs[i].first < first) band.emplace_back(kept.runs[i].first, std::min(kept.runs[i].second, first));
+    int32_t x = first;
+    while (x < end) {
+      if (x + kBlock <= end && std::memcmp(was + x, now + x, kBlock * 4) == 0) {
+        x += kBlock;
+        continue;
+      }
+      if (was[x] == now[x]) {
+        ++x;
+        continue;
+      }
+      const int32_t from = x;
+      while (x < end && was[x] != now[x]) ++x;
+      band.emplace_back(from, x);
+    }
+    for (uint32_t i = oldFirst; i < oldEnd; ++i)
+      if (kept.runs[i].second > end) band.emplace_back(std::max(kept.runs[i].first, end), kept.runs[i].second);
+    counts.push_back(static_cast<uint32_t>(band.size() - start));
+  }
+  // The band's runs take the place of its old ones.
+  const uint32_t oldFirst = kept.rowRuns[static_cast<size_t>(top)];
+  const uint32_t oldEnd = kept.rowRuns[static_cast<size_t>(bottom)];
+  const auto at = kept.runs.erase(kept.runs.begin() + oldFirst, kept.runs.begin() + oldEnd);
+  kept.runs.insert(at, band.begin(), band.end());
+  for (int32_t y = top; y < bottom; ++y)
+    kept.rowRuns[static_cast<size_t>(y) + 1] =
+        kept.rowRuns[static_cast<size_t>(y)] + counts[static_cast<size_t>(y - top)];
+  const uint32_t newEnd = kept.rowRuns[static_cast<size_t>(bottom)];
+  for (int32_t y = bottom + 1; y <= height; ++y) kept.rowRuns[static_cast<size_t>(y)] += newEnd - oldEnd;
+}
+
+// Writes the list's pixels into the picture wherever it changed those
+// under it, outside `skip`: everywhere else the picture holds them already,
+// as it holds what lay under the list.
+void PutBackRuns(QImage& image, const CPainterKeptPixels& kept, const CChartRect& skip) {
+  const CChartRect& reach = kept.reach;
+  const int32_t width = reach.Width();
+  const int32_t skipFirst = skip.left - reach.left;
+  const int32_t skipEnd = skip.right - reach.left;
+  for (int32_t y = reach.top; y < reach.bottom; ++y) {
+    const size_t row = static_cast<size_t>(y - reach.top);
+    const uint32_t firstRun = kept.rowRuns[row];
+    const uint32_t endRun = kept.rowRuns[row + 1];
+    if (firstRun == endRun) continue;
+    auto* pixels = reinterpret_cast<uint32_t*>(image.scanLine(y)) + reach.left;
+    const uint32_t* from = kept.after.data() + row * static_cast<size_t>(width);
+    const bool skipped = !skip.IsEmpty() && y >= skip.top && y < skip.bottom;
+    const auto put = [&](int32_t a, int32_t b) {
+      if (a < b) std::copy(from + a, from + b, pixels + a);
+    };
+    for (uint32_t i = firstRun; i < endRun; ++i) {
+      const auto [a, b] = kept.runs[i];
+      if (!skipped) {
+        put(a, b);
+      } else {
+        put(a, std::min(b, skipFirst));
+        put(std::max(a, skipEnd), b);
+      }
+    }
+  }
+}
+
+// Where the two lists draw otherwise: round the items between those they
+// share at the start and at the end, before and now. False when that
+// cannot be told (an item without bounds).
+bool ChangedItems(const CChartDrawList::Calls& was, const CChartDrawList::Calls& now, CChartRect& changed) {
+  using Calls = CChartDrawList::Calls;
+  if (!was.AllInItems() || !now.AllInItems()) return false;
+  const size_t n = std::min(was.items.size(), now.items.size());
+  size_t head = 0;
+  while (head < n && was.SameItem(was.items[head], now, now.items[head])) ++head;
+  size_t tail = 0;
+  while (tail < n - head &&
+         was.SameItem(was.items[was.items.size() - 1 - tail], now, now.items[now.items.size() - 1 - tail]))
+    ++tail;
+  changed = {};
+  bool any = false;
+  for (const Calls* calls : {&was, &now}) {
+    for (size_t i = head; i + tail < calls->items.size(); ++i) {
+      const Calls::Item& item = calls->items[i];
+      if (!item.bounded) return false;
+      if (!item.drawn) continue;
+      changed =
+          any ? CChartRect{std::min(changed.left, item.bounds.left), std::min(changed.top, item.bounds.top),
+                           std::max(changed.right, item.bounds.right), std::max(changed.bottom, item.bounds.bottom)}
+              : item.bounds;
+      any = true;
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -620,30 +742,49 @@ void CChartPainterDC::PlayList(const CChartDrawList& list, std::unique_ptr<CChar
   State state = m_state;
   state.font.face = state.font.face ? KeptFaceName(state.font.face) : nullptr;
   auto* old = dynamic_cast<CPainterKeptPixels*>(kept.get());
+  const CChartDrawList::Calls& calls = list.GetCalls();
   const size_t pixels = static_cast<size_t>(reach.Width()) * static_cast<size_t>(reach.Height());
-  if (!old || old->format != image->format() || old->size != image->size() || !(old->reach == reach) ||
-      !(old->state == state) || !(old->calls == list.GetCalls())) {
+  // Where the list draws otherwise than the one kept: a tool selected,
+  // moved, added or taken away changes the pixels round it alone.
+  CChartRect changed{reach.right, reach.bottom, reach.left, reach.top};
+  bool sameCalls = false;
+  bool known = false;
+  if (old && old->format == image->format() && old->size == image->size() && old->reach == reach &&
+      old->state == state) {
+    sameCalls = old->calls == calls;
+    CChartRect items;
+    known = sameCalls || ChangedItems(old->calls, calls, items);
+    const CChartRect within{std::max(items.left, reach.left), std::max(items.top, reach.top),
+                            std::min(items.right, reach.right), std::min(items.bottom, reach.bottom)};
+    if (known && !sameCalls && !within.IsEmpty()) {
+      changed = within;
+      // Round most of the reach it is no quicker than drawing afresh.
+      if (static_cast<size_t>(within.Width()) * static_cast<size_t>(within.Height()) > pixels / 2) known = false;
+    }
+  }
+  if (!known) {
     // The old store is reused: a redraw after a scroll keeps the sizes.
     std::unique_ptr<CChartKeptPixels> store =
         old ? std::move(kept) : std::unique_ptr<CChartKeptPixels>(new CPainterKeptPixels);
     auto* fresh = static_cast<CPainterKeptPixels*>(store.get());
-    fresh->calls = list.GetCalls();
+    fresh->calls = calls;
     fresh->state = state;
     fresh->format = image->format();
     fresh->size = image->size();
     fresh->reach = reach;
     fresh->before.resize(pixels);
     fresh->after.resize(pixels);
+    fresh->rowRuns.clear();
     CopyRect(*image, reach, reach, fresh->before, true);
     list.PlayOn(*this);
     Flush();
     CopyRect(*image, reach, reach, fresh->after, true);
+    FindRuns(*fresh, 0, reach.Height(), 0, reach.Width());
     kept = std::move(store);
     return;
   }
   // Where the picture under the list changed since.
   const int32_t width = reach.Width();
-  CChartRect changed{reach.right, reach.bottom, reach.left, reach.top};
   for (int32_t y = reach.top; y < reach.bottom; ++y) {
     const uint32_t* row = reinterpret_cast<const uint32_t*>(image->constScanLine(y)) + reach.left;
     const uint32_t* was = old->before.data() + static_cast<size_t>(y - reach.top) * static_cast<size_t>(width);
@@ -658,28 +799,26 @@ void CChartPainterDC::PlayList(const CChartDrawList& list, std::unique_ptr<CChar
       last -= kBlock;
     while (row[last] == was[last]) --last;
     changed = {std::min(changed.left, reach.left + first), std::min(changed.top, y),
-               std::max(changed.right, reach.left + last + 1), y + 1};
+               std::max(changed.right, reach.left + last + 1), std::max(changed.bottom, y + 1)};
   }
   // Everywhere else the list draws what it drew: its pixels go back.
   ++m_putBackCount;
-  if (changed.IsEmpty()) {
-    CopyRect(*image, reach, reach, old->after, false);
-  } else {
-    CopyRect(*image, reach, {reach.left, reach.top, reach.right, changed.top}, old->after, false);
-    CopyRect(*image, reach, {reach.left, changed.bottom, reach.right, reach.bottom}, old->after, false);
-    CopyRect(*image, reach, {reach.left, changed.top, changed.left, changed.bottom}, old->after, false);
-    CopyRect(*image, reach, {changed.right, changed.top, reach.right, changed.bottom}, old->after, false);
+  PutBackRuns(*image, *old, changed);
+  if (!changed.IsEmpty()) {
     CopyRect(*image, reach, changed, old->before, true);
     ++m_redrawnRoundChanges;
-    // The list once more, kept inside the changes: a pixel there comes out
-    // as it would from the whole list.
+    // The tools that reach the changes once more, kept inside them: a
+    // pixel there comes out as it would from the whole list.
     Save();
     ClipRect(changed);
-    list.PlayOn(*this);
+    list.PlayItemsOn(*this, changed);
     Restore();
     Flush();
     CopyRect(*image, reach, changed, old->after, true);
+    FindRuns(*old, changed.top - reach.top, changed.bottom - reach.top, changed.left - reach.left,
+             changed.right - reach.left);
   }
-  const CChartPoint end = list.GetCalls().end;
-  if (!(end == list.GetCalls().start)) MoveTo(end.x, end.y);
+  if (!sameCalls) old->calls = calls;
+  const CChartPoint end = calls.end;
+  if (!(end == calls.start)) MoveTo(end.x, end.y);
 }

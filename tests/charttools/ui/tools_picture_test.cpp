@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "chart/chart_draw_list.h"
 #include "chart/chart_view.h"
 #include "chart/chart_view_tools.h"
 #include "chart/ui/chart_painter_dc.h"
@@ -260,11 +261,77 @@ TEST_F(ToolsPicture, ToolsOffThePlotAndRingsRoundItDrawTheSamePixelsByTheQuickWa
   }
 }
 
+// Each tool's drawing sets pixels only inside the box the list of the
+// tools gave it: a redraw round a changed tool draws again just the tools
+// that meet its box, so a pixel outside a tool's box would be left stale.
+// Each tool is played alone onto a picture of its own and checked there.
+struct BoxCheckDC : CChartPainterDC {
+  using CChartPainterDC::CChartPainterDC;
+  QSize size;
+  int lists = 0;
+  int tools = 0;
+  int setting = 0;
+  void PlayList(const CChartDrawList& list, std::unique_ptr<CChartKeptPixels>& kept) override {
+    constexpr QRgb kUnder = 0xFF123456;
+    ++lists;
+    for (const CChartDrawList::Calls::Item& item : list.GetCalls().items) {
+      ++tools;
+      EXPECT_TRUE(item.bounded);
+      QImage alone(size, QImage::Format_RGB32);
+      alone.fill(kUnder);
+      {
+        QPainter on(&alone);
+        CChartPainterDC dc(on);
+        list.PlayItemOn(dc, item);
+      }
+      int outside = 0;
+      int set = 0;
+      std::string where;
+      for (int y = 0; y < alone.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(alone.constScanLine(y));
+        for (int x = 0; x < alone.width(); ++x) {
+          if (row[x] == kUnder) continue;
+          ++set;
+          const CChartRect& box = item.bounds;
+          const bool inside = item.drawn && x >= box.left && x < box.right && y >= box.top && y < box.bottom;
+          if (!inside && outside++ == 0) where = "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+        }
+      }
+      setting += set > 0;
+      EXPECT_EQ(outside, 0) << "tool " << tools << ": " << outside << " pixels outside its box, the first at " << where;
+    }
+    CChartPainterDC::PlayList(list, kept);
+  }
+};
+
+TEST_F(ToolsPicture, EachToolSetsPixelsOnlyInsideItsBox) {
+  AddEllipse(5, kBars - 5, 60, 140, false);
+  AddEllipse(290, 310, 99, 101, true);
+  AddTools(90);
+  AddGrids(12);
+  chart.SetSelectedObject(chart.GetDrawingTools().fibonacci[0][3].get());
+  for (const auto& [first, last] : {std::pair{0, kBars - 1}, {250, 330}}) {
+    Show(first, last);
+    QImage image(700, 450, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    BoxCheckDC dc(painter);
+    dc.size = image.size();
+    chart.UpdateChartFont(dc);
+    ASSERT_TRUE(chart.DrawChart(dc, {0, 0, image.width(), image.height()}, 1));
+    EXPECT_EQ(dc.lists, 1);
+    EXPECT_EQ(dc.tools, 90 + 12 + 2);
+    // Most tools show at either scale: the boxes were put to the test.
+    EXPECT_GT(dc.setting, 40) << first << ".." << last;
+  }
+}
+
 // A redraw that draws the same tools over a picture changed only in
-// places (a live bar) puts the tools' pixels back from the redraw before
-// and draws them again only round the changes; any other change draws
-// them afresh. Either way the picture is the one drawn from scratch, at
-// every scale, with tools partly off the plot.
+// places (a live bar), or draws some tools otherwise (one selected, moved,
+// added or taken away), puts the tools' pixels back from the redraw
+// before and draws them again only round the changes; a change of scale
+// draws them afresh. Either way the picture is the one drawn from
+// scratch, at every scale, with tools partly off the plot.
 TEST_F(ToolsPicture, ToolsPutBackFromTheRedrawBeforeMatchToolsDrawnAfresh) {
   AddTools(90);
   AddGrids(40);
@@ -287,8 +354,20 @@ TEST_F(ToolsPicture, ToolsPutBackFromTheRedrawBeforeMatchToolsDrawnAfresh) {
          NewestBar().SetClose(NewestBar().GetHigh());
        },
        0, 0},
-      {"a tool selected", [&] { chart.SetSelectedObject(chart.GetDrawingTools().fibonacci[0].front().get()); }, 0, 0},
+      {"a tool selected", [&] { chart.SetSelectedObject(chart.GetDrawingTools().fibonacci[0].front().get()); }, 1, 1},
       {"the selection kept", [] {}, 1, 0},
+      {"another tool selected", [&] { chart.SetSelectedObject(chart.GetDrawingTools().trendLines[0][3].get()); }, -1,
+       -1},
+      // A grid covers the plot: drawing round it is drawing afresh.
+      {"a grid selected", [&] { chart.SetSelectedObject(chart.GetDrawingTools().cvLines[0].back().get()); }, -1, -1},
+      {"the selection let go", [&] { chart.SetSelectedObject(nullptr); }, -1, -1},
+      {"a tool taken away",
+       [&] {
+         CChartToolList& lines = chart.GetDrawingTools().fibonacci[0];
+         lines.erase(lines.begin() + 1);
+       },
+       -1, -1},
+      {"a tool added", [&] { AddEllipse(kBars - 40, kBars - 20, 99, 101, true); }, -1, -1},
       {"scrolled", [&] { chart.SetVisibleRange(chart.GetFirstVisibleBar() - 1, kBars - 2); }, 0, 0, true},
       {"scrolled back", [&] { chart.SetVisibleRange(chart.GetFirstVisibleBar() + 1, kBars - 1); }, 0, 0, true},
       {"a tool moved",
@@ -300,10 +379,10 @@ TEST_F(ToolsPicture, ToolsPutBackFromTheRedrawBeforeMatchToolsDrawnAfresh) {
          line.SetAnchor(0, from, chart.GetBarTime(from), chart.GetSeries(0)->GetBarAt(from)->GetLow());
          line.SetAnchor(1, to, chart.GetBarTime(to), chart.GetSeries(0)->GetBarAt(to)->GetHigh());
        },
-       0, 0},
+       1, 1},
       {"the other colour scheme", [&] { chart.SetBackgroundMode(0); }, -1, -1},
   };
-  for (const auto& [first, last] : {std::pair{0, kBars - 1}, {380, kBars - 1}}) {
+  for (const auto& [first, last] : {std::pair{0, kBars - 1}, {380, kBars - 1}, {540, kBars - 1}}) {
     // The newest bar inside the plot, where the tools may cover it.
     Show(first, last, 8);
     ASSERT_EQ(chart.GetFirstVisibleBar(), first);
