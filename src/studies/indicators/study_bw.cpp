@@ -39,11 +39,6 @@ inline double OscillatorOf(double shortSum, double longSum, int32_t shortPeriod,
   return shortSum * (1.0 / shortPeriod) - longSum * (1.0 / longPeriod);
 }
 
-// The oscillator of every bar from the longer mean's first on, put(i,
-// oscillator), median(i) giving the median of bar i: the short less the long
-// mean of the medians, each mean's sum kept running as CRunningSum::Advance
-// keeps it, so the live steps carry on from `shortSum` and `longSum` to the
-// bit.
 // The sum of the n medians up to bar `at`, oldest first.
 template <class Median>
 double FreshSum(Median& median, int32_t at, int32_t n) {
@@ -52,48 +47,56 @@ double FreshSum(Median& median, int32_t at, int32_t n) {
   return sum;
 }
 
-template <class Median, class Put>
-void MedianOscillators(Median&& median, int32_t from, int32_t to, int32_t shortPeriod, int32_t longPeriod,
+// The oscillator of every bar from the longer mean's first on, put(i,
+// oscillator), twice(i) giving twice the median of bar i (high plus low):
+// the short less the long mean of the medians, each mean's sum kept running
+// as CRunningSum::Advance keeps it, so the live steps carry on from
+// `shortSum` and `longSum` to the bit. The sums run over the doubled
+// medians, each sum then exactly twice its median sum, and the means take
+// half the reciprocals: the same points to the bit as sums of the medians,
+// with no halving a bar.
+template <class Twice, class Put>
+void MedianOscillators(Twice&& twice, int32_t from, int32_t to, int32_t shortPeriod, int32_t longPeriod,
                        CRunningSum& shortSum, CRunningSum& longSum, Put&& put) {
   const int32_t first = std::max(shortPeriod, longPeriod) - 1;
-  CRunningSum s = shortSum, l = longSum;
+  CRunningSum s = {shortSum.before * 2, shortSum.sum * 2}, l = {longSum.before * 2, longSum.sum * 2};
+  const double shortScale = 0.5 * (1.0 / shortPeriod);
+  const double longScale = 0.5 * (1.0 / longPeriod);
   // Until both windows are full, then without a test a bar.
   const int32_t full = std::max(shortPeriod, longPeriod);
   int32_t i = from;
   for (; i < to && i < full; ++i) {
-    const double m = median(i);
+    const double m = twice(i);
     s.before = s.sum;
-    s.sum = s.before + (m - (i >= shortPeriod ? median(i - shortPeriod) : 0.0));
+    s.sum = s.before + (m - (i >= shortPeriod ? twice(i - shortPeriod) : 0.0));
     l.before = l.sum;
-    l.sum = l.before + (m - (i >= longPeriod ? median(i - longPeriod) : 0.0));
-    if (i >= first) put(i, OscillatorOf(s.sum, l.sum, shortPeriod, longPeriod));
+    l.sum = l.before + (m - (i >= longPeriod ? twice(i - longPeriod) : 0.0));
+    // OscillatorOf's arithmetic.
+    if (i >= first) put(i, s.sum * shortScale - l.sum * longScale);
   }
-  const double shortScale = 1.0 / shortPeriod;
-  const double longScale = 1.0 / longPeriod;
   while (i < to) {
     // Every kFreshSums bars both sums are taken afresh, as the live steps
     // take them, so rounding cannot build up over a long series.
     if (i % kFreshSums == 0) {
       s.before = s.sum;
       l.before = l.sum;
-      s.sum = FreshSum(median, i, shortPeriod);
-      l.sum = FreshSum(median, i, longPeriod);
+      s.sum = FreshSum(twice, i, shortPeriod);
+      l.sum = FreshSum(twice, i, longPeriod);
       put(i, s.sum * shortScale - l.sum * longScale);
       ++i;
     }
     const int32_t end = std::min(to, (i / kFreshSums + 1) * kFreshSums);
     for (; i < end; ++i) {
-      const double m = median(i);
+      const double m = twice(i);
       s.before = s.sum;
-      s.sum = s.before + (m - median(i - shortPeriod));
+      s.sum = s.before + (m - twice(i - shortPeriod));
       l.before = l.sum;
-      l.sum = l.before + (m - median(i - longPeriod));
-      // OscillatorOf's arithmetic.
+      l.sum = l.before + (m - twice(i - longPeriod));
       put(i, s.sum * shortScale - l.sum * longScale);
     }
   }
-  shortSum = s;
-  longSum = l;
+  shortSum = {s.before * 0.5, s.sum * 0.5};
+  longSum = {l.before * 0.5, l.sum * 0.5};
 }
 
 const CGuid& ShiftTag() {
@@ -218,7 +221,7 @@ void CStudyBWAO::Compute(const CPriceBar* next) {
     // One pass over the columns: each median is taken from them where a
     // sum asks for it, the same arithmetic every time, with no array of
     // medians written and read back between.
-    MedianOscillators([high, low](int32_t i) { return (low[i] + high[i]) * 0.5; }, 0, count, m_periods[0], m_longPeriod,
+    MedianOscillators([high, low](int32_t i) { return low[i] + high[i]; }, 0, count, m_periods[0], m_longPeriod,
                       m_short, m_long, [out, first](int32_t i, double o) { out[i - first] = o; });
     m_medians.clear();
     for (int32_t i = count - static_cast<int32_t>(kept); i < count; ++i) m_medians.push_back((low[i] + high[i]) * 0.5);
@@ -236,8 +239,8 @@ void CStudyBWAO::Compute(const CPriceBar* next) {
 void CStudyBWAO::ComputeLine(const double* medians, int32_t count) {
   const int32_t first = static_cast<int32_t>(Longest()) - 1;
   double* out = count > first ? m_values[0].Run(first, static_cast<size_t>(count - first)) : nullptr;
-  MedianOscillators([medians](int32_t i) { return medians[i]; }, 0, count, m_periods[0], m_longPeriod, m_short, m_long,
-                    [out, first](int32_t i, double o) { out[i - first] = o; });
+  MedianOscillators([medians](int32_t i) { return medians[i] * 2; }, 0, count, m_periods[0], m_longPeriod, m_short,
+                    m_long, [out, first](int32_t i, double o) { out[i - first] = o; });
 }
 
 void CStudyBWAO::SetStudyData() { Compute(nullptr); }
@@ -327,7 +330,7 @@ void CStudyBWAC::ComputeLine(const double* medians, int32_t count) {
   m_oscRing.resize(mask + 1);
   double* ring = m_oscRing.data();
   CRunningSum sum = {};
-  MedianOscillators([medians](int32_t i) { return medians[i]; }, 0, count, a, m_longPeriod, m_short, m_long,
+  MedianOscillators([medians](int32_t i) { return medians[i] * 2; }, 0, count, a, m_longPeriod, m_short, m_long,
                     [&](int32_t i, double o) {
                       // As Emit takes the k-th oscillator in.
                       const int32_t k = i - first;

@@ -198,6 +198,39 @@ TEST(StudyBW, LiveStepsEqualAFullRecompute) {
   }
 }
 
+// The full computation sums high plus low where the live steps sum the
+// medians: doubling is exact, so over a walk past the sums taken afresh
+// (every 1024 bars) the two give the same points to the bit, the short
+// period longer than the long one and the accelerator (from its medians)
+// included.
+TEST(StudyBW, FullComputationsGiveTheLiveStepsPointsToTheBit) {
+  // Highs and lows of every bit a double holds, so the sums round.
+  std::vector<Row> rows;
+  UnitLcg random(29);
+  double close = 50.0;
+  for (int i = 0; i < 2100; ++i) {
+    const double open = close;
+    close = std::fmax(1.0, open + (random.Next() - 0.5) * 3.0);
+    rows.push_back({open, std::fmax(open, close) + random.Next() / 3, std::fmin(open, close) - random.Next() / 7, close,
+                    1000.0, 0});
+  }
+  auto bars = MakeSeries(rows);
+  struct Maker {
+    const char* name;
+    StudyMaker make;
+  };
+  const Maker makers[] = {
+      {"AO 5/34", [](CPriceSeries& s) { return std::unique_ptr<CStudy>(new CStudyBWAO(nullptr, &s, 0, 5, 34)); }},
+      {"AO 34/5", [](CPriceSeries& s) { return std::unique_ptr<CStudy>(new CStudyBWAO(nullptr, &s, 0, 34, 5)); }},
+      {"AC 5/34", [](CPriceSeries& s) { return std::unique_ptr<CStudy>(new CStudyBWAC(nullptr, &s, 0, 5, 34)); }},
+  };
+  for (const Maker& m : makers) {
+    LiveCheckOptions exact = LiveFrom(1000);
+    exact.tolerance = 0.0;
+    EXPECT_TRUE(ExpectLiveEqualsRecompute(m.make, *bars, exact)) << m.name;
+  }
+}
+
 TEST(StudyBW, ArchiveBlocks) {
   auto series = Medians({1, 2, 3});
   CStudyBWAC ac(nullptr, series.get(), 0, 6, 40);
