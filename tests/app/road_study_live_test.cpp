@@ -106,6 +106,17 @@ TEST_F(StudyLiveRoadTest, AnAverageLongerThanTheSeriesStartsWhenLiveBarsFillItsP
   const int32_t wanted = held + 10;
   ASSERT_TRUE(Until([&] { return chart.GetSeries(0)->GetBarCount() >= wanted; }, 60000))
       << chart.GetSeries(0)->GetBarCount() << " bars";
+  // The lines follow the newest bar on the chart's next update, which a
+  // loaded machine may hold back a moment.
+  const auto linesAtNewest = [&] {
+    const int32_t newest = chart.GetSeries(0)->GetBarCount() - 1;
+    for (CStudy* study : made) {
+      const CStudyValueArray& line = study->GetValues(0);
+      if (line.empty() || line.back().bar != newest) return false;
+    }
+    return true;
+  };
+  ASSERT_TRUE(Until(linesAtNewest, 10000));
   const CPriceSeries& series = *chart.GetSeries(0);
   const int32_t bars = series.GetBarCount();
   testsupport::GrabToPng(*wnd, "road_study_live_long_average");
