@@ -48,6 +48,21 @@ class FullPageMouseRoadTest : public roadtest::ProgramTest {
     return page;
   }
 
+  // An object page with a symbol entry on HSBC and one item without a field
+  // of its own, opened once the program is online.
+  void OpenCodesPage(CCorvantiViewFullpage*& page) {
+    const std::string bytes = testsupport::QuotePageBytes("00005", {""}, "Codes");
+    std::ofstream(home->Path() / "codes.fpg", std::ios::binary) << bytes;
+    ASSERT_NO_FATAL_FAILURE(StartServer());
+    ASSERT_NO_FATAL_FAILURE(Start(true));
+    ASSERT_TRUE(WaitOnline());
+    ASSERT_TRUE(Child()->OpenPageFile("codes.fpg", ""));
+    ASSERT_TRUE(Until([&] {
+      page = dynamic_cast<CCorvantiViewFullpage*>(ActiveView());
+      return page != nullptr && page->Page().IsObjectPage();
+    }));
+  }
+
   static CItemGadget* Item(CCorvantiViewFullpage& page, size_t index) {
     return dynamic_cast<CItemGadget*>(page.Page().gadgets[0].at(index).get());
   }
@@ -166,18 +181,8 @@ TEST_F(FullPageMouseRoadTest, TheEditMenuBrowsesTheObjectsOfAnEditedPage) {
 // test gives it the text a feed would). The mouse resting on a code shows
 // its tip; the click enters the code.
 TEST_F(FullPageMouseRoadTest, AnItemObjectTipsTheCodeUnderTheMouseAndTheClickEntersIt) {
-  // A symbol entry on HSBC and one item without a field of its own.
-  const std::string bytes = testsupport::QuotePageBytes("00005", {""}, "Codes");
-  std::ofstream(home->Path() / "codes.fpg", std::ios::binary) << bytes;
-  ASSERT_NO_FATAL_FAILURE(StartServer());
-  ASSERT_NO_FATAL_FAILURE(Start(true));
-  ASSERT_TRUE(WaitOnline());
-  ASSERT_TRUE(Child()->OpenPageFile("codes.fpg", ""));
   CCorvantiViewFullpage* page = nullptr;
-  ASSERT_TRUE(Until([&] {
-    page = dynamic_cast<CCorvantiViewFullpage*>(ActiveView());
-    return page != nullptr && page->Page().IsObjectPage();
-  }));
+  ASSERT_NO_FATAL_FAILURE(OpenCodesPage(page));
   const auto& objects = page->Page().objects[page->GadgetSite().CurrentLayout()];
   ASSERT_EQ(objects.size(), 2u);
   auto* entry = dynamic_cast<CGadgetSymbolObj*>(objects[0].get());
@@ -213,6 +218,50 @@ TEST_F(FullPageMouseRoadTest, AnItemObjectTipsTheCodeUnderTheMouseAndTheClickEnt
   EXPECT_FALSE(page->GadgetSite().HasGadgetTip());
   EXPECT_FALSE(tip.IsShown());
   EXPECT_EQ(page->cursor().shape(), Qt::ArrowCursor);
+}
+
+// The tip stands where the mouse is in the main window, wherever the window
+// stands on the screen: the tip is a child of the window and takes the
+// window's own coordinates.
+TEST_F(FullPageMouseRoadTest, AnItemObjectTipStandsByTheMouseWhereverTheMainWindowIs) {
+  CCorvantiViewFullpage* page = nullptr;
+  ASSERT_NO_FATAL_FAILURE(OpenCodesPage(page));
+  const auto& objects = page->Page().objects[page->GadgetSite().CurrentLayout()];
+  ASSERT_EQ(objects.size(), 2u);
+  auto* codes = dynamic_cast<CGadgetItemObj*>(objects[1].get());
+  ASSERT_NE(codes, nullptr);
+  codes->SetItemType(CGadgetItemObj::kTypeSymbol);
+  ASSERT_TRUE(Until([&] { return page->GetSymbol().find("00005") != std::string::npos; }, 10000)) << page->GetSymbol();
+  codes->SetText("00700 00005");
+  page->repaint();
+  ASSERT_NE(Frame().ToolTip(), nullptr);
+  const framebars::CToolTipState& tip = Frame().ToolTip()->State();
+
+  const CGadgetPoint over = page->PageToDevicePoint({8 + 22, 50});
+  // The same hover with the window at two places on the screen (the mouse
+  // a pixel along the second time, so the tip moves).
+  std::vector<QPoint> fromMouse;
+  Frame().showNormal();
+  const QPoint start = Frame().mapToGlobal(QPoint(0, 0));
+  for (const QPoint& moved : {QPoint(0, 0), QPoint(240, 160)}) {
+    Frame().move(Frame().pos() + moved);
+    ASSERT_TRUE(Until([&] { return Frame().mapToGlobal(QPoint(0, 0)) == start + moved; }))
+        << Frame().mapToGlobal(QPoint(0, 0)).x() << "," << Frame().mapToGlobal(QPoint(0, 0)).y();
+    const QPoint at(over.x + static_cast<int>(fromMouse.size()), over.y);
+    Mouse(*page, QEvent::MouseMove, Qt::NoButton, at);
+    ASSERT_TRUE(tip.IsShown());
+    const QPoint anchor(tip.GetAnchor().x, tip.GetAnchor().y);
+    const QPoint mouse = page->mapTo(&Frame(), at);
+    fromMouse.push_back(anchor - mouse);
+    // The tip shows inside the window, near the hovered code.
+    Frame().ToolTip()->LayOutNow();
+    const QRect shown = Frame().ToolTip()->geometry();
+    EXPECT_TRUE(Frame().rect().contains(shown.topLeft())) << shown.x() << "," << shown.y();
+    EXPECT_LE((shown.topLeft() - mouse).manhattanLength(), 80) << shown.x() << "," << shown.y();
+  }
+  EXPECT_EQ(fromMouse[1], fromMouse[0]) << "moved by the window's place on the screen: " << fromMouse[1].x() << ","
+                                        << fromMouse[1].y() << " from the mouse, not " << fromMouse[0].x() << ","
+                                        << fromMouse[0].y();
 }
 
 }  // namespace CV_TEST_NS

@@ -91,45 +91,6 @@ CCorvantiFrame* FrameOfView(const QWidget* view) {
 
 bool IsOnline(CMainFrame* frame) { return frame && frame->Logic().IsOnline(); }
 
-// The main frame's status bar, marquee, sounds and tooltip, as the views
-// reach them.
-class CMainFrameViewServices : public CViewFrameServices {
- public:
-  explicit CMainFrameViewServices(const CProgramFrameRef& frame) : m_frame(frame) {}
-  void SetStatusText(const QString& text) override {
-    if (CMainFrame* frame = m_frame.Get()) frame->SetStatusText(UiBytes(text));
-  }
-  void SetStatusTextById(int stringId) override {
-    if (CMainFrame* frame = m_frame.Get()) frame->SetStatusText(LoadResString(stringId));
-  }
-  void AddMarqueeNews(int kind, const std::string& text, int /*extra*/) override {
-    if (CMainFrame* frame = m_frame.Get()) frame->AddMarqueeNotice(kind, text);
-  }
-  void PlayAlertSound(int /*sound*/) override {
-    if (CMainFrame* frame = m_frame.Get()) frame->PlayAlertSound();
-  }
-  void ShowToolTip(const QPoint& globalPos, const QString& text, bool fullPage) override {
-    if (CMainFrame* frame = m_frame.Get()) frame->ShowToolTip(globalPos, UiBytes(text), fullPage);
-  }
-  void HideToolTip() override {
-    if (CMainFrame* frame = m_frame.Get()) frame->HideToolTip();
-  }
-  // The views' typed characters open the symbol search, and a click into a
-  // view hides the popups.
-  void ShowSymbolEntry(int mode, const QString& text) override {
-    if (CMainFrame* frame = m_frame.Get()) frame->ShowSymbolSearch(mode, text);
-  }
-  void HideSymbolEntry() override {
-    if (CMainFrame* frame = m_frame.Get()) frame->HideSymbolSearch();
-  }
-  void HidePopups(bool alsoLists) override {
-    if (CMainFrame* frame = m_frame.Get()) frame->HidePopups(alsoLists);
-  }
-
- private:
-  const CProgramFrameRef& m_frame;
-};
-
 // A page command a view does not handle itself: the main frame's own
 // commands first, then the active child frame's page commands.
 void RunFrameCommand(CMainFrame* frame, int command) {
@@ -288,7 +249,7 @@ class CProgramAppHost : public ICorvantiAppHost {
 // there before, so the program leaves them as it found them.
 class CProgramParts {
  public:
-  CProgramParts() : m_viewHost(&GetViewHost()), m_services(GetViewFrameServices()) {}
+  CProgramParts() : m_viewHost(&GetViewHost()) {}
   ~CProgramParts() {
     m_intradayClass.reset();
     m_optionClass.reset();
@@ -303,7 +264,6 @@ class CProgramParts {
     m_monitorClass.reset();
     m_viewerClass.reset();
     m_chartClass.reset();
-    SetViewFrameServices(m_services);
     SetViewHost(m_viewHost);
   }
   CProgramParts(const CProgramParts&) = delete;
@@ -355,7 +315,6 @@ class CProgramParts {
     // The chart's property sheets.
     m_spread = MakeChartSheetSpreadHost();
     m_propertyCommand = std::make_unique<CChartPropertyCommand>(*m_spread, m_studyCommands.get());
-    SetViewFrameServices(&m_viewServices);
     SetViewHost(&m_programViewHost);
     m_pageViews = std::make_unique<CProgramPageViews>(*m_spread, m_frame);
     m_programMonitorHost = MakeProgramMonitorHost(m_frame);
@@ -366,7 +325,6 @@ class CProgramParts {
   CProgramFrameRef m_frame;
   IViewHost* m_viewHost;
   CProgramViewHost m_programViewHost{m_frame};
-  CViewFrameServices* m_services;
   // What the monitor and futures pages ask of the program.
   std::unique_ptr<CCorvantiViewMonitor::IHost> m_programMonitorHost;
   // What the chart sheets' spread mode asks of the spread formulas.
@@ -378,7 +336,6 @@ class CProgramParts {
   std::unique_ptr<IChartPrintUi> m_chartPrintUi = MakeProgramChartPrintUi();
   // What the child frames' pages ask of pages of other kinds.
   std::unique_ptr<CProgramPageViews> m_pageViews;
-  CMainFrameViewServices m_viewServices{m_frame};
   std::unique_ptr<CScopedViewClass> m_chartClass;
   std::unique_ptr<CScopedViewClass> m_viewerClass;
   std::unique_ptr<CScopedViewClass> m_monitorClass;

@@ -148,7 +148,7 @@ void CNullMainFrameServices::Beep(int, int) { QApplication::beep(); }
 // ---- what the views ask ----
 
 void CMainFrame::ViewServices::SetStatusText(const QString& text) { m_frame.SetStatusText(UiBytes(text)); }
-void CMainFrame::ViewServices::SetStatusTextById(int stringId) { m_frame.SetStatusText(UiBytes(ResText(stringId))); }
+void CMainFrame::ViewServices::SetStatusTextById(int stringId) { m_frame.SetStatusText(LoadResString(stringId)); }
 void CMainFrame::ViewServices::AddMarqueeNews(int kind, const std::string& text, int) {
   m_frame.AddMarqueeText(kind, text);
 }
