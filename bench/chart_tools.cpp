@@ -125,6 +125,8 @@ struct CToolChart {
     benchmark::DoNotOptimize(image.constBits());
   }
   // Selects the first tool, or none (a chart without tools selects none).
+  // It lies below the prices shown: its marks and most of its line are
+  // clipped away, so its drawing changes where nothing shows.
   void Select(bool on) {
     const CChartToolList& lines = chart->GetDrawingTools().trendLines[0];
     chart->SetSelectedObject(on && !lines.empty() ? lines.front().get() : nullptr);
@@ -184,6 +186,7 @@ void ToolsAdded(benchmark::State& state, EChange change) {
   CToolChart tooled(500, margin);
   bare.Redraw();
   tooled.Redraw();
+  tooled.putBack = 0;
   double without = 0;
   double with = 0;
   bool flip = false;
