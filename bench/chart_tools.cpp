@@ -14,6 +14,7 @@
 
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -119,10 +120,13 @@ struct CToolChart {
     CChartPainterDC dc(painter);
     chart->DrawChart(dc, {0, 0, image.width(), image.height()}, 1);
     dc.Flush();
+    putBack += dc.GetPutBackCount();
     painter.end();
     benchmark::DoNotOptimize(image.constBits());
   }
   // Selects the first tool, or none (a chart without tools selects none).
+  // It lies below the prices shown: its marks and most of its line are
+  // clipped away, so its drawing changes where nothing shows.
   void Select(bool on) {
     const CChartToolList& lines = chart->GetDrawingTools().trendLines[0];
     chart->SetSelectedObject(on && !lines.empty() ? lines.front().get() : nullptr);
@@ -137,19 +141,24 @@ struct CToolChart {
     bar.SetOpen(99.25);
     bar.SetClose(up ? 99.7 : 98.8);
   }
-  // A live update of the newest bar to a new high each time, above every
-  // other bar: the price scale moves and every tool with it.
+  // A live update of the newest bar to a new high each time, a little
+  // above every other bar: the price scale moves and every tool with it.
   void RaiseLiveBar(bool up) {
+    CPriceSeries* series = chart->GetSeries(0);
+    if (top == 0)
+      for (int i = 0; i + 1 < series->GetBarCount(); ++i) top = std::max(top, series->GetBarAt(i)->GetHigh());
     CPriceBar& bar = NewestBar();
-    bar.SetHigh(up ? 125 : 120);
-    bar.SetClose(up ? 124 : 119);
+    bar.SetHigh(top + (up ? 0.6 : 0.3));
+    bar.SetClose(top + (up ? 0.5 : 0.2));
   }
+  double top = 0;  // the highest high but the newest bar's
   CPriceBar& NewestBar() {
     CPriceSeries* series = chart->GetSeries(0);
     return *series->GetBarAt(series->GetBarCount() - 1);
   }
   std::unique_ptr<CCorvantiViewChart> chart;
   QImage image;
+  int putBack = 0;  // redraws that put the tools' pixels back
 };
 
 void Redraw(benchmark::State& state, int tools) {
@@ -177,6 +186,7 @@ void ToolsAdded(benchmark::State& state, EChange change) {
   CToolChart tooled(500, margin);
   bare.Redraw();
   tooled.Redraw();
+  tooled.putBack = 0;
   double without = 0;
   double with = 0;
   bool flip = false;
@@ -201,6 +211,8 @@ void ToolsAdded(benchmark::State& state, EChange change) {
   state.counters["with_ms"] = with / n;
   state.counters["tools_added_ms"] = (with - without) / n;
   state.counters["ratio"] = without > 0 ? with / without : 0;
+  // 0 where every redraw drew the tools afresh, 1 where each put them back.
+  state.counters["put_back"] = static_cast<double>(tooled.putBack) / n;
 }
 
 void BM_500ToolsAddedToARedrawOf20000Bars_DrawnAfreshAfterALiveBarThatMovesTheScale(benchmark::State& state) {

@@ -52,6 +52,53 @@ void DrawPairs(CChartDC& dc, const std::vector<CChartPoint>& pairs) {
   if (!pairs.empty()) dc.DrawSegments(pairs.data(), pairs.size());
 }
 
+// What a Gann line or grid is placed from: its figure follows from these
+// alone (a fan also reads the scale at its multiples).
+struct CGannPlacing {
+  int kind = 0;
+  int32_t box = 0;
+  CChartPoint a;
+  CChartPoint b;
+  CChartRect plot;
+  double price1 = 0;
+  double price2 = 0;
+  bool operator==(const CGannPlacing&) const = default;
+};
+
+// Figures placed lately, with their hit regions: a redraw that moves
+// nothing places every grid again, each of a thousand lines or more. Per
+// thread; dropped whole when they hold too many points.
+struct CGannPlaced {
+  CGannPlacing placing;
+  std::vector<CChartPoint> pairs;
+  CChartRegion region;
+};
+
+class CGannPlacedFigures {
+ public:
+  const CGannPlaced* Find(const CGannPlacing& placing) const {
+    for (const CGannPlaced& placed : m_figures)
+      if (placed.placing == placing) return &placed;
+    return nullptr;
+  }
+  const CGannPlaced& Add(CGannPlaced placed) {
+    const size_t points = placed.pairs.size() * 3;  // the pairs and the bands round them, roughly
+    if (m_figures.size() >= kMaxFigures || m_points + points > kMaxPoints) {
+      m_figures.clear();
+      m_points = 0;
+    }
+    m_points += points;
+    m_figures.push_back(std::move(placed));
+    return m_figures.back();
+  }
+
+ private:
+  static constexpr size_t kMaxFigures = 256;
+  static constexpr size_t kMaxPoints = size_t{1} << 19;
+  std::vector<CGannPlaced> m_figures;
+  size_t m_points = 0;
+};
+
 }  // namespace
 
 // ---- base ----
@@ -563,9 +610,22 @@ bool CGannLine::Draw(CChartDC& dc, bool selected) {
   dc.Save();
   dc.ClipRect(plot);
   charttools::SelectToolPen(dc, m_color, m_style, m_width);
-  const std::vector<CChartPoint> pairs = PlacedFigure(plot);
-  DrawPairs(dc, pairs);
-  for (size_t i = 0; i + 1 < pairs.size(); i += 2) AddBand(m_region, pairs[i], pairs[i + 1]);
+  if (m_kind == 2) {
+    const std::vector<CChartPoint> pairs = PlacedFigure(plot);
+    DrawPairs(dc, pairs);
+    for (size_t i = 0; i + 1 < pairs.size(); i += 2) AddBand(m_region, pairs[i], pairs[i + 1]);
+  } else {
+    thread_local CGannPlacedFigures figures;
+    const CGannPlacing placing{m_kind, m_box, {m_x1, m_y1}, {m_x2, m_y2}, plot, m_price1, m_price2};
+    const CGannPlaced* placed = figures.Find(placing);
+    if (!placed) {
+      CGannPlaced fresh{placing, PlacedFigure(plot), {}};
+      for (size_t i = 0; i + 1 < fresh.pairs.size(); i += 2) AddBand(fresh.region, fresh.pairs[i], fresh.pairs[i + 1]);
+      placed = &figures.Add(std::move(fresh));
+    }
+    DrawPairs(dc, placed->pairs);
+    m_region = placed->region;
+  }
   dc.Restore();
   if (selected) DrawHandles(dc, 1);
   return true;

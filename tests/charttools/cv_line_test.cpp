@@ -233,6 +233,66 @@ TEST_F(CVFixture, AGannGridStaysInsideItsPanesPlot) {
   EXPECT_EQ(dc.unbalancedRestores, 0);
 }
 
+// Gann lines and grids placed again where nothing moved take the figure
+// placed before; whatever moves (an anchor, the box, the direction, the
+// scale), each draws and hits the figure it is placed at now, also two
+// tools placed alike.
+TEST_F(CVFixture, GannToolsDrawAndHitTheFigureTheyArePlacedAtNow) {
+  struct Placing {
+    const char* what;
+    int32_t bar1, bar2;
+    double price1, price2;
+    int32_t box;
+  };
+  const Placing placings[] = {
+      {"placed", 10, 14, 110, 114, 4},
+      {"drawn again", 10, 14, 110, 114, 4},
+      {"moved", 12, 16, 112, 116, 4},
+      {"another box", 12, 16, 112, 116, 3},
+      {"falling", 12, 16, 116, 112, 3},
+      {"back where it was", 10, 14, 110, 114, 4},
+      {"a box to the left", 20, 16, 110, 114, -4},
+      {"the box turned", 20, 16, 110, 114, 4},
+  };
+  auto* range = dynamic_cast<elemtest::RangeChart*>(view.GetPaneChart(0));
+  ASSERT_NE(range, nullptr);
+  for (const int kind : {1, 2, 3}) {
+    Tools().clear();
+    for (int copy = 0; copy < 2; ++copy) {
+      auto tool = std::make_unique<CGannLine>(&view, kind);
+      tool->Init(0, 10);
+      Tools().push_back(std::move(tool));
+    }
+    for (const bool rescaled : {false, true}) {
+      range->hi[0] = rescaled ? 140 : 150;
+      for (const Placing& at : placings) {
+        for (const auto& tool : Tools()) {
+          auto& gann = dynamic_cast<CGannLine&>(*tool);
+          gann.SetAnchors(at.bar1, at.bar2, at.price1, at.price2);
+          gann.SetBox(at.box);
+        }
+        Draw();
+        const CChartRect plot = view.GetPanePlotRect(0);
+        for (const auto& tool : Tools()) {
+          auto& gann = dynamic_cast<CGannLine&>(*tool);
+          const std::vector<CChartPoint> figure = gann.PlacedFigure(plot);
+          ASSERT_FALSE(figure.empty()) << kind << " " << at.what;
+          int drawn = 0;
+          for (const auto& call : dc.calls)
+            drawn += call.kind == charttest::ERecordedKind::kSegments && call.points == figure;
+          EXPECT_EQ(drawn, 2) << "kind " << kind << ", " << at.what << (rescaled ? ", rescaled" : "");
+          for (size_t i = 0; i + 1 < figure.size(); i += 2) {
+            // A line cut to a corner of the plot has no band to hit.
+            if (std::abs(figure[i].x - figure[i + 1].x) + std::abs(figure[i].y - figure[i + 1].y) < 4) continue;
+            const CChartPoint mid{(figure[i].x + figure[i + 1].x) / 2, (figure[i].y + figure[i + 1].y) / 2};
+            EXPECT_TRUE(gann.HitTestRegion(mid)) << "kind " << kind << ", " << at.what << ", line " << i / 2;
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST_F(CVFixture, AGannToolHidesWhenAReloadLosesItsTimeAndComesBack) {
   Make(2, {X(10), Y(110)}, {X(10), Y(110)}, kToolFamilyCVLines);
   ASSERT_EQ(Tools().size(), 1u);

@@ -11,6 +11,7 @@
 #include <QtGui/QRegion>
 
 #include "chart/chart_draw_list.h"
+#include "platform/strings.h"
 #include "platform/ui/ui_text.h"
 #include "shell/ui/app.h"
 
@@ -190,6 +191,44 @@ void CChartPainterDC::ApplyBrush() {
   m_painter.setBrush(m_state.nullBrush ? QBrush(Qt::NoBrush) : QBrush(ToQColor(m_state.brush)));
 }
 
+namespace {
+
+// The widths of texts measured on screen pictures, kept from one paint to
+// the next: a redraw measures the same labels as the one before. How a
+// font measures bytes depends on the device's resolution and on the
+// interface language that turns the bytes into characters. Per thread, so
+// no surface waits for another; plain numbers, so nothing of the window
+// system outlives it.
+struct CKeptWidths {
+  CChartFont font;
+  std::string face;  // the key's own copy of its face name
+  int dpiX = 0;
+  int dpiY = 0;
+  int language = 0;
+  std::unordered_map<std::string, int> widths;
+};
+
+std::unordered_map<std::string, int>* KeptWidthsFor(const CChartFont& want, int dpiX, int dpiY) {
+  constexpr size_t kMaxFonts = 64;
+  thread_local std::vector<std::unique_ptr<CKeptWidths>> kept;
+  const int language = GetUiLanguage();
+  for (const std::unique_ptr<CKeptWidths>& entry : kept)
+    if (entry->font == want && entry->dpiX == dpiX && entry->dpiY == dpiY && entry->language == language)
+      return &entry->widths;
+  if (kept.size() >= kMaxFonts) return nullptr;
+  auto entry = std::make_unique<CKeptWidths>();
+  entry->font = want;
+  entry->face = want.face ? want.face : "";
+  entry->font.face = want.face ? entry->face.c_str() : nullptr;
+  entry->dpiX = dpiX;
+  entry->dpiY = dpiY;
+  entry->language = language;
+  kept.push_back(std::move(entry));
+  return &kept.back()->widths;
+}
+
+}  // namespace
+
 CChartPainterDC::FontEntry& CChartPainterDC::FontFor(const CChartFont& want) {
   for (const std::unique_ptr<FontEntry>& entry : m_fonts)
     if (entry->font == want) return *entry;
@@ -199,9 +238,14 @@ CChartPainterDC::FontEntry& CChartPainterDC::FontFor(const CChartFont& want) {
   qfont.setItalic(want.italic);
   qfont.setStyleHint(QFont::SansSerif);
   auto entry = std::unique_ptr<FontEntry>(
-      new FontEntry{want, want.face ? want.face : "", qfont, QFontMetrics(qfont, m_painter.device()), {}, {}});
+      new FontEntry{want, want.face ? want.face : "", qfont, QFontMetrics(qfont, m_painter.device()), {}, {}, {}});
   // The key must not point at the caller's string.
   entry->font.face = entry->face.c_str();
+  const QPaintDevice* device = m_painter.device();
+  entry->widths = nullptr;
+  if (!m_printing && device && device->devType() == QInternal::Image)
+    entry->widths = KeptWidthsFor(want, device->logicalDpiX(), device->logicalDpiY());
+  if (!entry->widths) entry->widths = &entry->ownWidths;
   m_fonts.push_back(std::move(entry));
   return *m_fonts.back();
 }
@@ -218,12 +262,13 @@ int CChartPainterDC::TextWidth(std::string_view text, const QString& converted) 
 }
 
 int CChartPainterDC::TextWidthIn(FontEntry& font, std::string_view text, const QString& converted) {
-  std::unordered_map<std::string, int>& widths = font.widths;
+  std::unordered_map<std::string, int>& widths = *font.widths;
   // A bound on what is kept: labels repeat, free texts need not.
   constexpr size_t kMaxWidths = 4096;
   if (auto it = widths.find(std::string(text)); it != widths.end()) return it->second;
   const int width = font.metrics.horizontalAdvance(converted.isNull() ? UiText(text) : converted);
-  if (widths.size() < kMaxWidths) widths.emplace(std::string(text), width);
+  if (widths.size() >= kMaxWidths) widths.clear();
+  widths.emplace(std::string(text), width);
   return width;
 }
 
@@ -601,7 +646,8 @@ void CopyRect(QImage& image, const CChartRect& reach, const CChartRect& r, std::
 
 // Finds again the runs of rows top..bottom (from the reach's top, bottom
 // outside) in columns first..end (from its left, end outside) where the
-// list changed the pixels under it; the runs of other columns stay.
+// list changed the pixels under it; the runs of other columns stay. Runs
+// not found yet are found everywhere.
 void FindRuns(CPainterKeptPixels& kept, int32_t top, int32_t bottom, int32_t first, int32_t end) {
   const int32_t width = kept.reach.Width();
   const int32_t height = kept.reach.Height();
@@ -646,8 +692,14 @@ void FindRuns(CPainterKeptPixels& kept, int32_t top, int32_t bottom, int32_t fir
   // The band's runs take the place of its old ones.
   const uint32_t oldFirst = kept.rowRuns[static_cast<size_t>(top)];
   const uint32_t oldEnd = kept.rowRuns[static_cast<size_t>(bottom)];
-  const auto at = kept.runs.erase(kept.runs.begin() + oldFirst, kept.runs.begin() + oldEnd);
-  kept.runs.insert(at, band.begin(), band.end());
+  if (band.size() == oldEnd - oldFirst) {
+    // As many as before (a live bar changes a column or two): in place,
+    // without moving the runs of the rows below.
+    std::copy(band.begin(), band.end(), kept.runs.begin() + oldFirst);
+  } else {
+    const auto at = kept.runs.erase(kept.runs.begin() + oldFirst, kept.runs.begin() + oldEnd);
+    kept.runs.insert(at, band.begin(), band.end());
+  }
   for (int32_t y = top; y < bottom; ++y)
     kept.rowRuns[static_cast<size_t>(y) + 1] =
         kept.rowRuns[static_cast<size_t>(y)] + counts[static_cast<size_t>(y - top)];
@@ -779,7 +831,8 @@ void CChartPainterDC::PlayList(const CChartDrawList& list, std::unique_ptr<CChar
     list.PlayOn(*this);
     Flush();
     CopyRect(*image, reach, reach, fresh->after, true);
-    FindRuns(*fresh, 0, reach.Height(), 0, reach.Width());
+    // The runs wait for the first redraw that puts the pixels back: while
+    // the scale moves at every redraw none does.
     kept = std::move(store);
     return;
   }
@@ -803,6 +856,7 @@ void CChartPainterDC::PlayList(const CChartDrawList& list, std::unique_ptr<CChar
   }
   // Everywhere else the list draws what it drew: its pixels go back.
   ++m_putBackCount;
+  if (old->rowRuns.size() != static_cast<size_t>(reach.Height()) + 1) FindRuns(*old, 0, 0, 0, 0);
   PutBackRuns(*image, *old, changed);
   if (!changed.IsEmpty()) {
     CopyRect(*image, reach, changed, old->before, true);

@@ -176,13 +176,15 @@ class CChartPainterDC : public CChartDC {
   std::vector<QPoint> m_points;
   // The fonts this surface has used, each with its metrics and the widths
   // of the texts measured in it: a chart of many tools switches between a
-  // few fonts and measures the same labels at every tool.
+  // few fonts and measures the same labels at every tool. On the screen
+  // the widths are kept from paint to paint, on a printer by the surface.
   struct FontEntry {
     CChartFont font;
     std::string face;  // the font's own copy of its face name
     QFont qfont;
     QFontMetrics metrics;
-    std::unordered_map<std::string, int> widths;
+    std::unordered_map<std::string, int> ownWidths;
+    std::unordered_map<std::string, int>* widths = nullptr;  // ownWidths or the kept ones
     // Texts laid out once and drawn from their glyphs at every redraw.
     std::unordered_map<std::string, QStaticText> texts;
   };

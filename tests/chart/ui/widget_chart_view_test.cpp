@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QCoreApplication>
+#include <QtGui/QFont>
+#include <QtGui/QFontMetrics>
 #include <QtGui/QImage>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPaintDevice>
@@ -22,6 +24,8 @@
 #include "chart/ui/chart_view_wnd.h"
 #include "chart/ui/chart_wnd_test_util.h"
 #include "history/series/price_series.h"
+#include "platform/strings.h"
+#include "platform/ui/ui_text.h"
 #include "shell/doc/app_workspace_data.h"
 #include "shell/ui/alerts/alert_center_wnd.h"
 #include "shell/ui/doc/corvanti_doc.h"
@@ -372,6 +376,39 @@ TEST(ChartPainterDC, TextAlignmentAndExtent) {
   EXPECT_LE(maxX, 100);
   EXPECT_GE(maxX, 100 - 4);
   EXPECT_NEAR(minX, 100 - size.cx, 4);
+}
+
+// Widths measured on screen pictures are kept from one paint to the next;
+// each is the width the font gives the text on that picture, whatever was
+// measured before in another interface language or at another resolution.
+TEST(ChartPainterDC, TextWidthsKeptFromPaintToPaintFollowTheLanguageAndTheResolution) {
+  const int language = GetUiLanguage();
+  const CChartFont font{15, 0, false, "Arial"};
+  QFont qfont(QString::fromUtf8(font.face));
+  qfont.setPixelSize(font.height);
+  qfont.setWeight(QFont::Normal);
+  qfont.setStyleHint(QFont::SansSerif);
+  const std::string text = "\xA4\xA4\xA4\xE5 12.5%";  // two Chinese characters in Big5
+  std::vector<int> english;
+  for (const int lang : {1, 2, 1, 2}) {
+    for (const int dotsPerMeter : {3780, 3 * 3780, 3780}) {
+      SetUiLanguage(lang);
+      QImage image(100, 40, QImage::Format_RGB32);
+      image.setDotsPerMeterX(dotsPerMeter);
+      image.setDotsPerMeterY(dotsPerMeter);
+      QPainter painter(&image);
+      CChartPainterDC dc(painter);
+      dc.SetFont(font);
+      const int want = QFontMetrics(qfont, &image).horizontalAdvance(UiText(text, lang));
+      EXPECT_EQ(dc.GetTextExtent(text).cx, want) << "language " << lang << ", " << dotsPerMeter << " dots a metre";
+      EXPECT_EQ(dc.GetTextExtentIn(font, text, false).cx, want) << "language " << lang;
+      if (lang == 1)
+        english.push_back(want);
+      else
+        EXPECT_NE(want, english.back()) << "the languages were meant to measure the bytes apart";
+    }
+  }
+  SetUiLanguage(language);
 }
 
 // The surface keeps its clips to itself while it draws (the painter takes
