@@ -445,6 +445,9 @@ void CTechProgram::Run(CTechFormula& owner, const std::vector<CTechBar*>& bars, 
     if (st.kind == kTechStmtText) out.m_strText = st.text;
   }
   for (size_t k = 0; k < n; ++k) {
+    // The steps take bars linked oldest first with their indexes; others
+    // are the interpreter's (checked as each bar is read).
+    if (bars[k]->index != static_cast<int32_t>(k) || bars[k]->prev != (k ? bars[k - 1] : nullptr)) throw CFallback();
     if (k + 1 == n) m_noValueBefore = m_noValue;
     RunBar(static_cast<int32_t>(k), result, true, true);
   }

@@ -144,7 +144,7 @@ class CTechProgram {
     uint8_t op = 0;         // what the step does (tech_steps.cpp)
     uint8_t argc = 0;       // a call's arguments
     uint8_t stackArgs = 0;  // those on the stack, the others being read in place
-    uint8_t form[3] = {};   // per argument: on the stack, a number or a price field
+    uint8_t form[3] = {};   // per argument: on the stack, a number, a price field or a name
     int32_t code = 0;       // the function id of a call
     int32_t index = -1;     // the name, the call's key, the memo or the statement
     // The first argument's stretch (a window, REF, CROSS); for a kept node
@@ -157,6 +157,7 @@ class CTechProgram {
     // A price field; for a window, its argument's when that is one.
     double CTechBar::*field = nullptr;
     double CTechBar::*argField[3] = {};  // the price fields read in place
+    int32_t argVar[3] = {};              // the names read in place
     uint64_t reads = 0;                  // the names read in the stretch (kept) or the argument (a window)
   };
   void LayOutSteps();
@@ -169,6 +170,8 @@ class CTechProgram {
   // Runs steps [from, to) at bar j on the stack from `sp`; gives the value
   // they leave.
   double Exec(int32_t from, int32_t to, int32_t j, int32_t& flag, double* sp);
+  // A stretch run again at bar j: a kept value or a name read straight.
+  double Again(int32_t from, int32_t to, int32_t j, int32_t& flag, double* sp);
   double Window(const CStep& s, double x, double n, int32_t j, int32_t& flag, double* sp);
   bool RunningSum(const CStep& s, int32_t j, double x, double& out, double* sp);
   double ReadVariable(int32_t var, int32_t j, int32_t& flag) const;
