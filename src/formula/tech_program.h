@@ -1,10 +1,11 @@
 // A formula's statements read once into expression trees, for the runner's
-// full and last-bar computations. Each tree is evaluated bar by bar in the
-// order the interpreter reads the text, with the same no-value flag, call
-// values and variable series, so every record equals the interpreter's; what
-// it saves is the re-reading: the text is read once, and a value that a
-// window function, REF or CROSS takes at an earlier bar is kept per bar and
-// flag instead of being computed again for every bar of every window.
+// full and last-bar computations. Run bar by bar, each tree is laid out as a
+// list of steps evaluated in the order the interpreter reads the text, with
+// the same no-value flag, call values and variable series, so every record
+// equals the interpreter's; what it saves is the re-reading: the text is
+// read once, and a value that a window function, REF or CROSS takes at an
+// earlier bar is kept per bar and flag instead of being computed again for
+// every bar of every window.
 //
 // Only formulas made of the parts below compile: numbers, price fields,
 // parameters (given, or declared with INPUT and numbers), names the formula

@@ -33,12 +33,7 @@ enum EStep : uint8_t {
   kStepPrice,
   kStepVariable,
   kStepNegate,
-#define CV_TECH_STEP_NAMES(name, token)                                                                  \
-  kStep##name, kStep##name##Number, kStep##name##NumberLeft, kStep##name##Price, kStep##name##PriceLeft, \
-      kStep##name##Variable,
-  CV_TECH_BINARY_STEPS(CV_TECH_STEP_NAMES)
-#undef CV_TECH_STEP_NAMES
-      kStepKept,  // the start of a kept node's stretch
+  kStepKept,  // the start of a kept node's stretch
   kStepSma,
   kStepEma,
   kStepMax,
@@ -53,6 +48,11 @@ enum EStep : uint8_t {
   kStepShape,
   kStepText,
   kStepEnd,  // a statement's value kept
+#define CV_TECH_STEP_NAMES(name, token)                                                                  \
+  kStep##name, kStep##name##Number, kStep##name##NumberLeft, kStep##name##Price, kStep##name##PriceLeft, \
+      kStep##name##Variable,
+  CV_TECH_BINARY_STEPS(CV_TECH_STEP_NAMES)
+#undef CV_TECH_STEP_NAMES
 };
 
 // How an operand is read.
