@@ -1,7 +1,7 @@
 // The run bar by bar: every statement's tree laid out once as a list of
 // steps over a stack of values, run at every bar by one loop. The steps do
-// what the tree walk did node by node, in its order, so the records, call
-// values and variable series are the interpreter's to the bit.
+// what a walk of the tree would, node by node in its order, so the records,
+// call values and variable series are the interpreter's to the bit.
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
