@@ -328,6 +328,9 @@ class CTechProgram {
   // Each name's value as its statement last put it, and that bar (kNoBar:
   // none), so that a name read at the bar it was defined at skips its series.
   std::vector<double> m_varNow;
+  // Where a full run keeps each name's values: its series', or a line's
+  // output's (copied into the series at the end).
+  std::vector<double*> m_varRunValues;
   std::vector<int32_t> m_varNowBar;
   // Likewise each average's newest value kept, which its next bar reads.
   std::vector<double> m_keyNow;

@@ -275,7 +275,7 @@ void CTechProgram::ForgetNow() {
 inline void CTechProgram::PutVariable(int32_t var, int32_t j, double v) {
   const auto at = static_cast<size_t>(var);
   if (m_nRunBar != kNoBar)
-    m_varSeries[at]->values[static_cast<size_t>(j)] = v;
+    m_varRunValues[at][j] = v;
   else
     PutAt(*m_varSeries[at], j, v, true);
   m_varNow[at] = v;
@@ -293,7 +293,7 @@ inline void CTechProgram::PutVariable(int32_t var, int32_t j, double v) {
     const CTechFormula::CSeries& s = *m_varSeries[at];
     // Every bar before a full run's holds every name.
     if (m_nRunBar == kNoBar ? !CTechFormula::Get(s, j, v) : j >= m_nRunBar) throw CFallback();
-    if (m_nRunBar != kNoBar) v = s.values[static_cast<size_t>(j)];
+    if (m_nRunBar != kNoBar) v = m_varRunValues[at][j];
   }
   if (IsTechNoValue(v)) {
     flag = 1;
