@@ -8,7 +8,8 @@
 // against the stochastics that resemble its parts: no native study
 // computes it). The per-bar road (the compiled trees run bar by bar, as
 // before the column run took these formulas, and the live steps still run)
-// is timed beside the native MACD as `PerBarRoad` (goal: at most 20).
+// is timed beside the native MACD as `PerBarRoad` (goal: at most 20), with
+// `same` as above for its DIF line.
 #include <chrono>
 #include <cmath>
 #include <functional>
@@ -183,6 +184,7 @@ void PerBarRoad(benchmark::State& state) {
       },
       native);
   if (!ok) state.SkipWithError("the formula failed");
+  state.counters["same"] = Agree(result, p.line, *native.front(), static_cast<size_t>(state.range(0)));
 }
 
 void Register() {

@@ -252,9 +252,6 @@ void CTechFormula::TakeBackOutputs(CTechResult* result, size_t outputs, const st
 
 bool CTechFormula::RunCompiled(const std::vector<CTechBar*>& bars, std::string_view formula,
                                const TechParameters* params, CTechResult* result) {
-  // The trees take bars linked oldest first with their indexes.
-  for (size_t k = 0; k < bars.size(); ++k)
-    if (bars[k]->index != static_cast<int32_t>(k) || bars[k]->prev != (k ? bars[k - 1] : nullptr)) return false;
   std::unique_ptr<CTechProgram> program = CTechProgram::Compile(m_statements, params, Library());
   if (!program) return false;
   // Outputs and records as they stood, to take back what a run that meets a

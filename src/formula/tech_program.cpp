@@ -429,6 +429,8 @@ void CTechProgram::Run(CTechFormula& owner, const std::vector<CTechBar*>& bars, 
     m.state.assign(n, 0);
   }
   for (CRunning& r : m_running) r = CRunning();
+  m_varRunValues.clear();
+  for (CTechFormula::CSeries* v : m_varSeries) m_varRunValues.push_back(v->values.data());
   // Every output gets its records at once, in the order of the statements
   // (as the first bar would make them); a run given back truncates them.
   for (CStatement& st : m_statements) {
@@ -439,12 +441,19 @@ void CTechProgram::Run(CTechFormula& owner, const std::vector<CTechBar*>& bars, 
     st.first = out.Size();
     out.m_values.resize(st.first + n);
     out.m_noValue.resize(st.first + n);
-    if (st.kind == kTechStmtLine) continue;
+    if (st.kind == kTechStmtLine) {
+      // A line's values are its name's: kept in the output alone until the end.
+      m_varRunValues[static_cast<size_t>(st.var)] = out.m_values.data() + st.first;
+      continue;
+    }
     out.m_conditions.resize(st.first + n);
     if (st.kind == kTechStmtShape) out.m_shapes.resize(st.first + n);
     if (st.kind == kTechStmtText) out.m_strText = st.text;
   }
   for (size_t k = 0; k < n; ++k) {
+    // The steps take bars linked oldest first with their indexes; others
+    // are the interpreter's (checked as each bar is read).
+    if (bars[k]->index != static_cast<int32_t>(k) || bars[k]->prev != (k ? bars[k - 1] : nullptr)) throw CFallback();
     if (k + 1 == n) m_noValueBefore = m_noValue;
     RunBar(static_cast<int32_t>(k), result, true, true);
   }
@@ -452,7 +461,11 @@ void CTechProgram::Run(CTechFormula& owner, const std::vector<CTechBar*>& bars, 
   // Every bar put every name, and every average its value.
   for (size_t k = 0; k < m_keys.size(); ++k)
     if (m_keyRead[k]) m_keySeries[k]->present.assign(n, 1);
-  for (CTechFormula::CSeries* s : m_varSeries) s->present.assign(n, 1);
+  for (size_t v = 0; v < m_varSeries.size(); ++v) {
+    CTechFormula::CSeries& s = *m_varSeries[v];
+    s.present.assign(n, 1);
+    if (m_varRunValues[v] != s.values.data()) std::copy_n(m_varRunValues[v], n, s.values.begin());
+  }
 }
 
 void CTechProgram::AttachBars(const std::vector<CTechBar*>& bars) {

@@ -1,10 +1,11 @@
 // A formula's statements read once into expression trees, for the runner's
-// full and last-bar computations. Each tree is evaluated bar by bar in the
-// order the interpreter reads the text, with the same no-value flag, call
-// values and variable series, so every record equals the interpreter's; what
-// it saves is the re-reading: the text is read once, and a value that a
-// window function, REF or CROSS takes at an earlier bar is kept per bar and
-// flag instead of being computed again for every bar of every window.
+// full and last-bar computations. Run bar by bar, each tree is laid out as a
+// list of steps evaluated in the order the interpreter reads the text, with
+// the same no-value flag, call values and variable series, so every record
+// equals the interpreter's; what it saves is the re-reading: the text is
+// read once, and a value that a window function, REF or CROSS takes at an
+// earlier bar is kept per bar and flag instead of being computed again for
+// every bar of every window.
 //
 // Only formulas made of the parts below compile: numbers, price fields,
 // parameters (given, or declared with INPUT and numbers), names the formula
@@ -144,7 +145,7 @@ class CTechProgram {
     uint8_t op = 0;         // what the step does (tech_steps.cpp)
     uint8_t argc = 0;       // a call's arguments
     uint8_t stackArgs = 0;  // those on the stack, the others being read in place
-    uint8_t form[3] = {};   // per argument: on the stack, a number or a price field
+    uint8_t form[3] = {};   // per argument: on the stack, a number, a price field or a name
     int32_t code = 0;       // the function id of a call
     int32_t index = -1;     // the name, the call's key, the memo or the statement
     // The first argument's stretch (a window, REF, CROSS); for a kept node
@@ -157,6 +158,7 @@ class CTechProgram {
     // A price field; for a window, its argument's when that is one.
     double CTechBar::*field = nullptr;
     double CTechBar::*argField[3] = {};  // the price fields read in place
+    int32_t argVar[3] = {};              // the names read in place
     uint64_t reads = 0;                  // the names read in the stretch (kept) or the argument (a window)
   };
   void LayOutSteps();
@@ -169,6 +171,8 @@ class CTechProgram {
   // Runs steps [from, to) at bar j on the stack from `sp`; gives the value
   // they leave.
   double Exec(int32_t from, int32_t to, int32_t j, int32_t& flag, double* sp);
+  // A stretch run again at bar j: a kept value or a name read straight.
+  double Again(int32_t from, int32_t to, int32_t j, int32_t& flag, double* sp);
   double Window(const CStep& s, double x, double n, int32_t j, int32_t& flag, double* sp);
   bool RunningSum(const CStep& s, int32_t j, double x, double& out, double* sp);
   double ReadVariable(int32_t var, int32_t j, int32_t& flag) const;
@@ -324,6 +328,9 @@ class CTechProgram {
   // Each name's value as its statement last put it, and that bar (kNoBar:
   // none), so that a name read at the bar it was defined at skips its series.
   std::vector<double> m_varNow;
+  // Where a full run keeps each name's values: its series', or a line's
+  // output's (copied into the series at the end).
+  std::vector<double*> m_varRunValues;
   std::vector<int32_t> m_varNowBar;
   // Likewise each average's newest value kept, which its next bar reads.
   std::vector<double> m_keyNow;

@@ -1,7 +1,7 @@
 // The run bar by bar: every statement's tree laid out once as a list of
 // steps over a stack of values, run at every bar by one loop. The steps do
-// what the tree walk did node by node, in its order, so the records, call
-// values and variable series are the interpreter's to the bit.
+// what a walk of the tree would, node by node in its order, so the records,
+// call values and variable series are the interpreter's to the bit.
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -12,8 +12,9 @@
 
 namespace {
 
-// The operators, each in five forms: both operands on the stack, the right
-// or the left one a number, the right or the left one a price field.
+// The operators, each in six forms: both operands on the stack, the right
+// or the left one a number, the right or the left one a price field, the
+// right one a name.
 #define CV_TECH_BINARY_STEPS(X)     \
   X(Or, kTokOr)                     \
   X(And, kTokAnd)                   \
@@ -32,11 +33,7 @@ enum EStep : uint8_t {
   kStepPrice,
   kStepVariable,
   kStepNegate,
-#define CV_TECH_STEP_NAMES(name, token) \
-  kStep##name, kStep##name##Number, kStep##name##NumberLeft, kStep##name##Price, kStep##name##PriceLeft,
-  CV_TECH_BINARY_STEPS(CV_TECH_STEP_NAMES)
-#undef CV_TECH_STEP_NAMES
-      kStepKept,  // the start of a kept node's stretch
+  kStepKept,  // the start of a kept node's stretch
   kStepSma,
   kStepEma,
   kStepMax,
@@ -51,10 +48,15 @@ enum EStep : uint8_t {
   kStepShape,
   kStepText,
   kStepEnd,  // a statement's value kept
+#define CV_TECH_STEP_NAMES(name, token)                                                                  \
+  kStep##name, kStep##name##Number, kStep##name##NumberLeft, kStep##name##Price, kStep##name##PriceLeft, \
+      kStep##name##Variable,
+  CV_TECH_BINARY_STEPS(CV_TECH_STEP_NAMES)
+#undef CV_TECH_STEP_NAMES
 };
 
 // How an operand is read.
-enum EForm : uint8_t { kOnStack, kNumber, kPrice };
+enum EForm : uint8_t { kOnStack, kNumber, kPrice, kVariable };
 
 EStep BinaryStep(int32_t token, EForm left, EForm right) {
   int32_t base = kStepDiv;
@@ -65,7 +67,12 @@ EStep BinaryStep(int32_t token, EForm left, EForm right) {
 #undef CV_TECH_STEP_BASE
     default: break;
   }
-  const int32_t form = right == kNumber ? 1 : left == kNumber ? 2 : right == kPrice ? 3 : left == kPrice ? 4 : 0;
+  const int32_t form = right == kNumber     ? 1
+                       : left == kNumber    ? 2
+                       : right == kPrice    ? 3
+                       : left == kPrice     ? 4
+                       : right == kVariable ? 5
+                                            : 0;
   return static_cast<EStep>(base + form);
 }
 
@@ -175,6 +182,12 @@ int32_t CTechProgram::LayOut(int32_t n, int32_t& depth) {
   const bool again = call && (IsTechWindowFunction(node.code) || node.code == kFnRef || node.code == kFnCross);
   int32_t from[3] = {}, to[3] = {};
   int32_t onStack = 0;
+  // What is read in place without a step: a number, a price field, a name.
+  auto simple = [&](int32_t a) {
+    const CNode& x = m_nodes[static_cast<size_t>(node.arg[a])];
+    double v = 0.0;
+    return x.memo < 0 && (Constant(node.arg[a], v) || x.op == ENode::kPrice || x.op == ENode::kVariable);
+  };
   for (int32_t a = 0; a < node.argc; ++a) {
     const int32_t arg = node.arg[a];
     const CNode& x = m_nodes[static_cast<size_t>(arg)];
@@ -188,6 +201,16 @@ int32_t CTechProgram::LayOut(int32_t n, int32_t& depth) {
     if (inPlace && x.op == ENode::kPrice) {
       s.form[a] = kPrice;
       s.argField[a] = PriceField(x.code);
+      continue;
+    }
+    // A name may raise the flag or give the run back: read in place only
+    // where nothing after it is run first (an operator's right operand, a
+    // call's arguments from there on all read in place).
+    bool last = call || (node.op == ENode::kBinary && a == 1);
+    for (int32_t b = a + 1; b < node.argc; ++b) last = last && simple(b);
+    if (inPlace && last && x.op == ENode::kVariable && x.memo < 0) {
+      s.form[a] = kVariable;
+      s.argVar[a] = x.var;
       continue;
     }
     int32_t d = 1;
@@ -216,6 +239,7 @@ int32_t CTechProgram::LayOut(int32_t n, int32_t& depth) {
       const int32_t a = right != kOnStack ? 1 : 0;
       s.number = s.arg[a];
       s.field = s.argField[a];
+      if (right == kVariable) s.index = s.argVar[1];
       break;
     }
     case ENode::kCall: {
@@ -251,14 +275,14 @@ void CTechProgram::ForgetNow() {
 inline void CTechProgram::PutVariable(int32_t var, int32_t j, double v) {
   const auto at = static_cast<size_t>(var);
   if (m_nRunBar != kNoBar)
-    m_varSeries[at]->values[static_cast<size_t>(j)] = v;
+    m_varRunValues[at][j] = v;
   else
     PutAt(*m_varSeries[at], j, v, true);
   m_varNow[at] = v;
   m_varNowBar[at] = j;
 }
 
-inline double CTechProgram::ReadVariable(int32_t var, int32_t j, int32_t& flag) const {
+[[gnu::always_inline]] inline double CTechProgram::ReadVariable(int32_t var, int32_t j, int32_t& flag) const {
   const auto at = static_cast<size_t>(var);
   if (const int32_t f = m_noValue[at]; f != 0) {
     flag = f;
@@ -269,7 +293,7 @@ inline double CTechProgram::ReadVariable(int32_t var, int32_t j, int32_t& flag) 
     const CTechFormula::CSeries& s = *m_varSeries[at];
     // Every bar before a full run's holds every name.
     if (m_nRunBar == kNoBar ? !CTechFormula::Get(s, j, v) : j >= m_nRunBar) throw CFallback();
-    if (m_nRunBar != kNoBar) v = s.values[static_cast<size_t>(j)];
+    if (m_nRunBar != kNoBar) v = m_varRunValues[at][j];
   }
   if (IsTechNoValue(v)) {
     flag = 1;
@@ -325,6 +349,21 @@ void CTechProgram::RunBar(int32_t k, CTechResult* result, bool add, bool sized) 
   }
 }
 
+inline double CTechProgram::Again(int32_t from, int32_t to, int32_t j, int32_t& flag, double* sp) {
+  const CStep& s = m_steps[static_cast<size_t>(from)];
+  if (s.op == kStepKept && !(s.reads & m_flaggedNames)) {
+    const CMemo& memo = m_memos[static_cast<size_t>(s.index) * 2 + (flag ? 1 : 0)];
+    const auto at = static_cast<size_t>(j);
+    if (memo.state[at]) {
+      flag = memo.state[at] - 1;
+      return memo.value[at];
+    }
+  } else if (s.op == kStepVariable && to == from + 1) {
+    return ReadVariable(s.index, j, flag);
+  }
+  return Exec(from, to, j, flag, sp);
+}
+
 double CTechProgram::Exec(int32_t from, int32_t to, int32_t j, int32_t& flag, double* sp) {
   const CStep* const steps = m_steps.data();
   double* const base = sp;
@@ -337,15 +376,16 @@ double CTechProgram::Exec(int32_t from, int32_t to, int32_t j, int32_t& flag, do
       case kStepPrice: *sp++ = bar.*s.field; continue;
       case kStepVariable: *sp++ = ReadVariable(s.index, j, flag); continue;
       case kStepNegate: sp[-1] = -sp[-1]; continue;
-#define CV_TECH_STEP_CASES(name, token)                                                 \
-  case kStep##name:                                                                     \
-    --sp;                                                                               \
-    sp[-1] = TechBinary<token>(sp[-1], sp[0]);                                          \
-    continue;                                                                           \
-  case kStep##name##Number: sp[-1] = TechBinary<token>(sp[-1], s.number); continue;     \
-  case kStep##name##NumberLeft: sp[-1] = TechBinary<token>(s.number, sp[-1]); continue; \
-  case kStep##name##Price: sp[-1] = TechBinary<token>(sp[-1], bar.*s.field); continue;  \
-  case kStep##name##PriceLeft: sp[-1] = TechBinary<token>(bar.*s.field, sp[-1]); continue;
+#define CV_TECH_STEP_CASES(name, token)                                                    \
+  case kStep##name:                                                                        \
+    --sp;                                                                                  \
+    sp[-1] = TechBinary<token>(sp[-1], sp[0]);                                             \
+    continue;                                                                              \
+  case kStep##name##Number: sp[-1] = TechBinary<token>(sp[-1], s.number); continue;        \
+  case kStep##name##NumberLeft: sp[-1] = TechBinary<token>(s.number, sp[-1]); continue;    \
+  case kStep##name##Price: sp[-1] = TechBinary<token>(sp[-1], bar.*s.field); continue;     \
+  case kStep##name##PriceLeft: sp[-1] = TechBinary<token>(bar.*s.field, sp[-1]); continue; \
+  case kStep##name##Variable: sp[-1] = TechBinary<token>(sp[-1], ReadVariable(s.index, j, flag)); continue;
         CV_TECH_BINARY_STEPS(CV_TECH_STEP_CASES)
 #undef CV_TECH_STEP_CASES
       case kStepKept: {
@@ -377,8 +417,12 @@ double CTechProgram::Exec(int32_t from, int32_t to, int32_t j, int32_t& flag, do
     sp -= s.stackArgs;
     double a[3];
     const double* in = sp;
-    for (int32_t k = 0; k < s.argc; ++k)
-      a[k] = s.form[k] == kOnStack ? *in++ : s.form[k] == kNumber ? s.arg[k] : bar.*s.argField[k];
+    for (int32_t k = 0; k < s.argc; ++k) switch (s.form[k]) {
+        case kOnStack: a[k] = *in++; break;
+        case kNumber: a[k] = s.arg[k]; break;
+        case kPrice: a[k] = bar.*s.argField[k]; break;
+        default: a[k] = ReadVariable(s.argVar[k], j, flag); break;
+      }
     switch (static_cast<EStep>(s.op)) {
       case kStepSma:
       case kStepEma: {
@@ -432,21 +476,21 @@ double CTechProgram::Exec(int32_t from, int32_t to, int32_t j, int32_t& flag, do
       case kStepRef: {
         const double n = a[1];
         if (!(n > 0)) {
-          v = Exec(s.from, s.to, j, flag, sp);
+          v = Again(s.from, s.to, j, flag, sp);
         } else if (static_cast<double>(j) < n) {
           // One bar back per whole or part of N: short of bars.
           flag = 1;
           v = a[0];
         } else {
-          v = Exec(s.from, s.to, j - static_cast<int32_t>(std::ceil(n)), flag, sp);
+          v = Again(s.from, s.to, j - static_cast<int32_t>(std::ceil(n)), flag, sp);
         }
         break;
       }
       case kStepCross:
         if (j > 0) {
-          const double a1 = Exec(s.from, s.to, j - 1, flag, sp);
+          const double a1 = Again(s.from, s.to, j - 1, flag, sp);
           sp[0] = a1;
-          const double b1 = Exec(s.from2, s.to2, j - 1, flag, sp + 1);
+          const double b1 = Again(s.from2, s.to2, j - 1, flag, sp + 1);
           v = a1 < b1 && a[0] > a[1] ? 1.0 : 0.0;
         }
         break;
@@ -528,13 +572,13 @@ double CTechProgram::Window(const CStep& s, double x, double n, int32_t j, int32
           flag = 1;
           break;
         }
-        x = Exec(s.from, s.to, --at, flag, sp);
+        x = Again(s.from, s.to, --at, flag, sp);
       }
     } else {
       // From the first bar with a value: the walk back stops at the bar
       // whose value raises the flag, and clears it.
       if (at == 0) break;
-      x = Exec(s.from, s.to, --at, flag, sp);
+      x = Again(s.from, s.to, --at, flag, sp);
       if (flag) {
         flag = 0;
         break;
@@ -560,7 +604,7 @@ bool CTechProgram::RunningSum(const CStep& s, int32_t j, double x, double& out, 
   for (; r.filled < upto; ++r.filled) {
     const size_t k = r.filled;
     int32_t flag = 0;
-    const double v = Exec(s.from, s.to, static_cast<int32_t>(k), flag, sp);
+    const double v = Again(s.from, s.to, static_cast<int32_t>(k), flag, sp);
     r.value[k] = v;
     r.raised[k] = flag != 0;
     if (flag) {

@@ -131,6 +131,11 @@ const Case kCases[] = {
      "Y:SMA(CLOSE,5,1)+SMA(OPEN,2+3,3-2)+EMA(HIGH,N)+EMA(LOW,CLOSE-OPEN+3);Z:REF(CLOSE,3)+SQRT(4)+MAX(1,2);"
      "DRAWSHAPE(1,LOW,2);DRAWTEXT(CLOSE>OPEN,5,\"in place\");",
      true},
+    // Names read in place that raise the flag at the first bars, and a name
+    // read before a call that the flag it raises changes.
+    {"A:=REF(CLOSE,2);T:CLOSE-A+HIGH*A;S:MAX(A,CLOSE)+IF(A>CLOSE,A,OPEN)+SMA(A,3,1);"
+     "R:IF(CLOSE>0,A,EMA(CLOSE,3))+EMA(CLOSE,3);Q:SMA(OPEN,A,1)+MA(CLOSE,A);",
+     true},
     // Left to the run bar by bar: a product from the first bar, walks from
     // the first bar inside calls, over prices and names.
     {"X:MULAR(CLOSE/20,0);Y:MA(SUM(CLOSE,0),3);A:=HHV(HIGH,0);Z:REF(A,2)+MULAR(A/20,-1);W:SUM(LLV(LOW,0),4);", true,
@@ -194,7 +199,9 @@ TEST(TechCompiledTest, CompiledFormulasGiveTheInterpretersRecordsBitForBit) {
 }
 
 // A result that holds records keeps them: a run adds its own after them,
-// and a run given back to the interpreter takes back only what it added.
+// and a run given back to the interpreter (a name read before it is
+// defined, bars not linked as the steps read them) takes back only what it
+// added.
 TEST(TechCompiledTest, RunsAddToTheRecordsAResultHolds) {
   formulatest::Library lib;
   const RandomBars bars(40, 19, true);
@@ -213,6 +220,16 @@ TEST(TechCompiledTest, RunsAddToTheRecordsAResultHolds) {
     ASSERT_GE(results[0].FindOutput("X")->Size(), 11U) << text;
     ExpectSameRecords(results[1], results[0], text);
   }
+  // Bars whose links break after the tenth are the interpreter's: what the
+  // run made before it met the break is taken back.
+  std::vector<CTechBar*> broken(bars.bars.begin(), bars.bars.begin() + 10);
+  broken.insert(broken.end(), bars.bars.begin() + 20, bars.bars.end());
+  const char* text = "X:MA(CLOSE,3);Y:X*2;";
+  Computed ref(lib, false, broken, text, {});
+  Computed fast(lib, true, broken, text, {});
+  EXPECT_FALSE(fast.formula.RanCompiled());
+  EXPECT_EQ(fast.ok, ref.ok);
+  ExpectSameRecords(fast.result, ref.result, "broken links");
 }
 
 TEST(TechCompiledTest, SampleTechniquesCompileAndMatchTheInterpreter) {
