@@ -60,6 +60,7 @@ class CChartFormulaLibrary;
 class CChartToolClipboard;
 struct CChartComment;
 class CChartCommentEditor;
+class CChartComments;
 struct CChartCursorOverlay;
 class IChartDrawHost;
 class IChartSpreadView;
@@ -1170,9 +1171,7 @@ class CCorvantiViewChart final : public IChartToolView,
   bool OnCommentButtonDown(CChartPoint point);
   // Object properties (33447) of a selected study or trade signal.
   void EditSelectedStudyOrSignal();
-  void PlaceNumberedComment(CChartPoint point);
   void EndCommentDrag();
-  CChartRect MeasureCommentBox(const CChartComment& comment, const std::string& text, CChartPoint topLeft) const;
   std::string NumberedCommentTip(CChartPoint point) const;
   void UpdateHoverTip(CChartPoint point);
   void SayCommand(int id, const std::string& why = std::string());
@@ -1206,6 +1205,10 @@ class CCorvantiViewChart final : public IChartToolView,
   void ApplyTemplateRecord(CChartTemplateRecord& record, bool chosen);
   std::unique_ptr<CChartTemplateCommands> m_templates;
   friend class CChartTemplateSide;
+  // The comments part and what it asks of the view (chart_comments_face.cpp).
+  class CCommentSite;
+  static std::unique_ptr<CChartComments> NewComments(CCorvantiViewChart& view);
+  std::unique_ptr<CChartComments> m_comments;
   void ApplyFileRecord(CChartFileRecord& record);
   int32_t m_fileVersion = 8;
 };
