@@ -180,6 +180,8 @@ class CCorvantiViewChart final : public IChartToolView,
   // Fills series 0 from a bar text file, with the symbol the user picks;
   // false when nothing was imported (the reason was shown).
   bool ImportTextData(const std::string& path);
+  // What the import asks of the view (chart_import_face.cpp).
+  class CImportTarget;
   // A viewer shows only the data it was given: no property sheet, auto
   // update or retransmission.
   void SetViewerOnly(bool on) { m_viewerOnly = on ? 1 : 0; }
