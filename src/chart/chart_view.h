@@ -180,8 +180,7 @@ class CCorvantiViewChart final : public IChartToolView,
   // Fills series 0 from a bar text file, with the symbol the user picks;
   // false when nothing was imported (the reason was shown).
   bool ImportTextData(const std::string& path);
-  // What the import asks of the view (chart_import_face.cpp).
-  class CImportTarget;
+  class CImportTarget;  // what the import asks of the view (chart_import_face.cpp)
   // A viewer shows only the data it was given: no property sheet, auto
   // update or retransmission.
   void SetViewerOnly(bool on) { m_viewerOnly = on ? 1 : 0; }
@@ -1207,8 +1206,7 @@ class CCorvantiViewChart final : public IChartToolView,
   void ApplyTemplateRecord(CChartTemplateRecord& record, bool chosen);
   std::unique_ptr<CChartTemplateCommands> m_templates;
   friend class CChartTemplateSide;
-  // The comments part and what it asks of the view (chart_comments_face.cpp).
-  class CCommentSite;
+  class CCommentSite;  // what the comments part asks of the view (chart_comments_face.cpp)
   static std::unique_ptr<CChartComments> NewComments(CCorvantiViewChart& view);
   std::unique_ptr<CChartComments> m_comments;
   void ApplyFileRecord(CChartFileRecord& record);
