@@ -1,16 +1,18 @@
-// The chart view's comments: typing one in the in-place editor, numbered
+// The chart's comments: typing one in the in-place editor, numbered
 // comments, dragging, their property sheet, the mark property sheet and
 // drawing the comments.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
+#include "chart/chart_comments.h"
+
+#include "chart/chart_command_host.h"
 #include "chart/chart_comment_editor.h"
 #include "chart/chart_comment_texts.h"
 #include "chart/chart_context_menu.h"
 #include "chart/chart_element.h"
-#include "chart/chart_view.h"
-#include "chart/chart_view_input.h"
+#include "chart/chart_tool_view.h"
 #include "chart/chart_view_tools.h"
 #include "platform/strings.h"
 #include "settings/app_settings.h"
@@ -88,14 +90,18 @@ void RegisterCommentStrings() {
   (void)done;
 }
 
-void CCorvantiViewChart::SetCommentEditor(CChartCommentEditor* editor) { m_tools->editor = editor; }
+CChartComments::CChartComments(CChartViewTools& objects, IChartToolView& coords, IChartToolSite& site,
+                               std::unique_ptr<IChartCommentView> view)
+    : m_objects(objects), m_coords(coords), m_site(site), m_view(std::move(view)) {}
 
-CChartRect CCorvantiViewChart::MeasureCommentBox(const CChartComment& comment, const std::string& text,
-                                                 CChartPoint topLeft) const {
-  CChartCommentEditor* editor = m_tools->editor;
+void CChartComments::SetEditor(CChartCommentEditor* editor) { m_objects.editor = editor; }
+
+CChartRect CChartComments::MeasureBox(const CChartComment& comment, const std::string& text,
+                                      CChartPoint topLeft) const {
+  CChartCommentEditor* editor = m_objects.editor;
   if (!editor) return {topLeft.x, topLeft.y, topLeft.x + 8 * static_cast<int32_t>(text.size()) + 4, topLeft.y + 18};
   // The hidden editor measures: the open one is never disturbed.
-  if (m_tools->editing) return comment.rect;
+  if (m_objects.editing) return comment.rect;
   editor->SetFont(comment.font);
   editor->SetText(text);
   editor->MoveTo(topLeft);
@@ -103,27 +109,24 @@ CChartRect CCorvantiViewChart::MeasureCommentBox(const CChartComment& comment, c
   return editor->GetRect();
 }
 
-int CCorvantiViewChart::SelectCommentOrMarkAt(CChartPoint point) {
-  CChartViewTools& t = *m_tools;
-  const int mark = HitTestMark(point);
-  m_input->markUnderClick = mark;
+int CChartComments::SelectAt(CChartPoint point) {
+  CChartViewTools& t = m_objects;
+  const int mark = t.HitTestMark(point);
+  m_view->SetMarkUnderClick(mark);
   t.selectedMark = mark;
-  t.commentUnderClick = mark >= 0 ? -1 : HitTestComment(point);
+  t.commentUnderClick = mark >= 0 ? -1 : t.HitTestComment(point);
   t.selectedComment = t.commentUnderClick;
   t.selectionRect = ValidIndex(t.selectedComment, t.comments.size())
                         ? t.comments[static_cast<size_t>(t.selectedComment)].rect
                         : CChartRect{};
-  if (mark >= 0 || t.commentUnderClick >= 0) Redraw(0);
+  if (mark >= 0 || t.commentUnderClick >= 0) m_site.Redraw(0);
   return mark >= 0 ? 1 : t.commentUnderClick >= 0 ? 2 : 0;
 }
 
 // ---- typing a comment ----
 
-namespace {
-
-// Takes the editor's text as a new comment (an empty one only when asked);
-// the index of the new comment, -1 for none.
-int TakeEditorComment(CCorvantiViewChart& view, CChartViewTools& tools, bool evenEmpty) {
+int CChartComments::TakeEditorComment(bool evenEmpty) {
+  CChartViewTools& tools = m_objects;
   CChartCommentEditor* editor = tools.editor;
   if (!editor) return -1;
   editor->FitToText();
@@ -136,47 +139,46 @@ int TakeEditorComment(CCorvantiViewChart& view, CChartViewTools& tools, bool eve
   CChartComment comment = CommentFromDefaults(AppSettings());
   comment.rect = rect;
   comment.text = text;
-  view.XToBar(rect.left, comment.bar);
-  view.YToValue(rect.top, 0, comment.value);
-  comment.time = view.GetBarTime(comment.bar);
+  m_coords.XToBar(rect.left, comment.bar);
+  m_coords.YToValue(rect.top, 0, comment.value);
+  comment.time = m_coords.GetBarTime(comment.bar);
   tools.comments.push_back(comment);
   return static_cast<int>(tools.comments.size()) - 1;
 }
 
-}  // namespace
-
-void CCorvantiViewChart::EndCommentEdit() {
-  TakeEditorComment(*this, *m_tools, false);
-  Redraw(0);
+void CChartComments::EndEdit() {
+  TakeEditorComment(false);
+  m_site.Redraw(0);
 }
 
-int CCorvantiViewChart::OnCommentEditDone() {
-  if (!m_tools->editor || !m_tools->editor->IsVisible()) return 0;
-  const int i = TakeEditorComment(*this, *m_tools, true);
-  m_tools->selectedComment = i;
-  m_tools->commentUnderClick = i;
-  if (ValidIndex(i, m_tools->comments.size())) m_tools->selectionRect = m_tools->comments[static_cast<size_t>(i)].rect;
-  Redraw(0);
+int CChartComments::OnEditDone() {
+  CChartViewTools& t = m_objects;
+  if (!t.editor || !t.editor->IsVisible()) return 0;
+  const int i = TakeEditorComment(true);
+  t.selectedComment = i;
+  t.commentUnderClick = i;
+  if (ValidIndex(i, t.comments.size())) t.selectionRect = t.comments[static_cast<size_t>(i)].rect;
+  m_site.Redraw(0);
   EditComment();
   return 0;
 }
 
-void CCorvantiViewChart::PlaceNumberedComment(CChartPoint point) {
+void CChartComments::PlaceNumbered(CChartPoint point) {
   CChartComment comment = CommentFromDefaults(AppSettings());
-  const uint16_t number = m_tools->nextNumber++;
+  const uint16_t number = m_objects.nextNumber++;
   comment.text = NumberText(number);
   comment.markWord = (comment.markWord & 0xFF000000u) | (1u << 16) | number;
-  comment.rect = MeasureCommentBox(comment, comment.text, point);
-  XToBar(comment.rect.left, comment.bar);
-  YToValue(comment.rect.top, 0, comment.value);
-  comment.time = GetBarTime(comment.bar);
-  m_tools->comments.push_back(comment);
-  Redraw(0);
+  comment.rect = MeasureBox(comment, comment.text, point);
+  m_coords.XToBar(comment.rect.left, comment.bar);
+  m_coords.YToValue(comment.rect.top, 0, comment.value);
+  comment.time = m_coords.GetBarTime(comment.bar);
+  m_objects.comments.push_back(comment);
+  m_site.Redraw(0);
 }
 
-bool CCorvantiViewChart::OnCommentButtonDown(CChartPoint point) {
-  CChartViewTools& t = *m_tools;
-  t.commentUnderClick = HitTestComment(point);
+bool CChartComments::OnButtonDown(CChartPoint point) {
+  CChartViewTools& t = m_objects;
+  t.commentUnderClick = t.HitTestComment(point);
   t.selectedComment = t.commentUnderClick;
   if (ValidIndex(t.selectedComment, t.comments.size()))
     t.selectionRect = t.comments[static_cast<size_t>(t.selectedComment)].rect;
@@ -185,13 +187,13 @@ bool CCorvantiViewChart::OnCommentButtonDown(CChartPoint point) {
   if (t.commentMode) {
     CChartCommentEditor* editor = t.editor;
     if (editor && editor->IsVisible()) {
-      EndCommentEdit();
+      EndEdit();
     } else if (t.commentUnderClick < 0 && editor) {
       // A click beside a price offers that price as the text.
       editor->SetFont(AppSettings().m_lfComment);
       editor->SetText(std::string());
       int32_t y = point.y;
-      PrepareValueLabel(point, 0, y);
+      m_view->PrepareValueLabel(point, y);
       editor->MoveTo({point.x, y});
       editor->Show(true);
       t.editing = true;
@@ -203,7 +205,7 @@ bool CCorvantiViewChart::OnCommentButtonDown(CChartPoint point) {
   if (t.numberMode) {
     t.numberMode = 0;
     if (t.commentUnderClick < 0) {
-      PlaceNumberedComment(point);
+      PlaceNumbered(point);
       return true;
     }
   }
@@ -215,21 +217,21 @@ bool CCorvantiViewChart::OnCommentButtonDown(CChartPoint point) {
   return false;
 }
 
-void CCorvantiViewChart::EndCommentDrag() {
-  CChartViewTools& t = *m_tools;
+void CChartComments::EndDrag() {
+  CChartViewTools& t = m_objects;
   t.commentDrag = false;
   if (!ValidIndex(t.commentUnderClick, t.comments.size())) return;
   CChartComment& c = t.comments[static_cast<size_t>(t.commentUnderClick)];
   CChartRect r = t.commentMoved;
   const int32_t width = r.Width();
-  XToBar(r.left + width / 2, c.bar);
-  YToValue(r.top, 0, c.value);
-  c.time = GetBarTime(c.bar);
+  m_coords.XToBar(r.left + width / 2, c.bar);
+  m_coords.YToValue(r.top, 0, c.value);
+  c.time = m_coords.GetBarTime(c.bar);
   // Back onto the anchor: centred on its bar, the top at its value.
   int32_t x = r.left + width / 2;
   int32_t y = r.top;
-  BarToX(0, c.bar, x);
-  ValueToY(0, c.value, y);
+  m_coords.BarToX(0, c.bar, x);
+  m_coords.ValueToY(0, c.value, y);
   const int32_t dy = y - r.top;
   r.left = x - width / 2;
   r.right = r.left + width;
@@ -237,13 +239,13 @@ void CCorvantiViewChart::EndCommentDrag() {
   r.bottom += dy;
   c.rect = r;
   if (t.selectedComment == t.commentUnderClick) t.selectionRect = r;
-  Redraw(0);
+  m_site.Redraw(0);
 }
 
-std::string CCorvantiViewChart::NumberedCommentTip(CChartPoint point) const {
-  const int i = HitTestComment(point);
-  if (!ValidIndex(i, m_tools->comments.size())) return {};
-  const CChartComment& c = m_tools->comments[static_cast<size_t>(i)];
+std::string CChartComments::NumberedTip(CChartPoint point) const {
+  const int i = m_objects.HitTestComment(point);
+  if (!ValidIndex(i, m_objects.comments.size())) return {};
+  const CChartComment& c = m_objects.comments[static_cast<size_t>(i)];
   if (!c.IsNumbered()) return {};
   std::string text = c.text.empty() ? std::string(10, ' ') : c.text;
   const CTimeKey& k = c.time;
@@ -264,13 +266,13 @@ std::string CCorvantiViewChart::NumberedCommentTip(CChartPoint point) const {
 
 // ---- property sheets ----
 
-void CCorvantiViewChart::EditComment() {
-  CChartViewTools& t = *m_tools;
+void CChartComments::EditComment() {
+  CChartViewTools& t = m_objects;
   const int i = t.selectedComment >= 0 ? t.selectedComment : t.commentUnderClick;
   if (!ValidIndex(i, t.comments.size())) return;
-  IChartCommandHost& h = CommandHost();
+  IChartCommandHost& h = m_site.CommandHost();
   if (!h.Serves(EChartCommandCall::kEditComment)) {
-    SayCommand(kMenuCmdObjectProperties, kNoSheet);
+    m_site.SayCommand(kMenuCmdObjectProperties, kNoSheet);
     return;
   }
   CChartComment edited = t.comments[static_cast<size_t>(i)];
@@ -303,23 +305,23 @@ void CCorvantiViewChart::EditComment() {
     const uint16_t number = static_cast<uint16_t>(edited.markWord & 0xFFFF);
     c.markWord = (c.markWord & 0xFFFF0000u) | number;
     t.nextNumber = static_cast<uint16_t>(number + 1);
-    c.rect = MeasureCommentBox(c, NumberText(number), topLeft);
+    c.rect = MeasureBox(c, NumberText(number), topLeft);
     c.time = edited.time;
-    c.bar = FindBar(0, c.time);
+    c.bar = m_coords.FindBar(0, c.time);
   } else {
-    c.rect = MeasureCommentBox(c, c.text, topLeft);
+    c.rect = MeasureBox(c, c.text, topLeft);
   }
   if (t.selectedComment == i) t.selectionRect = c.rect;
-  Redraw(0);
+  m_site.Redraw(0);
 }
 
-void CCorvantiViewChart::EditMark() {
-  CChartViewTools& t = *m_tools;
+void CChartComments::EditMark() {
+  CChartViewTools& t = m_objects;
   const int i = t.selectedMark;
   if (!ValidIndex(i, t.marks.size())) return;
-  IChartCommandHost& h = CommandHost();
+  IChartCommandHost& h = m_site.CommandHost();
   if (!h.Serves(EChartCommandCall::kEditMark)) {
-    SayCommand(kMenuCmdObjectProperties, kNoSheet);
+    m_site.SayCommand(kMenuCmdObjectProperties, kNoSheet);
     return;
   }
   CChartMark edited = t.marks[static_cast<size_t>(i)];
@@ -342,13 +344,13 @@ void CCorvantiViewChart::EditMark() {
   (up ? s.m_nMarkUpBorderColor : s.m_nMarkDownBorderColor) = static_cast<uint32_t>(m.borderIndex);
   (up ? s.m_nMarkUpFillColor : s.m_nMarkDownFillColor) = static_cast<uint32_t>(m.fillIndex);
   s.SaveMarks();
-  Redraw(0);
+  m_site.Redraw(0);
 }
 
 // ---- drawing ----
 
-void CCorvantiViewChart::DrawComments(CChartDC& dc) {
-  CChartViewTools& t = *m_tools;
+void CChartComments::Draw(CChartDC& dc) {
+  CChartViewTools& t = m_objects;
   if (t.comments.empty()) return;
   const bool printing = dc.IsPrinting();
   for (size_t i = 0; i < t.comments.size(); ++i) {
@@ -359,7 +361,7 @@ void CCorvantiViewChart::DrawComments(CChartDC& dc) {
     if (c.anchorToData && c.bar >= 0) {
       int32_t x = 0;
       int32_t y = 0;
-      if (BarToX(0, c.bar, x) && ValueToY(0, c.value, y)) {
+      if (m_coords.BarToX(0, c.bar, x) && m_coords.ValueToY(0, c.value, y)) {
         const int32_t w = c.rect.Width();
         const int32_t h = c.rect.Height();
         c.rect = {x - w / 2, y, x - w / 2 + w, y + h};

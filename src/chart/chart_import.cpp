@@ -1,10 +1,13 @@
 #include "chart/chart_import.h"
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 #include <unordered_set>
 #include <utility>
 
-#include "chart/chart_view.h"
+#include "chart/chart_host.h"
+#include "chart/chart_import_target.h"
 #include "history/core/civil_days.h"
 #include "history/series/price_series.h"
 #include "platform/files.h"
@@ -217,10 +220,11 @@ int64_t BarTextSecondsBetween(const CTimeKey& a, const CTimeKey& b) {
   return seconds(b) - seconds(a);
 }
 
-// ---- the view's import ----
+// ---- the import ----
 
-bool CCorvantiViewChart::ImportTextData(const std::string& path) {
-  auto message = [this](const std::string& text) { Host().ShowMessage(0, text); };
+bool ImportBarTextFile(const std::string& path, IChartImportTarget& chart) {
+  IChartHost& host = chart.Host();
+  auto message = [&host](const std::string& text) { host.ShowMessage(0, text); };
   ReadStatus status = ReadStatus::kOk;
   std::string error;
   std::optional<std::string> bytes = ReadFileBounded(path, kBarTextMaxBytes, &status, &error);
@@ -238,7 +242,7 @@ bool CCorvantiViewChart::ImportTextData(const std::string& path) {
     message(path + " holds no bar lines.");
     return false;
   }
-  const std::string symbol = Host().ChooseImportSymbol(file.symbols);
+  const std::string symbol = host.ChooseImportSymbol(file.symbols);
   if (symbol.empty()) return false;
   CBarTextBars found;
   BuildBarTextBars(file, symbol, found);
@@ -248,29 +252,21 @@ bool CCorvantiViewChart::ImportTextData(const std::string& path) {
     return false;
   }
 
-  CBarPeriod period = m_period;
+  CBarPeriod period = chart.GetBarPeriod();
   BarTextPeriod(found.firstPeriod, period);
   if (found.bars.size() > 1 && found.secondPeriod == "I")
     period = BarTextIntradayPeriod(BarTextSecondsBetween(found.bars[0].GetTime(), found.bars[1].GetTime()));
-  m_period = period;
 
   // One line is enough for a bar on the chart.
-  auto series = std::make_unique<CPriceSeries>(symbol, m_period, m_rangeStart, m_rangeEnd, 0, nullptr);
+  auto series = std::make_unique<CPriceSeries>(symbol, period, chart.GetRangeStart(), chart.GetRangeEnd(), 0, nullptr);
   series->SetDecimals(found.decimals);
   // Bars older than the one before them are dropped; one at the same time
   // refreshes it.
   for (const CPriceBar& bar : found.bars) series->AddBar(std::make_unique<CPriceBar>(bar));
   const int32_t bars = series->GetBarCount();
-  SetSeries(0, std::move(series));
-  AddSeriesToTimeAxis(0);
-  AddPaneSeries(0, 0);
-  SetSeriesSymbol(0, symbol);
-  SetPaneKind(0, kPaneCandle);
-  SetAutoUpdate(false, false);
-  SetRightMargin(5);
-  RebuildPanes();
+  chart.ShowImportedSeries(period, std::move(series), symbol);
   std::string text = std::to_string(bars) + " bars of " + symbol + " imported";
   if (skipped > 0) text += ", " + std::to_string(skipped) + (skipped == 1 ? " line skipped" : " lines skipped");
-  Host().SetStatusText(0, text);
+  host.SetStatusText(0, text);
   return true;
 }

@@ -1,4 +1,5 @@
 #include "chart/chart_view.h"
+#include "chart/chart_comments.h"
 #include "chart/chart_intraday.h"
 #include "chart/chart_live.h"
 #include "chart/chart_template.h"
@@ -113,7 +114,8 @@ CCorvantiViewChart::CCorvantiViewChart()
       m_printer(std::make_unique<CChartPrinter>(*m_sites.printing)),
       m_exporter(std::make_unique<CChartExporter>(*m_sites.exporting)),
       m_tools(std::make_unique<CChartViewTools>(*this, *m_sites.tools, *m_input)),
-      m_templates(MakeChartTemplateCommands(*this)) {
+      m_templates(MakeChartTemplateCommands(*this)),
+      m_comments(NewComments(*this)) {
   const CAppSettings& settings = AppSettings();
   for (int n = 0; n < kChartSeriesSlots; ++n) {
     const int32_t side = settings.m_chartSymbols[static_cast<size_t>(n)].nYScaleStyle;

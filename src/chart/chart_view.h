@@ -62,6 +62,7 @@ class CChartFormulaLibrary;
 class CChartToolClipboard;
 struct CChartComment;
 class CChartCommentEditor;
+class CChartComments;
 struct CChartCursorOverlay;
 class IChartDrawHost;
 class IChartSpreadView;
@@ -181,6 +182,7 @@ class CCorvantiViewChart final : public IChartToolView,
   // Fills series 0 from a bar text file, with the symbol the user picks;
   // false when nothing was imported (the reason was shown).
   bool ImportTextData(const std::string& path);
+  class CImportTarget;  // what the import asks of the view (chart_import_face.cpp)
   // A viewer shows only the data it was given: no property sheet, auto
   // update or retransmission.
   void SetViewerOnly(bool on) { m_viewerOnly = on ? 1 : 0; }
@@ -1167,9 +1169,7 @@ class CCorvantiViewChart final : public IChartToolView,
   bool OnCommentButtonDown(CChartPoint point);
   // Object properties (33447) of a selected study or trade signal.
   void EditSelectedStudyOrSignal();
-  void PlaceNumberedComment(CChartPoint point);
   void EndCommentDrag();
-  CChartRect MeasureCommentBox(const CChartComment& comment, const std::string& text, CChartPoint topLeft) const;
   std::string NumberedCommentTip(CChartPoint point) const;
   void SayCommand(int id, const std::string& why = std::string());
   void ShowNewestAfterRebuild(bool liftLimit, size_t before);
@@ -1205,6 +1205,9 @@ class CCorvantiViewChart final : public IChartToolView,
   void ApplyTemplateRecord(CChartTemplateRecord& record, bool chosen);
   std::unique_ptr<CChartTemplateCommands> m_templates;
   friend class CChartTemplateSide;
+  class CCommentSite;  // what the comments part asks of the view (chart_comments_face.cpp)
+  static std::unique_ptr<CChartComments> NewComments(CCorvantiViewChart& view);
+  std::unique_ptr<CChartComments> m_comments;
   void ApplyFileRecord(CChartFileRecord& record);
   int32_t m_fileVersion = 8;
 };
