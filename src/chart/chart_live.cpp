@@ -12,6 +12,8 @@
 #include <system_error>
 
 #include "chart/chart_element.h"
+#include "chart/chart_view_input.h"
+#include "chart/chart_view_layout.h"
 #include "history/series/bar_period.h"
 #include "platform/textconv.h"
 #include "platform/trim.h"
@@ -66,14 +68,46 @@ IChartLiveHost& CChartLive::Host() const {
   return m_state.host ? *m_state.host : alone;
 }
 
+int16_t CChartLive::MainPaneKind() const { return m_chart.layout.paneKinds[0]; }
+
+CChart* CChartLive::MainPaneChart() const { return m_chart.layout.paneCharts[0].get(); }
+
+int32_t CChartLive::AppendAxisKey(const CTimeKey& key) {
+  m_chart.timeAxis.push_back(key);
+  return static_cast<int32_t>(m_chart.timeAxis.size()) - 1;
+}
+
+void CChartLive::ShowNewPosition(int32_t position) {
+  // A new position maps to the axis index of the same number.
+  m_chart.lastVisible = position;
+  m_chart.positionMap.push_back(position);
+  const auto index = static_cast<size_t>(position);
+  m_chart.lastVisibleKey = index < m_chart.timeAxis.size() ? m_chart.timeAxis[index] : CTimeKey();
+}
+
+void CChartLive::ShowAxisEnd() {
+  m_chart.lastVisible = static_cast<int32_t>(m_chart.timeAxis.size()) - 1;
+  if (m_chart.lastVisible >= 0) m_chart.lastVisibleKey = m_chart.timeAxis.back();
+}
+
+void CChartLive::RedrawHighlighted() {
+  m_chart.layout.liveHighlight = 1;
+  m_view->Redraw(1);
+  m_chart.layout.liveHighlight = 0;
+}
+
+void CChartLive::RefreshValueCursor() {
+  if (m_chart.input.valueCursor.on) m_view->RefreshCursor();
+}
+
 // ---- quote fields ----
 
 void CChartLive::OnItemUpdate(uint16_t tag1, uint16_t tag2, const std::string& symbol, uint16_t fieldId, int kind,
                               const std::string& value) {
-  if (m_view->IsWaitingForFirstTrade() && tag1 == kChartFirstTradeTag && tag2 == kChartFirstTradeTag && kind == 2 &&
+  if (m_chart.waitingFirstTrade && tag1 == kChartFirstTradeTag && tag2 == kChartFirstTradeTag && kind == 2 &&
       !value.empty()) {
     // The day's first trade: the view reloads with it.
-    m_view->StopWaitingForFirstTrade();
+    m_chart.waitingFirstTrade = false;
     m_view->Unsubscribe(symbol, kChartFieldLast, kChartFirstTradeTag, kChartFirstTradeTag);
     m_view->ResetDisplay();
     return;
@@ -86,12 +120,12 @@ void CChartLive::OnItemUpdate(uint16_t tag1, uint16_t tag2, const std::string& s
   if (fieldId == kChartFieldBid || fieldId == kChartFieldAsk) {
     const std::string text(Trim(value));
     // An empty value keeps the old text.
-    if (!text.empty()) fieldId == kChartFieldBid ? m_view->SetBidText(text) : m_view->SetAskText(text);
+    if (!text.empty()) (fieldId == kChartFieldBid ? m_chart.bidText : m_chart.askText) = text;
   }
   if (fieldId == kChartFieldQuoteName && tag1 < kChartSeriesSlots) {
     // Only the Simplified Chinese interface shows GB text; the Traditional
     // one keeps the Big5 name as it came.
-    const std::string name = m_view->Language() == 3 ? Big5ToGB(value) : value;
+    const std::string name = m_chart.language == 3 ? Big5ToGB(value) : value;
     m_state.quoteNames[tag1] = TrimUpper(name);
     // One value is enough.
     m_view->Unsubscribe(symbol, kChartFieldQuoteName, tag1, 0);
@@ -126,16 +160,18 @@ void CChartLive::OnTransactionLine(const std::string& value) {
 void CChartLive::StoreLiveRepaint(int n, const CPriceBar& bar, const CPriceBar& reference) {
   m_state.repaint.bar = bar;
   m_state.repaint.reference = reference;
-  m_view->NoteLiveBar(n);
+  // The view's 400 ms timer paints the slot's newest bar.
+  m_chart.input.liveBarPending = true;
+  m_chart.input.liveBarSlot = n;
 }
 
 void CChartLive::OnPanelTick(const CPriceBar& bar, const CPriceBar& reference) {
   CChartTransactionPanel& panel = m_state.panel;
-  double volume = reference.GetCumVolume() - m_view->LastTransactionVolume();
+  double volume = reference.GetCumVolume() - m_chart.lastTransactionVolume;
   if (!(volume > 0)) volume = 1.0;
   double price = bar.GetClose();
   if (panel.tickSeries) panel.tickSeries->SnapToTick(price);
-  m_view->SetLastTransactionVolume(reference.GetCumVolume());
+  m_chart.lastTransactionVolume = reference.GetCumVolume();
   const CTickRecord tick(price, volume, reference.GetTime().GetTime(0), ' ', bar.GetFlag());
   if (panel.dataPage && !panel.dataFilter.Rejects(volume)) {
     panel.dataPage->AddTick(tick, 1);
@@ -152,14 +188,14 @@ void CChartLive::OnPanelTick(const CPriceBar& bar, const CPriceBar& reference) {
 void CChartLive::SnapNewBarKey(const CPriceSeries& series, int32_t type, CPriceBar& bar,
                                const CPriceBar& newest) const {
   if (type >= kPeriodPerChange) return;
-  const std::vector<CChartSession>& sessions = m_view->Sessions();
+  const std::vector<CChartSession>& sessions = m_chart.sessions;
   const CTimeKey last = newest.GetTime();
   auto opens = [&](const CTimeKey& start) { return last < start && !(bar.GetTime() < start); };
   if (!sessions.empty()) {
     const CTimeKey first = SessionStartOn(sessions.front(), bar.GetTime());
     if (opens(first)) {
       bar.SetKey(CalcBarEndTime(series, first, 1));
-    } else if (IsSessionGridPeriod(type) && m_view->FullyBySession()) {
+    } else if (IsSessionGridPeriod(type) && m_chart.fullyBySession != 0) {
       // Every later session keeps the grid that starts at the first one.
       for (size_t i = sessions.size(); i-- > 0;)
         if (opens(SessionStartOn(sessions[i], bar.GetTime())))
@@ -193,41 +229,55 @@ void CChartLive::SnapNewBarKey(const CPriceSeries& series, int32_t type, CPriceB
 
 void CChartLive::AppendAlignedBar(int n, std::unique_ptr<CPriceBar> bar) {
   const CTimeKey key = bar->GetTime();
-  const int32_t P = m_view->PositionCount() - 1;
-  m_view->WidenRightMargin();
+  const int32_t P = PositionCount() - 1;
+  m_chart.layout.rightMargin = m_chart.layout.maxRightMargin;
   // With an empty time axis there is no visible key to compare with: the
   // bar starts the axis.
-  const int32_t last = m_view->LastVisibleBar();
-  const bool extend = last < 0 || m_view->IsAxisEmpty() || m_view->BarTime(last) < key;
+  const int32_t last = m_chart.lastVisible;
+  const bool extend = last < 0 || m_chart.timeAxis.empty() || m_view->BarTime(last) < key;
   if (extend) {
-    m_view->AppendAxisKey(key);
-    m_view->ShowNewPosition(P + 1);
+    AppendAxisKey(key);
+    ShowNewPosition(P + 1);
   }
-  m_view->AddBarToStudies(n, *bar, m_view->LastVisibleBar());
-  m_view->Series(n)->AddBar(std::move(bar));
-  CPriceSeries* other = m_view->Series(n == 0 ? 1 : 0);
+  AddBarToStudies(n, *bar, m_chart.lastVisible);
+  Series(n)->AddBar(std::move(bar));
+  CPriceSeries* other = Series(n == 0 ? 1 : 0);
   const CPriceBar* otherNewest = NewestOf(other);
   if (!otherNewest || otherNewest->GetTime().Matches(key)) return;
   auto pad = std::make_unique<CPriceBar>(*otherNewest);
   pad->SetKey(key);
-  if (IsTickRoadType(m_view->PeriodType())) pad->SetLiveState(1);
+  if (IsTickRoadType(m_chart.period.GetType())) pad->SetLiveState(1);
   other->AddBar(std::move(pad));
   if (!Host().IsInActiveTab()) return;
-  m_view->RedrawHighlighted();
+  RedrawHighlighted();
 }
 
 void CChartLive::ShowFollowedBar(const CPriceBar& bar) {
-  const int32_t last = m_view->AppendNewestKey(bar.GetTime(), m_view->PaneKind(0) != kPaneRenko);
-  m_view->AddBarToStudies(0, bar, last);
-  CChart* price = m_view->PaneChart(0);
-  if (price && price->GetSignalCount() > 0) price->RefreshSignals(last, &bar, &m_view->MainSymbol());
-  m_view->CountInLastAxisEntry();
+  const int32_t next = PositionCount();
+  m_chart.layout.rightMargin = m_chart.layout.maxRightMargin;
+  AppendAxisKey(bar.GetTime());
+  if (MainPaneKind() != kPaneRenko) ShowNewPosition(next);
+  const int32_t last = m_chart.lastVisible;
+  AddBarToStudies(0, bar, last);
+  CChart* price = MainPaneChart();
+  if (price && price->GetSignalCount() > 0) price->RefreshSignals(last, &bar, &m_chart.mainSymbol);
+  // The newest label group of the time axis takes one more bar.
+  std::vector<CChartAxisEntry>& entries = m_chart.layout.axisEntries;
+  if (!entries.empty()) ++entries.back().count;
+}
+
+void CChartLive::AddBarToStudies(int n, const CPriceBar& bar, int32_t position) {
+  // A study extends bar by bar from lines computed over the bars before.
+  m_chart.layout.ComputeDeferredStudies();
+  for (CChartStudyList& list : m_chart.layout.paneStudies)
+    for (const auto& study : list)
+      if (study && study->GetSeriesIndex() == n) study->AddBar(bar, position);
 }
 
 void CChartLive::OnHistoryBars(uint16_t n, uint16_t tag2, const CPriceBar* received, const CPriceBar* reference) {
   if (!received) return;
   const bool slotOk = n < kChartSeriesSlots;
-  CPriceSeries* series = slotOk ? m_view->Series(n) : nullptr;
+  CPriceSeries* series = slotOk ? Series(n) : nullptr;
   CPriceBar b = *received;
   CPriceBar r = *received;
   if (reference) {
@@ -245,8 +295,8 @@ void CChartLive::OnHistoryBars(uint16_t n, uint16_t tag2, const CPriceBar* recei
   bool haveM = false;
   CPriceBar m;
   if (spread && slotOk) {
-    m_view->EndCompareAlign();
-    const CPriceBar* newest0 = NewestOf(m_view->Series(0));
+    m_chart.compareAlign = 0;
+    const CPriceBar* newest0 = NewestOf(Series(0));
     newBar = newest0 && newest0->GetTime() < b.GetTime();
     spread->SetLiveLegBar(n, b);
     if (const CPriceBar* result = spread->ComputeLiveBar()) {
@@ -279,7 +329,7 @@ void CChartLive::OnHistoryBars(uint16_t n, uint16_t tag2, const CPriceBar* recei
     return;
   }
   if (!series) {
-    m_view->RefreshValueCursor();
+    RefreshValueCursor();
     return;
   }
   restartIncremental();
@@ -287,18 +337,18 @@ void CChartLive::OnHistoryBars(uint16_t n, uint16_t tag2, const CPriceBar* recei
     tickSound();
     StoreLiveRepaint(n, b, r);
     m_view->UpdateDataTableLastRow(n, r, 0);
-    if (m_view->PaneKind(0) == kPaneRenko) m_view->BuildRenkoPositions(0);
+    if (MainPaneKind() == kPaneRenko) m_view->BuildRenkoPositions(0);
     return;
   }
   if (m_state.newBarAlarm) h.PlayNewBarAlarm();
   auto c = std::make_unique<CPriceBar>(b);
   CPriceBar* newest = NewestOf(series);
-  const int32_t type = m_view->PeriodType();
+  const int32_t type = m_chart.period.GetType();
   if (newest) SnapNewBarKey(*series, type, *c, *newest);
   if (spread && newBar && haveM) m.SetKey(c->GetTime());
-  const int32_t P = m_view->PositionCount() - 1;
+  const int32_t P = PositionCount() - 1;
 
-  if (m_view->IsCompareAligned()) {
+  if (m_chart.compareAlign != 0) {
     const bool same =
         newest && (IsTickRoadType(type) ? newest->GetLiveState() != 0 : newest->GetTime().Matches(c->GetTime()));
     if (same) {
@@ -314,7 +364,7 @@ void CChartLive::OnHistoryBars(uint16_t n, uint16_t tag2, const CPriceBar* recei
   }
 
   const bool inActiveTab = h.IsInActiveTab();
-  const bool follow = P >= 0 && P == m_view->LastVisibleBar() && inActiveTab;
+  const bool follow = P >= 0 && P == m_chart.lastVisible && inActiveTab;
   // The spread result as a new bar of series 0, when a leg opened one.
   auto spreadLegs = [&](bool followed) {
     if (!spread) return;
@@ -327,9 +377,9 @@ void CChartLive::OnHistoryBars(uint16_t n, uint16_t tag2, const CPriceBar* recei
       if (followed) {
         ShowFollowedBar(*shown);
       } else {
-        m_view->AddBarToStudies(0, *shown, m_view->AppendAxisKey(shown->GetTime()));
+        AddBarToStudies(0, *shown, AppendAxisKey(shown->GetTime()));
       }
-      if (CPriceSeries* s0 = m_view->Series(0)) s0->AddBar(std::move(shown));
+      if (CPriceSeries* s0 = Series(0)) s0->AddBar(std::move(shown));
     }
     if (const CPriceBar* legNewest = NewestOf(series)) spread->SetLegBar(n, *legNewest);
   };
@@ -344,25 +394,25 @@ void CChartLive::OnHistoryBars(uint16_t n, uint16_t tag2, const CPriceBar* recei
     if (b.GetLiveState() != 0)
       m_view->Redraw(1);
     else
-      m_view->SetRepaintPending();
+      m_chart.input.repaintPending = true;
   } else {
-    CChart* price = m_view->PaneChart(0);
+    CChart* price = MainPaneChart();
     // The systems follow series 0 only: a compared series' bar is not theirs.
     if (n == 0 && price && price->GetSignalCount() > 0)
-      price->RefreshSignals(m_view->LastVisibleBar(), c.get(), &m_view->MainSymbol());
-    if (n == 0) m_view->AddBarToStudies(0, *c, m_view->AppendAxisKey(c->GetTime()));
+      price->RefreshSignals(m_chart.lastVisible, c.get(), &m_chart.mainSymbol);
+    if (n == 0) AddBarToStudies(0, *c, AppendAxisKey(c->GetTime()));
     series->AddBar(std::move(c));
     spreadLegs(false);
     if (!inActiveTab) {
       // A hidden chart shows the newest bar when it comes back.
-      m_view->ShowAxisEnd();
+      ShowAxisEnd();
     }
   }
-  if (m_view->PaneKind(0) == kPaneRenko) {
+  if (MainPaneKind() == kPaneRenko) {
     m_view->BuildRenkoPositions(0);
     m_view->Redraw(0);
   }
-  m_view->RefreshValueCursor();
+  RefreshValueCursor();
 }
 
 // ---- the newest bar updated in place ----
@@ -374,12 +424,12 @@ void CChartLive::OnCacheDone(uint16_t n, uint16_t tag2, const CPriceBar* bar) {
     OnCacheDoneSpread(n, tag2, *bar);
     return;
   }
-  CPriceSeries* series = m_view->Series(n);
+  CPriceSeries* series = Series(n);
   CPriceBar* newest = NewestOf(series);
   if (!newest) return;
   if (newest->GetTime() < bar->GetTime()) {
     CPriceBar next = *bar;
-    if (m_view->IsCacheEnabled() && m_view->PeriodType() > kPeriodDaily) {
+    if (m_view->IsCacheEnabled() && m_chart.period.GetType() > kPeriodDaily) {
       next.SetVolume(bar->GetCumVolume() - newest->GetCumVolume());
       next.SetTurnover(bar->GetCumTurnover() - newest->GetCumTurnover());
     }
@@ -388,7 +438,7 @@ void CChartLive::OnCacheDone(uint16_t n, uint16_t tag2, const CPriceBar* bar) {
   }
   newest->MergeFrom(*bar);
   if (newest->GetLiveState() == -1) m_view->Redraw(1);
-  m_view->RefreshValueCursor();
+  RefreshValueCursor();
 }
 
 void CChartLive::OnCacheDoneSpread(int n, uint16_t tag2, const CPriceBar& bar) {
@@ -396,13 +446,13 @@ void CChartLive::OnCacheDoneSpread(int n, uint16_t tag2, const CPriceBar& bar) {
   if (!spread.IsResultReady()) return;
   auto mergeResult = [&](const CPriceBar& leg) {
     const CPriceBar* q = spread.ComputeBar();
-    CPriceBar* newest0 = NewestOf(m_view->Series(0));
+    CPriceBar* newest0 = NewestOf(Series(0));
     if (q && newest0) newest0->MergeFrom(*q);
     if (leg.GetLiveState() == -1) m_view->Redraw(1);
-    m_view->RefreshValueCursor();
+    RefreshValueCursor();
   };
   if (n != 0) {
-    const CPriceBar* legNewest = NewestOf(m_view->Series(n));
+    const CPriceBar* legNewest = NewestOf(Series(n));
     if (!legNewest) return;
     spread.SetLegBar(n, *legNewest);
     mergeResult(*legNewest);
@@ -416,7 +466,7 @@ void CChartLive::OnCacheDoneSpread(int n, uint16_t tag2, const CPriceBar& bar) {
     return;
   }
   CPriceBar next = bar;
-  if (m_view->IsCacheEnabled() && m_view->PeriodType() > kPeriodDaily) {
+  if (m_view->IsCacheEnabled() && m_chart.period.GetType() > kPeriodDaily) {
     next.SetVolume(bar.GetCumVolume() - g->GetCumVolume());
     next.SetTurnover(bar.GetCumTurnover() - g->GetCumTurnover());
   }
@@ -437,11 +487,11 @@ bool CChartLive::StartSpreadEvaluation() {
   if (!m_view->HasSpreadFormula() || !spread || spread->IsResultReady()) return false;
   const int legs = std::clamp(spread->GetLegCount(), 0, kChartSeriesSlots);
   for (int i = 0; i < legs; ++i) {
-    const CPriceSeries* s = m_view->Series(i);
-    if (m_view->ItemCount() - (s ? s->GetBarCount() : 0) > 3) return false;
+    const CPriceSeries* s = Series(i);
+    if (m_chart.itemCount - (s ? s->GetBarCount() : 0) > 3) return false;
   }
   if (spread->IsBusy() || m_state.spreadWorker.IsRunning()) return false;
-  return m_state.spreadWorker.Start(*spread, {m_view->Series(0), m_view->Series(1), m_view->Series(2)});
+  return m_state.spreadWorker.Start(*spread, {Series(0), Series(1), Series(2)});
 }
 
 bool CChartLive::FinishSpreadEvaluation() {
@@ -450,7 +500,7 @@ bool CChartLive::FinishSpreadEvaluation() {
   bool done = false;
   std::unique_ptr<CPriceSeries> result = m_state.spreadWorker.TakeResult(done);
   if (done) {
-    if (CPriceSeries* s0 = m_view->Series(0); s0 && result) TakeComputedBars(*s0, *result);
+    if (CPriceSeries* s0 = Series(0); s0 && result) TakeComputedBars(*s0, *result);
     spread->SetResultReady(true);
   }
   return spread->IsResultReady();

@@ -19,6 +19,8 @@
 #include "history/ticks/tick_list.h"
 
 class CChart;
+class CChartViewInput;
+class CChartViewLayout;
 
 // Fixed watcher tags of the chart view's own subscriptions.
 constexpr uint16_t kChartFirstTradeTag = 0xCAFE;
@@ -40,7 +42,8 @@ using CChartChangeFlags = std::array<int32_t, 7>;
 
 // The newest-bar repaint the 400 ms timer draws: a later update overwrites
 // it, so a burst of updates costs one repaint.
-// The slot and the pending flag are the view's (NoteLiveBar).
+// The slot and the pending flag are kept in the view's input state, where
+// its timer reads them.
 struct CChartLiveRepaint {
   CPriceBar bar;
   CPriceBar reference;
@@ -178,77 +181,58 @@ struct CChartLiveState {
   CChartSpreadWorker spreadWorker;
 };
 
-// What the live side reads and changes of the chart it updates: the series,
-// the period and sessions, the time axis and the visible end, the panes'
-// studies and signals, and the repaints.
+// What a live tick reads and changes of the chart, handed over once by the
+// view: ticks come too often to ask the view field by field, so the part
+// works on these directly. Behaviour of the view stays behind IChartLiveView.
+struct CChartLiveChart {
+  std::array<std::unique_ptr<CPriceSeries>, kChartSeriesSlots>& series;
+  const std::string& mainSymbol;
+  const CBarPeriod& period;
+  const std::vector<CChartSession>& sessions;
+  // Fully periods restart at every session.
+  const int32_t& fullyBySession;
+  // Compare series share the main series' time axis.
+  int32_t& compareAlign;
+  // The bars a load asks for; a spread waits for its legs to hold them.
+  const int32_t& itemCount;
+  const int32_t& language;
+  // The time axis, the position map and the visible end.
+  std::vector<CTimeKey>& timeAxis;
+  std::vector<int32_t>& positionMap;
+  int32_t& lastVisible;
+  CTimeKey& lastVisibleKey;
+  // The panes, their studies, the right margin and the axis label groups.
+  CChartViewLayout& layout;
+  // The repaint marks the view's timers read, and the value cursor.
+  CChartViewInput& input;
+  // The load that waits for the day's first trade.
+  bool& waitingFirstTrade;
+  std::string& bidText;
+  std::string& askText;
+  // The cumulative volume of the last trade that reached the panel.
+  double& lastTransactionVolume;
+};
+
+// What the live side asks the view to do.
 class IChartLiveView {
  public:
   virtual ~IChartLiveView() = default;
-  virtual CPriceSeries* Series(int n) const = 0;
-  virtual int32_t PeriodType() const = 0;
-  virtual const std::vector<CChartSession>& Sessions() const = 0;
-  // Fully periods restart at every session.
-  virtual bool FullyBySession() const = 0;
-  // The bars a load asks for; a spread waits for its legs to hold them.
-  virtual int32_t ItemCount() const = 0;
-  virtual int32_t Language() const = 0;
   virtual bool HasSpreadFormula() const = 0;
   virtual bool IsCacheEnabled() const = 0;
-
-  // The load that waits for the day's first trade.
-  virtual bool IsWaitingForFirstTrade() const = 0;
-  virtual void StopWaitingForFirstTrade() = 0;
   virtual void Unsubscribe(const std::string& symbol, uint16_t fieldId, uint16_t tag1, uint16_t tag2) = 0;
   // Every series released and reloaded from the server.
   virtual void ResetDisplay() = 0;
   virtual void RefreshCaption() = 0;
-  virtual void SetBidText(const std::string& text) = 0;
-  virtual void SetAskText(const std::string& text) = 0;
-  // Compare series share the main series' time axis.
-  virtual bool IsCompareAligned() const = 0;
-  virtual void EndCompareAlign() = 0;
-  // The cumulative volume of the last trade that reached the panel.
-  virtual double LastTransactionVolume() const = 0;
-  virtual void SetLastTransactionVolume(double volume) = 0;
-
-  // The time axis and the position map.
-  virtual int32_t PositionCount() const = 0;
-  virtual int32_t LastVisibleBar() const = 0;
   virtual CTimeKey BarTime(int32_t position) const = 0;
-  virtual bool IsAxisEmpty() const = 0;
-  // Appends a key to the time axis and gives its index.
-  virtual int32_t AppendAxisKey(const CTimeKey& key) = 0;
-  // The new position is mapped and becomes the newest visible one.
-  virtual void ShowNewPosition(int32_t position) = 0;
-  // The right margin back to its maximum and the key appended to the time
-  // axis; with `show` its position is mapped and becomes the newest visible
-  // one. Gives the newest visible position.
-  virtual int32_t AppendNewestKey(const CTimeKey& key, bool show) = 0;
-  // The newest axis key becomes the last visible one.
-  virtual void ShowAxisEnd() = 0;
-  // The newest label group of the time axis takes one more bar.
-  virtual void CountInLastAxisEntry() = 0;
-
-  // Panes, studies and painting.
-  virtual int16_t PaneKind(int pane) const = 0;
-  virtual CChart* PaneChart(int pane) const = 0;
-  virtual const std::string& MainSymbol() const = 0;
-  virtual void AddBarToStudies(int n, const CPriceBar& bar, int32_t position) = 0;
   virtual void BuildRenkoPositions(int pane) = 0;
-  // The right margin back to its maximum.
-  virtual void WidenRightMargin() = 0;
   virtual void Redraw(int rescale) = 0;
-  // A full redraw that marks the newest bar.
-  virtual void RedrawHighlighted() = 0;
-  virtual void SetRepaintPending() = 0;
-  virtual void NoteLiveBar(int slot) = 0;
   // Timer 856 starts again: the incremental refresh waits while bars come.
   virtual void RestartIncrementalTimer() = 0;
   virtual void UpdateDataTableLastRow(int n, const CPriceBar& bar, int newBar) = 0;
   // The window paints the slot's newest bar at once.
   virtual void PaintLiveBar(int slot) = 0;
-  // The held value cursor follows what changed.
-  virtual void RefreshValueCursor() = 0;
+  // The window redraws the held value cursor.
+  virtual void RefreshCursor() = 0;
 };
 
 // The live side of one view: quote fields, live bars of the series slots
@@ -256,7 +240,8 @@ class IChartLiveView {
 // the spread evaluation.
 class CChartLive {
  public:
-  explicit CChartLive(std::unique_ptr<IChartLiveView> view) : m_view(std::move(view)) {}
+  CChartLive(const CChartLiveChart& chart, std::unique_ptr<IChartLiveView> view)
+      : m_chart(chart), m_view(std::move(view)) {}
   CChartLive(const CChartLive&) = delete;
   CChartLive& operator=(const CChartLive&) = delete;
 
@@ -268,11 +253,26 @@ class CChartLive {
                     const std::string& value);
   void OnHistoryBars(uint16_t n, uint16_t tag2, const CPriceBar* bar, const CPriceBar* reference);
   void OnCacheDone(uint16_t n, uint16_t tag2, const CPriceBar* bar);
+  void AddBarToStudies(int n, const CPriceBar& bar, int32_t position);
   void SetSpreadFormula(CChartSpreadFormula* formula);
   bool StartSpreadEvaluation();
   bool FinishSpreadEvaluation();
 
  private:
+  CPriceSeries* Series(int n) const { return m_chart.series[static_cast<size_t>(n)].get(); }
+  int32_t PositionCount() const { return static_cast<int32_t>(m_chart.positionMap.size()); }
+  int16_t MainPaneKind() const;
+  CChart* MainPaneChart() const;
+  // Appends a key to the time axis and gives its index.
+  int32_t AppendAxisKey(const CTimeKey& key);
+  // The new position is mapped and becomes the newest visible one.
+  void ShowNewPosition(int32_t position);
+  // The newest axis key becomes the last visible one.
+  void ShowAxisEnd();
+  // A full redraw that marks the newest bar.
+  void RedrawHighlighted();
+  // The held value cursor follows what changed.
+  void RefreshValueCursor();
   void OnTransactionLine(const std::string& value);
   void StoreLiveRepaint(int n, const CPriceBar& bar, const CPriceBar& reference);
   void OnPanelTick(const CPriceBar& bar, const CPriceBar& reference);
@@ -281,6 +281,7 @@ class CChartLive {
   void ShowFollowedBar(const CPriceBar& bar);
   void OnCacheDoneSpread(int n, uint16_t tag2, const CPriceBar& bar);
 
+  CChartLiveChart m_chart;
   std::unique_ptr<IChartLiveView> m_view;
   CChartLiveState m_state;
 };

@@ -107,9 +107,9 @@ void CCorvantiViewChart::DeleteAllObjects() {
 
 CCorvantiViewChart::CCorvantiViewChart()
     : m_loader(std::make_unique<CChartViewLoader>()),
-      m_live(MakeChartLive(*this)),
       m_layout(MakeChartViewLayout(*this)),
       m_input(NewInput(*this, *m_layout)),
+      m_live(MakeChartLive(*this)),
       m_sites(NewPartSites(*this)),
       m_printer(std::make_unique<CChartPrinter>(*m_sites.printing)),
       m_exporter(std::make_unique<CChartExporter>(*m_sites.exporting)),

@@ -1179,9 +1179,10 @@ class CCorvantiViewChart final : public IChartToolView,
   // The parts, made by the constructor. Declared last, so they go before
   // the series their panes and studies point into.
   std::unique_ptr<CChartViewLoader> m_loader;
-  std::unique_ptr<CChartLive> m_live;
   std::unique_ptr<CChartViewLayout> m_layout;
   std::unique_ptr<CChartViewInput> m_input;
+  // After the loader, layout and input: the live part works on them.
+  std::unique_ptr<CChartLive> m_live;
   // What the drawing tools, the export and the printing ask of the view
   // (chart_view_face.cpp).
   class CToolSite;
@@ -1200,6 +1201,7 @@ class CCorvantiViewChart final : public IChartToolView,
 
   // The live part's side of the view (chart_live_face.cpp).
   friend class CChartLiveSide;
+  friend std::unique_ptr<CChartLive> MakeChartLive(CCorvantiViewChart& view);
 
   void StoreFile(CArchive& ar);
   void ApplyTemplateRecord(CChartTemplateRecord& record, bool chosen);
