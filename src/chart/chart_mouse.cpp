@@ -13,6 +13,7 @@
 #include "chart/chart_view_input.h"
 #include "chart/chart_view_layout.h"
 #include "chart/chart_view_tools.h"
+#include "history/series/price_series.h"
 #include "platform/strings.h"
 #include "settings/app_settings.h"
 
