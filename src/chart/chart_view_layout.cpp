@@ -26,16 +26,10 @@ bool CChartViewLayout::SetBarSpacing(double spacing) {
   return true;
 }
 
-CChart* CChartViewLayout::GetPaneChart(int pane) const { return IsChartPane(pane) ? paneCharts[pane].get() : nullptr; }
-
 int CChartViewLayout::GetPaneCount() const {
   int count = 0;
   for (const auto& chart : paneCharts) count += chart ? 1 : 0;
   return count;
-}
-
-int16_t CChartViewLayout::GetSeriesScaleSide(int n) const {
-  return n >= 0 && n < kChartSeriesSlots ? seriesScaleSides[n] : 11;
 }
 
 void CChartViewLayout::SetSeriesScaleSide(int n, int16_t code) {
@@ -115,18 +109,12 @@ bool CChartViewLayout::HitScaleArea(CChartPoint point, int16_t& pane) const {
   return false;
 }
 
-CChartRect CChartViewLayout::GetPaneRect(int pane) const { return IsChartPane(pane) ? paneRects[pane] : CChartRect{}; }
-
 CChartRect CChartViewLayout::GetPanePlotRect(int pane) const {
   CChartRect rect = GetPaneRect(pane);
   const int16_t side = GetScaleSide();
   if (side == 10 || side == 12) rect.left += axisWidth[0] - static_cast<int32_t>(std::trunc(barSpacing * 0.5));
   if (side == 11 || side == 12) rect.right -= axisWidth[1];
   return rect;
-}
-
-std::pair<int32_t, int32_t> CChartViewLayout::GetPaneBorder(int pane) const {
-  return IsChartPane(pane) ? paneBorders[pane] : std::pair<int32_t, int32_t>{0, 0};
 }
 
 CChartRect CChartViewLayout::ScaleRect(const CChartRect& rect) const {

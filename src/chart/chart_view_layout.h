@@ -60,15 +60,21 @@ class CChartViewLayout final : public IChartCoords {
   double GetBarSpacing() const override { return barSpacing; }
   // A spacing that is not positive and finite is refused.
   bool SetBarSpacing(double spacing);
-  CChart* GetPaneChart(int pane) const override;
+  // The cheap readers are inline: the view's forwards of them run for
+  // every bar drawn.
+  CChart* GetPaneChart(int pane) const override { return IsChartPane(pane) ? paneCharts[pane].get() : nullptr; }
   int GetPaneCount() const override;
   int GetPaneAt(CChartPoint point, int16_t& pane) const override;
   bool HitScaleArea(CChartPoint point, int16_t& pane) const override;
-  CChartRect GetPaneRect(int pane) const override;
+  CChartRect GetPaneRect(int pane) const override { return IsChartPane(pane) ? paneRects[pane] : CChartRect{}; }
   CChartRect GetPanePlotRect(int pane) const override;
-  std::pair<int32_t, int32_t> GetPaneBorder(int pane) const override;
+  std::pair<int32_t, int32_t> GetPaneBorder(int pane) const override {
+    return IsChartPane(pane) ? paneBorders[pane] : std::pair<int32_t, int32_t>{0, 0};
+  }
   CChartRect ScaleRect(const CChartRect& rect) const override;
-  int16_t GetSeriesScaleSide(int n) const override;
+  int16_t GetSeriesScaleSide(int n) const override {
+    return n >= 0 && n < kChartSeriesSlots ? seriesScaleSides[n] : int16_t{11};
+  }
   // Codes outside 10-12 are refused.
   void SetSeriesScaleSide(int n, int16_t code);
   int16_t GetScaleSide() const override;
