@@ -8,10 +8,16 @@
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QStatusBar>
 
+#include <cmath>
+#include <cstdio>
+
 #include "chart/chart_view.h"
 #include "chart/ui/chart_viewer_wnd.h"
+#include "formula/tech_library.h"
+#include "formula/tech_samples.h"
 #include "history/series/price_series.h"
 #include "road_fixture.h"
+#include "studies/custom/study_custom.h"
 
 namespace CV_TEST_NS {
 
@@ -124,6 +130,76 @@ TEST_F(ChartImportRoadTest, CancelOrAFileWithoutBarsOpensNoViewer) {
   EXPECT_EQ(ViewerCount(), 0);
   ASSERT_EQ(Prompts().messages.size(), 1u);
   EXPECT_TRUE(Prompts().messages[0].text.contains(QStringLiteral("holds no bar lines")));
+}
+
+// A sample RSI technique put on 513 imported bars, a count the formula's
+// columns run past a block edge on: its newest points are the RSI of the
+// closes, not the zeros of a block left half made.
+TEST_F(ChartImportRoadTest, ASampleRsiOnImportedBarsIsRightToTheNewestBar) {
+  StartServerWithAccess("00010011");
+  Start(true);
+  ASSERT_TRUE(WaitOnline());
+  for (auto& sample : MakeSampleTechniques()) GetTechLibrary().AddTechnique(sample);
+  constexpr int kBars = 513;
+  std::string text = "<ticker>,<per>,<date>,<time>,<open>,<high>,<low>,<close>,<vol>\r\n";
+  std::vector<double> closes;
+  double close = 380.0;
+  uint32_t state = 12345;
+  for (int i = 0; i < kBars; ++i) {
+    state = state * 1103515245u + 12345u;
+    const double open = close;
+    close = std::round((close + (static_cast<int>((state >> 16) % 201) - 100) * 0.01) * 100) / 100;
+    closes.push_back(close);
+    // 200 minute bars a day from 10:00, on days 03/03/25 onwards.
+    const int day = 3 + i / 200, minute = i % 200;
+    char line[128];
+    std::snprintf(line, sizeof line, "00700,I,03/%02d/25,%02d%02d00,%.2f,%.2f,%.2f,%.2f,1000\r\n", day,
+                  10 + minute / 60, minute % 60, open, std::max(open, close) + 0.1, std::min(open, close) - 0.1, close);
+    text += line;
+  }
+  const auto file = home->Path() / "long.prn";
+  testsupport::Put(file, text);
+  {
+    PickSymbol pick(QStringLiteral("00700"));
+    OpenFromToolBar(file);
+  }
+  auto* viewer = qobject_cast<CCorvantiViewChartViewer*>(ActiveView());
+  ASSERT_NE(viewer, nullptr);
+  CCorvantiViewChart& chart = viewer->GetChart();
+  ASSERT_NE(chart.GetSeries(0), nullptr);
+  ASSERT_EQ(chart.GetSeries(0)->GetBarCount(), kBars);
+
+  CStudyCustom* rsi = nullptr;
+  {
+    AcceptDialogs ok;
+    ASSERT_TRUE(ChooseFromContextMenu(viewer, QStringLiteral("CV4_RSI")));
+    ASSERT_TRUE(Until([&] {
+      for (int pane = 0; pane < kChartPanes; ++pane)
+        for (auto& s : chart.GetPaneStudies(pane))
+          if (auto* c = dynamic_cast<CStudyCustom*>(s.get())) rsi = c;
+      viewer->EnsurePicture();
+      return rsi != nullptr && !rsi->GetValues(0).empty();
+    }));
+  }
+  // RSI1 (period 6): SMA(MAX(C-LC,0),6,1)/SMA(ABS(C-LC),6,1)*100, each
+  // average Y = (X + 5*Y')/6; its start is forgotten long before the end.
+  const CStudyValueArray& line = rsi->GetValues(0);
+  ASSERT_EQ(line.back().bar, kBars - 1);
+  long double up = 0, all = 0;
+  std::vector<double> expected(kBars, 0.0);
+  for (int i = 1; i < kBars; ++i) {
+    const long double move = static_cast<long double>(closes[i]) - closes[i - 1];
+    up = (std::max(move, 0.0L) + 5 * up) / 6;
+    all = (std::fabs(move) + 5 * all) / 6;
+    expected[i] = all == 0 ? 0.0 : static_cast<double>(up / all * 100);
+  }
+  int checked = 0;
+  for (const CStudyValue& point : line) {
+    if (point.bar < 100) continue;
+    ++checked;
+    EXPECT_NEAR(point.value, expected[point.bar], 1e-6) << "bar " << point.bar;
+  }
+  EXPECT_EQ(checked, kBars - 100);
 }
 
 }  // namespace CV_TEST_NS
