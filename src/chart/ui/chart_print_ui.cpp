@@ -12,7 +12,8 @@
 #include <cmath>
 #include <string>
 
-#include "chart/chart_view.h"
+#include "chart/chart_print.h"
+#include "chart/chart_print_view.h"
 #include "chart/ui/chart_painter_dc.h"
 #include "chart/ui/chart_view_wnd.h"
 #include "platform/ui/prompt.h"
@@ -30,14 +31,13 @@ bool TellPrintFailed(QWidget* parent) {
 }
 
 // The page, the resolution and the row font of this printer.
-CChartPrintInfo MakePrintInfo(QPrinter& printer, const CCorvantiViewChart& chart) {
+CChartPrintInfo MakePrintInfo(QPrinter& printer, const IChartPrintView& chart) {
   CChartPrintInfo info;
   const int dpi = printer.resolution();
   const QSize paint = printer.pageLayout().paintRectPixels(dpi).size();
   info.page = {0, 0, std::max(0, paint.width()), std::max(0, paint.height())};
   info.dpi = std::max(1, dpi);
-  info.rowFont =
-      CCorvantiViewChart::CreateChartFont(std::max(1, static_cast<int>(std::lround(kRowFontPoints * info.dpi / 72.0))));
+  info.rowFont = chart.CreateChartFont(std::max(1, static_cast<int>(std::lround(kRowFontPoints * info.dpi / 72.0))));
   info.rowFont.face = chart.GetDrawFont().face;
   // The same font the surface will make of it.
   QFont font(QString::fromUtf8(info.rowFont.face));
@@ -53,7 +53,7 @@ CChartPrintInfo MakePrintInfo(QPrinter& printer, const CCorvantiViewChart& chart
 class CPrintHookScope {
  public:
   CPrintHookScope(CChartViewWnd& wnd, QPainter& painter, CChartPrintDC& dc, const CChartPrintInfo& info)
-      : m_state(wnd.GetChart().GetPrintState()) {
+      : m_state(wnd.PrintView().GetPrintState()) {
     m_state.printChartDialog = [&wnd] { return wnd.PrintUi().AskPrintChart(wnd); };
     m_state.printHeader = [&wnd, &painter, &dc, &info](CChartDC&, const std::string& title, int32_t page) {
       dc.Flush();
@@ -132,7 +132,7 @@ void CDesktopChartPrintUi::Preview(CChartViewWnd& wnd, QPrinter& printer) {
 }
 
 bool PrintChartWindow(CChartViewWnd& wnd, QPrinter& printer) {
-  CCorvantiViewChart& chart = wnd.GetChart();
+  IChartPrintView& chart = wnd.PrintView();
   if (printer.docName().isEmpty()) printer.setDocName(QStringLiteral("Corvanti"));
   // The picture is printed from the layout of the last screen paint.
   wnd.EnsurePicture();

@@ -12,6 +12,8 @@
 #include "chart/chart_host.h"
 #include "chart/chart_intraday.h"
 #include "chart/chart_live.h"
+#include "chart/chart_print_view.h"
+#include "chart/chart_setup.h"
 #include "chart/chart_template_host.h"
 #include "chart/chart_view.h"
 #include "chart/chart_view_input.h"
@@ -23,6 +25,8 @@
 #include "chart/ui/chart_print_ui.h"
 #include "chart/ui/chart_wnd_hosts.h"
 #include "link/client/data_managers.h"
+#include "link/client/quote_client.h"
+#include "platform/archive.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/ui_text.h"
 #include "settings/app_settings.h"
@@ -30,6 +34,7 @@
 #include "shell/ui/app.h"
 #include "shell/ui/frame/corvanti_frame.h"
 #include "shell/ui/view/view_registry.h"
+#include "store/common/run_state.h"
 
 namespace {
 
@@ -113,6 +118,44 @@ class CChartViewWnd::CSurface final : public IChartSurface {
   CChartViewWnd& m_wnd;
 };
 
+class CChartViewWnd::CSetup final : public IChartSetup {
+ public:
+  explicit CSetup(CCorvantiViewChart& chart) : m_chart(chart) {}
+  std::string GetSymbol() const override { return m_chart.GetSymbol(); }
+  const std::vector<uint16_t>& GetLoadQueue() const override { return m_chart.GetLoadQueue(); }
+  void RestartLoad() override { m_chart.RestartLoad(); }
+  IChartLoadHost& LoadHost() const override { return m_chart.LoadHost(); }
+  bool ImportTextData(const std::string& path) override { return m_chart.ImportTextData(path); }
+  void SetViewerOnly(bool on) override { m_chart.SetViewerOnly(on); }
+  void ApplyTemplate() override { m_chart.ApplyTemplate(); }
+  void SetDrawHost(IChartDrawHost* host) override { m_chart.SetDrawHost(host); }
+  void SetToolMaker(const CChartToolMaker* maker) override { m_chart.SetToolMaker(maker); }
+  void CopyFrom(CCorvantiViewChart& source) override { m_chart.CopyFrom(source); }
+  void CopyDrawingTools(CCorvantiViewChart& source) override { m_chart.CopyDrawingTools(source); }
+  void CopyStudies(CCorvantiViewChart& source) override { m_chart.CopyStudies(source); }
+  std::string GetCaption() override { return m_chart.GetCaption(); }
+  const std::string& GetCaptionText() const override { return m_chart.GetCaptionText(); }
+  void SetTabTitle(const std::string& title) override { m_chart.SetTabTitle(title); }
+  bool IsAutoUpdate() const override { return m_chart.IsAutoUpdate(); }
+  void Redraw(int rescale) override { m_chart.Redraw(rescale); }
+
+ private:
+  CCorvantiViewChart& m_chart;
+};
+
+class CChartViewWnd::CPrintView final : public IChartPrintView {
+ public:
+  explicit CPrintView(CCorvantiViewChart& chart) : m_chart(chart) {}
+  CChartFont CreateChartFont(int32_t height) const override { return CCorvantiViewChart::CreateChartFont(height); }
+  const CChartFont& GetDrawFont() const override { return m_chart.GetDrawFont(); }
+  void OnBeginPrinting(CChartDC& dc, CChartPrintInfo& info) override { m_chart.OnBeginPrinting(dc, info); }
+  void OnPrint(CChartDC& dc, CChartPrintInfo& info) override { m_chart.OnPrint(dc, info); }
+  CChartPrintState& GetPrintState() override { return m_chart.GetPrintState(); }
+
+ private:
+  CCorvantiViewChart& m_chart;
+};
+
 CChartViewWnd::CChartViewWnd(QWidget* parent) : CCorvantiView(parent), m_chart(std::make_unique<CCorvantiViewChart>()) {
   setFocusPolicy(Qt::StrongFocus);
   // The chart data list follows the mouse without a button held.
@@ -124,6 +167,8 @@ CChartViewWnd::CChartViewWnd(QWidget* parent) : CCorvantiView(parent), m_chart(s
   // forward on a double click.
   m_chart->SetAlertViewId(CAlertCenterWnd::ViewAlertId(this));
   m_surface = std::make_unique<CSurface>(*this);
+  m_setup = std::make_unique<CSetup>(*m_chart);
+  m_printView = std::make_unique<CPrintView>(*m_chart);
   m_chart->SetSurface(m_surface.get());
   SetChartHost(std::make_unique<CWindowChartHost>(this));
   m_nFontSize = static_cast<int16_t>(m_chart->GetFontSize());
@@ -235,6 +280,10 @@ IChartStudyTarget& CChartViewWnd::StudyTarget() { return *m_chart; }
 IChartPaneEditor& CChartViewWnd::PaneEditor() { return *m_chart; }
 IChartToolView& CChartViewWnd::ToolView() { return *m_chart; }
 CChartIntraday& CChartViewWnd::Intraday() { return m_chart->Intraday(); }
+IChartSetup& CChartViewWnd::Setup() { return *m_setup; }
+const IChartSetup& CChartViewWnd::Setup() const { return *m_setup; }
+IChartPrintView& CChartViewWnd::PrintView() { return *m_printView; }
+bool CChartViewWnd::RunChartCommand(int commandId) { return m_chart->OnChartCommand(commandId); }
 bool CChartViewWnd::ArmDrawingTool(int family, int kind) { return m_chart->ArmDrawingTool(family, kind); }
 void CChartViewWnd::SetFormulaLibrary(CChartFormulaLibrary* formulas) { m_chart->SetFormulaLibrary(formulas); }
 
@@ -509,6 +558,33 @@ void CChartViewWnd::mouseMoveEvent(QMouseEvent* event) {
   update();
 }
 
+void CChartViewWnd::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) {
+    CCorvantiView::mousePressEvent(event);
+    m_chart->OnLButtonDown(0, MousePoint(event));
+    SetStatusBarOwner(true);
+    SyncInteraction();
+    update();
+    return;
+  }
+  if (event->button() != Qt::RightButton) {
+    CCorvantiView::mousePressEvent(event);
+    return;
+  }
+  const QPoint p = event->position().toPoint();
+  const CChartMenu menu = m_chart->OnRButtonDown(0, {p.x(), p.y()});
+  // The record commands act on the bar under the right click, which shows
+  // over the picture as it stands after the click.
+  EnsurePicture();
+  CChartBarHighlight& h = m_chart->Interaction().highlight;
+  h.shown = h.valid;
+  SetBarHighlight({h.valid, h.series, h.bar});
+  SyncInteraction();
+  update();
+  if (!menu.Empty()) ShowChartContextMenu(menu, event->globalPosition().toPoint());
+  event->accept();
+}
+
 void CChartViewWnd::mouseReleaseEvent(QMouseEvent* event) {
   CCorvantiView::mouseReleaseEvent(event);
   if (event->button() != Qt::LeftButton) return;
@@ -656,3 +732,104 @@ void CChartViewWnd::LinkSymbol(int n, const std::string& symbol, int quiet) {
   GetChart().LinkSymbol(n, symbol, quiet != 0);
 }
 void CChartViewWnd::Redraw(int rescale) { GetChart().Redraw(rescale); }
+
+// ---- the window's part of workspace and page files ----
+
+void CChartViewWnd::Serialize(CArchive& ar) {
+  CCorvantiViewChart& chart = *m_chart;
+  if (ar.IsStoring()) {
+    // The base view's settings travel inside the chart's block.
+    chart.m_viewText = GetLayoutText();
+    GetSizeRatios(chart.m_widthRatio, chart.m_heightRatio);
+    chart.m_symbolLocked = IsSymbolLocked() ? 1 : 0;
+    chart.Serialize(ar);
+    return;
+  }
+  chart.Serialize(ar);
+  SetLayoutText(chart.m_viewText);
+  SetSizeRatios(chart.m_widthRatio, chart.m_heightRatio);
+  SetSymbolLocked(chart.m_symbolLocked != 0);
+  RequestRedraw(1);
+}
+
+// ---- the Record menu: the commands work on the model and reach the server
+// through the application's quote client ----
+
+bool CChartWndRecordHost::AskYesNo(const std::string& text) {
+  return GetPromptService().AskYesNo(&m_wnd, QStringLiteral("Corvanti"), QString::fromStdString(text));
+}
+
+void CChartWndRecordHost::ShowMessage(const std::string& text) {
+  GetPromptService().ShowMessage(&m_wnd, QString::fromStdString(text), EPromptIcon::kWarning);
+}
+
+bool CChartWndRecordHost::IsLoggedIn() const { return AreDataManagersReady(); }
+
+std::string CChartWndRecordHost::AccessFlags() const { return GetLoginAccessFlags(); }
+
+void CChartWndRecordHost::ClearBarHighlight() {
+  m_wnd.SetBarHighlight({});
+  m_wnd.GetChart().ClearBarHighlight();
+}
+
+void CChartWndRecordHost::RenewBarHighlight() { m_wnd.GetChart().Interaction().highlight.needed = true; }
+
+void CChartWndRecordHost::ReanchorObjects() { m_wnd.GetChart().ReanchorObjectsIfAny(); }
+
+void CChartWndRecordHost::SetFilterRecord(bool hide) {
+  // The general setting follows, and the view's own choice with it.
+  AppSettings().m_bChartFilterRecord = hide ? 1 : 0;
+  m_wnd.GetChart().m_flatBarMode = hide ? 1 : 0;
+}
+
+void CChartViewWnd::SetRecordHost(std::unique_ptr<IChartRecordHost> host) { m_recordHost = std::move(host); }
+
+bool CChartViewWnd::OnRecordCommand(int commandId) {
+  // Made per command: the quote client may have been replaced since.
+  CViewRecordBars bars(*m_chart);
+  CChartRecordCommands commands(bars, GetQuoteClient(), *m_recordHost);
+  return commands.OnCommand(commandId, m_highlight);
+}
+
+bool CChartViewWnd::IsRecordCommandEnabled(int commandId) const {
+  CViewRecordBars bars(*m_chart);
+  CChartRecordCommands commands(bars, nullptr, *m_recordHost);
+  return commands.IsCommandEnabled(commandId, m_highlight);
+}
+
+bool CChartViewWnd::IsRecordCommandChecked(int commandId) const {
+  CViewRecordBars bars(*m_chart);
+  CChartRecordCommands commands(bars, nullptr, *m_recordHost);
+  return commands.IsCommandChecked(commandId);
+}
+
+// ---- the context menus ----
+
+void CChartViewWnd::InstallMenuHooks() { m_chart->SetToolClipboard(&DesktopToolClipboard()); }
+
+bool CChartViewWnd::IsMenuCommandServed(int command) const {
+  const IChartCommandHost& h = m_chart->CommandHost();
+  CChartFormulaLibrary* formulas = m_chart->GetFormulaLibrary();
+  switch (command) {
+    case 11165:
+    case kMenuCmdCopyToFloatWindow: return h.Serves(EChartCommandCall::kCopyView);
+    case 10825: return h.Serves(EChartCommandCall::kAlertCenter);
+    case kCmdIntradayData: return m_chart->Intraday().HasHost();
+    case 10824: return h.Serves(EChartCommandCall::kRemoveChartSheet);
+    case 10960: return h.Serves(EChartCommandCall::kChangeStudySheet);
+    case 10961: return h.Serves(EChartCommandCall::kRemoveStudySheet);
+    case kMenuCmdStudyPlacement: return m_chart->Host().HasPlacementSheet();
+    case kMenuCmdModifyStudyFormula:
+    case kMenuCmdStudyEditor: return formulas && formulas->HasEditor();
+    default: break;
+  }
+  if (command >= kMenuCmdCustomStudyFirst && command <= kMenuCmdCustomStudyLast)
+    return formulas && formulas->CanInsertStudy();
+  return true;
+}
+
+void CChartViewWnd::SetStudyMenu(std::vector<CChartMenuItem> items) {
+  std::vector<std::pair<int, std::string>> commands;
+  for (CChartMenuItem& item : items) commands.emplace_back(item.command, std::move(item.caption));
+  m_chart->SetStudyMenuCommands(std::move(commands));
+}

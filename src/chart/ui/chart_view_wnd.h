@@ -36,6 +36,9 @@ class IChartToolView;
 class CChartFormulaLibrary;
 class IChartCommandHost;
 class IChartPrintUi;
+class IChartPrintView;
+class IChartSetup;
+class CChartToolClipboard;
 class IChartStudyMaker;
 class CCorvantiViewChart;
 class CViewClassRegistry;
@@ -90,6 +93,11 @@ class CChartViewWnd : public CCorvantiView, public CGadgetHostedView, public IQu
   IChartToolView& ToolView();
   // The intraday sheet's side of the chart (Intraday Data).
   CChartIntraday& Intraday();
+  // What the program sets up, loads and copies of the chart.
+  IChartSetup& Setup();
+  const IChartSetup& Setup() const;
+  // What printing reads and runs of the chart.
+  IChartPrintView& PrintView();
   // The drawing tool bar's tool of the family (false: none arms).
   bool ArmDrawingTool(int family, int kind);
   // The formula library the chart's menus list and insert from; not owned.
@@ -220,6 +228,9 @@ class CChartViewWnd : public CCorvantiView, public CGadgetHostedView, public IQu
   CChartCommentEditUi& CommentEditor() { return *m_commentEdit; }
 
  protected:
+  // A chart command as the view's own menus run it.
+  bool RunChartCommand(int commandId);
+
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
@@ -239,6 +250,8 @@ class CChartViewWnd : public CCorvantiView, public CGadgetHostedView, public IQu
   void StopChartTimer(int id);
   CChartRect ClientRect() const;
   void InstallMenuHooks();
+  // The desktop clipboard the tools copy to and paste from.
+  static CChartToolClipboard& DesktopToolClipboard();
   // The point of a mouse event, held inside the rectangle the model
   // confines the cursor to (the cursor itself cannot be confined).
   CChartPoint MousePoint(const QMouseEvent* event) const;
@@ -258,6 +271,10 @@ class CChartViewWnd : public CCorvantiView, public CGadgetHostedView, public IQu
   std::unique_ptr<CChartCommentEditUi> m_commentEdit;
   class CSurface;
   std::unique_ptr<IChartSurface> m_surface;
+  class CSetup;
+  std::unique_ptr<CSetup> m_setup;
+  class CPrintView;
+  std::unique_ptr<CPrintView> m_printView;
   std::unique_ptr<IChartHost> m_host;
   std::unique_ptr<IChartLoadHost> m_loadHost;
   std::unique_ptr<IChartLiveHost> m_liveHost;

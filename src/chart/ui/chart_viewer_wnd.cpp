@@ -6,7 +6,7 @@
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QVBoxLayout>
 
-#include "chart/chart_view.h"
+#include "chart/chart_setup.h"
 #include "platform/ui/ui_text.h"
 
 namespace {
@@ -17,10 +17,10 @@ constexpr int kRowHeight = 25;
 }  // namespace
 
 CCorvantiViewChartViewer::CCorvantiViewChartViewer(QWidget* parent) : CChartViewWnd(parent) {
-  GetChart().SetViewerOnly(true);
+  Setup().SetViewerOnly(true);
 }
 
-void CCorvantiViewChartViewer::ResetDisplay() { GetChart().OnChartCommand(kCmdRetransmit); }
+void CCorvantiViewChartViewer::ResetDisplay() { RunChartCommand(kCmdRetransmit); }
 
 CSymbolSelectDlg::CSymbolSelectDlg(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Symbol Select"));

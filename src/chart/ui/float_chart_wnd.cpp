@@ -3,7 +3,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QVBoxLayout>
 
-#include "chart/chart_view.h"
+#include "chart/chart_setup.h"
 #include "chart/ui/chart_view_wnd.h"
 #include "platform/ui/ui_text.h"
 
@@ -27,4 +27,4 @@ CFloatChartWnd::CFloatChartWnd(CChartViewWnd* view) : m_view(view) {
 
 CFloatChartWnd::~CFloatChartWnd() = default;
 
-QString CFloatChartWnd::GetTitle() const { return m_view ? UiText(m_view->GetChart().GetCaptionText()) : QString(); }
+QString CFloatChartWnd::GetTitle() const { return m_view ? UiText(m_view->Setup().GetCaptionText()) : QString(); }
