@@ -195,7 +195,7 @@ void WireChartView(CChartViewWnd& wnd, IChartPrintUi& printUi) {
   InstallLineToolPages(wnd, chart.GetDrawingTools());
 
   // The chart's spread formula, its drawing and its history build.
-  InstallSpreadFormula(wnd);
+  InstallSpreadFormula(wnd, wnd.GetChart());
   WireChartTemplates(wnd);
   WireChartMenus(wnd);
   WireChartIntradaySheet(wnd);

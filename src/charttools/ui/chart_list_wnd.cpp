@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "chart/chart_list_commands.h"
+#include "chart/chart_view_types.h"
 #include "chart/ui/chart_data_wnd_ui.h"
 #include "chart/ui/chart_view_wnd.h"
 #include "charttools/ui/chart_list_texts.h"
@@ -68,6 +69,8 @@ QPoint CChartListWnd::PlaceAtCursor(const QPoint& cursor, const QRect& mainClien
     at.ry() += kBelowCursor;
   return at;
 }
+
+CChartViewWnd* CChartListWnd::GetView() const { return m_view; }
 
 void CChartListWnd::ShowList(CChartViewWnd* view, int x, int y, int kind) {
   if (m_watched && m_watched != view) m_watched->removeEventFilter(this);

@@ -10,8 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "chart/ui/chart_view_wnd.h"
-
+class CChartViewWnd;
 class QListWidget;
 
 class CChartListWnd : public QWidget {
@@ -40,7 +39,7 @@ class CChartListWnd : public QWidget {
 
   int GetKind() const { return m_kind; }
   QListWidget* List() const { return m_list; }
-  CChartViewWnd* GetView() const { return m_view; }
+  CChartViewWnd* GetView() const;
   // Entry `row` chosen, as a click on it.
   void OnSelect(int row);
 

@@ -21,7 +21,6 @@
 #include "chart/chart_view_input.h"
 #include "chart/chart_view_tools.h"
 #include "chart/chart_view_types.h"
-#include "chart/ui/chart_view_wnd.h"
 #include "platform/strings.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/ui_text.h"

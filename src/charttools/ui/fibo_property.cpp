@@ -12,7 +12,6 @@
 #include <cmath>
 
 #include "chart/chart_tool.h"
-#include "chart/ui/chart_view_wnd.h"
 #include "charttools/fibonacci.h"
 #include "platform/format.h"
 #include "platform/ui/prompt.h"

@@ -13,7 +13,6 @@
 #include <string>
 
 #include "chart/chart_tool.h"
-#include "chart/ui/chart_view_wnd.h"
 #include "charttools/cv_line.h"
 #include "charttools/line_tool_values.h"
 #include "charttools/trend_line.h"
@@ -481,7 +480,7 @@ namespace {
 // the window's chart, which is the only holder of its address.
 class CLineToolSheets : public QObject, public CChartToolSheets {
  public:
-  explicit CLineToolSheets(CChartViewWnd& wnd) : QObject(&wnd), m_wnd(wnd) {}
+  explicit CLineToolSheets(QWidget& wnd) : QObject(&wnd), m_wnd(wnd) {}
   bool EditTool(CChartTool& tool, int command) override {
     if (command == kCmdLineColor) {
       if (auto* line = dynamic_cast<CTrendLine*>(&tool)) return RunLineColorSheet(*line, &m_wnd);
@@ -492,9 +491,9 @@ class CLineToolSheets : public QObject, public CChartToolSheets {
   }
 
  private:
-  CChartViewWnd& m_wnd;
+  QWidget& m_wnd;
 };
 
 }  // namespace
 
-void InstallLineToolPages(CChartViewWnd& wnd, CChartToolArrays& tools) { tools.sheets = new CLineToolSheets(wnd); }
+void InstallLineToolPages(QWidget& wnd, CChartToolArrays& tools) { tools.sheets = new CLineToolSheets(wnd); }

@@ -15,7 +15,6 @@
 
 class CCVLine;
 struct CChartToolArrays;
-class CChartViewWnd;
 class CColorComboBox;
 class CLineStyleComboBox;
 class CLineWidthComboBox;
@@ -165,6 +164,6 @@ class CLineGannParameter : public CSettingsPage {
 // when the tool holds the pages' values.
 bool RunLineColorSheet(CTrendLine& line, QWidget* parent);
 bool RunLinePropertySheet(CCVLine& line, QWidget* parent);
-// Hands the chart window's tool commands (33365, 33504) these sheets; the
-// window's chart keeps its tools in `tools`.
-void InstallLineToolPages(CChartViewWnd& wnd, CChartToolArrays& tools);
+// Hands the chart window's tool commands (33365, 33504) these sheets, shown
+// over the window `wnd`; the window's chart keeps its tools in `tools`.
+void InstallLineToolPages(QWidget& wnd, CChartToolArrays& tools);

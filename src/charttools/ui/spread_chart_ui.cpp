@@ -5,7 +5,6 @@
 
 #include "chart/chart_host.h"
 #include "chart/chart_sheet_view.h"
-#include "chart/ui/chart_view_wnd.h"
 #include "charttools/spread_chart.h"
 #include "charttools/spread_formula.h"
 #include "charttools/ui/chart_sheet.h"
@@ -27,10 +26,10 @@ class CSpreadFormulaHolder : public QObject {
 
 }  // namespace
 
-CSpreadFormula& InstallSpreadFormula(CChartViewWnd& wnd) {
+CSpreadFormula& InstallSpreadFormula(QWidget& wnd, CCorvantiViewChart& chart) {
   auto* holder = new CSpreadFormulaHolder(&wnd);
-  QPointer<CChartViewWnd> self(&wnd);
-  holder->source = AttachSpreadFormula(wnd.GetChart(), holder->formula, [self](const std::string& text) {
+  QPointer<QWidget> self(&wnd);
+  holder->source = AttachSpreadFormula(chart, holder->formula, [self](const std::string& text) {
     GetPromptService().ShowMessage(self, UiText(text), EPromptIcon::kWarning);
   });
   return holder->formula;

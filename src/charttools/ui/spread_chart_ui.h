@@ -4,12 +4,14 @@
 
 #include <memory>
 
-class CChartViewWnd;
+class CCorvantiViewChart;
 class CSpreadFormula;
+class QWidget;
 
-// Gives the window's chart its spread formula (the window owns it); a
-// parse error of the formula is shown through the prompt service.
-CSpreadFormula& InstallSpreadFormula(CChartViewWnd& wnd);
+// Gives the chart of the window `wnd` its spread formula (the window owns
+// it); a parse error of the formula is shown over the window through the
+// prompt service.
+CSpreadFormula& InstallSpreadFormula(QWidget& wnd, CCorvantiViewChart& chart);
 
 class IChartSheetSpreadHost;
 
