@@ -6,9 +6,8 @@
 
 #include "app/ui/chart_wiring.h"
 #include "chart/chart_load_host.h"
+#include "chart/chart_setup.h"
 #include "chart/chart_template.h"
-#include "chart/chart_view.h"
-#include "chart/chart_view_input.h"
 #include "chart/ui/chart_view_wnd.h"
 #include "chart/ui/float_chart_wnd.h"
 #include "platform/files.h"
@@ -31,7 +30,7 @@ void Tell(QWidget* parent, const std::string& text) {
 // The copy takes the source's settings, bars, tools and studies; with auto
 // update on it loads afresh as a new chart does.
 void FillCopy(CChartViewWnd& copy, CChartViewWnd& source) {
-  CCorvantiViewChart& chart = copy.GetChart();
+  IChartSetup& chart = copy.Setup();
   chart.CopyFrom(source.GetChart());
   chart.CopyDrawingTools(source.GetChart());
   chart.CopyStudies(source.GetChart());

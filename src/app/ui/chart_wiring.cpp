@@ -7,9 +7,9 @@
 #include "chart/chart_host.h"
 #include "chart/chart_load_host.h"
 #include "chart/chart_property.h"
-#include "chart/chart_view.h"
-#include "chart/chart_view_input.h"
-#include "chart/chart_view_layout.h"
+#include "chart/chart_setup.h"
+#include "chart/chart_tool_view.h"
+#include "chart/chart_view_types.h"
 #include "chart/ui/chart_print_ui.h"
 #include "chart/ui/chart_view_wnd.h"
 #include "chart/ui/chart_viewer_wnd.h"
@@ -51,7 +51,7 @@ void AddToLoadingList(const QPointer<CChartViewWnd>& self) {
   if (CMainFrame* frame = ProgramMainFrame())
     frame->AddLoadingChart(self);
   else if (self)
-    self->GetChart().RestartLoad();
+    self->Setup().RestartLoad();
 }
 
 // What a chart window's model asks of the program, and what its picture
@@ -147,7 +147,7 @@ class CProgramChartLoadHost final : public CChartWndLoadHost {
     GetPromptService().ShowMessage(m_self, UiText(text), EPromptIcon::kWarning);
   }
   // A new chart set up with "default.tpl" applies it when its first bars come.
-  void ApplyTemplate() override { Window().GetChart().ApplyTemplate(); }
+  void ApplyTemplate() override { Window().Setup().ApplyTemplate(); }
 
  private:
   // Guards the frame's lists against a window already being taken down.
@@ -176,8 +176,7 @@ std::unique_ptr<IChartPrintUi> MakeProgramChartPrintUi() { return std::make_uniq
 
 void WireChartView(CChartViewWnd& wnd, IChartPrintUi& printUi) {
   // The model's hooks are cleared by the window's teardown.
-  QPointer<CChartViewWnd> self(&wnd);
-  CCorvantiViewChart& chart = wnd.GetChart();
+  IChartSetup& chart = wnd.Setup();
 
   wnd.SetLoadHost(std::make_unique<CProgramChartLoadHost>(wnd));
   auto host = std::make_unique<CProgramChartHost>(wnd);
@@ -192,7 +191,7 @@ void WireChartView(CChartViewWnd& wnd, IChartPrintUi& printUi) {
   // What the chart's commands ask of the program's windows and sheets.
   WireChartCommands(wnd);
   // The drawing tools' property sheets (33365, 33504).
-  InstallLineToolPages(wnd, chart.GetDrawingTools());
+  InstallLineToolPages(wnd, wnd.ToolView().GetDrawingTools());
 
   // The chart's spread formula, its drawing and its history build.
   InstallSpreadFormula(wnd, wnd.GetChart());
@@ -204,23 +203,23 @@ void WireChartView(CChartViewWnd& wnd, IChartPrintUi& printUi) {
 int RequestChartData(CMainFrame& frame, CCorvantiView* view) {
   CChartViewWnd* wnd = AsChartWindow(view);
   // A chart with nothing to load does not wait in the list.
-  if (!wnd || wnd->GetChart().GetSymbol().empty()) {
+  if (!wnd || wnd->Setup().GetSymbol().empty()) {
     frame.RemoveLoadingChart(view);
     return 0;
   }
-  wnd->GetChart().RestartLoad();
+  wnd->Setup().RestartLoad();
   return 1;
 }
 
 // A ".prn" bar file opened from the File menu fills a chart viewer.
 bool ImportChartPageData(CCorvantiView* view, const std::string& path) {
   CChartViewWnd* wnd = AsChartWindow(view);
-  return wnd && wnd->GetChart().ImportTextData(path);
+  return wnd && wnd->Setup().ImportTextData(path);
 }
 
 std::string ChartPageSymbol(CCorvantiView* view) {
   CChartViewWnd* wnd = AsChartWindow(view);
-  return wnd ? wnd->GetChart().GetSymbol() : view->GetSymbol();
+  return wnd ? wnd->Setup().GetSymbol() : view->GetSymbol();
 }
 
 void ApplyChartPageSymbol(CCorvantiView* view, const std::string& symbol, bool useTemplate) {
@@ -235,14 +234,14 @@ void ApplyChartPageSymbol(CCorvantiView* view, const std::string& symbol, bool u
 void LinkChartPageSymbol(CCorvantiView* view, const std::string& symbol) {
   CChartViewWnd* wnd = AsChartWindow(view);
   if (!wnd) return;
-  CCorvantiViewChart& chart = wnd->GetChart();
+  IChartSetup& chart = wnd->Setup();
   if (!chart.GetSymbol().empty()) {
-    chart.LinkSymbol(0, symbol, false);
+    wnd->LinkSymbol(0, symbol, 0);
     return;
   }
   const std::string code = TrimUpper(symbol);
   if (!IsUsableChartSymbol(code)) return;
-  SetUpNewChart(chart, code, false);
+  SetUpNewChart(wnd->GetChart(), code, false);
   chart.LoadHost().AddLoadingChart();
 }
 

@@ -2,7 +2,10 @@
 
 #include <QtCore/QTimer>
 
-#include "chart/chart_view.h"
+#include "chart/chart_pane_editor.h"
+#include "chart/chart_setup.h"
+#include "chart/chart_study_target.h"
+#include "chart/chart_view_types.h"
 #include "chart/ui/chart_view_wnd.h"
 #include "shell/ui/frame/corvanti_frame.h"
 #include "shell/ui/main_frame.h"
@@ -27,14 +30,14 @@ CChartViewWnd* OpenDemoChart(CMainFrame& frame, const std::string& code) {
   if (!child->OpenChart(TrimUpper(code), nullptr, false)) return nullptr;
   auto* wnd = qobject_cast<CChartViewWnd*>(child->GetActiveView());
   if (!wnd) return nullptr;
-  CCorvantiViewChart& chart = wnd->GetChart();
+  IChartPaneEditor& chart = wnd->PaneEditor();
   // Volume under the prices whatever the new-chart defaults say.
   bool hasVolume = false;
   for (int pane = 1; pane < kChartPanes; ++pane) hasVolume = hasVolume || chart.GetPaneKind(pane) == kPaneKindVolume;
   if (!hasVolume) {
     int pane = 1;
     while (pane < kChartPanes - 1 && chart.GetPaneKind(pane) != kPaneEmpty) ++pane;
-    chart.SetPaneKind(pane, kPaneKindVolume);
+    wnd->SetPaneKind(pane, kPaneKindVolume);
   }
   AddDemoAverageOnceLoaded(*wnd);
   return wnd;
@@ -47,8 +50,8 @@ void AddDemoAverageOnceLoaded(CChartViewWnd& wnd) {
   auto* wait = new QTimer(&wnd);
   CChartViewWnd* chartWnd = &wnd;
   QObject::connect(wait, &QTimer::timeout, chartWnd, [chartWnd, wait] {
-    CCorvantiViewChart& loaded = chartWnd->GetChart();
-    if (!loaded.GetSeries(0) || !loaded.GetLoadQueue().empty() || !loaded.GetPaneChart(0)) return;
+    IChartStudyTarget& loaded = chartWnd->StudyTarget();
+    if (!loaded.GetSeries(0) || !chartWnd->Setup().GetLoadQueue().empty() || !loaded.GetPaneChart(0)) return;
     // Stopped at once: a deferred delete waits for the loop that posted
     // it, and a modal dialog's loop would let the timer fire again.
     wait->stop();

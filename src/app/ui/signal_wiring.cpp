@@ -5,9 +5,8 @@
 
 #include "chart/chart_element.h"
 #include "chart/chart_file.h"
+#include "chart/chart_pane_editor.h"
 #include "chart/chart_signal.h"
-#include "chart/chart_view.h"
-#include "chart/chart_view_input.h"
 #include "chart/ui/chart_view_wnd.h"
 #include "charttools/trade_signal_kinds.h"
 #include "charttools/ui/trade_signal_dlgs.h"
@@ -82,13 +81,13 @@ class CSignalObjectArchive : public CChartObjectArchive {
 void InstallTradeSignalWindows() { SetTradeSignalWindows(&g_signalWindows); }
 
 void InstallTradeSignalArchive() {
-  const CChartObjectArchive* studies = CCorvantiViewChart::ObjectArchive();
+  const CChartObjectArchive* studies = InstalledChartObjectArchive();
   if (!studies) return;
   static const CSignalObjectArchive archive(*studies);
-  CCorvantiViewChart::ObjectArchive() = &archive;
+  InstalledChartObjectArchive() = &archive;
 }
 
 void EditChartSignalParams(CChartViewWnd& wnd, const void* selected) {
-  CChart* price = wnd.GetChart().GetPaneChart(0);
+  CChart* price = wnd.PaneEditor().GetPaneChart(0);
   if (CTradeSignal* signal = price ? price->FindSignal(selected) : nullptr) signal->EditParams();
 }
