@@ -281,7 +281,6 @@ IChartPaneEditor& CChartViewWnd::PaneEditor() { return *m_chart; }
 IChartToolView& CChartViewWnd::ToolView() { return *m_chart; }
 CChartIntraday& CChartViewWnd::Intraday() { return m_chart->Intraday(); }
 IChartSetup& CChartViewWnd::Setup() { return *m_setup; }
-const IChartSetup& CChartViewWnd::Setup() const { return *m_setup; }
 IChartPrintView& CChartViewWnd::PrintView() { return *m_printView; }
 bool CChartViewWnd::RunChartCommand(int commandId) { return m_chart->OnChartCommand(commandId); }
 bool CChartViewWnd::ArmDrawingTool(int family, int kind) { return m_chart->ArmDrawingTool(family, kind); }

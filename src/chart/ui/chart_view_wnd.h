@@ -95,7 +95,6 @@ class CChartViewWnd : public CCorvantiView, public CGadgetHostedView, public IQu
   CChartIntraday& Intraday();
   // What the program sets up, loads and copies of the chart.
   IChartSetup& Setup();
-  const IChartSetup& Setup() const;
   // What printing reads and runs of the chart.
   IChartPrintView& PrintView();
   // The drawing tool bar's tool of the family (false: none arms).
