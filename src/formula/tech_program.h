@@ -167,15 +167,33 @@ class CTechProgram {
   // operators over numbers.
   bool Constant(int32_t n, double& v) const;
   // A statement's value kept: its name's series and its record.
+  // (kKind: the statement's kind, or -1 to read it from the statement.)
+  template <int32_t kKind, bool kFull>
   void EndStatement(CStatement& st, int32_t k, double v, int32_t flag);
+  // An SMA's (kSma) or EMA's value at bar j of X, period n, weight m (an
+  // EMA's: alpha), from its value at the bar before; kept for the next bar.
+  template <bool kSma, bool kFull>
+  double StepAverage(const CStep& s, int32_t j, double x, double n, double m, double alpha, int32_t flag);
   // Runs steps [from, to) at bar j on the stack from `sp`; gives the value
   // they leave.
   double Exec(int32_t from, int32_t to, int32_t j, int32_t& flag, double* sp);
+  // Exec in a full run (kFull, where every bar before the run's holds every
+  // value and each name is read back from where the run keeps it) or in a
+  // live step.
+  template <bool kFull>
+  // (From bar j on to bar `last`, in a full run.)
+  double Steps(int32_t from, int32_t to, int32_t j, int32_t last, int32_t& flag, double* sp);
+  // A call's step at bar j, its arguments gathered from `sp` down; gives
+  // the stack past its value.
+  template <bool kFull>
+  double* Call(const CStep& s, const CTechBar& bar, int32_t j, int32_t& flag, double* sp);
   // A stretch run again at bar j: a kept value or a name read straight.
   double Again(int32_t from, int32_t to, int32_t j, int32_t& flag, double* sp);
   double Window(const CStep& s, double x, double n, int32_t j, int32_t& flag, double* sp);
   bool RunningSum(const CStep& s, int32_t j, double x, double& out, double* sp);
+  template <bool kFull>
   double ReadVariable(int32_t var, int32_t j, int32_t& flag) const;
+  template <bool kFull>
   void PutVariable(int32_t var, int32_t j, double v);
   // No bar, not even the one before the first.
   static constexpr int32_t kNoBar = INT32_MIN;
@@ -185,10 +203,14 @@ class CTechProgram {
   // the bar, else as the runner grows a series.
   static void PutAt(CTechFormula::CSeries& s, int32_t j, double v, bool replace);
   void SetNoValue(int32_t var, int32_t flag);
-  // Runs every statement at bar k; records are appended, or replace each
-  // output's last one, or (`sized`, the full run) are written in the room
-  // made for them from each output's record `first`.
-  void RunBar(int32_t k, CTechResult* result, bool add, bool sized);
+  // Runs every statement at bar k, a live step: records are appended, or
+  // replace each output's last one.
+  void RunBar(int32_t k, CTechResult* result, bool add);
+  // The full run's bars first to last: records are written in the room
+  // made for them from each output's record `first`; a bar not linked as
+  // the steps read them gives the run back.
+  void RunBars(int32_t first, int32_t last, CTechResult* result);
+  bool Linked(int32_t k) const;
   void Forget(int32_t k);
   // ---- column runs (tech_columns.cpp) ----
   // A column of values and one of flags, for every bar of the run: room
