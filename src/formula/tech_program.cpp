@@ -409,10 +409,12 @@ void CTechProgram::Run(CTechFormula& owner, const std::vector<CTechBar*>& bars, 
     if (s.values.size() < n) s.values.resize(n);
   };
   m_keySeries.clear();
+  m_keyRunValues.clear();
   for (size_t k = 0; k < m_keys.size(); ++k) {
     CTechFormula::CSeries& s = owner.m_calls[m_keys[k]];
     if (m_keyRead[k]) size(s);
     m_keySeries.push_back(&s);
+    m_keyRunValues.push_back(s.values.data());
   }
   m_varSeries.clear();
   for (const std::string& name : m_varNames) {

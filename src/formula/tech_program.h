@@ -354,6 +354,8 @@ class CTechProgram {
   // output's (copied into the series at the end).
   std::vector<double*> m_varRunValues;
   std::vector<int32_t> m_varNowBar;
+  // Where a full run keeps each average's values (its series', sized).
+  std::vector<double*> m_keyRunValues;
   // Likewise each average's newest value kept, which its next bar reads.
   std::vector<double> m_keyNow;
   std::vector<int32_t> m_keyNowBar;

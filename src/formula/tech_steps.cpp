@@ -348,9 +348,9 @@ template <bool kFull>
   }
   double v = 0.0;
   if constexpr (kFull) {
-    // Every bar before a full run's holds every name; its own bar once the
-    // name's statement ran.
-    if (j == m_nRunBar && m_varNowBar[at] != j) throw CFallback();
+    // Every statement runs at every bar of a full run: every bar before the
+    // run's holds every name, its own bar once the name's statement ran.
+    if (j > m_varNowBar[at]) throw CFallback();
     v = m_varRunValues[at][j];
   } else {
     v = m_varNow[at];
@@ -449,14 +449,13 @@ template <bool kSma, bool kFull>
 [[gnu::always_inline]] inline double CTechProgram::StepAverage(const CStep& s, int32_t j, double x, double n, double m,
                                                                double alpha, int32_t flag) {
   const auto key = static_cast<size_t>(s.index);
-  CTechFormula::CSeries& kept = *m_keySeries[key];
   double previous = kTechNoValue;
   if constexpr (kFull) {
-    if (j > 0) previous = kept.values[static_cast<size_t>(j - 1)];  // made when its bar ran
+    if (j > 0) previous = m_keyRunValues[key][j - 1];  // made when its bar ran
   } else if (m_keyNowBar[key] == j - 1) {
     previous = m_keyNow[key];
   } else {
-    CTechFormula::Get(kept, j - 1, previous);
+    CTechFormula::Get(*m_keySeries[key], j - 1, previous);
   }
   double v = 0.0;
   if constexpr (kSma)
@@ -467,11 +466,14 @@ template <bool kSma, bool kFull>
   // Read back at the next bar: the first value of a bar stays (in a full
   // run a bar before the newest has it).
   if constexpr (kFull) {
-    if (j == m_nRunBar && m_keyNowBar[key] != j) {
-      kept.values[static_cast<size_t>(j)] = v;
+    // Every average runs at every bar of a full run, at the newest bar
+    // before any earlier one: the first at a bar past the last it kept.
+    if (j > m_keyNowBar[key]) {
+      m_keyRunValues[key][j] = v;
       m_keyNowBar[key] = j;
     }
   } else {
+    CTechFormula::CSeries& kept = *m_keySeries[key];
     PutAt(kept, j, v, false);
     m_keyNow[key] = kept.values[static_cast<size_t>(j)];
     m_keyNowBar[key] = j;
