@@ -437,12 +437,14 @@ void CTechProgram::Run(CTechFormula& owner, const std::vector<CTechBar*>& bars, 
   // (as the first bar would make them); a run given back truncates them.
   for (CStatement& st : m_statements) {
     st.out = nullptr;
+    st.runFlags = nullptr;
     if (!result || n == 0 || st.kind == kTechStmtNew || st.kind == kTechStmtVariable) continue;
     CTechOutput& out = result->GetOutput(st.name, st.kind);
     st.out = &out;
     st.first = out.Size();
     out.m_values.resize(st.first + n);
     out.m_noValue.resize(st.first + n);
+    st.runFlags = out.m_noValue.data() + st.first;
     if (st.kind == kTechStmtLine) {
       // A line's values are its name's: kept in the output alone until the end.
       m_varRunValues[static_cast<size_t>(st.var)] = out.m_values.data() + st.first;

@@ -110,8 +110,9 @@ class CTechProgram {
     std::string name;
     std::string text;  // of a text mark
     CTechOutput* out = nullptr;
-    int32_t from = 0, to = 0;  // its steps
-    size_t first = 0;          // the full run's record of the first bar
+    int32_t from = 0, to = 0;     // its steps
+    size_t first = 0;             // the full run's record of the first bar
+    uint8_t* runFlags = nullptr;  // and the flags of its records from there
     // A walk from the first bar outside any call clears the flag: the
     // values of calls before it count where their flags are raised.
     bool clears = false;

@@ -391,19 +391,20 @@ template <int32_t kKind, bool kFull>
   // The kind fixed by the step where it can be.
   const int32_t kind = kKind >= 0 ? kKind : st.kind;
   if (kind == kTechStmtVariable || kind == kTechStmtLine) {
-    SetNoValue(st.var, flag);
+    // Mostly as it was at the bar before.
+    if (m_noValue[static_cast<size_t>(st.var)] != flag) SetNoValue(st.var, flag);
     if (flag == 1) v = kTechNoValue;
     PutVariable<kFull>(st.var, k, v);
   }
   CTechResult* result = m_pResult;
   if (!result || kind == kTechStmtNew || kind == kTechStmtVariable) return;
   if constexpr (kFull) {
-    CTechOutput& out = *st.out;
-    const size_t at = st.first + static_cast<size_t>(k);
-    out.m_noValue[at] = static_cast<uint8_t>(flag);
+    st.runFlags[k] = static_cast<uint8_t>(flag);
     // A line's value is in its output already: its name's values are kept
     // there.
     if (kind == kTechStmtLine) return;
+    CTechOutput& out = *st.out;
+    const size_t at = st.first + static_cast<size_t>(k);
     out.m_values[at] = v;
     out.m_conditions[at] = m_bMarkCondition ? 1 : 0;
     if (kind == kTechStmtShape) out.m_shapes[at] = m_nMarkShape;
