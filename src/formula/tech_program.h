@@ -167,8 +167,8 @@ class CTechProgram {
   // Node n as one value at every bar that no step changes: a number, or
   // operators over numbers.
   bool Constant(int32_t n, double& v) const;
-  // A statement's value kept: its name's series and its record.
-  // (kKind: the statement's kind, or -1 to read it from the statement.)
+  // A statement's value kept: its name's series and its record (kKind: the
+  // statement's kind, or -1 to read it from the statement).
   template <int32_t kKind, bool kFull>
   void EndStatement(CStatement& st, int32_t k, double v, int32_t flag);
   // An SMA's (kSma) or EMA's value at bar j of X, period n, weight m (an
@@ -179,10 +179,9 @@ class CTechProgram {
   // they leave.
   double Exec(int32_t from, int32_t to, int32_t j, int32_t& flag, double* sp);
   // Exec in a full run (kFull, where every bar before the run's holds every
-  // value and each name is read back from where the run keeps it) or in a
-  // live step.
+  // value and each name is read back from where the run keeps it; from bar
+  // j on to bar `last`) or in a live step.
   template <bool kFull>
-  // (From bar j on to bar `last`, in a full run.)
   double Steps(int32_t from, int32_t to, int32_t j, int32_t last, int32_t& flag, double* sp);
   // A call's step at bar j, its arguments gathered from `sp` down; gives
   // the stack past its value.
@@ -349,17 +348,18 @@ class CTechProgram {
   std::vector<CTechFormula::CSeries*> m_keySeries;
   std::vector<CTechFormula::CSeries*> m_varSeries;
   // Each name's value as its statement last put it, and that bar (kNoBar:
-  // none), so that a name read at the bar it was defined at skips its series.
+  // none), so that a name read at the bar it was defined at skips its series
+  // (a full run keeps the bar only: it reads the value where it keeps it).
   std::vector<double> m_varNow;
   // Where a full run keeps each name's values: its series', or a line's
   // output's (copied into the series at the end).
   std::vector<double*> m_varRunValues;
   std::vector<int32_t> m_varNowBar;
-  // Where a full run keeps each average's values (its series', sized).
-  std::vector<double*> m_keyRunValues;
   // Likewise each average's newest value kept, which its next bar reads.
   std::vector<double> m_keyNow;
   std::vector<int32_t> m_keyNowBar;
+  // Where a full run keeps each average's values (its series', sized).
+  std::vector<double*> m_keyRunValues;
   // How the statements being run keep their records (see RunBar), and the
   // bar of a full run (kNoBar in a live step): its series are sized for
   // every bar, each bar before it holding every value.
