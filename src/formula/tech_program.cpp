@@ -409,10 +409,12 @@ void CTechProgram::Run(CTechFormula& owner, const std::vector<CTechBar*>& bars, 
     if (s.values.size() < n) s.values.resize(n);
   };
   m_keySeries.clear();
+  m_keyRunValues.clear();
   for (size_t k = 0; k < m_keys.size(); ++k) {
     CTechFormula::CSeries& s = owner.m_calls[m_keys[k]];
     if (m_keyRead[k]) size(s);
     m_keySeries.push_back(&s);
+    m_keyRunValues.push_back(s.values.data());
   }
   m_varSeries.clear();
   for (const std::string& name : m_varNames) {
@@ -435,12 +437,14 @@ void CTechProgram::Run(CTechFormula& owner, const std::vector<CTechBar*>& bars, 
   // (as the first bar would make them); a run given back truncates them.
   for (CStatement& st : m_statements) {
     st.out = nullptr;
+    st.runFlags = nullptr;
     if (!result || n == 0 || st.kind == kTechStmtNew || st.kind == kTechStmtVariable) continue;
     CTechOutput& out = result->GetOutput(st.name, st.kind);
     st.out = &out;
     st.first = out.Size();
     out.m_values.resize(st.first + n);
     out.m_noValue.resize(st.first + n);
+    st.runFlags = out.m_noValue.data() + st.first;
     if (st.kind == kTechStmtLine) {
       // A line's values are its name's: kept in the output alone until the end.
       m_varRunValues[static_cast<size_t>(st.var)] = out.m_values.data() + st.first;
@@ -450,14 +454,18 @@ void CTechProgram::Run(CTechFormula& owner, const std::vector<CTechBar*>& bars, 
     if (st.kind == kTechStmtShape) out.m_shapes.resize(st.first + n);
     if (st.kind == kTechStmtText) out.m_strText = st.text;
   }
-  for (size_t k = 0; k < n; ++k) {
-    // The steps take bars linked oldest first with their indexes; others
-    // are the interpreter's (checked as each bar is read).
-    if (bars[k]->index != static_cast<int32_t>(k) || bars[k]->prev != (k ? bars[k - 1] : nullptr)) throw CFallback();
-    if (k + 1 == n) m_noValueBefore = m_noValue;
-    RunBar(static_cast<int32_t>(k), result, true, true);
+  // The steps take bars linked oldest first with their indexes; others
+  // are the interpreter's (checked as each bar is read).
+  const auto count = static_cast<int32_t>(n);
+  if (count > 1) RunBars(0, count - 2, result);
+  if (count > 0) {
+    m_noValueBefore = m_noValue;
+    RunBars(count - 1, count - 1, result);
   }
   m_nRunBar = kNoBar;
+  // The run read its values back from the series, not from the newest ones
+  // that the live steps keep.
+  ForgetNow();
   // Every bar put every name, and every average its value.
   for (size_t k = 0; k < m_keys.size(); ++k)
     if (m_keyRead[k]) m_keySeries[k]->present.assign(n, 1);
@@ -543,7 +551,7 @@ void CTechProgram::RunLast(const CTechBar* bar, bool add, CTechResult* result) {
     m_pResult = result;
     for (CStatement& st : m_statements) st.out = nullptr;
   }
-  RunBar(static_cast<int32_t>(m_bars.size() - 1), result, add, false);
+  RunBar(static_cast<int32_t>(m_bars.size() - 1), result, add);
 }
 
 void CTechProgram::SetNoValue(int32_t var, int32_t flag) {

@@ -110,8 +110,9 @@ class CTechProgram {
     std::string name;
     std::string text;  // of a text mark
     CTechOutput* out = nullptr;
-    int32_t from = 0, to = 0;  // its steps
-    size_t first = 0;          // the full run's record of the first bar
+    int32_t from = 0, to = 0;     // its steps
+    size_t first = 0;             // the full run's record of the first bar
+    uint8_t* runFlags = nullptr;  // and the flags of its records from there
     // A walk from the first bar outside any call clears the flag: the
     // values of calls before it count where their flags are raised.
     bool clears = false;
@@ -166,16 +167,33 @@ class CTechProgram {
   // Node n as one value at every bar that no step changes: a number, or
   // operators over numbers.
   bool Constant(int32_t n, double& v) const;
-  // A statement's value kept: its name's series and its record.
+  // A statement's value kept: its name's series and its record (kKind: the
+  // statement's kind, or -1 to read it from the statement).
+  template <int32_t kKind, bool kFull>
   void EndStatement(CStatement& st, int32_t k, double v, int32_t flag);
+  // An SMA's (kSma) or EMA's value at bar j of X, period n, weight m (an
+  // EMA's: alpha), from its value at the bar before; kept for the next bar.
+  template <bool kSma, bool kFull>
+  double StepAverage(const CStep& s, int32_t j, double x, double n, double m, double alpha, int32_t flag);
   // Runs steps [from, to) at bar j on the stack from `sp`; gives the value
   // they leave.
   double Exec(int32_t from, int32_t to, int32_t j, int32_t& flag, double* sp);
+  // Exec in a full run (kFull, where every bar before the run's holds every
+  // value and each name is read back from where the run keeps it; from bar
+  // j on to bar `last`) or in a live step.
+  template <bool kFull>
+  double Steps(int32_t from, int32_t to, int32_t j, int32_t last, int32_t& flag, double* sp);
+  // A call's step at bar j, its arguments gathered from `sp` down; gives
+  // the stack past its value.
+  template <bool kFull>
+  double* Call(const CStep& s, const CTechBar& bar, int32_t j, int32_t& flag, double* sp);
   // A stretch run again at bar j: a kept value or a name read straight.
   double Again(int32_t from, int32_t to, int32_t j, int32_t& flag, double* sp);
   double Window(const CStep& s, double x, double n, int32_t j, int32_t& flag, double* sp);
   bool RunningSum(const CStep& s, int32_t j, double x, double& out, double* sp);
+  template <bool kFull>
   double ReadVariable(int32_t var, int32_t j, int32_t& flag) const;
+  template <bool kFull>
   void PutVariable(int32_t var, int32_t j, double v);
   // No bar, not even the one before the first.
   static constexpr int32_t kNoBar = INT32_MIN;
@@ -185,10 +203,14 @@ class CTechProgram {
   // the bar, else as the runner grows a series.
   static void PutAt(CTechFormula::CSeries& s, int32_t j, double v, bool replace);
   void SetNoValue(int32_t var, int32_t flag);
-  // Runs every statement at bar k; records are appended, or replace each
-  // output's last one, or (`sized`, the full run) are written in the room
-  // made for them from each output's record `first`.
-  void RunBar(int32_t k, CTechResult* result, bool add, bool sized);
+  // Runs every statement at bar k, a live step: records are appended, or
+  // replace each output's last one.
+  void RunBar(int32_t k, CTechResult* result, bool add);
+  // The full run's bars first to last: records are written in the room
+  // made for them from each output's record `first`; a bar not linked as
+  // the steps read them gives the run back.
+  void RunBars(int32_t first, int32_t last, CTechResult* result);
+  bool Linked(int32_t k) const;
   void Forget(int32_t k);
   // ---- column runs (tech_columns.cpp) ----
   // A column of values and one of flags, for every bar of the run: room
@@ -326,7 +348,8 @@ class CTechProgram {
   std::vector<CTechFormula::CSeries*> m_keySeries;
   std::vector<CTechFormula::CSeries*> m_varSeries;
   // Each name's value as its statement last put it, and that bar (kNoBar:
-  // none), so that a name read at the bar it was defined at skips its series.
+  // none), so that a name read at the bar it was defined at skips its series
+  // (a full run keeps the bar only: it reads the value where it keeps it).
   std::vector<double> m_varNow;
   // Where a full run keeps each name's values: its series', or a line's
   // output's (copied into the series at the end).
@@ -335,6 +358,8 @@ class CTechProgram {
   // Likewise each average's newest value kept, which its next bar reads.
   std::vector<double> m_keyNow;
   std::vector<int32_t> m_keyNowBar;
+  // Where a full run keeps each average's values (its series', sized).
+  std::vector<double*> m_keyRunValues;
   // How the statements being run keep their records (see RunBar), and the
   // bar of a full run (kNoBar in a live step): its series are sized for
   // every bar, each bar before it holding every value.

@@ -136,6 +136,20 @@ const Case kCases[] = {
     {"A:=REF(CLOSE,2);T:CLOSE-A+HIGH*A;S:MAX(A,CLOSE)+IF(A>CLOSE,A,OPEN)+SMA(A,3,1);"
      "R:IF(CLOSE>0,A,EMA(CLOSE,3))+EMA(CLOSE,3);Q:SMA(OPEN,A,1)+MA(CLOSE,A);",
      true},
+    // Operators whose left operand is a name, with a number, a price field
+    // or a name on the right, every operator over names that have no value
+    // at the first bars (two and four of them) and over holes.
+    {"A:=REF(CLOSE,2);B:=CLOSE-OPEN;C:=REF(OPEN,4);P:A+1;Q:A-HIGH;R:A*B;S:A/B;T:B/0;U:A>B;V:A<3;W:A>=LOW;"
+     "Y:A<=B;Z:A=B;O:A AND B;L:B OR 0;K:(A-B)*2;D:C/A-C;E:C*LOW+A;",
+     true},
+    // Names read so in a bare statement and in marks.
+    {"A:=CLOSE-REF(CLOSE,1);A*OPEN;DRAWSHAPE(A>0,A+LOW,1);DRAWTEXT(A<0,A-HIGH,\"down\");", true},
+    // Averages of fixed periods over a price field, a name (without a value
+    // at the first bar) and an operator tree; an average written twice over
+    // a name, whose first value at a bar stays.
+    {"A:=REF(CLOSE,1);X:EMA(CLOSE,5);Y:EMA(A,4);Z:EMA(CLOSE-OPEN,3);P:SMA(HIGH,6,2);Q:SMA(A,5,1);"
+     "R:SMA(CLOSE*2,4,3);S:EMA(A,4)+SMA(A,5,1);T:EMA(A,4)*2;",
+     true},
     // Left to the run bar by bar: a product from the first bar, walks from
     // the first bar inside calls, over prices and names.
     {"X:MULAR(CLOSE/20,0);Y:MA(SUM(CLOSE,0),3);A:=HHV(HIGH,0);Z:REF(A,2)+MULAR(A/20,-1);W:SUM(LLV(LOW,0),4);", true,
