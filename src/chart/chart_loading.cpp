@@ -197,12 +197,6 @@ void CChartViewLoader::SetSeriesStale(int n, bool on) {
 
 CPriceSeries* CChartViewLoader::GetStagedSeries(int n) const { return ValidSlot(n) ? staged[n].get() : nullptr; }
 
-void CChartViewLoader::SetStagedSeries(int n, std::unique_ptr<CPriceSeries> series) {
-  if (ValidSlot(n)) staged[n] = std::move(series);
-}
-
-bool CChartViewLoader::IsDirectRequest(int n) const { return ValidSlot(n) && directRequest[n] != 0; }
-
 void CChartViewLoader::SetDirectRequest(int n, bool on) {
   if (ValidSlot(n)) directRequest[n] = on ? 1 : 0;
 }

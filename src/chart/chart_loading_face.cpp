@@ -78,16 +78,6 @@ void CCorvantiViewChart::CalcRequestSize(int count, bool store) { m_loader->Calc
 
 int CCorvantiViewChart::GetBlockSize(int n) const { return m_loader->BlockSize(n); }
 
-int CCorvantiViewChart::GetLoadRequestBarCount() const { return m_loader->requestBarCount; }
-
-int CCorvantiViewChart::GetBlocksLeft(int n) const { return m_loader->GetBlocksLeft(n); }
-
-int CCorvantiViewChart::GetLastBlockSize(int n) const { return m_loader->GetLastBlockSize(n); }
-
-int CCorvantiViewChart::GetLastBlockRequested(int n) const { return m_loader->GetLastBlockRequested(n); }
-
-bool CCorvantiViewChart::IsFirstRequest(int n) const { return m_loader->IsFirstRequest(n); }
-
 void CCorvantiViewChart::SetRequestBarCount(int count) { m_loader->requestCount = count; }
 
 void CCorvantiViewChart::OnItemRecord(uint16_t n, uint16_t tag2, CSymbolRecord* record) {
@@ -152,14 +142,6 @@ void CCorvantiViewChart::CloseLoading() { m_loader->CloseLoading(); }
 
 const std::string& CCorvantiViewChart::GetPendingSymbol() const { return m_loader->pendingSymbol; }
 
-bool CCorvantiViewChart::IsWaitingForFirstTrade() const { return m_loader->waitingFirstTrade; }
-
-bool CCorvantiViewChart::IsActivated() const { return m_loader->activated; }
-
-bool CCorvantiViewChart::IsTimer750Armed() const { return m_loader->timer750Slot >= 0; }
-
-int CCorvantiViewChart::GetTimer750Slot() const { return m_loader->timer750Slot; }
-
 void CCorvantiViewChart::SetLoadHost(IChartLoadHost* host) { m_loader->host = host; }
 
 IChartLoadHost& CCorvantiViewChart::LoadHost() const { return m_loader->Host(); }
@@ -167,16 +149,6 @@ IChartLoadHost& CCorvantiViewChart::LoadHost() const { return m_loader->Host(); 
 bool CCorvantiViewChart::IsSeriesStale(int n) const { return m_loader->IsSeriesStale(n); }
 
 void CCorvantiViewChart::SetSeriesStale(int n, bool stale) { m_loader->SetSeriesStale(n, stale); }
-
-CPriceSeries* CCorvantiViewChart::GetStagedSeries(int n) const { return m_loader->GetStagedSeries(n); }
-
-void CCorvantiViewChart::SetStagedSeries(int n, std::unique_ptr<CPriceSeries> series) {
-  m_loader->SetStagedSeries(n, std::move(series));
-}
-
-bool CCorvantiViewChart::IsDirectRequest(int n) const { return m_loader->IsDirectRequest(n); }
-
-void CCorvantiViewChart::SetDirectRequest(int n, bool on) { m_loader->SetDirectRequest(n, on); }
 
 void CCorvantiViewChart::ApplyLanguage(int32_t language) {
   SetLanguage(language);

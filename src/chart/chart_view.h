@@ -158,11 +158,6 @@ class CCorvantiViewChart final : public IChartToolView,
   // next load.
   bool IsSeriesStale(int n) const;
   void SetSeriesStale(int n, bool stale);
-  // Bars newer than series n collected while a multi-block load runs.
-  CPriceSeries* GetStagedSeries(int n) const;
-  void SetStagedSeries(int n, std::unique_ptr<CPriceSeries> series);
-  bool IsDirectRequest(int n) const;
-  void SetDirectRequest(int n, bool on);
   // Names of the symbol: language 1 English, 2 Traditional, 3 Simplified.
   const std::string& GetSeriesName(int n, int language) const;
   void SetSeriesName(int n, int language, const std::string& name);
@@ -412,11 +407,6 @@ class CCorvantiViewChart final : public IChartToolView,
   const std::vector<uint16_t>& GetLoadQueue() const;
   void CalcRequestSize(int count, bool store);
   int GetBlockSize(int n) const;
-  int GetLoadRequestBarCount() const;
-  int GetBlocksLeft(int n) const;
-  int GetLastBlockSize(int n) const;
-  int GetLastBlockRequested(int n) const;
-  bool IsFirstRequest(int n) const;
   // Notifications the window's data side forwards.
   void OnItemRecord(uint16_t n, uint16_t tag2, CSymbolRecord* record);
   void OnHistoryData(uint16_t n, uint16_t tag2, CPriceSeries* reply);
@@ -461,10 +451,6 @@ class CCorvantiViewChart final : public IChartToolView,
   // The view's teardown calls it.
   void CloseLoading();
   const std::string& GetPendingSymbol() const;
-  bool IsWaitingForFirstTrade() const;
-  bool IsActivated() const;
-  bool IsTimer750Armed() const;
-  int GetTimer750Slot() const;
   static constexpr int kLoadTimeoutMs = 60000;
   // What the loading, live and template sides ask of the window and the
   // program (chart_load_host.h, chart_live_host.h, chart_template_host.h);

@@ -128,6 +128,8 @@ class CChartViewLoader {
   // The bars of the user's count, at least 50, in bars of the base period
   // the view's period is built from.
   int GetRequestBarCount() const;
+  // The bars the last plan asked for in all.
+  int GetLoadRequestBarCount() const { return requestBarCount; }
 
   // Whether loads go through the history data cache (not for per change,
   // per tick or multiple periods).
@@ -184,11 +186,17 @@ class CChartViewLoader {
   void BuildPeriodBars(int n, int dropFirst);
   CChartPeriodBars& PeriodBars() { return m_bars; }
 
+  // Timer 750 waits for the answer of this slot's load (-1: not armed).
+  bool IsTimer750Armed() const { return timer750Slot >= 0; }
+  int GetTimer750Slot() const { return timer750Slot; }
+  // An intraday load found no bars: the first trade of the day starts it.
+  bool IsWaitingForFirstTrade() const { return waitingFirstTrade; }
+  // The link came online for this view.
+  bool IsActivated() const { return activated; }
+
   bool IsSeriesStale(int n) const;
   void SetSeriesStale(int n, bool stale);
   CPriceSeries* GetStagedSeries(int n) const;
-  void SetStagedSeries(int n, std::unique_ptr<CPriceSeries> series);
-  bool IsDirectRequest(int n) const;
   void SetDirectRequest(int n, bool on);
 
   // Not owned; null: a view alone.
