@@ -681,7 +681,7 @@ void CCorvantiViewChart::ApplyFileRecord(CChartFileRecord& r) {
     if (const CPriceBar* last = series->PeekBar(series->GetBarCount() - 1)) m_layout->lastPriceDrawn = last->GetClose();
     SetSeries(n, std::move(series));
     // Shown offline until the next load replaces the bars in full.
-    SetSeriesStale(n, true);
+    m_loader->SetSeriesStale(n, true);
     BuildAxisFromSeries(n);
   }
   if (!m_timeAxis.empty()) m_lastVisibleKey = m_timeAxis.back();

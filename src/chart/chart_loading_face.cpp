@@ -6,6 +6,9 @@
 #include "chart/chart_view_loader.h"
 #include "chart/chart_view_tools.h"
 
+// The loading part arms the view's own load timer.
+static_assert(CChartViewLoader::kLoadTimer == CCorvantiViewChart::kTimerLoad);
+
 class CChartLoadSide final : public IChartLoadView {
  public:
   explicit CChartLoadSide(CCorvantiViewChart& view) : m_view(view) {}
@@ -147,8 +150,6 @@ void CCorvantiViewChart::SetLoadHost(IChartLoadHost* host) { m_loader->host = ho
 IChartLoadHost& CCorvantiViewChart::LoadHost() const { return m_loader->Host(); }
 
 bool CCorvantiViewChart::IsSeriesStale(int n) const { return m_loader->IsSeriesStale(n); }
-
-void CCorvantiViewChart::SetSeriesStale(int n, bool stale) { m_loader->SetSeriesStale(n, stale); }
 
 void CCorvantiViewChart::ApplyLanguage(int32_t language) {
   SetLanguage(language);

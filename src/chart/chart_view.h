@@ -157,7 +157,6 @@ class CCorvantiViewChart final : public IChartToolView,
   // A series loaded before the link went offline; replaced in full at the
   // next load.
   bool IsSeriesStale(int n) const;
-  void SetSeriesStale(int n, bool stale);
   // Names of the symbol: language 1 English, 2 Traditional, 3 Simplified.
   const std::string& GetSeriesName(int n, int language) const;
   void SetSeriesName(int n, int language, const std::string& name);
@@ -451,7 +450,6 @@ class CCorvantiViewChart final : public IChartToolView,
   // The view's teardown calls it.
   void CloseLoading();
   const std::string& GetPendingSymbol() const;
-  static constexpr int kLoadTimeoutMs = 60000;
   // What the loading, live and template sides ask of the window and the
   // program (chart_load_host.h, chart_live_host.h, chart_template_host.h);
   // not owned, null: a view alone.

@@ -704,7 +704,7 @@ TEST_F(PanesTest, WaitingTextsDependOnTheLoadAndTheLink) {
   EXPECT_TRUE(dc.texts.empty());
 
   source.loggedIn = true;
-  view.SetSeriesStale(0, true);
+  view.Loading().SetSeriesStale(0, true);
   view.DrawWaitingText(dc, client);
   EXPECT_TRUE(dc.texts.empty());
 
