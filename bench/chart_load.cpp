@@ -16,6 +16,7 @@
 #include "bench_gui_main.h"
 #include "bench_support.h"
 #include "chart/chart_view.h"
+#include "chart/chart_view_loader.h"
 #include "chart/ui/chart_painter_dc.h"
 #include "e2e_fixture.h"
 #include "settings/app_settings.h"
@@ -93,7 +94,7 @@ void BM_ChartLoad(benchmark::State& state) {
     chart.m_itemCount = kBars;
     chart.m_rangeStart = CTimeKey(1999, 1, 1, 0, 0, 0);
     chart.m_rangeEnd = CTimeKey(2040, 6, 29, 16, 30, 0);
-    chart.SetDirectRequest(0, true);  // every run from the server, not from the last run's master
+    chart.Loading().SetDirectRequest(0, true);  // every run from the server, not from the last run's master
     const auto begin = std::chrono::steady_clock::now();
     chart.RequestSeriesData(0);
     const bool done = link.PumpFast([&] { return chart.GetLoadQueue().empty(); });

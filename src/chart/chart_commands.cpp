@@ -411,7 +411,7 @@ void CCorvantiViewChart::ResetDisplay() {
   AbandonLoad();
   for (int n = 0; n < kChartSeriesSlots; ++n) {
     ReleaseSeries(n);
-    SetDirectRequest(n, true);
+    m_loader->SetDirectRequest(n, true);
   }
   if (m_pDataClient && !m_symbols[0].empty()) {
     m_pDataClient->UnsubscribeItem(m_symbols[0], kChartFieldBid, 0, 0);

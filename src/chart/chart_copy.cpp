@@ -12,6 +12,7 @@
 #include "chart/chart_tool.h"
 #include "chart/chart_view.h"
 #include "chart/chart_view_layout.h"
+#include "chart/chart_view_loader.h"
 #include "chart/chart_view_tools.h"
 #include "platform/archive.h"
 
@@ -21,9 +22,9 @@ void CCorvantiViewChart::CopyFrom(CCorvantiViewChart& source) {
   m_period = s.m_period;
   m_autoUpdate = s.m_autoUpdate;
   m_dataTableShown = s.m_dataTableShown;
-  m_receivingDisplay = s.m_receivingDisplay;
+  m_loader->receivingDisplay = s.m_loader->receivingDisplay;
   Live().newBarAlarm = s.Live().newBarAlarm;
-  m_requestCount = s.m_requestCount;
+  m_loader->requestCount = s.m_loader->requestCount;
   m_itemCount = s.m_itemCount;
   m_rangeStart = s.m_rangeStart;
   m_rangeEnd = s.m_rangeEnd;
@@ -34,7 +35,7 @@ void CCorvantiViewChart::CopyFrom(CCorvantiViewChart& source) {
   m_seriesNameTexts = s.m_seriesNameTexts;
   m_penWidths = s.m_penWidths;
   m_layout->seriesScaleSides = s.m_layout->seriesScaleSides;
-  m_stale = s.m_stale;
+  m_loader->stale = s.m_loader->stale;
   ValidateChartKinds();
   for (int n = 0; n < kChartSeriesSlots; ++n) {
     const CPriceSeries* from = s.m_series[n].get();

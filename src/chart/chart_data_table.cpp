@@ -7,6 +7,7 @@
 #include "chart/chart_element.h"
 #include "chart/chart_view.h"
 #include "chart/chart_view_layout.h"
+#include "chart/chart_view_loader.h"
 #include "platform/format.h"
 #include "platform/strings.h"
 #include "shell/grid/grid_core.h"
@@ -282,7 +283,8 @@ void CCorvantiViewChart::UpdateDataListValues(int32_t position, const std::strin
 void CCorvantiViewChart::UpdateValueReadout(CChartPoint point) {
   CChartDataListWnd* list = GetChartDataListWnd();
   const CPriceSeries* main = GetSeries(0);
-  if (!m_dataListShown || m_receivingDisplay || !list || list->GetChart() != this || !main || main->GetBarCount() == 0)
+  if (!m_dataListShown || m_loader->receivingDisplay || !list || list->GetChart() != this || !main ||
+      main->GetBarCount() == 0)
     return;
   int32_t position = 0;
   XToBar(point.x, position);

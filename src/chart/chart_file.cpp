@@ -24,6 +24,7 @@
 #include "chart/chart_tool.h"
 #include "chart/chart_view.h"
 #include "chart/chart_view_layout.h"
+#include "chart/chart_view_loader.h"
 #include "chart/chart_view_tools.h"
 #include "platform/archive.h"
 #include "platform/textconv.h"
@@ -680,14 +681,14 @@ void CCorvantiViewChart::ApplyFileRecord(CChartFileRecord& r) {
     if (const CPriceBar* last = series->PeekBar(series->GetBarCount() - 1)) m_layout->lastPriceDrawn = last->GetClose();
     SetSeries(n, std::move(series));
     // Shown offline until the next load replaces the bars in full.
-    SetSeriesStale(n, true);
+    m_loader->SetSeriesStale(n, true);
     BuildAxisFromSeries(n);
   }
   if (!m_timeAxis.empty()) m_lastVisibleKey = m_timeAxis.back();
   SetBackgroundMode(r.colorScheme);
   m_colorScheme = r.colorScheme ? 1 : 0;
-  m_requestCount = r.requestCount;
-  m_requestFlagValue = r.requestFlag;
+  m_loader->requestCount = r.requestCount;
+  m_loader->requestFlagValue = r.requestFlag;
   m_layout->layoutHeld = r.manualLayout;
   m_layout->paneRects = r.paneRects;
   for (CChartComment& c : r.comments) m_tools->comments.push_back(std::move(c));
@@ -824,8 +825,8 @@ void CCorvantiViewChart::StoreFile(CArchive& ar) {
     if (hidden) s->HideFlatBars(1);
   }
   ar.WriteShort(static_cast<int16_t>(GetBackgroundMode()));
-  ar.WriteInt(m_requestCount);
-  ar.WriteInt(m_requestFlagValue);
+  ar.WriteInt(m_loader->requestCount);
+  ar.WriteInt(m_loader->requestFlagValue);
   ar.WriteInt(m_layout->layoutHeld);
   for (const CChartRect& rect : m_layout->paneRects) WriteRect(ar, rect);
   ar.WriteGuid(kCommentTag);

@@ -3,13 +3,14 @@
 // the part.
 #include "chart/chart_view.h"
 #include "chart/chart_view_input.h"
+#include "chart/chart_view_loader.h"
 #include "chart/chart_view_tools.h"
 
 class CCorvantiViewChart::CInputSide final : public IChartInputView {
  public:
   explicit CInputSide(CCorvantiViewChart& view) : m_view(view) {}
   bool HasTimeAxis() const override { return !m_view.m_timeAxis.empty(); }
-  bool IsReceivingDisplay() const override { return m_view.m_receivingDisplay != 0; }
+  bool IsReceivingDisplay() const override { return m_view.m_loader->receivingDisplay != 0; }
   int32_t GetFirstVisibleBar() const override { return m_view.m_firstVisible; }
   int32_t GetLastVisibleBar() const override { return m_view.m_lastVisible; }
   int32_t GetPositionCount() const override { return m_view.GetPositionCount(); }

@@ -44,7 +44,32 @@ void CChartViewLoader::PlanBlocks(int32_t bars, const std::array<bool, kChartSer
 }
 
 int CChartViewLoader::BlockSize(int n) const {
+  if (n < 0 || n >= kChartSeriesSlots) return 0;
   if (firstRequest[n]) return kFirstBlock;
   if (blocksLeft[n] == 1) return lastBlockSize[n];
   return kBlock;
+}
+
+int CChartViewLoader::GetRequestBarCount() const {
+  const CBarPeriod& period = m_chart.period;
+  int count = std::max(50, requestCount);
+  // Derived periods are built from finer bars: ask for enough of them.
+  int factor = 1;
+  switch (period.GetType()) {
+    case kPeriodYearly: factor = 12; break;
+    case kPeriodQuarterly: factor = 3; break;
+    case kPeriod8Hours: factor = 8; break;
+    case kPeriod6Hours: factor = 6; break;
+    case kPeriod4Hours: factor = 4; break;
+    case kPeriod3Hours: factor = 3; break;
+    case kPeriod2Hours: factor = 2; break;
+    case kPeriodFully120Minutes: factor = 8; break;
+    case kPeriod90Minutes: factor = 6; break;
+    case kPeriodFully60Minutes: factor = 4; break;
+    case kPeriodFully30Minutes: factor = 2; break;
+    case kPeriodXMinutes:
+    case kPeriodTickPeriod: factor = std::clamp(period.GetCount(), 1, 60); break;
+    default: break;
+  }
+  return count * factor;
 }

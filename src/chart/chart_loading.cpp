@@ -9,10 +9,8 @@
 #include <cstdio>
 #include <string>
 
-#include "chart/chart_view.h"
-#include "chart/chart_view_layout.h"
+#include "chart/chart_data_source.h"
 #include "chart/chart_view_loader.h"
-#include "chart/chart_view_tools.h"
 #include "history/cache/history_cache.h"
 #include "history/managers/history_manager.h"
 #include "history/managers/manager_common.h"
@@ -134,248 +132,298 @@ bool PrependAxisKeys(std::vector<CTimeKey>& axis, const std::vector<CTimeKey>& f
 
 }  // namespace
 
-// New bars move the anchors of what the user drew on the chart.
-void CCorvantiViewChart::ReanchorObjectsIfAny() {
-  if (!m_tools->comments.empty() || !m_tools->marks.empty() || HasDrawingTools()) ReanchorObjects();
-}
+CChartViewLoader::CChartViewLoader(const CChartLoadChart& chart, std::unique_ptr<IChartLoadView> view)
+    : m_chart(chart),
+      m_view(std::move(view)),
+      m_bars({chart.series, chart.period, chart.sessions, chart.fullyBySession, chart.intraday, chart.reloadInProgress,
+              chart.timeAxis, chart.calendar},
+             *m_view) {}
 
-// ---- guard ----
+IChartLoadHost& CChartViewLoader::Host() const {
+  static CNullChartLoadHost alone;
+  return host ? *host : alone;
+}
 
 // ---- small helpers ----
 
-bool CCorvantiViewChart::IsCacheEnabled() const {
-  if (!DataSource().IsCacheEnabled()) return false;
-  const int32_t type = m_period.GetType();
-  return type != kPeriodPerChange && type != kPeriodPerTick && !m_period.IsMultiple();
+CPriceSeries* CChartViewLoader::Series(int n) const {
+  return ValidSlot(n) ? m_chart.series[static_cast<size_t>(n)].get() : nullptr;
 }
 
-int CCorvantiViewChart::GetBlocksLeft(int n) const { return ValidSlot(n) ? m_loader->blocksLeft[n] : 0; }
-int CCorvantiViewChart::GetLastBlockSize(int n) const { return ValidSlot(n) ? m_loader->lastBlockSize[n] : 0; }
-int CCorvantiViewChart::GetLastBlockRequested(int n) const {
-  return ValidSlot(n) ? m_loader->lastBlockRequested[n] : 0;
-}
-bool CCorvantiViewChart::IsFirstRequest(int n) const { return ValidSlot(n) && m_loader->firstRequest[n] != 0; }
-void CCorvantiViewChart::ArmLoadTimer(int n) {
-  m_loader->timer750Slot = n;
-  if (m_pDataClient) m_pDataClient->StartViewTimer(kTimerLoad, kLoadTimeoutMs);
+CViewDataClient* CChartViewLoader::Client() const { return m_view->DataClient(); }
+
+bool CChartViewLoader::IsIntradayMode() const { return IsChartIntradayMode(m_chart.intraday, m_chart.period); }
+
+void CChartViewLoader::TakeNames(int n, const CSymbolRecord& record) {
+  m_chart.names[n] = {record.GetNameByLanguage(1), record.GetNameByLanguage(2), record.GetNameByLanguage(3)};
 }
 
-void CCorvantiViewChart::KillLoadTimer() {
-  if (m_loader->timer750Slot >= 0 && m_pDataClient) m_pDataClient->StopViewTimer(kTimerLoad);
-  m_loader->timer750Slot = -1;
+void CChartViewLoader::SubscribeBidAsk(bool on) {
+  CViewDataClient* client = Client();
+  if (!client) return;
+  for (const uint16_t field : {uint16_t{129}, uint16_t{130}}) {
+    if (on)
+      client->SubscribeItem(m_chart.symbols[0], field, 0, 0);
+    else
+      client->UnsubscribeItem(m_chart.symbols[0], field, 0, 0);
+  }
+}
+
+void CChartViewLoader::TakeFirstBlock(int n, std::unique_ptr<CPriceSeries> made) {
+  m_view->SetSeries(n, std::move(made));
+  if (n == 0) m_view->ResetPositionMap();
+  stale[n] = 0;
+  receiving = false;
+  m_view->ResetVisibleToEnd(true);
+  if (blocksLeft[n] > 0) --blocksLeft[n];
+  ApplyTemplateOnce();
+}
+
+void CChartViewLoader::ApplyTemplateOnce() {
+  if (!m_chart.applyTemplate) return;
+  Host().ApplyTemplate();
+  m_chart.applyTemplate = 0;
+}
+
+bool CChartViewLoader::IsSeriesQueued(int n) const {
+  return std::find(loadQueue.begin(), loadQueue.end(), n) != loadQueue.end();
+}
+
+bool CChartViewLoader::IsSeriesStale(int n) const { return ValidSlot(n) && stale[n] != 0; }
+
+void CChartViewLoader::SetSeriesStale(int n, bool on) {
+  if (ValidSlot(n)) stale[n] = on ? 1 : 0;
+}
+
+CPriceSeries* CChartViewLoader::GetStagedSeries(int n) const { return ValidSlot(n) ? staged[n].get() : nullptr; }
+
+void CChartViewLoader::SetDirectRequest(int n, bool on) {
+  if (ValidSlot(n)) directRequest[n] = on ? 1 : 0;
+}
+
+bool CChartViewLoader::IsCacheEnabled() const {
+  if (!m_view->DataSource().IsCacheEnabled()) return false;
+  const int32_t type = m_chart.period.GetType();
+  return type != kPeriodPerChange && type != kPeriodPerTick && !m_chart.period.IsMultiple();
+}
+
+int CChartViewLoader::GetBlocksLeft(int n) const { return ValidSlot(n) ? blocksLeft[n] : 0; }
+int CChartViewLoader::GetLastBlockSize(int n) const { return ValidSlot(n) ? lastBlockSize[n] : 0; }
+int CChartViewLoader::GetLastBlockRequested(int n) const { return ValidSlot(n) ? lastBlockRequested[n] : 0; }
+bool CChartViewLoader::IsFirstRequest(int n) const { return ValidSlot(n) && firstRequest[n] != 0; }
+void CChartViewLoader::ArmLoadTimer(int n) {
+  timer750Slot = n;
+  if (Client()) Client()->StartViewTimer(kLoadTimer, kLoadTimeoutMs);
+}
+
+void CChartViewLoader::KillLoadTimer() {
+  if (timer750Slot >= 0 && Client()) Client()->StopViewTimer(kLoadTimer);
+  timer750Slot = -1;
 }
 
 // ---- the request plan ----
 
-void CCorvantiViewChart::CalcRequestSize(int count, bool store) {
+void CChartViewLoader::CalcRequestSize(int count, bool store) {
   for (int n = 0; n < kChartSeriesSlots; ++n) {
-    m_loader->firstRequest[n] = 1;
+    firstRequest[n] = 1;
     // The data side marks the next request of the slot as the first of a
     // load; the reply carries the mark back.
-    if (m_pDataClient) m_pDataClient->SetPendingRecord(n, this);
+    if (Client()) Client()->SetPendingRecord(n, this);
   }
   if (IsIntradayMode()) return;
   if (count <= 0) count = 300;
   if (count < kFirstBlock) count = kFirstBlock;
-  if (store) m_itemCount = count;
+  if (store) m_chart.itemCount = count;
   std::array<bool, kChartSeriesSlots> hasSymbol{};
-  for (int n = 0; n < kChartSeriesSlots; ++n) hasSymbol[n] = !m_symbols[n].empty();
-  m_loader->PlanBlocks(CChartViewLoader::PlanBarCount(m_period, count), hasSymbol);
+  for (int n = 0; n < kChartSeriesSlots; ++n) hasSymbol[n] = !m_chart.symbols[n].empty();
+  PlanBlocks(CChartViewLoader::PlanBarCount(m_chart.period, count), hasSymbol);
 }
 
-int CCorvantiViewChart::GetBlockSize(int n) const { return ValidSlot(n) ? m_loader->BlockSize(n) : 0; }
-
-bool CCorvantiViewChart::SendHistoryRequest(int n, const std::string& symbol, const CTimeKey& end, int count,
-                                            const char* fields) {
-  if (!m_pDataClient || m_loader->closed || !IsUsableChartSymbol(TrimUpper(symbol))) return false;
+bool CChartViewLoader::SendHistoryRequest(int n, const std::string& symbol, const CTimeKey& end, int count,
+                                          const char* fields) {
+  if (!Client() || closed || !IsUsableChartSymbol(TrimUpper(symbol))) return false;
   CViewHistoryRequest r;
   r.symbol = symbol;
-  r.periodType = m_period.GetType();
-  r.periodValue = m_period.GetCount();
-  r.start = m_rangeStart;
+  r.periodType = m_chart.period.GetType();
+  r.periodValue = m_chart.period.GetCount();
+  r.start = m_chart.rangeStart;
   r.end = end;
   r.count = count;
   r.extraText = fields;
-  r.recordFlag = m_autoUpdate;
+  r.recordFlag = m_chart.autoUpdate;
   r.tag1 = static_cast<uint16_t>(n);
   r.tag2 = 0;
-  m_loader->lastBlockRequested[n] = count;
-  m_loader->loadClientId = m_pDataClient->GetDataClientId();
-  const int sent = m_pDataClient->RequestHistory(std::move(r));
-  m_loader->firstRequest[n] = 0;
+  lastBlockRequested[n] = count;
+  loadClientId = Client()->GetDataClientId();
+  const int sent = Client()->RequestHistory(std::move(r));
+  firstRequest[n] = 0;
   return sent != 0;
 }
 
 // ---- the load queue ----
 
-void CCorvantiViewChart::RequestSeriesData(int n) {
-  if (!ValidSlot(n) || m_loader->closed) return;
-  if (GetSeries(n) && m_requestFlagValue == 0 && m_stale[n]) return;
-  if (!m_loader->loadQueue.empty()) {
-    m_loader->loadQueue.push_back(static_cast<uint16_t>(n));
+void CChartViewLoader::RequestSeriesData(int n) {
+  if (!ValidSlot(n) || closed) return;
+  if (Series(n) && requestFlagValue == 0 && stale[n]) return;
+  if (!loadQueue.empty()) {
+    loadQueue.push_back(static_cast<uint16_t>(n));
     return;
   }
   // A typed symbol that no request may carry ends here, with the message a
   // missing item gets.
-  if (!IsUsableChartSymbol(m_symbols[n])) {
-    const std::string text = LoadText(IDS_ITEM_NOT_AVAILABLE, m_symbols[n]);
-    LoadHost().SetStatusText(text);
-    LoadHost().AddMarqueeNews(text, 69, 0);
+  if (!IsUsableChartSymbol(m_chart.symbols[n])) {
+    const std::string text = LoadText(IDS_ITEM_NOT_AVAILABLE, m_chart.symbols[n]);
+    Host().SetStatusText(text);
+    Host().AddMarqueeNews(text, 69, 0);
     return;
   }
-  m_loader->loadQueue.assign(1, static_cast<uint16_t>(n));
-  LoadHost().AddProgressRange(10 * std::max(0, m_loader->blocksLeft[n]));
-  if (!m_pDataClient) return;
-  if (m_loader->blocksLeft[n] > 0) CancelSlotRequests(n);
-  if (IsCacheEnabled()) LoadHost().BeginReceiving();
-  if (n == 0) CalcRequestSize(m_itemCount, false);
+  loadQueue.assign(1, static_cast<uint16_t>(n));
+  Host().AddProgressRange(10 * std::max(0, blocksLeft[n]));
+  if (!Client()) return;
+  if (blocksLeft[n] > 0) CancelSlotRequests(n);
+  if (IsCacheEnabled()) Host().BeginReceiving();
+  if (n == 0) CalcRequestSize(m_chart.itemCount, false);
   // Armed first: a record the directory holds is answered at once.
   ArmLoadTimer(n);
-  m_pDataClient->RequestSymbol(m_symbols[n], static_cast<uint16_t>(n), 0);
+  Client()->RequestSymbol(m_chart.symbols[n], static_cast<uint16_t>(n), 0);
 }
 
-void CCorvantiViewChart::RemoveQueuedSeries(int n) {
-  auto it = std::find(m_loader->loadQueue.begin(), m_loader->loadQueue.end(), static_cast<uint16_t>(n));
-  if (it != m_loader->loadQueue.end()) m_loader->loadQueue.erase(it);
+void CChartViewLoader::RemoveQueuedSeries(int n) {
+  auto it = std::find(loadQueue.begin(), loadQueue.end(), static_cast<uint16_t>(n));
+  if (it != loadQueue.end()) loadQueue.erase(it);
 }
 
-int CCorvantiViewChart::FinishSeriesLoad(int n) {
+int CChartViewLoader::FinishSeriesLoad(int n) {
   RemoveQueuedSeries(n);
   KillLoadTimer();
-  if (!m_loader->loadQueue.empty()) {
-    const int m = m_loader->loadQueue.front();
-    if (m_pDataClient && !m_loader->closed) {
+  if (!loadQueue.empty()) {
+    const int m = loadQueue.front();
+    if (Client() && !closed) {
       ArmLoadTimer(m);
-      m_pDataClient->RequestSymbol(m_symbols[m], static_cast<uint16_t>(m), 0);
+      Client()->RequestSymbol(m_chart.symbols[m], static_cast<uint16_t>(m), 0);
     }
     return 0;
   }
-  if (!m_pendingSymbol.empty() && m_pendingSymbol != m_symbols[0]) {
-    if (m_pDataClient) {
-      m_pDataClient->UnsubscribeItem(m_symbols[0], 129, 0, 0);
-      m_pDataClient->UnsubscribeItem(m_symbols[0], 130, 0, 0);
-    }
+  if (!pendingSymbol.empty() && pendingSymbol != m_chart.symbols[0]) {
+    SubscribeBidAsk(false);
     CancelSlotRequests(0);
-    ReleaseSeries(0);
-    ClearTimeAxis();
+    m_view->ReleaseSeries(0);
+    m_view->ClearTimeAxis();
     // A title of the user's own stays.
-    if (const auto tab = LoadHost().TabTitle(); !tab || *tab == m_symbols[0]) SetTabTitle(m_pendingSymbol);
-    m_symbols[0] = m_pendingSymbol;
-    m_pendingSymbol.clear();
+    if (const auto tab = Host().TabTitle(); !tab || *tab == m_chart.symbols[0]) m_view->SetTabTitle(pendingSymbol);
+    m_chart.symbols[0] = pendingSymbol;
+    pendingSymbol.clear();
     RequestSeriesData(0);
     return 1;
   }
-  LoadHost().RemoveLoadingChart();
+  Host().RemoveLoadingChart();
   return 0;
 }
 
 // ---- series bookkeeping ----
 
-void CCorvantiViewChart::StopSlotLive(int n) {
-  CPriceSeries* s = m_loader->liveStarted[n];
+void CChartViewLoader::StopSlotLive(int n) {
+  CPriceSeries* s = liveStarted[n];
   if (!s) return;
-  if (m_pDataClient) {
-    DataSource().StopLiveBars(s, n, m_symbols[n]);
+  if (Client()) {
+    m_view->DataSource().StopLiveBars(s, n, m_chart.symbols[n]);
   } else {
-    ForgetChartLiveSeries(*s, m_loader->loadClientId, static_cast<uint16_t>(n));
+    ForgetChartLiveSeries(*s, loadClientId, static_cast<uint16_t>(n));
   }
-  m_loader->liveStarted[n] = nullptr;
+  liveStarted[n] = nullptr;
 }
 
-void CCorvantiViewChart::CancelSlotRequests(int n) { DataSource().CancelSeriesRequests(n); }
+void CChartViewLoader::CancelSlotRequests(int n) { m_view->DataSource().CancelSeriesRequests(n); }
 
-void CCorvantiViewChart::MergeStagedSeries(int n) {
-  std::unique_ptr<CPriceSeries> staged = std::move(m_staged[n]);
-  CPriceSeries* s = GetSeries(n);
-  if (!staged || !s) return;
-  for (int32_t i = 0; i < staged->GetBarCount(); ++i) {
-    const CPriceBar& bar = *staged->PeekBar(i);
+void CChartViewLoader::MergeStagedSeries(int n) {
+  std::unique_ptr<CPriceSeries> held = std::move(staged[n]);
+  CPriceSeries* s = Series(n);
+  if (!held || !s) return;
+  for (int32_t i = 0; i < held->GetBarCount(); ++i) {
+    const CPriceBar& bar = *held->PeekBar(i);
     if (s->GetBarCount() > 0 && !(bar.GetTime() > NewestKey(*s))) continue;
     s->AddBar(std::make_unique<CPriceBar>(bar));
-    if (n == 0) m_timeAxis.push_back(bar.GetTime());
+    if (n == 0) m_chart.timeAxis.push_back(bar.GetTime());
   }
 }
 
-void CCorvantiViewChart::BuildAxisFromSeries(int n) {
-  const CPriceSeries* s = GetSeries(n);
-  if (!s || !m_timeAxis.empty()) return;
-  for (int32_t i = 0; i < s->GetBarCount(); ++i) m_timeAxis.push_back(s->PeekBar(i)->GetTime());
+void CChartViewLoader::BuildAxisFromSeries(int n) {
+  const CPriceSeries* s = Series(n);
+  if (!s || !m_chart.timeAxis.empty()) return;
+  for (int32_t i = 0; i < s->GetBarCount(); ++i) m_chart.timeAxis.push_back(s->PeekBar(i)->GetTime());
 }
 
 // ---- symbol records ----
 
-void CCorvantiViewChart::RunRequestStep(int n, const CSymbolRecord& record) {
+void CChartViewLoader::RunRequestStep(int n, const CSymbolRecord& record) {
   const std::string code = record.GetCode();
-  if (!m_directRequest[n] && m_pDataClient && m_pDataClient->HasDataClientId()) {
+  if (!directRequest[n] && Client() && Client()->HasDataClientId()) {
     if (CHistoryManager* hm = GetHistoryManager()) {
       // Another view may be loading the same key: then its series is
       // handed over (OnCacheData) instead of a second request. The key is
       // the one the loaded series will carry: the record's code, unpadded
       // (an alias the user typed would never match it).
-      auto waiter = std::make_unique<CCorvantiViewWatcher>(m_pDataClient->GetDataClientId(), m_pDataClient,
-                                                           static_cast<uint16_t>(n), 0);
-      if (hm->AddWaiter(TrimUpper(code), m_period, std::move(waiter)) == 0) {
-        m_directRequest[n] = 0;
+      auto waiter =
+          std::make_unique<CCorvantiViewWatcher>(Client()->GetDataClientId(), Client(), static_cast<uint16_t>(n), 0);
+      if (hm->AddWaiter(TrimUpper(code), m_chart.period, std::move(waiter)) == 0) {
+        directRequest[n] = 0;
         return;
       }
     }
   }
-  m_directRequest[n] = 0;
-  if (m_loader->blocksLeft[n] != 0 && !m_loader->closed) {
-    SendHistoryRequest(n, code, m_rangeEnd, IsIntradayMode() ? kRangeCount : GetBlockSize(n), "OHLCVTI");
+  directRequest[n] = 0;
+  if (blocksLeft[n] != 0 && !closed) {
+    SendHistoryRequest(n, code, m_chart.rangeEnd, IsIntradayMode() ? kRangeCount : BlockSize(n), "OHLCVTI");
     ArmLoadTimer(n);
   }
 }
 
-int CCorvantiViewChart::RequestSeriesHistory(int n, CSymbolRecord* record) {
-  if (!ValidSlot(n) || !record || !GetSeries(n) || !m_stale[n]) return 0;
+int CChartViewLoader::RequestSeriesHistory(int n, CSymbolRecord* record) {
+  if (!ValidSlot(n) || !record || !Series(n) || !stale[n]) return 0;
   RunRequestStep(n, *record);
   return 1;
 }
 
-void CCorvantiViewChart::OnItemRecord(uint16_t n, uint16_t tag2, CSymbolRecord* record) {
-  if (!ValidSlot(n) || m_loader->closed) return;
+void CChartViewLoader::OnItemRecord(uint16_t n, uint16_t tag2, CSymbolRecord* record) {
+  if (!ValidSlot(n) || closed) return;
   if (IsCacheEnabled()) {
     OnItemRecordCached(n, tag2, record);
     return;
   }
   if (n == 0) {
-    m_bidText.clear();
-    m_askText.clear();
+    m_chart.bidText.clear();
+    m_chart.askText.clear();
   }
-  const std::string symbol = m_symbols[n];
-  const bool complete = record && m_pDataClient && m_pDataClient->HasCompleteSymbol(symbol);
+  const std::string symbol = m_chart.symbols[n];
+  const bool complete = record && Client() && Client()->HasCompleteSymbol(symbol);
   if (!complete) {
-    LoadHost().EndReceiving();
-    m_loader->receiving = false;
+    Host().EndReceiving();
+    receiving = false;
     std::string text;
     if (record && record->IsComplete() == 0 && record->GetErrorReason() == 1) {
       text = LoadText(IDS_ITEM_NOT_AVAILABLE_TO_YOU, symbol);
-      LoadHost().AddMarqueeNews(text, 69, 2);
+      Host().AddMarqueeNews(text, 69, 2);
     } else {
       text = LoadText(IDS_ITEM_NOT_AVAILABLE, symbol);
       FinishSeriesLoad(n);
-      LoadHost().AddMarqueeNews(text, 69, 0);
-      if (!m_quiet) LoadHost().ShowNotice(text);
+      Host().AddMarqueeNews(text, 69, 0);
+      if (!m_chart.quiet) Host().ShowNotice(text);
     }
-    LoadHost().SetStatusText(text);
+    Host().SetStatusText(text);
     return;
   }
-  SetSessions(MarketSessions(*record, m_rangeEnd.IsEmpty() ? UserNow() : m_rangeEnd));
+  m_view->SetSessions(MarketSessions(*record, m_chart.rangeEnd.IsEmpty() ? UserNow() : m_chart.rangeEnd));
   TakeIntradayRange(n);
   if (!RequestSeriesHistory(n, record)) RunRequestStep(n, *record);
-  m_names[n] = {record->GetNameByLanguage(1), record->GetNameByLanguage(2), record->GetNameByLanguage(3)};
-  m_loader->receiving = m_timeAxis.empty();
-  if (n == 0 && m_pDataClient) {
-    m_pDataClient->SubscribeItem(m_symbols[0], 129, 0, 0);
-    m_pDataClient->SubscribeItem(m_symbols[0], 130, 0, 0);
-  }
+  TakeNames(n, *record);
+  receiving = m_chart.timeAxis.empty();
+  if (n == 0) SubscribeBidAsk(true);
 }
 
 // ---- history replies ----
 
-void CCorvantiViewChart::OnHistoryData(uint16_t n, uint16_t tag2, CPriceSeries* reply) {
-  if (!ValidSlot(n) || m_loader->closed) return;
+void CChartViewLoader::OnHistoryData(uint16_t n, uint16_t tag2, CPriceSeries* reply) {
+  if (!ValidSlot(n) || closed) return;
   if (IsCacheEnabled()) {
     OnHistoryDataCached(n, tag2, reply);
     return;
@@ -386,32 +434,32 @@ void CCorvantiViewChart::OnHistoryData(uint16_t n, uint16_t tag2, CPriceSeries* 
     FailSeriesLoad(n);
     return;
   }
-  m_stale[n] = 0;
-  if (CPriceSeries* s = GetSeries(n)) s->ReleasePendingRequest();
+  stale[n] = 0;
+  if (CPriceSeries* s = Series(n)) s->ReleasePendingRequest();
   HandleHistoryReply(n, reply);
-  if (CPriceSeries* s = GetSeries(n)) s->AddPendingRequest();
-  CPriceSeries* s0 = GetSeries(0);
-  if (n == 0 && s0 && m_loader->blocksLeft[0] == 0) {
-    if (m_flatBarMode > 0) s0->HideFlatBars(1);
-    ReanchorObjectsIfAny();
-    LoadHost().RecomputeStudies();
-    AddSeriesToTimeAxis(0);
-    ResetVisibleToEnd(false);
-    Redraw(1);
-    if (s0->GetBarCount() == 0 && s0->GetHiddenCount() > 0) LoadHost().ShowWarning(LoadText(IDS_NO_VALID_DATA, {}));
+  if (CPriceSeries* s = Series(n)) s->AddPendingRequest();
+  CPriceSeries* s0 = Series(0);
+  if (n == 0 && s0 && blocksLeft[0] == 0) {
+    if (m_chart.flatBarMode > 0) s0->HideFlatBars(1);
+    m_view->ReanchorObjectsIfAny();
+    Host().RecomputeStudies();
+    m_view->AddSeriesToTimeAxis(0);
+    m_view->ResetVisibleToEnd(false);
+    m_view->Redraw(1);
+    if (s0->GetBarCount() == 0 && s0->GetHiddenCount() > 0) Host().ShowWarning(LoadText(IDS_NO_VALID_DATA, {}));
   }
 }
 
-void CCorvantiViewChart::HandleHistoryReply(int n, CPriceSeries* reply) {
-  LoadHost().StepProgress();
+void CChartViewLoader::HandleHistoryReply(int n, CPriceSeries* reply) {
+  Host().StepProgress();
   ProcessHistoryReply(n, reply);
-  m_stale[n] = 0;
+  stale[n] = 0;
 }
 
-void CCorvantiViewChart::ShiftToMarketTime(int n, CTimeKey& key) const {
-  if (m_period.GetType() < kPeriod15Minutes || !ValidSlot(n)) return;
+void CChartViewLoader::ShiftToMarketTime(int n, CTimeKey& key) const {
+  if (m_chart.period.GetType() < kPeriod15Minutes || !ValidSlot(n)) return;
   CSymbolDirectory* directory = GetSymbolDirectory();
-  const CSymbolRecord* record = directory ? directory->Find(m_symbols[n]) : nullptr;
+  const CSymbolRecord* record = directory ? directory->Find(m_chart.symbols[n]) : nullptr;
   if (!record) return;
   char id[8];
   std::snprintf(id, sizeof id, "%03d", static_cast<int>(record->GetMarketId() % 1000));
@@ -430,36 +478,37 @@ void CCorvantiViewChart::ShiftToMarketTime(int n, CTimeKey& key) const {
   }
 }
 
-void CCorvantiViewChart::ProcessHistoryReply(int n, CPriceSeries* reply) {
+void CChartViewLoader::ProcessHistoryReply(int n, CPriceSeries* reply) {
   if (IsCacheEnabled()) {
     ProcessCachedReply(n, reply);
     return;
   }
   const int32_t d = reply->GetBarCount();
-  const int32_t type = m_period.GetType();
+  const int32_t type = m_chart.period.GetType();
   auto adjusted = [&](const CTimeKey& raw) {
     CTimeKey k = raw;
     k.AdjustForPeriod(type);
     ShiftToMarketTime(n, k);
     return k;
   };
-  CPriceSeries* s = GetSeries(n);
+  CPriceSeries* s = Series(n);
   if (reply->GetOwner() != nullptr && s) {
     if (s->HasPendingRequest()) {
       s->ReleasePendingRequest();
     } else if (d > 1) {
       // A new load replaces the old series.
-      ReleaseSeries(n);
-      if (n == 0) ClearTimeAxis();
+      m_view->ReleaseSeries(n);
+      if (n == 0) m_view->ClearTimeAxis();
       s = nullptr;
     }
   }
 
   if (!s) {
-    m_loader->rebuildWaits = m_period.IsMultiple();
+    rebuildWaits = m_chart.period.IsMultiple();
     const CTimeKey k = d > 0 ? adjusted(reply->PeekBar(0)->GetTime()) : CTimeKey();
-    std::unique_ptr<CPriceSeries> made = NewLoadSeries(*reply, m_period, m_rangeStart, m_rangeEnd, m_autoUpdate);
-    made->SetCode(m_symbols[n]);
+    std::unique_ptr<CPriceSeries> made =
+        NewLoadSeries(*reply, m_chart.period, m_chart.rangeStart, m_chart.rangeEnd, m_chart.autoUpdate);
+    made->SetCode(m_chart.symbols[n]);
     CTimeKey previous;
     bool any = false;
     for (int32_t i = 0; i < d; ++i) {
@@ -471,22 +520,13 @@ void CCorvantiViewChart::ProcessHistoryReply(int n, CPriceSeries* reply) {
       made->AddBar(std::make_unique<CPriceBar>(bar));
       previous = key;
       any = true;
-      if (n == 0) m_timeAxis.push_back(key);
+      if (n == 0) m_chart.timeAxis.push_back(key);
     }
-    SetSeries(n, std::move(made));
-    s = GetSeries(n);
-    if (n == 0) ResetPositionMap(m_timeAxis);
-    m_stale[n] = 0;
-    m_loader->receiving = false;
-    ResetVisibleToEnd(true);
-    if (m_loader->blocksLeft[n] > 0) --m_loader->blocksLeft[n];
-    if (m_applyTemplate) {
-      LoadHost().ApplyTemplate();
-      m_applyTemplate = 0;
-    }
-    if (GetBlockSize(n) == 0) SetPaneBoxSize(0, CalcDefaultBoxSize(n));
-    if (!m_loader->rebuildWaits) LoadHost().RebuildPanes();
-    s->SetRequestFlag(m_requestFlagValue);
+    TakeFirstBlock(n, std::move(made));
+    s = Series(n);
+    if (BlockSize(n) == 0) m_view->SetDefaultBoxSize(n);
+    if (!rebuildWaits) Host().RebuildPanes();
+    s->SetRequestFlag(requestFlagValue);
     if (d == kServerMaxReply) {
       // The server's largest answer: the rest comes as one range request.
       SendHistoryRequest(n, s->GetSymbol(), k, kRangeCount, "OHCLVTI");
@@ -499,16 +539,16 @@ void CCorvantiViewChart::ProcessHistoryReply(int n, CPriceSeries* reply) {
 
   // A further block of a running load.
   if (IsIntradayMode()) {
-    m_loader->blocksLeft[n] = d == kServerMaxReply ? 2 : 0;
+    blocksLeft[n] = d == kServerMaxReply ? 2 : 0;
   } else if (d <= 1) {
-    m_loader->blocksLeft[n] = 0;
+    blocksLeft[n] = 0;
   }
   const CTimeKey k = d > 0 ? adjusted(reply->PeekBar(0)->GetTime()) : CTimeKey();
   const CTimeKey replyOldest = d > 0 ? reply->PeekBar(0)->GetTime() : CTimeKey();
-  if (m_loader->blocksLeft[n] == -1 && s->GetBarCount() > 0 && OldestKey(*s) == k) {
-    m_loader->blocksLeft[n] = 0;
+  if (blocksLeft[n] == -1 && s->GetBarCount() > 0 && OldestKey(*s) == k) {
+    blocksLeft[n] = 0;
   } else if (d > 0) {
-    m_stale[n] = 0;
+    stale[n] = 0;
     int32_t i = d - 1;
     // Newer than what the series holds: kept aside until the load ends, so
     // the older blocks still attach to the series' front.
@@ -517,27 +557,28 @@ void CCorvantiViewChart::ProcessHistoryReply(int n, CPriceSeries* reply) {
       const CTimeKey key = adjusted(bar.GetTime());
       if (s->GetBarCount() > 0 && !(key > NewestKey(*s))) break;
       bar.SetKey(key);
-      if (!m_staged[n]) m_staged[n] = NewLoadSeries(*reply, m_period, m_rangeStart, m_rangeEnd, m_autoUpdate);
-      if (m_staged[n]->GetBarCount() > 0)
-        m_staged[n]->AddBarAtHead(std::make_unique<CPriceBar>(bar));
+      if (!staged[n])
+        staged[n] = NewLoadSeries(*reply, m_chart.period, m_chart.rangeStart, m_chart.rangeEnd, m_chart.autoUpdate);
+      if (staged[n]->GetBarCount() > 0)
+        staged[n]->AddBarAtHead(std::make_unique<CPriceBar>(bar));
       else
-        m_staged[n]->AddBar(std::make_unique<CPriceBar>(bar));
+        staged[n]->AddBar(std::make_unique<CPriceBar>(bar));
     }
     const std::vector<CTimeKey> front = PrependOlderBars(*s, *reply, i, adjusted);
-    if (n == 0 && PrependAxisKeys(m_timeAxis, front)) ResetPositionMap(m_timeAxis);
+    if (n == 0 && PrependAxisKeys(m_chart.timeAxis, front)) m_view->ResetPositionMap();
   }
   s->SetSymbol(reply->GetSymbol());
   s->SetDecimals(reply->GetDecimals());
   if (!reply->GetTickSizeText().empty()) s->SetTickSize(reply->GetTickSizeText());
-  LoadHost().RebuildPanes();
-  if (m_loader->blocksLeft[n] > 0) --m_loader->blocksLeft[n];
-  if (m_loader->blocksLeft[n] > 0) {
+  Host().RebuildPanes();
+  if (blocksLeft[n] > 0) --blocksLeft[n];
+  if (blocksLeft[n] > 0) {
     // The reply's oldest key in the wire form (parts moved without carry).
     CTimeKey k2 = replyOldest;
     k2.hour += 2;
     k2.minute += 6;
-    if (k2 > m_rangeStart && d > 0) {
-      SendHistoryRequest(n, s->GetSymbol(), replyOldest, IsIntradayMode() ? kRangeCount : GetBlockSize(n), "OHCLVTI");
+    if (k2 > m_chart.rangeStart && d > 0) {
+      SendHistoryRequest(n, s->GetSymbol(), replyOldest, IsIntradayMode() ? kRangeCount : BlockSize(n), "OHCLVTI");
       ArmLoadTimer(n);
     } else {
       ContinueSeriesLoad(n);
@@ -545,182 +586,178 @@ void CCorvantiViewChart::ProcessHistoryReply(int n, CPriceSeries* reply) {
     return;
   }
   const std::string symbol = TrimUpper(s->GetSymbol());
-  const bool complete = d == m_loader->lastBlockRequested[n] ||
-                        ((symbol == "HSINF1" || symbol == "HSIC1") && d + 1 >= m_loader->lastBlockRequested[n]);
+  const bool complete =
+      d == lastBlockRequested[n] || ((symbol == "HSINF1" || symbol == "HSIC1") && d + 1 >= lastBlockRequested[n]);
   CompleteSeriesLoad(n, complete, true, true);
 }
 
-void CCorvantiViewChart::ContinueSeriesLoad(int n) {
-  CPriceSeries* s = GetSeries(n);
-  if (s && s->GetBarCount() > 0 && m_rangeStart < OldestKey(*s) && m_loader->blocksLeft[n] > 0) {
-    SendHistoryRequest(n, s->GetSymbol(), OldestKey(*s), IsIntradayMode() ? kRangeCount : GetBlockSize(n), "OHCLVTI");
+void CChartViewLoader::ContinueSeriesLoad(int n) {
+  CPriceSeries* s = Series(n);
+  if (s && s->GetBarCount() > 0 && m_chart.rangeStart < OldestKey(*s) && blocksLeft[n] > 0) {
+    SendHistoryRequest(n, s->GetSymbol(), OldestKey(*s), IsIntradayMode() ? kRangeCount : BlockSize(n), "OHCLVTI");
     ArmLoadTimer(n);
     return;
   }
   CompleteSeriesLoad(n, true, true, true);
 }
 
-void CCorvantiViewChart::CompleteSeriesLoad(int n, bool complete, bool replyPath, bool registerSeries) {
+void CChartViewLoader::CompleteSeriesLoad(int n, bool complete, bool replyPath, bool registerSeries) {
   MergeStagedSeries(n);
-  if (m_pDataClient) m_pDataClient->SubscribeItem(m_symbols[n], 142, static_cast<uint16_t>(n), 0);
-  LoadHost().SetStatusText(LoadText(IDS_LOADING_SUCCESSFUL, {}));
+  if (Client()) Client()->SubscribeItem(m_chart.symbols[n], 142, static_cast<uint16_t>(n), 0);
+  Host().SetStatusText(LoadText(IDS_LOADING_SUCCESSFUL, {}));
   if (replyPath) {
-    ResetPositionMap(m_timeAxis);
+    m_view->ResetPositionMap();
     BuildPeriodBars(n, complete ? 1 : 0);
   }
   FinishCompletion(n, registerSeries, false);
 }
 
-void CCorvantiViewChart::FinishCompletion(int n, bool registerSeries, bool failurePath) {
-  CPriceSeries* s = GetSeries(n);
+void CChartViewLoader::FinishCompletion(int n, bool registerSeries, bool failurePath) {
+  CPriceSeries* s = Series(n);
   if (!s) {
     FinishSeriesLoad(n);
     return;
   }
-  SetPaneBoxSize(0, CalcDefaultBoxSize(n));
-  if (!m_stale[n] && registerSeries) {
+  m_view->SetDefaultBoxSize(n);
+  if (!stale[n] && registerSeries) {
     if (CHistoryManager* hm = GetHistoryManager()) {
-      hm->RequestSeries(s, m_rangeEndIsCurrent);
-      m_loader->registered[n] = s;
+      hm->RequestSeries(s, m_chart.rangeEndIsCurrent);
+      registered[n] = s;
     }
   }
-  ResetVisibleToEnd(false);
-  if (m_layout->userBoxSize > 0) SetPaneBoxSize(0, m_layout->userBoxSize);
-  if (m_layout->userBrickSize > 0) SetBrickSize(m_layout->userBrickSize);
-  LoadHost().RebuildPanes();
-  if (m_loader->blocksLeft[n] >= 0) m_loader->blocksLeft[n] = 0;
+  m_view->ResetVisibleToEnd(false);
+  m_view->ApplyUserSizes();
+  Host().RebuildPanes();
+  if (blocksLeft[n] >= 0) blocksLeft[n] = 0;
   if (FinishSeriesLoad(n) != 0) return;
-  s = GetSeries(n);
+  s = Series(n);
   if (!s) return;
-  s->SetCode(m_symbols[n]);
-  AlignSpreadSeries(n);
-  ReanchorObjectsIfAny();
-  if (m_autoUpdate && !(failurePath && m_stale[n]) && m_pDataClient && !m_loader->liveStarted[n]) {
-    if (m_pDataClient->StartLiveBars(s, static_cast<uint16_t>(n), 0, m_symbols[n])) m_loader->liveStarted[n] = s;
+  s->SetCode(m_chart.symbols[n]);
+  m_view->AlignSpreadSeries(n);
+  m_view->ReanchorObjectsIfAny();
+  if (m_chart.autoUpdate && !(failurePath && stale[n]) && Client() && !liveStarted[n]) {
+    if (Client()->StartLiveBars(s, static_cast<uint16_t>(n), 0, m_chart.symbols[n])) liveStarted[n] = s;
   }
 }
 
-void CCorvantiViewChart::FailSeriesLoad(int n) {
-  CPriceSeries* s = GetSeries(n);
-  const std::string symbol = m_symbols[n];
+void CChartViewLoader::FailSeriesLoad(int n) {
+  CPriceSeries* s = Series(n);
+  const std::string symbol = m_chart.symbols[n];
   if (IsIntradayMode() && !s) {
-    m_loader->waitingFirstTrade = true;
-    m_loader->receiving = false;
-    Redraw(1);
-    if (m_loader->blocksLeft[n] >= 0) m_loader->blocksLeft[n] = 0;
-    LoadHost().StepProgress();
+    waitingFirstTrade = true;
+    receiving = false;
+    m_view->Redraw(1);
+    if (blocksLeft[n] >= 0) blocksLeft[n] = 0;
+    Host().StepProgress();
     FinishSeriesLoad(n);
-    if (m_pDataClient) m_pDataClient->SubscribeItem(symbol, 133, kFirstTradeTag, kFirstTradeTag);
-    LoadHost().SetStatusText(LoadText(IDS_NO_INTRADAY_DATA, {}));
+    if (Client()) Client()->SubscribeItem(symbol, 133, kFirstTradeTag, kFirstTradeTag);
+    Host().SetStatusText(LoadText(IDS_NO_INTRADAY_DATA, {}));
     return;
   }
   if (s) {
     // A later block failed: keep what arrived.
     MergeStagedSeries(n);
-    if (m_pDataClient) m_pDataClient->SubscribeItem(symbol, 142, static_cast<uint16_t>(n), 0);
-    LoadHost().SetStatusText(LoadText(IDS_LOADING_SUCCESSFUL, {}));
-    ResetPositionMap(m_timeAxis);
+    if (Client()) Client()->SubscribeItem(symbol, 142, static_cast<uint16_t>(n), 0);
+    Host().SetStatusText(LoadText(IDS_LOADING_SUCCESSFUL, {}));
+    m_view->ResetPositionMap();
     BuildPeriodBars(n, 1);
     FinishCompletion(n, true, true);
     return;
   }
   const std::string text = LoadText(IDS_NOT_ENOUGH_DATA, symbol);
-  LoadHost().SetStatusText(text);
-  LoadHost().AddMarqueeNews(text, 69, 0);
-  DataSource().StopItemRecorder(n, 0, symbol);
-  if (!m_quiet) LoadHost().ShowNotice(text);
-  m_loader->receiving = false;
-  Redraw(1);
-  if (m_loader->blocksLeft[n] >= 0) m_loader->blocksLeft[n] = 0;
-  LoadHost().StepProgress();
+  Host().SetStatusText(text);
+  Host().AddMarqueeNews(text, 69, 0);
+  m_view->DataSource().StopItemRecorder(n, 0, symbol);
+  if (!m_chart.quiet) Host().ShowNotice(text);
+  receiving = false;
+  m_view->Redraw(1);
+  if (blocksLeft[n] >= 0) blocksLeft[n] = 0;
+  Host().StepProgress();
   FinishSeriesLoad(n);
 }
 
 // ---- the history data cache ----
 
-void CCorvantiViewChart::OnItemRecordCached(uint16_t n, uint16_t /*tag2*/, CSymbolRecord* record) {
-  const std::string symbol = m_symbols[n];
-  const bool complete = record && m_pDataClient && m_pDataClient->HasCompleteSymbol(symbol);
+void CChartViewLoader::OnItemRecordCached(uint16_t n, uint16_t /*tag2*/, CSymbolRecord* record) {
+  const std::string symbol = m_chart.symbols[n];
+  const bool complete = record && Client() && Client()->HasCompleteSymbol(symbol);
   if (!complete) {
-    LoadHost().EndReceiving();
-    m_loader->receiving = false;
+    Host().EndReceiving();
+    receiving = false;
     const std::string text = LoadText(IDS_ITEM_NOT_AVAILABLE, symbol);
     FinishSeriesLoad(n);
-    LoadHost().AddMarqueeNews(text, 69, 0);
-    LoadHost().SetStatusText(text);
+    Host().AddMarqueeNews(text, 69, 0);
+    Host().SetStatusText(text);
     return;
   }
-  SetSessions(MarketSessions(*record, UserNow()));
+  m_view->SetSessions(MarketSessions(*record, UserNow()));
   TakeIntradayRange(n);
   CHistoryDataCache* cache = GetHistoryDataCache();
-  if (cache && m_pDataClient && m_pDataClient->HasDataClientId() && !m_loader->closed) {
+  if (cache && Client() && Client()->HasDataClientId() && !closed) {
     CHistoryCacheQuery q;
     q.symbol = record->GetCode();
     q.code = symbol;
-    q.period = m_period;
-    q.start = m_rangeStart;
-    q.end = m_rangeEnd;
-    q.count = IsIntradayMode() ? kRangeCount : m_loader->requestBarCount;
-    q.fieldSet = m_period.GetType() > kPeriodDaily ? "OHLCVT" : "OHLCVTI";
-    q.requestFlag = m_autoUpdate;
+    q.period = m_chart.period;
+    q.start = m_chart.rangeStart;
+    q.end = m_chart.rangeEnd;
+    q.count = IsIntradayMode() ? kRangeCount : requestBarCount;
+    q.fieldSet = m_chart.period.GetType() > kPeriodDaily ? "OHLCVT" : "OHLCVTI";
+    q.requestFlag = m_chart.autoUpdate;
     // The newest bar wanted: the range end on the exchange's clock at the
     // end of its bar, cut to the day (or month) for the calendar periods.
-    CTimeKey end = m_rangeEnd;
+    CTimeKey end = m_chart.rangeEnd;
     end.ToExchangeTime();
-    GetBarEndTime(end);
-    const int32_t type = m_period.GetType();
+    ChartBarEndTime(m_chart.period, end);
+    const int32_t type = m_chart.period.GetType();
     if (type == kPeriodWeekly || type == kPeriodDaily)
       end = CTimeKey(end.GetYear(), end.GetMonth(), end.GetDay(), 0, 0, 0);
     else if (type <= kPeriodMonthly)
       end = CTimeKey(end.GetYear(), end.GetMonth(), 1, 0, 0, 0);
     q.wantedEnd = end;
-    CTimeKey rangeCut = m_rangeEnd;
+    CTimeKey rangeCut = m_chart.rangeEnd;
     if (type == kPeriodWeekly || type == kPeriodDaily)
       rangeCut = CTimeKey(rangeCut.GetYear(), rangeCut.GetMonth(), rangeCut.GetDay(), 0, 0, 0);
     else if (type <= kPeriodMonthly)
       rangeCut = CTimeKey(rangeCut.GetYear(), rangeCut.GetMonth(), 1, 0, 0, 0);
     q.useLiveEntry = (!(end < rangeCut) || !(end < UserNow())) ? 1 : 0;
-    q.owner = std::make_unique<CCorvantiViewWatcher>(m_pDataClient->GetDataClientId(), m_pDataClient,
-                                                     static_cast<uint16_t>(n), 0);
-    m_loader->loadClientId = m_pDataClient->GetDataClientId();
+    q.owner =
+        std::make_unique<CCorvantiViewWatcher>(Client()->GetDataClientId(), Client(), static_cast<uint16_t>(n), 0);
+    loadClientId = Client()->GetDataClientId();
     ArmLoadTimer(n);
     cache->Request(std::move(q));
   }
-  m_names[n] = {record->GetNameByLanguage(1), record->GetNameByLanguage(2), record->GetNameByLanguage(3)};
-  if (n == 0 && m_pDataClient) {
-    m_pDataClient->SubscribeItem(m_symbols[0], 129, 0, 0);
-    m_pDataClient->SubscribeItem(m_symbols[0], 130, 0, 0);
-  }
+  TakeNames(n, *record);
+  if (n == 0) SubscribeBidAsk(true);
 }
 
-void CCorvantiViewChart::OnHistoryDataCached(uint16_t n, uint16_t tag2, CPriceSeries* reply) {
+void CChartViewLoader::OnHistoryDataCached(uint16_t n, uint16_t tag2, CPriceSeries* reply) {
   if (tag2 == 1) return;
   if (reply) {
-    m_stale[n] = 0;
-    if (CPriceSeries* s = GetSeries(n)) s->ReleasePendingRequest();
+    stale[n] = 0;
+    if (CPriceSeries* s = Series(n)) s->ReleasePendingRequest();
     HandleHistoryReply(n, reply);
-    if (CPriceSeries* s = GetSeries(n)) s->AddPendingRequest();
+    if (CPriceSeries* s = Series(n)) s->AddPendingRequest();
     return;
   }
   // The cache ends every request with an empty delivery.
-  CPriceSeries* s = GetSeries(n);
+  CPriceSeries* s = Series(n);
   if (!s) {
     FailSeriesLoad(n);
     return;
   }
-  if (m_loader->loadQueue.empty() || m_loader->loadQueue.front() != n) return;  // already completed
+  if (loadQueue.empty() || loadQueue.front() != n) return;  // already completed
   MergeStagedSeries(n);
-  if (m_pDataClient) m_pDataClient->SubscribeItem(m_symbols[n], 142, static_cast<uint16_t>(n), 0);
-  LoadHost().SetStatusText(LoadText(IDS_LOADING_SUCCESSFUL, {}));
-  ResetPositionMap(m_timeAxis);
-  BuildPeriodBars(n, m_itemCount - s->GetBarCount() < 1 ? 1 : 0);
+  if (Client()) Client()->SubscribeItem(m_chart.symbols[n], 142, static_cast<uint16_t>(n), 0);
+  Host().SetStatusText(LoadText(IDS_LOADING_SUCCESSFUL, {}));
+  m_view->ResetPositionMap();
+  BuildPeriodBars(n, m_chart.itemCount - s->GetBarCount() < 1 ? 1 : 0);
   FinishCompletion(n, false, true);
-  if (n == 0 && m_loader->blocksLeft[0] == 0 && GetSeries(0)) {
-    ReanchorObjectsIfAny();
-    LoadHost().RecomputeStudies();
-    AddSeriesToTimeAxis(0);
-    ResetVisibleToEnd(false);
-    Redraw(1);
+  if (n == 0 && blocksLeft[0] == 0 && Series(0)) {
+    m_view->ReanchorObjectsIfAny();
+    Host().RecomputeStudies();
+    m_view->AddSeriesToTimeAxis(0);
+    m_view->ResetVisibleToEnd(false);
+    m_view->Redraw(1);
   }
 }
 
@@ -728,24 +765,25 @@ void CCorvantiViewChart::OnHistoryDataCached(uint16_t n, uint16_t tag2, CPriceSe
 // arrives and keeps its bars that way: its deliveries are taken as they are.
 // Adjusting them again shifts intraday bars by hours (15-minute bars even
 // land out of order and are dropped).
-void CCorvantiViewChart::ProcessCachedReply(int n, CPriceSeries* reply) {
-  CPriceSeries* s = GetSeries(n);
+void CChartViewLoader::ProcessCachedReply(int n, CPriceSeries* reply) {
+  CPriceSeries* s = Series(n);
   if (s) {
     // A further chunk, older than what the series holds.
     const std::vector<CTimeKey> front =
         PrependOlderBars(*s, *reply, reply->GetBarCount() - 1, [](const CTimeKey& key) { return key; });
-    if (n == 0 && PrependAxisKeys(m_timeAxis, front)) ResetPositionMap(m_timeAxis);
-    LoadHost().RebuildPanes();
-    if (m_itemCount - s->GetBarCount() <= 1) LoadHost().EndReceiving();
-    if (!m_pendingSymbol.empty() && m_pendingSymbol != m_symbols[n]) {
+    if (n == 0 && PrependAxisKeys(m_chart.timeAxis, front)) m_view->ResetPositionMap();
+    Host().RebuildPanes();
+    if (m_chart.itemCount - s->GetBarCount() <= 1) Host().EndReceiving();
+    if (!pendingSymbol.empty() && pendingSymbol != m_chart.symbols[n]) {
       CancelSlotRequests(n);
       FinishSeriesLoad(n);
     }
     return;
   }
-  std::unique_ptr<CPriceSeries> made = NewLoadSeries(*reply, m_period, m_rangeStart, m_rangeEnd, m_autoUpdate);
+  std::unique_ptr<CPriceSeries> made =
+      NewLoadSeries(*reply, m_chart.period, m_chart.rangeStart, m_chart.rangeEnd, m_chart.autoUpdate);
   made->CopyAttributes(*reply);
-  made->SetCode(m_symbols[n]);
+  made->SetCode(m_chart.symbols[n]);
   CTimeKey previous;
   bool any = false;
   for (int32_t i = 0; i < reply->GetBarCount(); ++i) {
@@ -755,313 +793,315 @@ void CCorvantiViewChart::ProcessCachedReply(int n, CPriceSeries* reply) {
     made->AddBar(std::make_unique<CPriceBar>(bar));
     previous = key;
     any = true;
-    if (n == 0) m_timeAxis.push_back(key);
+    if (n == 0) m_chart.timeAxis.push_back(key);
   }
-  SetSeries(n, std::move(made));
-  if (n == 0) ResetPositionMap(m_timeAxis);
-  m_stale[n] = 0;
-  m_loader->receiving = false;
-  ResetVisibleToEnd(true);
-  if (m_loader->blocksLeft[n] > 0) --m_loader->blocksLeft[n];
-  if (m_applyTemplate) {
-    LoadHost().ApplyTemplate();
-    m_applyTemplate = 0;
-  }
-  SetPaneBoxSize(0, CalcDefaultBoxSize(n));
+  TakeFirstBlock(n, std::move(made));
+  m_view->SetDefaultBoxSize(n);
   FinishCachedSeries(n);
-  LoadHost().RebuildPanes();
+  Host().RebuildPanes();
 }
 
-void CCorvantiViewChart::FinishCachedSeries(int n) {
-  CPriceSeries* s = GetSeries(n);
-  if (!s || s->GetBarCount() == 0 || OldestKey(*s) < m_rangeStart) return;
+void CChartViewLoader::FinishCachedSeries(int n) {
+  CPriceSeries* s = Series(n);
+  if (!s || s->GetBarCount() == 0 || OldestKey(*s) < m_chart.rangeStart) return;
   // The cache holds nothing older: what arrived is the whole series. The
   // load itself ends with the cache's closing delivery.
-  ResetVisibleToEnd(false);
-  if (m_layout->userBoxSize > 0) SetPaneBoxSize(0, m_layout->userBoxSize);
-  if (m_layout->userBrickSize > 0) SetBrickSize(m_layout->userBrickSize);
+  m_view->ResetVisibleToEnd(false);
+  m_view->ApplyUserSizes();
 }
 
 // ---- shared series ----
 
-void CCorvantiViewChart::OnCacheData(uint16_t n, uint16_t /*tag2*/, CPriceSeries* master) {
+void CChartViewLoader::OnCacheData(uint16_t n, uint16_t /*tag2*/, CPriceSeries* master) {
   CHistoryManager* hm = GetHistoryManager();
-  if (!ValidSlot(n) || !hm || m_loader->closed) return;
+  if (!ValidSlot(n) || !hm || closed) return;
   if (!master) {
     // The key is being loaded elsewhere without a usable master: ask
     // ourselves.
     CSymbolDirectory* directory = GetSymbolDirectory();
     const CSymbolRecord* record =
-        directory ? directory->Find(CViewDataClient::PadSymbol(m_symbols[n], false)) : nullptr;
+        directory ? directory->Find(CViewDataClient::PadSymbol(m_chart.symbols[n], false)) : nullptr;
     if (!record) return;
-    SendHistoryRequest(n, record->GetCode(), m_rangeEnd, IsIntradayMode() ? kRangeCount : GetBlockSize(n), "OHLCVTI");
+    SendHistoryRequest(n, record->GetCode(), m_chart.rangeEnd, IsIntradayMode() ? kRangeCount : BlockSize(n),
+                       "OHLCVTI");
     return;
   }
-  CTimeKey e = m_rangeEnd;
-  const int32_t type = m_period.GetType();
+  CTimeKey e = m_chart.rangeEnd;
+  const int32_t type = m_chart.period.GetType();
   if (type != kPeriodPerChange && type != kPeriodPerTick) {
     const CTimeKey now = UserNow();
     e.hour = now.hour;
     e.minute = now.minute;
     e.second = now.second;
   }
-  GetBarEndTime(e);
+  ChartBarEndTime(m_chart.period, e);
   if (IsIntradayMode()) return;
   StopSlotLive(n);
-  if (m_loader->registered[n]) {
-    hm->RemoveSeries(m_loader->registered[n]);
-    m_loader->registered[n] = nullptr;
+  if (registered[n]) {
+    hm->RemoveSeries(registered[n]);
+    registered[n] = nullptr;
   }
-  m_staged[n].reset();
-  std::unique_ptr<CPriceSeries> slot = TakeSeries(n);
-  if (!hm->BuildFromLoadedRange(master->GetKey(), m_rangeStart, e, m_itemCount, m_rangeEndIsCurrent, master, slot)) {
-    SetSeries(n, std::move(slot));
+  staged[n].reset();
+  std::unique_ptr<CPriceSeries> slot = m_view->TakeSeries(n);
+  if (!hm->BuildFromLoadedRange(master->GetKey(), m_chart.rangeStart, e, m_chart.itemCount, m_chart.rangeEndIsCurrent,
+                                master, slot)) {
+    m_view->SetSeries(n, std::move(slot));
     return;
   }
-  SetSeries(n, std::move(slot));
-  CPriceSeries* s = GetSeries(n);
-  if (m_applyTemplate) {
-    LoadHost().ApplyTemplate();
-    m_applyTemplate = 0;
-  }
+  m_view->SetSeries(n, std::move(slot));
+  CPriceSeries* s = Series(n);
+  ApplyTemplateOnce();
   if (CSymbolDirectory* directory = GetSymbolDirectory())
-    if (const CSymbolRecord* record = directory->FindHistoryRecord(master->GetSymbol()))
-      m_names[n] = {record->GetNameByLanguage(1), record->GetNameByLanguage(2), record->GetNameByLanguage(3)};
-  s->SetRequestFlag(m_autoUpdate);
+    if (const CSymbolRecord* record = directory->FindHistoryRecord(master->GetSymbol())) TakeNames(n, *record);
+  s->SetRequestFlag(m_chart.autoUpdate);
   if (n == 0) {
-    ClearTimeAxis();
+    m_view->ClearTimeAxis();
     BuildAxisFromSeries(0);
-    ResetPositionMap(m_timeAxis);
+    m_view->ResetPositionMap();
   }
-  m_stale[n] = 0;
-  m_loader->receiving = false;
-  ResetVisibleToEnd(true);
-  SetPaneBoxSize(0, CalcDefaultBoxSize(n));
-  if (IsIntradayMode() || m_itemCount - s->GetBarCount() < 2) {
-    if (m_layout->userBoxSize > 0) SetPaneBoxSize(0, m_layout->userBoxSize);
-    if (m_layout->userBrickSize > 0) SetBrickSize(m_layout->userBrickSize);
+  stale[n] = 0;
+  receiving = false;
+  m_view->ResetVisibleToEnd(true);
+  m_view->SetDefaultBoxSize(n);
+  if (IsIntradayMode() || m_chart.itemCount - s->GetBarCount() < 2) {
+    m_view->ApplyUserSizes();
     if (n == 0) {
-      if (m_flatBarMode > 0) s->HideFlatBars(1);
-      LoadHost().RecomputeStudies();
-      AddSeriesToTimeAxis(0);
-      ResetVisibleToEnd(true);
+      if (m_chart.flatBarMode > 0) s->HideFlatBars(1);
+      Host().RecomputeStudies();
+      m_view->AddSeriesToTimeAxis(0);
+      m_view->ResetVisibleToEnd(true);
     }
-    LoadHost().RebuildPanes();
-    m_loader->blocksLeft[n] = 0;
+    Host().RebuildPanes();
+    blocksLeft[n] = 0;
     if (FinishSeriesLoad(n) == 0) {
-      AlignSpreadSeries(n);
-      ReanchorObjectsIfAny();
-      s = GetSeries(n);
-      if (s && m_autoUpdate && !m_stale[n] && m_pDataClient && !m_loader->liveStarted[n])
-        if (m_pDataClient->StartLiveBars(s, static_cast<uint16_t>(n), 0, m_symbols[n])) m_loader->liveStarted[n] = s;
+      m_view->AlignSpreadSeries(n);
+      m_view->ReanchorObjectsIfAny();
+      s = Series(n);
+      if (s && m_chart.autoUpdate && !stale[n] && Client() && !liveStarted[n])
+        if (Client()->StartLiveBars(s, static_cast<uint16_t>(n), 0, m_chart.symbols[n])) liveStarted[n] = s;
     }
-  } else if (m_period.IsMultiple()) {
-    SetSeries(n, nullptr);
-    ClearTimeAxis();
+  } else if (m_chart.period.IsMultiple()) {
+    m_view->SetSeries(n, nullptr);
+    m_view->ClearTimeAxis();
   } else {
     // Too few bars: the rest comes as history replies ending at the oldest.
     if (n == 0) {
-      LoadHost().RebuildPanes();
-      CalcRequestSize(m_itemCount - s->GetBarCount(), false);
-      if (s->GetBarCount() > 0) m_rangeEnd = OldestKey(*s);
+      Host().RebuildPanes();
+      CalcRequestSize(m_chart.itemCount - s->GetBarCount(), false);
+      if (s->GetBarCount() > 0) m_chart.rangeEnd = OldestKey(*s);
     }
     s->AddPendingRequest();
     s->AddPendingRequest();
   }
-  Redraw(1);
+  m_view->Redraw(1);
 }
 
 // ---- connection states ----
 
-void CCorvantiViewChart::OnOnline() {
-  m_loader->waitingFirstTrade = false;
-  if (!m_loader->activated || m_loader->onlineHandled) return;
-  m_loader->onlineSince = UserNow();
-  m_loader->onlineHandled = true;
-  m_loader->clientIdTaken = true;
-  if (!m_skipEndReset)
-    m_rangeEnd = m_loader->onlineSince;
+void CChartViewLoader::OnOnline() {
+  waitingFirstTrade = false;
+  if (!activated || onlineHandled) return;
+  onlineSince = UserNow();
+  onlineHandled = true;
+  clientIdTaken = true;
+  if (!skipEndReset)
+    m_chart.rangeEnd = onlineSince;
   else
-    m_skipEndReset = 0;
-  m_declined = 0;
+    skipEndReset = 0;
+  declined = 0;
   for (int n = 0; n < kChartSeriesSlots; ++n) {
-    m_directRequest[n] = 0;
-    if (m_symbols[n].empty()) continue;
+    directRequest[n] = 0;
+    if (m_chart.symbols[n].empty()) continue;
     // Without a main frame the view restarts its own load.
-    if (!LoadHost().AddLoadingChart()) RestartLoad();
+    if (!Host().AddLoadingChart()) RestartLoad();
     break;
   }
 }
 
-void CCorvantiViewChart::RestartLoad() {
+void CChartViewLoader::RestartLoad() {
   for (int m = 0; m < kChartSeriesSlots; ++m) {
     StopSlotLive(m);
-    if (!m_symbols[m].empty()) {
-      DataSource().StopItemRecorder(m, 0, m_symbols[m]);
-      DataSource().StopItemRecorder(m, 1, m_symbols[m]);
+    if (!m_chart.symbols[m].empty()) {
+      m_view->DataSource().StopItemRecorder(m, 0, m_chart.symbols[m]);
+      m_view->DataSource().StopItemRecorder(m, 1, m_chart.symbols[m]);
     }
-    CPriceSeries* s = GetSeries(m);
-    if (s && m_stale[m] && s->GetBarCount() > 0) s->RemoveLastBar();
+    CPriceSeries* s = Series(m);
+    if (s && stale[m] && s->GetBarCount() > 0) s->RemoveLastBar();
   }
   for (int m = 0; m < kChartSeriesSlots; ++m)
-    if (!m_symbols[m].empty()) RequestSeriesData(m);
+    if (!m_chart.symbols[m].empty()) RequestSeriesData(m);
 }
 
-void CCorvantiViewChart::AbandonLoad() {
+void CChartViewLoader::AbandonLoad() {
   for (int n = 0; n < kChartSeriesSlots; ++n) {
-    if (m_loader->blocksLeft[n] != 0 || !m_loader->loadQueue.empty()) CancelSlotRequests(n);
-    m_loader->blocksLeft[n] = 0;
-    m_staged[n].reset();
+    if (blocksLeft[n] != 0 || !loadQueue.empty()) CancelSlotRequests(n);
+    blocksLeft[n] = 0;
+    staged[n].reset();
   }
-  const bool wasLoading = !m_loader->loadQueue.empty();
-  m_loader->loadQueue.clear();
+  const bool wasLoading = !loadQueue.empty();
+  loadQueue.clear();
   KillLoadTimer();
-  if (wasLoading) LoadHost().RemoveLoadingChart();
+  if (wasLoading) Host().RemoveLoadingChart();
 }
 
-void CCorvantiViewChart::OnAfterOnline() {
-  if (m_loader->activated) {
-    Redraw(1);
+void CChartViewLoader::OnAfterOnline() {
+  if (activated) {
+    m_view->Redraw(1);
     return;
   }
-  m_loader->activated = true;
+  activated = true;
   OnOnline();
 }
 
-void CCorvantiViewChart::OnOffline() {
-  m_loader->onlineHandled = false;
-  m_loader->clientIdTaken = false;
-  if (m_pDataClient) m_pDataClient->UnsubscribeAll();
-  if (!m_declined) {
-    m_loader->activated = false;
+void CChartViewLoader::OnOffline() {
+  onlineHandled = false;
+  clientIdTaken = false;
+  if (Client()) Client()->UnsubscribeAll();
+  if (!declined) {
+    activated = false;
     for (int n = 0; n < kChartSeriesSlots; ++n) {
-      if (m_symbols[n].empty()) continue;
+      if (m_chart.symbols[n].empty()) continue;
       StopSlotLive(n);
-      DataSource().StopItemRecorder(n, 0, m_symbols[n]);
-      DataSource().StopItemRecorder(n, 1, m_symbols[n]);
+      m_view->DataSource().StopItemRecorder(n, 0, m_chart.symbols[n]);
+      m_view->DataSource().StopItemRecorder(n, 1, m_chart.symbols[n]);
     }
     for (int n = 0; n < kChartSeriesSlots; ++n) {
-      if (!GetSeries(n)) continue;
-      m_stale[n] = 1;
+      if (!Series(n)) continue;
+      stale[n] = 1;
       MergeStagedSeries(n);
       // The managers of this connection go; a stale series is registered
       // again only by its reload.
-      if (m_loader->registered[n]) {
-        DataSource().RemoveSeries(m_loader->registered[n]);
-        m_loader->registered[n] = nullptr;
+      if (registered[n]) {
+        m_view->DataSource().RemoveSeries(registered[n]);
+        registered[n] = nullptr;
       }
     }
   }
-  m_loader->loadQueue.clear();
+  loadQueue.clear();
   KillLoadTimer();
-  LoadHost().CancelLoadingChart();
-  if (m_loader->receiving) {
-    m_loader->receiving = false;
-    LoadHost().EndReceiving();
-    Redraw(1);
+  Host().CancelLoadingChart();
+  if (receiving) {
+    receiving = false;
+    Host().EndReceiving();
+    m_view->Redraw(1);
   }
 }
 
-void CCorvantiViewChart::OnServerTime() {
+void CChartViewLoader::OnServerTime() {
   // A range that ends now moves with the server's clock.
-  if (!m_rangeEndIsCurrent) return;
+  if (!m_chart.rangeEndIsCurrent) return;
   const CTimeKey now = UserNow();
-  m_rangeEnd = now;
-  m_enteredEnd = now;
+  m_chart.rangeEnd = now;
+  m_chart.enteredEnd = now;
 }
 
 // ---- timer 750 ----
 
-void CCorvantiViewChart::OnLoadTimeout() {
-  const int n = m_loader->timer750Slot;
+void CChartViewLoader::OnLoadTimeout() {
+  const int n = timer750Slot;
   KillLoadTimer();
   if (!ValidSlot(n) || IsCacheEnabled()) return;
   // The answer never came: drop what is outstanding so a late reply finds
   // nobody, and let the queue go on.
   CancelSlotRequests(n);
   FinishSeriesLoad(n);
-  if (!GetSeries(n)) {
-    const std::string text = LoadText(IDS_ITEM_NOT_AVAILABLE, m_symbols[n]);
-    LoadHost().AddMarqueeNews(text, 69, 0);
-    LoadHost().SetStatusText(text);
+  if (!Series(n)) {
+    const std::string text = LoadText(IDS_ITEM_NOT_AVAILABLE, m_chart.symbols[n]);
+    Host().AddMarqueeNews(text, 69, 0);
+    Host().SetStatusText(text);
   }
 }
 
 // ---- symbol links ----
 
-bool CCorvantiViewChart::LinkSymbol(int n, const std::string& symbol, bool quiet) {
-  if (!ValidSlot(n) || !m_linkSymbols) return false;
+bool CChartViewLoader::LinkSymbol(int n, const std::string& symbol, bool quiet) {
+  if (!ValidSlot(n) || !m_chart.linkSymbols) return false;
   const std::string code = TrimUpper(symbol);
-  if (!IsUsableChartSymbol(code) || code == m_symbols[n]) return false;
-  m_quiet = quiet ? 1 : 0;
-  if (n == 0 && m_pDataClient && !m_symbols[0].empty()) {
-    m_pDataClient->UnsubscribeItem(m_symbols[0], 129, 0, 0);
-    m_pDataClient->UnsubscribeItem(m_symbols[0], 130, 0, 0);
-  }
-  m_layout->userBoxSize = -1.0;
-  m_layout->userBrickSize = -1.0;
-  DeleteAllObjects();
-  m_pendingSymbol = code;
-  if (!m_enteredEnd.IsEmpty()) m_rangeEnd = m_enteredEnd;
-  if (m_symbols[n].empty()) {
-    m_symbols[n] = code;
+  if (!IsUsableChartSymbol(code) || code == m_chart.symbols[n]) return false;
+  m_chart.quiet = quiet ? 1 : 0;
+  if (n == 0 && !m_chart.symbols[0].empty()) SubscribeBidAsk(false);
+  m_view->ForgetUserSizes();
+  m_view->DeleteAllObjects();
+  pendingSymbol = code;
+  if (!m_chart.enteredEnd.IsEmpty()) m_chart.rangeEnd = m_chart.enteredEnd;
+  if (m_chart.symbols[n].empty()) {
+    m_chart.symbols[n] = code;
     if (AreDataManagersReady()) RequestSeriesData(n);
     return true;
   }
   // A running load takes the pending symbol over when it ends.
-  if (!m_loader->loadQueue.empty()) return true;
-  std::array<int16_t, kChartPanes> kinds = m_layout->paneKinds;
-  if (const auto tab = LoadHost().TabTitle(); !tab || *tab == m_symbols[0]) SetTabTitle(code);
-  m_symbols[n] = code;
-  m_pendingSymbol.clear();
+  if (!loadQueue.empty()) return true;
+  const std::array<int16_t, kChartPanes> kinds = m_view->PaneKinds();
+  if (const auto tab = Host().TabTitle(); !tab || *tab == m_chart.symbols[0]) m_view->SetTabTitle(code);
+  m_chart.symbols[n] = code;
+  pendingSymbol.clear();
   CancelSlotRequests(n);
-  ReleaseSeries(n);
-  ClearTimeAxis();
-  m_layout->paneKinds = kinds;
+  m_view->ReleaseSeries(n);
+  m_view->ClearTimeAxis();
+  m_view->SetPaneKinds(kinds);
   if (AreDataManagersReady()) RequestSeriesData(n);
   return true;
 }
 
 // ---- closing ----
 
-void CCorvantiViewChart::CloseLoading() {
-  if (m_loader->closed) return;
+void CChartViewLoader::CloseLoading() {
+  if (closed) return;
   KillLoadTimer();
-  m_loader->loadQueue.clear();
-  CChartDataSource& source = DataSource();
+  loadQueue.clear();
+  CChartDataSource& source = m_view->DataSource();
   for (int n = 0; n < kChartSeriesSlots; ++n) {
     StopSlotLive(n);
     CancelSlotRequests(n);
-    if (m_loader->registered[n]) {
-      source.RemoveSeries(m_loader->registered[n]);
-      m_loader->registered[n] = nullptr;
+    if (registered[n]) {
+      source.RemoveSeries(registered[n]);
+      registered[n] = nullptr;
     }
   }
   // Whatever else the view's client asked for (waiters included) goes too.
   source.CancelAllRequests();
-  m_loader->closed = true;
+  closed = true;
 }
 
-void CCorvantiViewChart::TakeIntradayRange(int n) {
-  if (!IsIntradayMode() || m_sessions.empty()) return;
-  m_rangeStart = m_sessions.front().start;
-  m_rangeEnd = m_sessions.front().end;
-  if (m_sessions.back().end > m_rangeEnd) m_rangeEnd = m_sessions.back().end;
-  m_loader->blocksLeft[n] = 1;
+void CChartViewLoader::TakeIntradayRange(int n) {
+  if (!IsIntradayMode() || m_chart.sessions.empty()) return;
+  m_chart.rangeStart = m_chart.sessions.front().start;
+  m_chart.rangeEnd = m_chart.sessions.front().end;
+  if (m_chart.sessions.back().end > m_chart.rangeEnd) m_chart.rangeEnd = m_chart.sessions.back().end;
+  blocksLeft[n] = 1;
 }
 
-void CCorvantiViewChart::ApplyLanguage(int32_t language) {
-  SetLanguage(language);
+void CChartViewLoader::RefreshNames() {
   CSymbolDirectory* directory = GetSymbolDirectory();
   for (int n = 0; n < kChartSeriesSlots; ++n) {
-    const CSymbolRecord* record = directory ? directory->Find(m_symbols[n]) : nullptr;
-    if (record) m_names[n] = {record->GetNameByLanguage(1), record->GetNameByLanguage(2), record->GetNameByLanguage(3)};
-    if (m_symbols[n].empty() || !m_pDataClient) continue;
+    const CSymbolRecord* record = directory ? directory->Find(m_chart.symbols[n]) : nullptr;
+    if (record) TakeNames(n, *record);
+    if (m_chart.symbols[n].empty() || !Client()) continue;
     // The quote name comes again, in the new language.
     const auto tag = static_cast<uint16_t>(n);
-    m_pDataClient->UnsubscribeItem(m_symbols[n], 142, tag, 0);
-    m_pDataClient->SubscribeItem(m_symbols[n], 142, tag, 0);
+    Client()->UnsubscribeItem(m_chart.symbols[n], 142, tag, 0);
+    Client()->SubscribeItem(m_chart.symbols[n], 142, tag, 0);
   }
-  m_layout->drawFont.height = m_layout->fontSize;
-  Redraw(1);
+}
+
+void CChartViewLoader::BuildPeriodBars(int n, int dropFirst) {
+  CPriceSeries* series = Series(n);
+  if (!m_bars.Build(n, dropFirst)) {
+    // Nothing to bring up to date: the slot's recorder goes all the same.
+    if (ValidSlot(n)) m_view->DataSource().StopItemRecorder(n, 0, m_chart.symbols[n]);
+    return;
+  }
+  // The trades of the seconds the load took, then what the live side adds.
+  int recorded = 0;
+  m_view->AddRecordedBars(*series, &recorded, n);
+  const int appended = recorded + m_view->AppendTodayBar(*series, n);
+  if (appended > 0) {
+    if (n == 0) {
+      const int32_t count = series->GetBarCount();
+      for (int32_t i = std::max(0, count - appended); i < count; ++i)
+        m_chart.timeAxis.push_back(series->PeekBar(i)->GetTime());
+    }
+    m_view->ResetPositionMap();
+    m_view->ResetVisibleToEnd(true);
+  }
 }

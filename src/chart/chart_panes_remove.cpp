@@ -87,9 +87,7 @@ void CCorvantiViewChart::ShowNewestAfterRebuild(bool liftLimit, size_t before) {
 
 bool CCorvantiViewChart::HasPendingRequests() const { return !m_loader->loadQueue.empty(); }
 
-bool CCorvantiViewChart::IsSeriesQueued(int n) const {
-  return std::find(m_loader->loadQueue.begin(), m_loader->loadQueue.end(), n) != m_loader->loadQueue.end();
-}
+bool CCorvantiViewChart::IsSeriesQueued(int n) const { return m_loader->IsSeriesQueued(n); }
 
 void CCorvantiViewChart::ApplySettingsWhenLoaded() {
   // Without a timer the settings apply at once.

@@ -1,7 +1,4 @@
-// Derived period bars: the merge of finer base bars into the view's period,
-// in place and in one pass over the series (a series may hold over a million
-// base bars), the per-bar amounts from running totals, and the time axis
-// that follows series 0.
+// Derived period bars over the chart's series, sessions and calendar.
 #include <algorithm>
 #include <cstdint>
 #include <optional>
@@ -9,8 +6,9 @@
 #include <vector>
 
 #include "chart/chart_calendar.h"
-#include "chart/chart_view.h"
+#include "chart/chart_period_bars.h"
 #include "history/series/bar_period.h"
+#include "history/series/price_series.h"
 
 namespace {
 
@@ -155,19 +153,33 @@ void ExtendTimeAxis(std::vector<CTimeKey>& axis, const CTimeKey& key) {
 
 }  // namespace
 
-void CCorvantiViewChart::FinishMerge(int n, int32_t outCount) {
-  CPriceSeries* series = GetSeries(n);
+bool IsChartIntradayMode(int32_t intraday, const CBarPeriod& period) {
+  return intraday != 0 && period.GetType() > kPeriod90Minutes;
+}
+
+CPriceSeries* CChartPeriodBars::Series(int n) const {
+  return n >= 0 && n < kChartSeriesSlots ? m_chart.series[static_cast<size_t>(n)].get() : nullptr;
+}
+
+bool CChartPeriodBars::IsIntradayMode() const { return IsChartIntradayMode(m_chart.intraday, m_chart.period); }
+
+const CChartCalendar& CChartPeriodBars::Calendar() const {
+  return m_chart.calendar ? *m_chart.calendar : TimetableCalendar();
+}
+
+void CChartPeriodBars::FinishMerge(int n, int32_t outCount) {
+  CPriceSeries* series = Series(n);
   // The derived bars were written over the base bars in place.
   series->MarkBarsChanged();
   while (series->GetBarCount() > outCount) series->RemoveLastBar();
-  ResetPositionMap(m_timeAxis);
-  ResetVisibleToEnd(true);
-  m_reloadInProgress = 0;
+  m_axis.ResetPositionMap();
+  m_axis.ResetVisibleToEnd(true);
+  m_chart.reloadInProgress = 0;
 }
 
-void CCorvantiViewChart::MergeMonths(int n) {
-  CPriceSeries& series = *GetSeries(n);
-  const bool years = m_period.GetType() == kPeriodYearly;
+void CChartPeriodBars::MergeMonths(int n) {
+  CPriceSeries& series = *Series(n);
+  const bool years = m_chart.period.GetType() == kPeriodYearly;
   const int32_t cap = years ? 12 : 3;
   const int32_t count = series.GetBarCount();
   int32_t out = 0;
@@ -193,15 +205,15 @@ void CCorvantiViewChart::MergeMonths(int n) {
     merged.volume = merged.cumVolume = volume;
     merged.turnover = merged.cumTurnover = turnover;
     merged.StoreInto(*series.PeekBar(out++), key);
-    if (n == 0) ExtendTimeAxis(m_timeAxis, key);
+    if (n == 0) ExtendTimeAxis(m_chart.timeAxis, key);
     p = q;
   }
   FinishMerge(n, out);
 }
 
-void CCorvantiViewChart::MergeHours(int n) {
-  CPriceSeries& series = *GetSeries(n);
-  const int32_t type = m_period.GetType();
+void CChartPeriodBars::MergeHours(int n) {
+  CPriceSeries& series = *Series(n);
+  const int32_t type = m_chart.period.GetType();
   int32_t cap = 1, minutes = 60;
   HourTypeShape(type, cap, minutes);
   const bool fully = IsSessionGridPeriod(type);
@@ -215,8 +227,8 @@ void CCorvantiViewChart::MergeHours(int n) {
     CTimeKey d;
     if (fully) {
       // The latest session start before p.
-      const std::vector<CChartSession>& sessions = SessionsOrWholeDay(m_sessions);
-      const size_t used = m_fullyBySession ? sessions.size() : 1;
+      const std::vector<CChartSession>& sessions = SessionsOrWholeDay(m_chart.sessions);
+      const size_t used = m_chart.fullyBySession ? sessions.size() : 1;
       for (size_t s = 0; s < used; ++s) {
         CTimeKey start = SessionStartBefore(sessions[s], pt, true);
         if (start > d && start < pt) d = start;
@@ -225,9 +237,9 @@ void CCorvantiViewChart::MergeHours(int n) {
     } else {
       bool newDay = !havePrevious;
       if (havePrevious) {
-        if (!m_sessions.empty()) {
+        if (!m_chart.sessions.empty()) {
           CTimeKey dayStart =
-              DateAt(pt, std::max(0, m_sessions[0].start.hour), std::max(0, m_sessions[0].start.minute), 0);
+              DateAt(pt, std::max(0, m_chart.sessions[0].start.hour), std::max(0, m_chart.sessions[0].start.minute), 0);
           newDay = previous < dayStart && pt >= dayStart;
         } else {
           newDay = (previous.hour == 0 && previous.minute == 0 && previous.second == 0) || previous.day != pt.day;
@@ -259,7 +271,7 @@ void CCorvantiViewChart::MergeHours(int n) {
     merged.volume = volume;
     merged.turnover = turnover;
     merged.StoreInto(*series.PeekBar(out++), d);
-    if (n == 0) ExtendTimeAxis(m_timeAxis, d);
+    if (n == 0) ExtendTimeAxis(m_chart.timeAxis, d);
     previous = d;
     havePrevious = true;
     p = q;
@@ -267,14 +279,14 @@ void CCorvantiViewChart::MergeHours(int n) {
   FinishMerge(n, out);
 }
 
-void CCorvantiViewChart::BuildMinuteBars(int n) {
-  CPriceSeries* seriesPtr = GetSeries(n);
+void CChartPeriodBars::BuildMinuteBars(int n) {
+  CPriceSeries* seriesPtr = Series(n);
   if (!seriesPtr) return;
   CPriceSeries& series = *seriesPtr;
-  if (n == 0) ClearTimeAxis();
-  const int32_t minutes = std::max(1, m_period.GetCount());
+  if (n == 0) m_axis.ClearTimeAxis();
+  const int32_t minutes = std::max(1, m_chart.period.GetCount());
   const int32_t count = series.GetBarCount();
-  const std::vector<CChartSession>& sessions = SessionsOrWholeDay(m_sessions);
+  const std::vector<CChartSession>& sessions = SessionsOrWholeDay(m_chart.sessions);
   CTimeKey d;  // lives through the whole run
   int32_t out = 0;
   for (int32_t p = 0; p < count;) {
@@ -303,20 +315,20 @@ void CCorvantiViewChart::BuildMinuteBars(int n) {
       merged.cumTurnover = bar.GetCumTurnover();
     }
     merged.StoreInto(*series.PeekBar(out++), d);
-    if (n == 0) ExtendTimeAxis(m_timeAxis, d);
+    if (n == 0) ExtendTimeAxis(m_chart.timeAxis, d);
     p = q;
   }
   FinishMerge(n, out);
 }
 
-void CCorvantiViewChart::BuildTickPeriodBars(int n) {
-  CPriceSeries* seriesPtr = GetSeries(n);
+void CChartPeriodBars::BuildTickPeriodBars(int n) {
+  CPriceSeries* seriesPtr = Series(n);
   if (!seriesPtr) return;
   CPriceSeries& series = *seriesPtr;
-  if (n == 0) ClearTimeAxis();
-  const int32_t size = std::max(1, m_period.GetCount());
-  const int32_t h = m_sessions.empty() ? 0 : std::max(0, m_sessions[0].start.hour);
-  const int32_t m = m_sessions.empty() ? 0 : std::max(0, m_sessions[0].start.minute);
+  if (n == 0) m_axis.ClearTimeAxis();
+  const int32_t size = std::max(1, m_chart.period.GetCount());
+  const int32_t h = m_chart.sessions.empty() ? 0 : std::max(0, m_chart.sessions[0].start.hour);
+  const int32_t m = m_chart.sessions.empty() ? 0 : std::max(0, m_chart.sessions[0].start.minute);
   series.SetRemainingUnits(0);
   const int32_t count = series.GetBarCount();
   double baseVolume = 0, baseTurnover = 0;
@@ -363,7 +375,7 @@ void CCorvantiViewChart::BuildTickPeriodBars(int n) {
     prev = lastKey;
     merged.turnover = turnover;
     merged.StoreInto(*series.PeekBar(out++), lastKey);
-    if (n == 0) m_timeAxis.push_back(lastKey);
+    if (n == 0) m_chart.timeAxis.push_back(lastKey);
     p = q;
   }
   while (series.GetBarCount() > out) series.RemoveLastBar();
@@ -371,17 +383,17 @@ void CCorvantiViewChart::BuildTickPeriodBars(int n) {
   // intraday mode.
   if (!IsIntradayMode() && series.GetBarCount() > 0) {
     series.RemoveFirstBar();
-    if (n == 0 && !m_timeAxis.empty()) m_timeAxis.erase(m_timeAxis.begin());
+    if (n == 0 && !m_chart.timeAxis.empty()) m_chart.timeAxis.erase(m_chart.timeAxis.begin());
   }
   FinishMerge(n, series.GetBarCount());
 }
 
-void CCorvantiViewChart::DeriveIntervalValues(int n, int dropFirst) {
-  CPriceSeries* seriesPtr = GetSeries(n);
+void CChartPeriodBars::DeriveIntervalValues(int n, int dropFirst) {
+  CPriceSeries* seriesPtr = Series(n);
   if (!seriesPtr) return;
   CPriceSeries& series = *seriesPtr;
   const CChartCalendar& calendar = Calendar();
-  const int32_t viewType = m_period.GetType();
+  const int32_t viewType = m_chart.period.GetType();
   int32_t dayStart = 0;
   const bool hasEntry =
       calendar.GetDayStart(static_cast<uint32_t>(series.GetMarketId()), series.GetDisplayCode(), dayStart);
@@ -391,7 +403,7 @@ void CCorvantiViewChart::DeriveIntervalValues(int n, int dropFirst) {
   auto dropFirstBar = [&] {
     if (dropped || !dropFirst || series.GetBarCount() == 0) return;
     series.RemoveFirstBar();
-    if (n == 0 && !m_timeAxis.empty()) m_timeAxis.erase(m_timeAxis.begin());
+    if (n == 0 && !m_chart.timeAxis.empty()) m_chart.timeAxis.erase(m_chart.timeAxis.begin());
     dropped = true;
   };
 
@@ -426,11 +438,12 @@ void CCorvantiViewChart::DeriveIntervalValues(int n, int dropFirst) {
     const CPriceBar& base = *series.PeekBar(0);
     double prevVolume = base.GetCumVolume(), prevTurnover = base.GetCumTurnover();
     const CTimeKey firstTime = base.GetTime();
-    const bool index = IsIndexSymbol(GetSeries(0) ? GetSeries(0)->GetDisplayCode() : std::string());
+    const bool index = IsIndexSymbol(Series(0) ? Series(0)->GetDisplayCode() : std::string());
     const bool volumeOnly = doVolume && !doTurnover;
     CTimeKey d = DateAt(firstTime, th, tm, ts);
-    if (volumeOnly && index && !m_sessions.empty()) {
-      d = DateAt(firstTime, std::max(0, m_sessions.back().end.hour), std::max(0, m_sessions.back().end.minute), 0);
+    if (volumeOnly && index && !m_chart.sessions.empty()) {
+      d = DateAt(firstTime, std::max(0, m_chart.sessions.back().end.hour),
+                 std::max(0, m_chart.sessions.back().end.minute), 0);
     }
     AdvanceDays(d, firstTime);
     dropFirstBar();
@@ -439,7 +452,7 @@ void CCorvantiViewChart::DeriveIntervalValues(int n, int dropFirst) {
       CPriceBar& bar = *series.PeekBar(i);
       const double volumeDiff = bar.GetCumVolume() - prevVolume;
       const double turnoverDiff = bar.GetCumTurnover() - prevTurnover;
-      if (volumeOnly && m_sessions.empty()) {
+      if (volumeOnly && m_chart.sessions.empty()) {
         bar.SetVolume(NotNegative(volumeDiff));
       } else if (volumeOnly) {
         if (!(bar.GetTime() > d)) {
@@ -461,20 +474,15 @@ void CCorvantiViewChart::DeriveIntervalValues(int n, int dropFirst) {
     }
   }
 
-  ResetPositionMap(m_timeAxis);
-  ResetVisibleToEnd(false);
+  m_axis.ResetPositionMap();
+  m_axis.ResetVisibleToEnd(false);
 }
 
-void CCorvantiViewChart::BuildPeriodBars(int n, int dropFirst) {
-  CPriceSeries* series = GetSeries(n);
-  if (!series) {
-    // Nothing to bring up to date: the slot's recorder goes all the same.
-    if (n >= 0 && n < kChartSeriesSlots) DataSource().StopItemRecorder(n, 0, m_symbols[n]);
-    return;
-  }
-  const int32_t type = m_period.GetType();
+bool CChartPeriodBars::Build(int n, int dropFirst) {
+  if (!Series(n)) return false;
+  const int32_t type = m_chart.period.GetType();
   if (IsDerivedType(type)) {
-    if (n == 0) ClearTimeAxis();
+    if (n == 0) m_axis.ClearTimeAxis();
     switch (type) {
       case kPeriodYearly:
       case kPeriodQuarterly: MergeMonths(n); break;
@@ -484,25 +492,11 @@ void CCorvantiViewChart::BuildPeriodBars(int n, int dropFirst) {
     }
   }
   if (type != kPeriodTickPeriod) DeriveIntervalValues(n, IsIntradayMode() ? 0 : dropFirst);
-
-  // The trades of the seconds the load took, then what the live side adds.
-  int recorded = 0;
-  AddRecordedBars(*series, &recorded, n);
-  const int appended = recorded + Host().AppendTodayBar(*series, n);
-  if (appended > 0) {
-    if (n == 0) {
-      const int32_t count = series->GetBarCount();
-      for (int32_t i = std::max(0, count - appended); i < count; ++i)
-        m_timeAxis.push_back(series->PeekBar(i)->GetTime());
-    }
-    m_positionMap.clear();
-    ResetPositionMap(m_timeAxis);
-    ResetVisibleToEnd(true);
-  }
+  return true;
 }
 
-void CCorvantiViewChart::GetBarEndTime(CTimeKey& key) const {
-  const int32_t type = m_period.GetType();
+void ChartBarEndTime(const CBarPeriod& period, CTimeKey& key) {
+  const int32_t type = period.GetType();
   int64_t s = 0;
   auto plusMinutes = [&](int32_t minutes) {
     if (key.ToCivilSeconds(s)) key = CTimeKey::FromCivilSeconds(s + static_cast<int64_t>(minutes) * 60);

@@ -195,7 +195,7 @@ std::string CCorvantiViewChart::BuildTemplate() {
   ar.WriteInt(m_horzGrid);
   ar.WriteInt(m_vertGrid);
   ar.WriteGuid(kTagC);
-  ar.WriteInt(m_requestCount);
+  ar.WriteInt(m_loader->requestCount);
   return ar.TakeBuffer();
 }
 
@@ -268,7 +268,7 @@ void CCorvantiViewChart::ApplyTemplateRecord(CChartTemplateRecord& r, bool chose
   s.m_bDownFilled = r.downFilled;
   m_horzGrid = r.showX;
   m_vertGrid = r.showY;
-  if (r.hasC && r.barCount > 0) m_requestCount = r.barCount;
+  if (r.hasC && r.barCount > 0) m_loader->requestCount = r.barCount;
 
   const bool online = TemplateHost().IsOnline();
   if (chosen && !period.IsEqual(m_period) && online) {

@@ -106,7 +106,7 @@ void CCorvantiViewChart::DeleteAllObjects() {
 }
 
 CCorvantiViewChart::CCorvantiViewChart()
-    : m_loader(std::make_unique<CChartViewLoader>()),
+    : m_loader(MakeChartViewLoader(*this)),
       m_layout(MakeChartViewLayout(*this)),
       m_input(NewInput(*this, *m_layout)),
       m_live(MakeChartLive(*this)),
@@ -232,8 +232,8 @@ bool CCorvantiViewChart::SetSeriesSymbol(int n, const std::string& symbol, bool 
 void CCorvantiViewChart::ReleaseSeries(int n) {
   if (!ValidSlot(n)) return;
   CChartDataSource& source = DataSource();
-  m_staged[n].reset();
-  StopSlotLive(n);
+  m_loader->staged[n].reset();
+  m_loader->StopSlotLive(n);
   CPriceSeries* registered = m_loader->registered[n];
   m_loader->registered[n] = nullptr;
   if (registered && registered != m_series[n].get()) source.RemoveSeries(registered);
@@ -241,10 +241,10 @@ void CCorvantiViewChart::ReleaseSeries(int n) {
   std::unique_ptr<CPriceSeries> series = std::move(m_series[n]);
   FollowSeries(n);
   Surface().CloseDataWindows();
-  if (m_stale[n]) {
+  if (m_loader->stale[n]) {
     // A stale series was never handed to the live side again; a manager
     // that still lists it must not keep a pointer to it.
-    m_stale[n] = 0;
+    m_loader->stale[n] = 0;
     source.RemoveSeries(series.get());
     return;
   }
@@ -258,24 +258,6 @@ void CCorvantiViewChart::ReleaseSeries(int n) {
   // gone: drop them, then take the series out of the manager's lists.
   if (series->HasPendingRequest()) source.CancelSeriesRequests(n);
   source.RemoveSeries(series.get());
-}
-
-bool CCorvantiViewChart::IsSeriesStale(int n) const { return ValidSlot(n) && m_stale[n] != 0; }
-
-void CCorvantiViewChart::SetSeriesStale(int n, bool stale) {
-  if (ValidSlot(n)) m_stale[n] = stale ? 1 : 0;
-}
-
-CPriceSeries* CCorvantiViewChart::GetStagedSeries(int n) const { return ValidSlot(n) ? m_staged[n].get() : nullptr; }
-
-void CCorvantiViewChart::SetStagedSeries(int n, std::unique_ptr<CPriceSeries> series) {
-  if (ValidSlot(n)) m_staged[n] = std::move(series);
-}
-
-bool CCorvantiViewChart::IsDirectRequest(int n) const { return ValidSlot(n) && m_directRequest[n] != 0; }
-
-void CCorvantiViewChart::SetDirectRequest(int n, bool on) {
-  if (ValidSlot(n)) m_directRequest[n] = on ? 1 : 0;
 }
 
 const std::string& CCorvantiViewChart::GetSeriesName(int n, int language) const {
@@ -370,28 +352,7 @@ bool CCorvantiViewChart::GetLastAxisTime(CTimeKey& key) const {
   return true;
 }
 
-int CCorvantiViewChart::GetRequestBarCount() const {
-  int count = std::max(50, m_requestCount);
-  // Derived periods are built from finer bars: ask for enough of them.
-  int factor = 1;
-  switch (m_period.GetType()) {
-    case kPeriodYearly: factor = 12; break;
-    case kPeriodQuarterly: factor = 3; break;
-    case kPeriod8Hours: factor = 8; break;
-    case kPeriod6Hours: factor = 6; break;
-    case kPeriod4Hours: factor = 4; break;
-    case kPeriod3Hours: factor = 3; break;
-    case kPeriod2Hours: factor = 2; break;
-    case kPeriodFully120Minutes: factor = 8; break;
-    case kPeriod90Minutes: factor = 6; break;
-    case kPeriodFully60Minutes: factor = 4; break;
-    case kPeriodFully30Minutes: factor = 2; break;
-    case kPeriodXMinutes:
-    case kPeriodTickPeriod: factor = std::clamp(m_period.GetCount(), 1, 60); break;
-    default: break;
-  }
-  return count * factor;
-}
+int CCorvantiViewChart::GetRequestBarCount() const { return m_loader->GetRequestBarCount(); }
 
 void CCorvantiViewChart::ClearTimeAxis() {
   m_timeAxis.clear();

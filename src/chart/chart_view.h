@@ -82,6 +82,7 @@ class CCorvantiViewChart;
 std::unique_ptr<CChartTemplateCommands> MakeChartTemplateCommands(CCorvantiViewChart& view);
 std::unique_ptr<CChartViewLayout> MakeChartViewLayout(CCorvantiViewChart& view);
 std::unique_ptr<CChartLive> MakeChartLive(CCorvantiViewChart& view);
+std::unique_ptr<CChartViewLoader> MakeChartViewLoader(CCorvantiViewChart& view);
 
 // The view keeps its methods here; its state lives in parts of their own
 // files (panes and layout, loading, live updates, interaction, drawing
@@ -156,12 +157,6 @@ class CCorvantiViewChart final : public IChartToolView,
   // A series loaded before the link went offline; replaced in full at the
   // next load.
   bool IsSeriesStale(int n) const;
-  void SetSeriesStale(int n, bool stale);
-  // Bars newer than series n collected while a multi-block load runs.
-  CPriceSeries* GetStagedSeries(int n) const;
-  void SetStagedSeries(int n, std::unique_ptr<CPriceSeries> series);
-  bool IsDirectRequest(int n) const;
-  void SetDirectRequest(int n, bool on);
   // Names of the symbol: language 1 English, 2 Traditional, 3 Simplified.
   const std::string& GetSeriesName(int n, int language) const;
   void SetSeriesName(int n, int language, const std::string& name);
@@ -221,7 +216,7 @@ class CCorvantiViewChart final : public IChartToolView,
   CTimeKey m_rangeStart;
   CTimeKey m_enteredEnd;
   int GetRequestBarCount() const;
-  void SetRequestBarCount(int count) { m_requestCount = count; }
+  void SetRequestBarCount(int count);
   bool IsIntradayMode() const { return m_intraday != 0 && m_period.GetType() > kPeriod90Minutes; }
 
   // ---- derived period bars ----
@@ -402,22 +397,15 @@ class CCorvantiViewChart final : public IChartToolView,
   const void* GetSelectedObject() const override;
   void SetSelectedObject(const void* object) override;
 
-  // ---- history loading ----
-  // Load queue: one slot loads at a time, the others wait their turn.
+  // ---- history loading: the loading part does the work (chart_view_loader.h) ----
+  CChartViewLoader& Loading();
+  const CChartViewLoader& Loading() const;
   void RequestSeriesData(int n);
   void RemoveQueuedSeries(int n);
-  // 1 when a pending symbol switch was started.
   int FinishSeriesLoad(int n);
   const std::vector<uint16_t>& GetLoadQueue() const;
-  // The request plan: blocks and their sizes for every slot with a symbol.
   void CalcRequestSize(int count, bool store);
   int GetBlockSize(int n) const;
-  int GetLoadRequestBarCount() const;
-  int GetBlocksLeft(int n) const;
-  int GetLastBlockSize(int n) const;
-  // The size the slot's last block request asked for (kept per view and slot).
-  int GetLastBlockRequested(int n) const;
-  bool IsFirstRequest(int n) const;
   // Notifications the window's data side forwards.
   void OnItemRecord(uint16_t n, uint16_t tag2, CSymbolRecord* record);
   void OnHistoryData(uint16_t n, uint16_t tag2, CPriceSeries* reply);
@@ -426,14 +414,8 @@ class CCorvantiViewChart final : public IChartToolView,
   void OnOffline();
   void OnServerTime();
   void OnAfterOnline();
-  // Loads every series with a symbol afresh: the main frame's list of
-  // charts waiting for history starts it when the chart's turn comes.
   void RestartLoad();
-  // Drops the load under way (its requests, queue and timer) and takes the
-  // chart off the frame's list of loading charts, so a reload with new
-  // settings starts at once and no late reply of the old one lands in it.
   void AbandonLoad();
-  // Timer 750: the load of its slot gave no answer in time.
   void OnLoadTimeout();
   int RequestSeriesHistory(int n, CSymbolRecord* record);
   void HandleHistoryReply(int n, CPriceSeries* reply);
@@ -445,8 +427,6 @@ class CCorvantiViewChart final : public IChartToolView,
   void ProcessCachedReply(int n, CPriceSeries* reply);
   void FinishCachedSeries(int n);
   void BuildAxisFromSeries(int n);
-  // A symbol chosen in another view. False when it was refused (not a
-  // symbol a request may carry).
   bool LinkSymbol(int n, const std::string& symbol, bool quiet);
   // Shown inside a full page's view object: daily bars in one price pane
   // with volume; the block the object keeps is not read.
@@ -466,18 +446,10 @@ class CCorvantiViewChart final : public IChartToolView,
   // the slot has no recorder, only time markers, or S has no bar. The last
   // transaction volume becomes the cumulative volume reached.
   int AddRecordedTickBars(CPriceSeries& series, int* count, int n);
-  // Whether the view loads through the history data cache.
   bool IsCacheEnabled() const;
-  // The view is closing: every request and waiter of every slot is
-  // cancelled in both managers, live bars stop and the series leave the
-  // history manager. The view's teardown calls it; safe to call twice.
+  // The view's teardown calls it.
   void CloseLoading();
-  const std::string& GetPendingSymbol() const { return m_pendingSymbol; }
-  bool IsWaitingForFirstTrade() const;
-  bool IsActivated() const;
-  bool IsTimer750Armed() const;
-  int GetTimer750Slot() const;
-  static constexpr int kLoadTimeoutMs = 60000;
+  const std::string& GetPendingSymbol() const;
   // What the loading, live and template sides ask of the window and the
   // program (chart_load_host.h, chart_live_host.h, chart_template_host.h);
   // not owned, null: a view alone.
@@ -487,9 +459,6 @@ class CCorvantiViewChart final : public IChartToolView,
   IChartLiveHost& LiveHost() const;
   void SetTemplateHost(IChartTemplateHost* host);
   IChartTemplateHost& TemplateHost() const;
-  int32_t m_requestFlagValue = 1;
-  int32_t m_skipEndReset = 0;
-  int32_t m_declined = 0;
 
   // ---- drawing ----
   // What the picture asks of the program and of the spread formula; unset:
@@ -924,10 +893,8 @@ class CCorvantiViewChart final : public IChartToolView,
   // full-page gadget; the no-intraday notice while logged in.
   void DrawWaitingText(CChartDC& dc, const CChartRect& client);
   void DrawNoIntradayText(CChartDC& dc, const CChartRect& client);
-  int32_t m_receivingDisplay = 0;  // a load shows its receiving display
-  int32_t m_flatBarMode = -1;      // -1 the global setting, 1 hide flat bars, 0 show them
-  int32_t m_linkSymbols = 1;       // follows symbol links from other views
-  std::string m_pendingSymbol;     // series 0 switches to it when the load ends
+  int32_t m_flatBarMode = -1;  // -1 the global setting, 1 hide flat bars, 0 show them
+  int32_t m_linkSymbols = 1;   // follows symbol links from other views
   // The run-time class name and the six parts of the server time at
   // construction: tells views of one class apart.
   const std::string& GetInstanceName() const { return m_instanceName; }
@@ -1095,9 +1062,6 @@ class CCorvantiViewChart final : public IChartToolView,
   int32_t m_templateViewMode = 1;
 
  private:
-  void MergeMonths(int n);
-  void MergeHours(int n);
-  void FinishMerge(int n, int32_t outCount);
   void ResetVisibleToEnd(bool firstToo);
   const CChartCalendar& Calendar() const;
 
@@ -1113,9 +1077,6 @@ class CCorvantiViewChart final : public IChartToolView,
   const CChartCalendar* m_calendar = nullptr;
   std::array<std::unique_ptr<CPriceSeries>, kChartSeriesSlots> m_series;
   std::array<std::string, kChartSeriesSlots> m_symbols;
-  std::array<std::unique_ptr<CPriceSeries>, kChartSeriesSlots> m_staged;
-  std::array<int32_t, kChartSeriesSlots> m_stale{};
-  std::array<int32_t, kChartSeriesSlots> m_directRequest{};
   std::array<std::array<std::string, 3>, kChartSeriesSlots> m_names;
   std::array<int16_t, kChartSeriesSlots> m_penWidths{1, 1, 1};
   // By background mode 0 and 1.
@@ -1128,7 +1089,6 @@ class CCorvantiViewChart final : public IChartToolView,
   CBarPeriod m_period{kPeriodMonthly};
   int32_t m_viewerOnly = 0;
   std::unique_ptr<CChartIntraday> m_intra;
-  int32_t m_requestCount = 300;
   std::vector<CTimeKey> m_timeAxis;
   std::vector<int32_t> m_positionMap;
   int32_t m_firstVisible = 0;
@@ -1136,21 +1096,6 @@ class CCorvantiViewChart final : public IChartToolView,
   CTimeKey m_firstVisibleKey;
   CTimeKey m_lastVisibleKey;
   std::vector<CChartSession> m_sessions;
-  // loading state
-  void SetSymbolForLoad(int n, const std::string& symbol);
-  void ArmLoadTimer(int n);
-  void KillLoadTimer();
-  bool SendHistoryRequest(int n, const std::string& symbol, const CTimeKey& end, int count, const char* fields);
-  void CompleteSeriesLoad(int n, bool complete, bool replyPath, bool registerSeries);
-  void FinishCompletion(int n, bool registerSeries, bool failurePath);
-  void RunRequestStep(int n, const CSymbolRecord& record);
-  void MergeStagedSeries(int n);
-  void FailSeriesLoad(int n);
-  void StopSlotLive(int n);
-  void CancelSlotRequests(int n);
-  // In intraday mode the range is today's sessions, asked in one block.
-  void TakeIntradayRange(int n);
-
   // drawing state
   void DrawPaneLegendFor(CChartDC& dc, int pane, int32_t position, bool readout);
   bool PlotStrip(CChartRect& strip) const;
@@ -1199,6 +1144,9 @@ class CCorvantiViewChart final : public IChartToolView,
   std::unique_ptr<CChartExporter> m_exporter;
   std::unique_ptr<CChartViewTools> m_tools;
 
+  // The loading part's side of the view (chart_loading_face.cpp).
+  friend class CChartLoadSide;
+  friend std::unique_ptr<CChartViewLoader> MakeChartViewLoader(CCorvantiViewChart& view);
   // The live part's side of the view (chart_live_face.cpp).
   friend class CChartLiveSide;
   friend std::unique_ptr<CChartLive> MakeChartLive(CCorvantiViewChart& view);

@@ -8,6 +8,7 @@
 #include "chart/chart_view.h"
 #include "chart/chart_view_input.h"
 #include "chart/chart_view_layout.h"
+#include "chart/chart_view_loader.h"
 #include "chart/chart_view_tools.h"
 
 class CCorvantiViewChart::CToolSite final : public IChartToolSite {
@@ -107,8 +108,8 @@ class CCorvantiViewChart::CExportSource final : public IChartExportSource {
     state.rangeStart = m_view.m_rangeStart;
     state.rangeEnd = m_view.m_rangeEnd;
     state.backgroundMode = m_view.GetBackgroundMode();
-    state.barCount = m_view.m_requestCount;
-    state.requestFlag = m_view.m_requestFlagValue;
+    state.barCount = m_view.m_loader->requestCount;
+    state.requestFlag = m_view.m_loader->requestFlagValue;
     return state;
   }
   void ShowExportMessage(const std::string& text) override { m_view.Host().ShowMessage(0, text); }

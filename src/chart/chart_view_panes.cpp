@@ -9,6 +9,7 @@
 #include "chart/chart_view.h"
 #include "chart/chart_view_input.h"
 #include "chart/chart_view_layout.h"
+#include "chart/chart_view_loader.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ std::string PeriodChartName(int32_t periodType, int32_t /*language*/) {
 
 int CCorvantiViewChart::CreatePaneChart(int pane, int16_t code) {
   if (!IsChartPane(pane)) return 0;
-  m_receivingDisplay = 0;
+  m_loader->receivingDisplay = 0;
   if (code == kPaneEmpty) return 0;
   const CChartRect rect = m_layout->paneRects[pane];
   CChartSignalList signals;
@@ -279,8 +280,8 @@ void DrawCentredNotice(CChartDC& dc, const CChartLogFont& logFont, CChartPoint a
 }  // namespace
 
 void CCorvantiViewChart::DrawWaitingText(CChartDC& dc, const CChartRect& client) {
-  if (m_timeAxis.empty() && m_receivingDisplay) {
-    if (!DataSource().IsLoggedIn() || m_stale[0]) return;
+  if (m_timeAxis.empty() && m_loader->receivingDisplay) {
+    if (!DataSource().IsLoggedIn() || m_loader->stale[0]) return;
     static constexpr std::string_view kText = "Waiting for Data...";
     DrawCentredNotice(dc, m_layout->logFont, {client.left + client.Width() / 2, client.top + client.Height() / 3},
                       kText, GetTextColor(), GetBackColor(), true);

@@ -9,6 +9,7 @@
 #include "chart/chart_view.h"
 #include "chart/chart_view_input.h"
 #include "chart/chart_view_layout.h"
+#include "chart/chart_view_loader.h"
 #include "chart/chart_view_tools.h"
 #include "chart_test_util.h"
 #include "elem_fixture.h"
@@ -184,11 +185,11 @@ TEST_F(DrawFixture, NothingToDrawWithoutDataOrRoom) {
   EXPECT_FALSE(view.DrawChart(dc, client, 1));
   EXPECT_EQ(dc.FindText("No Data"), nullptr);
   EXPECT_EQ(dc.FindText("Waiting for Data..."), nullptr);
-  view.m_receivingDisplay = 1;
+  view.Loading().receivingDisplay = 1;
   EXPECT_FALSE(view.DrawChart(dc, client, 1));
   EXPECT_NE(dc.FindText("Waiting for Data..."), nullptr);
   dc.Clear();
-  view.m_receivingDisplay = 0;
+  view.Loading().receivingDisplay = 0;
   view.m_hostedInGadget = 1;
   EXPECT_FALSE(view.DrawChart(dc, client, 1));
   EXPECT_NE(dc.FindText("No Data"), nullptr);

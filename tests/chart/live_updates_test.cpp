@@ -19,6 +19,7 @@
 #include "chart/chart_signal.h"
 #include "chart/chart_view.h"
 #include "chart/chart_view_input.h"
+#include "chart/chart_view_loader.h"
 #include "chart_test_util.h"
 #include "history/managers/live_bars.h"
 #include "link/e2e_fixture.h"
@@ -728,15 +729,15 @@ TEST_F(FirstTradeTest, TheFirstTradeReloadsTheView) {
   chart.RequestSeriesData(0);
   // The day has no bars yet.
   chart.OnHistoryData(0, 0, nullptr);
-  ASSERT_TRUE(chart.IsWaitingForFirstTrade());
+  ASSERT_TRUE(chart.Loading().IsWaitingForFirstTrade());
   // Not the first trade: a first value ('L'), an empty one, other tags.
   chart.OnItemUpdate(kChartFirstTradeTag, kChartFirstTradeTag, "00005", kChartFieldLast, 0, "62.50");
   chart.OnItemUpdate(kChartFirstTradeTag, kChartFirstTradeTag, "00005", kChartFieldLast, 2, "");
   chart.OnItemUpdate(0, 0, "00005", kChartFieldLast, 2, "62.55");
-  EXPECT_TRUE(chart.IsWaitingForFirstTrade());
+  EXPECT_TRUE(chart.Loading().IsWaitingForFirstTrade());
   EXPECT_EQ(resets, 0);
   chart.OnItemUpdate(kChartFirstTradeTag, kChartFirstTradeTag, "00005", kChartFieldLast, 2, "62.55");
-  EXPECT_FALSE(chart.IsWaitingForFirstTrade());
+  EXPECT_FALSE(chart.Loading().IsWaitingForFirstTrade());
   EXPECT_EQ(resets, 1);
   // Only once.
   chart.OnItemUpdate(kChartFirstTradeTag, kChartFirstTradeTag, "00005", kChartFieldLast, 2, "62.60");

@@ -123,7 +123,7 @@ TEST_F(LoadLoopbackTest, OneSeriesLoadsInTwoBlocks) {
   EXPECT_EQ(chart->GetPositionMap().size(), 299u);
   EXPECT_EQ(chart->GetLastVisibleBar(), 298);
   EXPECT_EQ(GetHistoryManager()->GetRegisteredCount(s->GetKey()), 1);
-  EXPECT_FALSE(chart->IsTimer750Armed());
+  EXPECT_FALSE(chart->Loading().IsTimer750Armed());
   EXPECT_EQ(clients[0]->timers.count(CCorvantiViewChart::kTimerLoad), 0u);
   ASSERT_FALSE(status.empty());
   EXPECT_EQ(status.back(), "Loading data successful");
@@ -140,7 +140,7 @@ TEST_F(LoadLoopbackTest, ThreeBlocksMakeOneSeries) {
   EXPECT_EQ(Served("history of 00700 D: 50 bars"), 1u);
   EXPECT_EQ(Served("history of 00700 D: 500 bars"), 2u);
   ExpectSameBars(*chart->GetSeries(0), Reference("00700", 1048));
-  EXPECT_EQ(chart->GetStagedSeries(0), nullptr);
+  EXPECT_EQ(chart->Loading().GetStagedSeries(0), nullptr);
   EXPECT_EQ(chart->GetTimeAxis().size(), 1048u);
 }
 
@@ -164,7 +164,7 @@ TEST_F(LoadLoopbackTest, CacheRoadLoadsTheSeries) {
   AppSettings().m_bUseCache = 0;  // the reference goes the manager's road
   ExpectSameBars(*s, Reference("00005", 300));
   EXPECT_EQ(chart->GetTimeAxis().size(), 300u);
-  EXPECT_FALSE(chart->IsTimer750Armed());
+  EXPECT_FALSE(chart->Loading().IsTimer750Armed());
 }
 
 // Intraday bars on the cache road keep the times the server gave them: the
@@ -245,7 +245,7 @@ TEST_F(LoadLoopbackTest, ViewClosedWhileThreeSeriesLoad) {
     // Slot 0 has bars and asks for more; 1 and 2 wait their turn.
     ASSERT_TRUE(PumpUntil([&] { return chart->GetSeries(0) != nullptr; }, 10000ms));
     EXPECT_EQ(chart->GetLoadQueue(), (std::vector<uint16_t>{0, 1, 2}));
-    EXPECT_GT(chart->GetBlocksLeft(0), 0);
+    EXPECT_GT(chart->Loading().GetBlocksLeft(0), 0);
     const int32_t id = client->GetDataClientId();
     const int callsBefore = client->historyCalls;
 

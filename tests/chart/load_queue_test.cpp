@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "chart/chart_view.h"
+#include "chart/chart_view_loader.h"
 #include "history/cache/history_cache.h"
 #include "load_test_util.h"
 #include "settings/app_settings.h"
@@ -120,15 +121,15 @@ TEST(LoadPlanTest, BarsAndBlocksFollowThePeriod) {
     chart.SetSeriesSymbol(2, "00700");
     chart.CalcRequestSize(c.bars, true);
     SCOPED_TRACE("type " + std::to_string(c.type) + " bars " + std::to_string(c.bars));
-    EXPECT_EQ(chart.GetLoadRequestBarCount(), c.requestBars);
+    EXPECT_EQ(chart.Loading().GetLoadRequestBarCount(), c.requestBars);
     EXPECT_EQ(chart.m_itemCount, c.storedBars);
     for (int n : {0, 2}) {
-      EXPECT_EQ(chart.GetBlocksLeft(n), c.blocks);
-      EXPECT_EQ(chart.GetLastBlockSize(n), c.lastBlock);
-      EXPECT_TRUE(chart.IsFirstRequest(n));
+      EXPECT_EQ(chart.Loading().GetBlocksLeft(n), c.blocks);
+      EXPECT_EQ(chart.Loading().GetLastBlockSize(n), c.lastBlock);
+      EXPECT_TRUE(chart.Loading().IsFirstRequest(n));
       EXPECT_EQ(chart.GetBlockSize(n), 50);
     }
-    EXPECT_EQ(chart.GetBlocksLeft(1), 0);  // no symbol, no blocks
+    EXPECT_EQ(chart.Loading().GetBlocksLeft(1), 0);  // no symbol, no blocks
     // The blocks add up to what the plan asked for.
     int total = 50;
     for (int b = 1; b < c.blocks; ++b) total += (b == c.blocks - 1) ? c.lastBlock : 500;
@@ -141,12 +142,12 @@ TEST(LoadPlanTest, IntradayModeKeepsThePlan) {
   chart.SetBarPeriod(CBarPeriod(kPeriod1Minute));
   chart.SetSeriesSymbol(0, "00005");
   chart.CalcRequestSize(1050, true);
-  const int blocks = chart.GetBlocksLeft(0);
+  const int blocks = chart.Loading().GetBlocksLeft(0);
   chart.m_intraday = 1;
   chart.CalcRequestSize(300, true);
-  EXPECT_EQ(chart.GetBlocksLeft(0), blocks);
+  EXPECT_EQ(chart.Loading().GetBlocksLeft(0), blocks);
   EXPECT_EQ(chart.m_itemCount, 1050);
-  EXPECT_TRUE(chart.IsFirstRequest(0));
+  EXPECT_TRUE(chart.Loading().IsFirstRequest(0));
 }
 
 // ---- typed symbols ----
@@ -192,21 +193,21 @@ TEST_F(LoadQueueTest, BlocksLoadOlderBarsAndKeepNewerOnesAsideUntilTheEnd) {
   ASSERT_EQ(sender.sent.size(), 1u);
   EXPECT_NE(sender.sent[0].text.find(" 00005 D #50 "), std::string::npos) << sender.sent[0].text;
   EXPECT_EQ(client->timers[CCorvantiViewChart::kTimerLoad], 60000);
-  EXPECT_EQ(chart->GetLastBlockRequested(0), 50);
+  EXPECT_EQ(chart->Loading().GetLastBlockRequested(0), 50);
 
   // Fewer bars than asked: the next block goes back from the oldest.
   Answer(0, {kJan13, kJan14, kJan15});
   EXPECT_EQ(Days(chart->GetSeries(0)), (std::vector<std::string>{"1/13", "1/14", "1/15"}));
   ASSERT_EQ(sender.sent.size(), 2u);
   EXPECT_NE(sender.sent[1].text.find(" 00005 D #500 nAM"), std::string::npos) << sender.sent[1].text;
-  EXPECT_EQ(chart->GetBlocksLeft(0), 2);
+  EXPECT_EQ(chart->Loading().GetBlocksLeft(0), 2);
 
   // An older block that also carries a bar newer than the series: the older
   // bars go to the front, the newer one waits in the staged series.
   Answer(1, {kJan09, kJan10, kJan13, kJan16});
   EXPECT_EQ(Days(chart->GetSeries(0)), (std::vector<std::string>{"1/9", "1/10", "1/13", "1/14", "1/15"}));
-  ASSERT_NE(chart->GetStagedSeries(0), nullptr);
-  EXPECT_EQ(Days(chart->GetStagedSeries(0)), (std::vector<std::string>{"1/16"}));
+  ASSERT_NE(chart->Loading().GetStagedSeries(0), nullptr);
+  EXPECT_EQ(Days(chart->Loading().GetStagedSeries(0)), (std::vector<std::string>{"1/16"}));
   EXPECT_EQ(Days(chart->GetTimeAxis()), Days(chart->GetSeries(0)));
   ASSERT_EQ(sender.sent.size(), 3u);
   EXPECT_NE(sender.sent[2].text.find(" 00005 D #500 nAI"), std::string::npos) << sender.sent[2].text;
@@ -217,11 +218,11 @@ TEST_F(LoadQueueTest, BlocksLoadOlderBarsAndKeepNewerOnesAsideUntilTheEnd) {
   Answer(2, {kJan09});
   CPriceSeries* s = chart->GetSeries(0);
   EXPECT_EQ(Days(s), (std::vector<std::string>{"1/9", "1/10", "1/13", "1/14", "1/15", "1/16"}));
-  EXPECT_EQ(chart->GetStagedSeries(0), nullptr);
+  EXPECT_EQ(chart->Loading().GetStagedSeries(0), nullptr);
   EXPECT_EQ(Days(chart->GetTimeAxis()), Days(s));
   EXPECT_EQ(chart->GetPositionMap().size(), 6u);
   EXPECT_EQ(chart->GetLastVisibleBar(), 5);
-  EXPECT_EQ(chart->GetBlocksLeft(0), 0);
+  EXPECT_EQ(chart->Loading().GetBlocksLeft(0), 0);
   EXPECT_TRUE(chart->GetLoadQueue().empty());
   EXPECT_EQ(client->timers.count(CCorvantiViewChart::kTimerLoad), 0u);
   EXPECT_EQ(history->GetRegisteredCount(s->GetKey()), 1);
@@ -299,8 +300,8 @@ TEST_F(LoadQueueTest, LoadTimeoutEndsASilentLoadAndStartsTheNext) {
   chart->RequestSeriesData(0);
   chart->RequestSeriesData(1);
   EXPECT_TRUE(sender.sent.empty());
-  ASSERT_TRUE(chart->IsTimer750Armed());
-  EXPECT_EQ(chart->GetTimer750Slot(), 0);
+  ASSERT_TRUE(chart->Loading().IsTimer750Armed());
+  EXPECT_EQ(chart->Loading().GetTimer750Slot(), 0);
   EXPECT_EQ(client->timers[CCorvantiViewChart::kTimerLoad], 60000);
 
   chart->OnTimer(CCorvantiViewChart::kTimerLoad);
@@ -311,14 +312,14 @@ TEST_F(LoadQueueTest, LoadTimeoutEndsASilentLoadAndStartsTheNext) {
   EXPECT_EQ(chart->GetLoadQueue(), (std::vector<uint16_t>{1}));
   ASSERT_EQ(sender.sent.size(), 1u);
   EXPECT_NE(sender.sent[0].text.find(" 00700 D #50 "), std::string::npos);
-  EXPECT_EQ(chart->GetTimer750Slot(), 1);
+  EXPECT_EQ(chart->Loading().GetTimer750Slot(), 1);
   EXPECT_EQ(client->timers.count(CCorvantiViewChart::kTimerLoad), 1u);
 
   // The reply never comes either: the request is dropped, so a late reply
   // finds nobody, and the queue is empty.
   chart->OnTimer(CCorvantiViewChart::kTimerLoad);
   EXPECT_TRUE(chart->GetLoadQueue().empty());
-  EXPECT_FALSE(chart->IsTimer750Armed());
+  EXPECT_FALSE(chart->Loading().IsTimer750Armed());
   EXPECT_EQ(client->timers.count(CCorvantiViewChart::kTimerLoad), 0u);
   EXPECT_FALSE(history->IsPending(sender.sent[0].id));
   EXPECT_FALSE(history->AddReplyLine(sender.sent[0].id, kJan13));
@@ -347,9 +348,9 @@ TEST_F(LoadQueueTest, OfflineMarksTheSeriesStaleAndTheReloadReplacesIt) {
   chart->RequestSeriesData(1);
   chart->OnOffline();
   EXPECT_TRUE(chart->IsSeriesStale(0));
-  EXPECT_FALSE(chart->IsActivated());
+  EXPECT_FALSE(chart->Loading().IsActivated());
   EXPECT_TRUE(chart->GetLoadQueue().empty());
-  EXPECT_FALSE(chart->IsTimer750Armed());
+  EXPECT_FALSE(chart->Loading().IsTimer750Armed());
   EXPECT_EQ(history->GetRegisteredCount(key), 0);
 
   // A new connection: new managers, then online again.

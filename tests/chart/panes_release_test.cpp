@@ -7,6 +7,7 @@
 #include <string>
 
 #include "chart/chart_view.h"
+#include "chart/chart_view_loader.h"
 #include "history/managers_fixture.h"
 #include "panes_test_util.h"
 #include "shell/view/view_client.h"
@@ -90,7 +91,7 @@ TEST_F(PanesReleaseTest, AFinishedOrStaleSeriesLeavesTheManagerToo) {
     auto series = Loaded("HSBC", 1);
     const std::string key = series->GetKey();
     view.SetSeries(0, std::move(series));
-    view.SetSeriesStale(0, stale);
+    view.Loading().SetSeriesStale(0, stale);
     view.ReleaseSeries(0);
     EXPECT_EQ(view.GetSeries(0), nullptr);
     EXPECT_FALSE(view.IsSeriesStale(0));

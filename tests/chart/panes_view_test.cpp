@@ -10,6 +10,7 @@
 
 #include "chart/chart_element.h"
 #include "chart/chart_view.h"
+#include "chart/chart_view_loader.h"
 #include "chart_test_util.h"
 #include "panes_test_util.h"
 #include "settings/app_settings.h"
@@ -686,7 +687,7 @@ TEST_F(PanesTest, WaitingTextsDependOnTheLoadAndTheLink) {
   view.DrawWaitingText(dc, client);  // no load running
   EXPECT_TRUE(dc.texts.empty());
 
-  view.m_receivingDisplay = 1;
+  view.Loading().receivingDisplay = 1;
   view.DrawWaitingText(dc, client);
   ASSERT_EQ(dc.texts.size(), 1u);
   EXPECT_EQ(dc.texts[0].text, "Waiting for Data...");
@@ -703,11 +704,11 @@ TEST_F(PanesTest, WaitingTextsDependOnTheLoadAndTheLink) {
   EXPECT_TRUE(dc.texts.empty());
 
   source.loggedIn = true;
-  view.SetSeriesStale(0, true);
+  view.Loading().SetSeriesStale(0, true);
   view.DrawWaitingText(dc, client);
   EXPECT_TRUE(dc.texts.empty());
 
-  view.m_receivingDisplay = 0;
+  view.Loading().receivingDisplay = 0;
   view.m_hostedInGadget = 1;
   view.DrawWaitingText(dc, client);
   ASSERT_EQ(dc.texts.size(), 1u);
