@@ -16,6 +16,7 @@
 
 #include "chart/chart_data_source.h"
 #include "chart/chart_dc.h"
+#include "chart/chart_element_view.h"
 #include "chart/chart_export.h"
 #include "chart/chart_host.h"
 #include "chart/chart_list_commands.h"
@@ -86,12 +87,13 @@ std::unique_ptr<CChartLive> MakeChartLive(CCorvantiViewChart& view);
 // The view keeps its methods here; its state lives in parts of their own
 // files (panes and layout, loading, live updates, interaction, drawing
 // objects), so a change to one part compiles without the others. The
-// studies read the view through IChartStudyView, whose methods are the
-// view's own of the same names (final, so the view's own calls stay direct).
+// studies read the view through IChartStudyView, the pane elements through
+// IChartElementView, whose methods are the view's own of the same names
+// (final, so the view's own calls stay direct).
 class CCorvantiViewChart final : public IChartToolView,
                                  public IChartPaneEditor,
                                  public IChartListCommands,
-                                 public IChartStudyView,
+                                 public IChartElementView,
                                  public IChartStudyTarget {
  public:
   using CChartMark = ::CChartMark;
@@ -109,7 +111,7 @@ class CCorvantiViewChart final : public IChartToolView,
   // null implementation there; the view does not own them.
   void SetHost(IChartHost* host) { m_host = host; }
   IChartHost* GetHost() const { return m_host; }
-  IChartHost& Host() const;
+  IChartHost& Host() const override;
   void SetSurface(IChartSurface* surface) { m_surface = surface; }
   IChartSurface* GetSurface() const { return m_surface; }
   IChartSurface& Surface() const override;
@@ -141,7 +143,7 @@ class CCorvantiViewChart final : public IChartToolView,
   CPriceSeries* GetSeries(int n) const override;
   void SetSeries(int n, std::unique_ptr<CPriceSeries> series);
   std::unique_ptr<CPriceSeries> TakeSeries(int n);
-  const std::string& GetSeriesSymbol(int n) const;
+  const std::string& GetSeriesSymbol(int n) const override;
   std::string GetSymbol() const { return m_symbols[0]; }
   // Trimmed and upper-cased. The chart's tools, comments and marks go and
   // the user sizes are forgotten; studies on series n recompute. A blank
@@ -165,10 +167,10 @@ class CCorvantiViewChart final : public IChartToolView,
   // Names of the symbol: language 1 English, 2 Traditional, 3 Simplified.
   const std::string& GetSeriesName(int n, int language) const;
   void SetSeriesName(int n, int language, const std::string& name);
-  int16_t GetSeriesLineWidth(int n) const;
+  int16_t GetSeriesLineWidth(int n) const override;
   void SetSeriesLineWidth(int n, int16_t width);
   // The colour of the current background mode.
-  ChartColor GetSeriesColor(int n) const;
+  ChartColor GetSeriesColor(int n) const override;
   void SetSeriesColor(int n, ChartColor colour);
   void AddPaneSeries(int pane, int n);
   void ClearPaneSeries(int pane);
@@ -222,7 +224,7 @@ class CCorvantiViewChart final : public IChartToolView,
   CTimeKey m_enteredEnd;
   int GetRequestBarCount() const;
   void SetRequestBarCount(int count) { m_requestCount = count; }
-  bool IsIntradayMode() const { return m_intraday != 0 && m_period.GetType() > kPeriod90Minutes; }
+  bool IsIntradayMode() const override { return m_intraday != 0 && m_period.GetType() > kPeriod90Minutes; }
 
   // ---- derived period bars ----
   // Turns slot n's base bars, in place, into bars of the view's period, then
@@ -240,13 +242,13 @@ class CCorvantiViewChart final : public IChartToolView,
   void ClearTimeAxis();
   void ResetPositionMap(const std::vector<CTimeKey>& axis);
   void AddSeriesToTimeAxis(int n);
-  void FreePositionMap();
-  void AddPosition(int32_t index);
+  void FreePositionMap() override;
+  void AddPosition(int32_t index) override;
   int32_t GetFirstVisibleBar() const override { return m_firstVisible; }
   int32_t GetLastVisibleBar() const override { return m_lastVisible; }
   const CTimeKey& GetFirstVisibleKey() const override { return m_firstVisibleKey; }
   const CTimeKey& GetLastVisibleKey() const override { return m_lastVisibleKey; }
-  void SetVisibleRange(int32_t first, int32_t last);
+  void SetVisibleRange(int32_t first, int32_t last) override;
 
   // ---- sessions and options ----
   void SetSessions(const std::vector<CChartSession>& sessions);
@@ -291,17 +293,17 @@ class CCorvantiViewChart final : public IChartToolView,
   double CalcDefaultBoxSize(int n) const;
   // The 14-bar average true range at the fifteenth bar, to 5 significant
   // digits; 0 (no default) for fewer than 14 bars.
-  double CalcDefaultBrickSize(int n) const;
+  double CalcDefaultBrickSize(int n) const override;
   // Sizes must be positive and finite: anything else is refused (false)
   // and the old size stays.
-  double GetBrickSize() const;
+  double GetBrickSize() const override;
   bool SetBrickSize(double size);
-  double GetPaneBoxSize(int pane) const;
+  double GetPaneBoxSize(int pane) const override;
   bool SetPaneBoxSize(int pane, double size);
-  int32_t GetPaneReversal(int pane) const;
+  int32_t GetPaneReversal(int pane) const override;
   bool SetPaneReversal(int pane, int32_t count);
   // 0 open, 1 high, 2 low, 3 close; a value outside 0-5 stores 3.
-  int32_t GetPointFigurePriceField() const;
+  int32_t GetPointFigurePriceField() const override;
   void SetPointFigurePriceField(int32_t field);
   // The period text of the title (see FormatPeriodCaption).
   std::string GetPeriodCaption(int32_t language) const;
@@ -331,38 +333,31 @@ class CCorvantiViewChart final : public IChartToolView,
   double GetBarSpacing() const override;
   // Pixels per position; a spacing that is not positive and finite is refused.
   bool SetBarSpacing(double spacing);
-  int32_t SetFirstBarX(int32_t x);
+  int32_t SetFirstBarX(int32_t x) override;
   int32_t GetFirstBarX() const;
   int32_t GetTextHeight() const override;
   void SetTextHeight(int32_t height);
-  int32_t GetAxisWidth(int side) const;
+  int32_t GetAxisWidth(int side) const override;
   void SetAxisWidth(int side, int32_t width);
   void BuildAxisEntries();
-  int GetAxisEntryCount() const;
+  int GetAxisEntryCount() const override;
   const std::vector<CChartAxisEntry>& GetAxisEntries() const;
-  int32_t GetAxisEntryOffset(int i);
-  void GetAxisLabelText(int i, std::string& text1, std::string& text2) const;
+  int32_t GetAxisEntryOffset(int i) override;
+  void GetAxisLabelText(int i, std::string& text1, std::string& text2) const override;
 
-  // ---- what the pane elements ask of the view ----
-  // (the axis labels) The time axis writes its labels on two lines (time
-  // and date) instead of one.
+  // ---- what the pane elements ask of the view (chart_element_view.h) ----
+  CChartElementLook GetElementLook() const override;
   int32_t m_twoLineTimeAxis = 0;
-
-  // Price elements: bars and candles colour by the bar's own open
-  // ("Closing-Opening", the default) or by the previous close
-  // ("Closing-Closing"); "Four Style" candles colour by the change from the
-  // previous close.
-  enum ERenderMode : int32_t { kRenderClosingOpening = 0, kRenderClosingClosing = 1 };
   int32_t m_renderMode = kRenderClosingOpening;
   int32_t m_fourStyle = 0;
 
   // Pane rectangles and the time-axis strip, laid out by the drawing.
   CChartRect GetPaneRect(int pane) const override;
   void SetPaneRect(int pane, const CChartRect& rect);
-  const CChartRect& GetTimeAxisRect() const;
+  const CChartRect& GetTimeAxisRect() const override;
   void SetTimeAxisRect(const CChartRect& rect);
   CChartStudyList& GetPaneStudies(int pane) override;
-  bool PaneHasSeries(int pane, int n) const;
+  bool PaneHasSeries(int pane, int n) const override;
   // The view's side code: 10 left, 11 right, 12 both (also when a pane's
   // own side differs from it).
   int16_t GetScaleSide() const override;
@@ -371,12 +366,8 @@ class CCorvantiViewChart final : public IChartToolView,
   // as soon as two differ), and of its studies only.
   int16_t GetPaneSideCode(int pane) const override;
   int16_t GetPaneStudyScaleSide(int pane) const override;
-  // -1 without series n, else the first visible position, at least 0.
-  int32_t GetSeriesFirstVisibleBar(int n) const;
-  // -1 without series n or positions, else the last visible position
-  // within the map.
-  int32_t GetSeriesLastVisibleBar(int n) const;
-  // The map entry of the last position, 0 for an empty map.
+  int32_t GetSeriesFirstVisibleBar(int n) const override;
+  int32_t GetSeriesLastVisibleBar(int n) const override;
   int32_t GetLastMappedBar() const override;
   // Printing scales rectangles by the printer's factors; the screen keeps them.
   CChartRect ScaleRect(const CChartRect& rect) const override;
@@ -384,7 +375,7 @@ class CCorvantiViewChart final : public IChartToolView,
   // 1 recomputes the axis entries and the value scales, 0 only repaints;
   // the window does the painting.
   void Redraw(int rescale) override;
-  bool HasSpreadFormula() const { return m_spreadSource && m_spreadSource->HasSpreadFormula(); }
+  bool HasSpreadFormula() const override { return m_spreadSource && m_spreadSource->HasSpreadFormula(); }
   // A spread chart's legs, once the last of them from slot n on has
   // arrived, keep only their newest bars up to the shortest leg's count.
   void AlignSpreadSeries(int n);
@@ -392,7 +383,7 @@ class CCorvantiViewChart final : public IChartToolView,
   int32_t GetBackgroundMode() const override { return m_backgroundMode; }
   void SetBackgroundMode(int32_t mode) { m_backgroundMode = mode ? 1 : 0; }
   ChartColor GetBackColor() const override;
-  ChartColor GetTextColor() const;
+  ChartColor GetTextColor() const override;
   int32_t m_horzGrid = 1;
   int32_t m_vertGrid = 0;
   int16_t m_horzGridStyle = 1;  // 0 solid, 1 dot, 2 none
@@ -1022,7 +1013,7 @@ class CCorvantiViewChart final : public IChartToolView,
   CChartPrintState& GetPrintState();
 
   // ---- what the new-chart set-up fills ----
-  bool IsAutoUpdate() const { return m_autoUpdate != 0; }
+  bool IsAutoUpdate() const override { return m_autoUpdate != 0; }
   // With moveEnd, while the end follows the server time, the range end
   // becomes the server time with 59 seconds.
   void SetAutoUpdate(bool on, bool moveEnd);
