@@ -1,5 +1,7 @@
-// The chart view's face of its pane elements: what the elements read beyond
-// the layout, and the commands that change the panes of the whole view.
+// The chart view's face of its pane elements and data windows: what the
+// elements read beyond the layout, the commands that change the panes of
+// the whole view, and the forwards to the data windows' part.
+#include "chart/chart_data_table.h"
 #include "chart/chart_pnf.h"
 #include "chart/chart_view.h"
 #include "chart/chart_volume.h"
@@ -28,3 +30,25 @@ bool RunVolumeChartTypeCommand(CCorvantiViewChart& view, int command) {
   view.Redraw(1);
   return true;
 }
+
+// ---- the data windows ----
+
+std::unique_ptr<CChartDataTables> MakeChartDataTables(CCorvantiViewChart& view) {
+  return std::make_unique<CChartDataTables>(view, view.m_dataTableShown, view.m_dataListShown, view.m_receivingDisplay);
+}
+
+void CCorvantiViewChart::ShowDataTable() { m_dataTables->ShowDataTable(); }
+void CCorvantiViewChart::HideDataTable(int unbind) { m_dataTables->HideDataTable(unbind); }
+void CCorvantiViewChart::OnDataTableCommand() { m_dataTables->OnDataTableCommand(); }
+void CCorvantiViewChart::UpdateDataTableLastRow(int n, const CPriceBar& bar, int newBar) {
+  m_dataTables->UpdateDataTableLastRow(n, bar, newBar);
+}
+void CCorvantiViewChart::BuildDataList() { m_dataTables->BuildDataList(); }
+void CCorvantiViewChart::UpdateDataList() { m_dataTables->UpdateDataList(); }
+void CCorvantiViewChart::OnDataListClosed() { m_dataTables->OnDataListClosed(); }
+void CCorvantiViewChart::OnDataListCommand() { m_dataTables->OnDataListCommand(); }
+void CCorvantiViewChart::ReleaseDataWindows() { m_dataTables->ReleaseDataWindows(); }
+void CCorvantiViewChart::UpdateDataListValues(int32_t position, const std::string& target) {
+  m_dataTables->UpdateDataListValues(position, target);
+}
+void CCorvantiViewChart::UpdateValueReadout(CChartPoint point) { m_dataTables->UpdateValueReadout(point); }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "chart/chart_data_source.h"
+#include "chart/chart_data_table.h"
 #include "chart/chart_dc.h"
 #include "chart/chart_element_view.h"
 #include "chart/chart_export.h"
@@ -83,17 +84,20 @@ class CCorvantiViewChart;
 std::unique_ptr<CChartTemplateCommands> MakeChartTemplateCommands(CCorvantiViewChart& view);
 std::unique_ptr<CChartViewLayout> MakeChartViewLayout(CCorvantiViewChart& view);
 std::unique_ptr<CChartLive> MakeChartLive(CCorvantiViewChart& view);
+std::unique_ptr<CChartDataTables> MakeChartDataTables(CCorvantiViewChart& view);
 
 // The view keeps its methods here; its state lives in parts of their own
 // files (panes and layout, loading, live updates, interaction, drawing
 // objects), so a change to one part compiles without the others. The
 // studies read the view through IChartStudyView, the pane elements through
-// IChartElementView, whose methods are the view's own of the same names
-// (final, so the view's own calls stay direct).
+// IChartElementView and the data windows through IChartDataTableView, whose
+// methods are the view's own of the same names (final, so the view's own
+// calls stay direct).
 class CCorvantiViewChart final : public IChartToolView,
                                  public IChartPaneEditor,
                                  public IChartListCommands,
                                  public IChartElementView,
+                                 public IChartDataTableView,
                                  public IChartStudyTarget {
  public:
   using CChartMark = ::CChartMark;
@@ -238,7 +242,7 @@ class CCorvantiViewChart final : public IChartToolView,
 
   // ---- time axis and positions ----
   const std::vector<CTimeKey>& GetTimeAxis() const { return m_timeAxis; }
-  const std::vector<int32_t>& GetPositionMap() const { return m_positionMap; }
+  const std::vector<int32_t>& GetPositionMap() const override { return m_positionMap; }
   void ClearTimeAxis();
   void ResetPositionMap(const std::vector<CTimeKey>& axis);
   void AddSeriesToTimeAxis(int n);
@@ -488,7 +492,7 @@ class CCorvantiViewChart final : public IChartToolView,
   void SetDrawHost(IChartDrawHost* host);
   IChartDrawHost& DrawHost() const;
   void SetSpreadView(IChartSpreadView* spread);
-  IChartSpreadView& SpreadView() const;
+  IChartSpreadView& SpreadView() const override;
 
   std::vector<CChartMark>& GetMarks();
   int GetSelectedMark() const;
@@ -564,7 +568,7 @@ class CCorvantiViewChart final : public IChartToolView,
   uint64_t m_alertViewId = 0;
 
  public:
-  std::string FormatTimeKey(const CTimeKey& key, int32_t periodType, bool withYear) const;
+  std::string FormatTimeKey(const CTimeKey& key, int32_t periodType, bool withYear) const override;
   int GetLegendDecimals(int n) const override;
   ChartColor GetLegendColor(int n) const;
 
@@ -941,34 +945,20 @@ class CCorvantiViewChart final : public IChartToolView,
   void ApplyPendingSettings();
 
   // ---- live updates, recorded samples and the data windows ----
-  // The data window's newest row follows a live bar of series n (new bar:
-  // a row is inserted at the top, else the top row is rewritten).
+  // ---- the chart data windows (the main frame's table and list): the
+  // data windows' part does the work (chart_data_table.h) ----
   void UpdateDataTableLastRow(int n, const CPriceBar& bar, int newBar);
   // The data window shows this view's table.
   int32_t m_dataTableShown = 0;
-  // ---- the chart data windows (the main frame's table and list) ----
-  // Fills the bound data window with the bars of series 0, newest first.
   void ShowDataTable();
-  // Hides the shown table; with unbind the window lets this view go.
-  void HideDataTable(int unbind);
-  // Command 10823 (data table) and 10970 (data list): on and off.
+  void HideDataTable(int unbind) override;
   void OnDataTableCommand();
   void OnDataListCommand();
-  // Binds the data list (a fresh binding gets this view's rows) and shows it.
   void BuildDataList();
-  // While the list shows this view: rebuilt after its series or studies
-  // changed.
   void UpdateDataList() override;
-  // The list's close box switched the list off.
-  void OnDataListClosed();
-  // A series went or the view closes: both windows let this view go.
+  void OnDataListClosed() override;
   void ReleaseDataWindows();
-  // The values of display position `position` into the data list (beyond
-  // the bars: the series and study cells are emptied); `target` is the
-  // value at the cursor, empty for none.
   void UpdateDataListValues(int32_t position, const std::string& target);
-  // The mouse moved: while the list is shown, it reads the bar under the
-  // point and the value at the point's height in the pane under it.
   void UpdateValueReadout(CChartPoint point);
   int32_t m_dataListShown = 0;
   // Re-lays the renko bricks of the pane and refills the position map.
@@ -1203,4 +1193,5 @@ class CCorvantiViewChart final : public IChartToolView,
   std::unique_ptr<CChartComments> m_comments;
   void ApplyFileRecord(CChartFileRecord& record);
   int32_t m_fileVersion = 8;
+  std::unique_ptr<CChartDataTables> m_dataTables;
 };
