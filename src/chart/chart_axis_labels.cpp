@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "chart/chart_element.h"
-#include "chart/chart_view.h"
+#include "chart/chart_element_view.h"
+#include "chart/chart_view_types.h"
 #include "history/series/price_series.h"
 
 namespace {
@@ -466,7 +467,7 @@ void CChart::DrawTimeAxis(CChartDC& dc) {
   if (!m_pView || !IsTopPane()) return;
   const CChartRect& r = m_pView->GetTimeAxisRect();
   const int32_t h = m_pView->GetTextHeight();
-  const bool twoLines = m_pView->m_twoLineTimeAxis != 0;
+  const bool twoLines = m_pView->GetElementLook().twoLineTimeAxis;
   const int32_t line1 = r.bottom - (twoLines ? 2 * h : h);
   const int32_t line2 = r.bottom - h;
   const int type = m_pView->GetBarPeriod().GetType();

@@ -1,13 +1,16 @@
 // The chart view's side of the main frame's data windows: the data table of
 // series 0 with its live newest row, and the data list's rows and values.
+#include "chart/chart_data_table.h"
+
 #include <algorithm>
 #include <cmath>
 
 #include "chart/chart_data_wnd.h"
+#include "chart/chart_draw_host.h"
 #include "chart/chart_element.h"
-#include "chart/chart_view.h"
-#include "chart/chart_view_layout.h"
-#include "chart/chart_view_loader.h"
+#include "chart/chart_view_types.h"
+#include "history/series/price_bar.h"
+#include "history/series/price_series.h"
 #include "platform/format.h"
 #include "platform/strings.h"
 #include "shell/grid/grid_core.h"
@@ -27,7 +30,7 @@ std::string SignedChange(double change) {
   return text;
 }
 
-CChartDataRecord MakeRecord(const CCorvantiViewChart& view, const CPriceSeries& series, const CPriceBar& bar,
+CChartDataRecord MakeRecord(const IChartDataTableView& view, const CPriceSeries& series, const CPriceBar& bar,
                             bool snap) {
   CChartDataRecord record;
   record.time = view.FormatTimeKey(bar.GetTime(), view.GetBarPeriod().GetType(), true);
@@ -48,86 +51,86 @@ CChartDataRecord MakeRecord(const CCorvantiViewChart& view, const CPriceSeries& 
 
 // ---- the data table ----
 
-void CCorvantiViewChart::ShowDataTable() {
+void CChartDataTables::ShowDataTable() {
   CChartDataWnd* wnd = GetChartDataWnd();
-  const CPriceSeries* series = GetSeries(0);
+  const CPriceSeries* series = m_view.GetSeries(0);
   if (!wnd || !series || series->GetBarCount() == 0) return;
   int decimals = series->GetDecimals();
   if (decimals > 3 && series->GetMarketId() == 3) decimals = 3;
-  if (HasSpreadFormula())
-    if (const std::optional<int> spread = SpreadView().SpreadDecimals()) decimals = *spread;
+  if (m_view.HasSpreadFormula())
+    if (const std::optional<int> spread = m_view.SpreadView().SpreadDecimals()) decimals = *spread;
   // More decimals than a double holds only pad the text.
   wnd->SetPrecision(std::min(decimals, 17));
   CChartDataColumns columns;
-  columns.closeOnly = IsTickKind(m_period);
+  columns.closeOnly = IsTickKind(m_view.GetBarPeriod());
   columns.volume = series->HasVolume() != 0;
   columns.turnover = series->HasTurnover() != 0;
-  columns.interest = series->HasInterest() != 0 && m_period.GetType() <= kPeriodDaily;
+  columns.interest = series->HasInterest() != 0 && m_view.GetBarPeriod().GetType() <= kPeriodDaily;
   // One layout change for the whole table instead of one per cell.
   CGridUpdateLock lock(wnd->Grid());
-  wnd->Setup(GetSeriesSymbol(0), columns);
+  wnd->Setup(m_view.GetSeriesSymbol(0), columns);
   const int32_t count = series->GetBarCount();
   wnd->InsertRows(count);
   for (int32_t i = 0; i < count; ++i) {
-    if (const CPriceBar* bar = series->PeekBar(i)) wnd->AddRow(MakeRecord(*this, *series, *bar, true));
+    if (const CPriceBar* bar = series->PeekBar(i)) wnd->AddRow(MakeRecord(m_view, *series, *bar, true));
   }
 }
 
-void CCorvantiViewChart::HideDataTable(int unbind) {
-  if (!m_dataTableShown) return;
-  m_dataTableShown = 0;
+void CChartDataTables::HideDataTable(int unbind) {
+  if (!m_tableShown) return;
+  m_tableShown = 0;
   CChartDataWnd* wnd = GetChartDataWnd();
   // The window may show another view's table by now.
-  if (!wnd || wnd->GetChart() != this) return;
+  if (!wnd || wnd->GetChart() != Binding()) return;
   wnd->Show(false);
-  if (unbind) wnd->ReleaseChart(this);
+  if (unbind) wnd->ReleaseChart(Binding());
 }
 
-void CCorvantiViewChart::OnDataTableCommand() {
+void CChartDataTables::OnDataTableCommand() {
   CChartDataWnd* wnd = GetChartDataWnd();
-  m_dataTableShown = m_dataTableShown ? 0 : 1;
+  m_tableShown = m_tableShown ? 0 : 1;
   if (!wnd) return;
-  if (!m_dataTableShown) {
-    if (wnd->GetChart() == this) wnd->Show(false);
-    wnd->ReleaseChart(this);
+  if (!m_tableShown) {
+    if (wnd->GetChart() == Binding()) wnd->Show(false);
+    wnd->ReleaseChart(Binding());
     return;
   }
-  if (wnd->SetChart(this)) {
+  if (wnd->SetChart(Binding())) {
     wnd->Clear();
     ShowDataTable();
   }
   wnd->Show(true);
 }
 
-void CCorvantiViewChart::UpdateDataTableLastRow(int n, const CPriceBar& bar, int newBar) {
-  if (n != 0 || !m_dataTableShown) return;
+void CChartDataTables::UpdateDataTableLastRow(int n, const CPriceBar& bar, int newBar) {
+  if (n != 0 || !m_tableShown) return;
   CChartDataWnd* wnd = GetChartDataWnd();
-  const CPriceSeries* series = GetSeries(0);
-  if (!wnd || wnd->GetChart() != this || !series) return;
+  const CPriceSeries* series = m_view.GetSeries(0);
+  if (!wnd || wnd->GetChart() != Binding() || !series) return;
   wnd->SetCurrentRow(1);
-  CChartDataRecord record = MakeRecord(*this, *series, bar, false);
+  CChartDataRecord record = MakeRecord(m_view, *series, bar, false);
   record.newBar = newBar != 0;
   wnd->UpdateRow(record);
 }
 
 // ---- the data list ----
 
-void CCorvantiViewChart::BuildDataList() {
+void CChartDataTables::BuildDataList() {
   CChartDataListWnd* list = GetChartDataListWnd();
   if (!list) return;
-  m_dataListShown = 1;
-  if (!list->SetChart(this)) {
+  m_listShown = 1;
+  if (!list->SetChart(Binding())) {
     list->Show(true);
     return;
   }
   CGridUpdateLock lock(list->Grid());
   list->AddItem(LoadResString(kStringListTime), std::string(), kBlack, kDataListTimeKey);
-  list->AddItem(LoadResString(kStringListTargetValue), std::string(), GetSeriesColor(0), kDataListTargetKey);
-  const bool tick = IsTickKind(m_period);
+  list->AddItem(LoadResString(kStringListTargetValue), std::string(), m_view.GetSeriesColor(0), kDataListTargetKey);
+  const bool tick = IsTickKind(m_view.GetBarPeriod());
   for (int s = 0; s < kChartSeriesSlots; ++s) {
-    const CPriceSeries* series = GetSeries(s);
+    const CPriceSeries* series = m_view.GetSeries(s);
     if (!series) continue;
-    const ChartColor colour = GetSeriesColor(s);
+    const ChartColor colour = m_view.GetSeriesColor(s);
     auto add = [&](int id, int field) {
       list->AddItem(LoadResString(id), std::string(), colour, DataListSeriesKey(field, s));
     };
@@ -142,11 +145,12 @@ void CCorvantiViewChart::BuildDataList() {
     add(kStringListChange, kChartFieldChange);
     if (series->HasVolume()) add(kStringListVolume, kChartFieldVolume);
     if (series->HasTurnover()) add(kStringListTurnover, kChartFieldTurnover);
-    if (series->HasInterest() && m_period.GetType() < kPeriod8Hours) add(kStringListInterest, kChartFieldInterest);
+    if (series->HasInterest() && m_view.GetBarPeriod().GetType() < kPeriod8Hours)
+      add(kStringListInterest, kChartFieldInterest);
   }
   const IChartStudyReadout& readout = ChartStudyReadout();
   for (int pane = 0; pane < kChartPanes; ++pane) {
-    for (auto& study : GetPaneStudies(pane)) {
+    for (auto& study : m_view.GetPaneStudies(pane)) {
       if (!study) continue;
       const uint16_t id = readout.InstanceId(*study);
       for (const IChartStudyReadout::Line& line : readout.Lines(*study))
@@ -156,33 +160,33 @@ void CCorvantiViewChart::BuildDataList() {
   list->Show(true);
 }
 
-void CCorvantiViewChart::UpdateDataList() {
+void CChartDataTables::UpdateDataList() {
   CChartDataListWnd* list = GetChartDataListWnd();
-  if (!m_dataListShown || !list || list->GetChart() != this) return;
-  list->ReleaseChart(this);
+  if (!m_listShown || !list || list->GetChart() != Binding()) return;
+  list->ReleaseChart(Binding());
   BuildDataList();
 }
 
-void CCorvantiViewChart::OnDataListClosed() {
-  m_dataListShown = 0;
+void CChartDataTables::OnDataListClosed() {
+  m_listShown = 0;
   if (CChartDataListWnd* list = GetChartDataListWnd()) {
-    if (list->GetChart() == this) list->Show(false);
-    list->ReleaseChart(this);
+    if (list->GetChart() == Binding()) list->Show(false);
+    list->ReleaseChart(Binding());
   }
 }
 
-void CCorvantiViewChart::OnDataListCommand() {
-  if (m_dataListShown) {
+void CChartDataTables::OnDataListCommand() {
+  if (m_listShown) {
     OnDataListClosed();
   } else {
     BuildDataList();
   }
 }
 
-void CCorvantiViewChart::ReleaseDataWindows() {
+void CChartDataTables::ReleaseDataWindows() {
   HideDataTable(1);
-  if (CChartDataWnd* wnd = GetChartDataWnd()) wnd->ReleaseChart(this);
-  if (CChartDataListWnd* list = GetChartDataListWnd(); list && list->GetChart() == this) OnDataListClosed();
+  if (CChartDataWnd* wnd = GetChartDataWnd()) wnd->ReleaseChart(Binding());
+  if (CChartDataListWnd* list = GetChartDataListWnd(); list && list->GetChart() == Binding()) OnDataListClosed();
 }
 
 namespace {
@@ -190,7 +194,7 @@ namespace {
 // The bar of series `n` at a display position: point-and-figure columns and
 // renko bricks are the position map's entries themselves; elsewhere the
 // position's time is looked up in the series.
-int32_t ReadoutBar(const CCorvantiViewChart& view, int n, int32_t position) {
+int32_t ReadoutBar(const IChartDataTableView& view, int n, int32_t position) {
   const CPriceSeries* series = view.GetSeries(n);
   if (!series || position < 0) return -1;
   const auto& map = view.GetPositionMap();
@@ -260,40 +264,40 @@ void FillStudyReadout(CChartDataListWnd& list, CChartStudy& study, int32_t bar) 
 
 }  // namespace
 
-void CCorvantiViewChart::UpdateDataListValues(int32_t position, const std::string& target) {
+void CChartDataTables::UpdateDataListValues(int32_t position, const std::string& target) {
   CChartDataListWnd* list = GetChartDataListWnd();
-  if (!list || list->GetChart() != this) return;
+  if (!list || list->GetChart() != Binding()) return;
   CGridUpdateLock lock(list->Grid());
-  const CPriceSeries* main = GetSeries(0);
-  const CPriceBar* mainBar = main ? main->PeekBar(ReadoutBar(*this, 0, position)) : nullptr;
-  const CTimeKey time = mainBar ? mainBar->GetTime() : GetBarTime(position);
-  list->SetItemText(kDataListTimeKey, FormatTimeKey(time, m_period.GetType(), false), kBlack);
-  list->SetItemText(kDataListTargetKey, target, GetSeriesColor(0));
+  const CPriceSeries* main = m_view.GetSeries(0);
+  const CPriceBar* mainBar = main ? main->PeekBar(ReadoutBar(m_view, 0, position)) : nullptr;
+  const CTimeKey time = mainBar ? mainBar->GetTime() : m_view.GetBarTime(position);
+  list->SetItemText(kDataListTimeKey, m_view.FormatTimeKey(time, m_view.GetBarPeriod().GetType(), false), kBlack);
+  list->SetItemText(kDataListTargetKey, target, m_view.GetSeriesColor(0));
   for (int s = 0; s < kChartSeriesSlots; ++s) {
-    if (const CPriceSeries* series = GetSeries(s))
-      FillSeriesReadout(*list, *series, s, ReadoutBar(*this, s, position), GetSeriesColor(s), IsTickKind(m_period));
+    if (const CPriceSeries* series = m_view.GetSeries(s))
+      FillSeriesReadout(*list, *series, s, ReadoutBar(m_view, s, position), m_view.GetSeriesColor(s),
+                        IsTickKind(m_view.GetBarPeriod()));
   }
   for (int pane = 0; pane < kChartPanes; ++pane) {
-    for (auto& study : GetPaneStudies(pane)) {
-      if (study) FillStudyReadout(*list, *study, mainBar ? ReadoutBar(*this, study->GetSeriesIndex(), position) : -1);
+    for (auto& study : m_view.GetPaneStudies(pane)) {
+      if (study) FillStudyReadout(*list, *study, mainBar ? ReadoutBar(m_view, study->GetSeriesIndex(), position) : -1);
     }
   }
 }
 
-void CCorvantiViewChart::UpdateValueReadout(CChartPoint point) {
+void CChartDataTables::UpdateValueReadout(CChartPoint point) {
   CChartDataListWnd* list = GetChartDataListWnd();
-  const CPriceSeries* main = GetSeries(0);
-  if (!m_dataListShown || m_loader->receivingDisplay || !list || list->GetChart() != this || !main ||
-      main->GetBarCount() == 0)
+  const CPriceSeries* main = m_view.GetSeries(0);
+  if (!m_listShown || m_receivingDisplay || !list || list->GetChart() != Binding() || !main || main->GetBarCount() == 0)
     return;
   int32_t position = 0;
-  XToBar(point.x, position);
+  m_view.XToBar(point.x, position);
   std::string target;
   for (int pane = 0; pane < kChartPanes; ++pane) {
-    if (!GetPaneChart(pane) || !GetPaneRect(pane).Contains(point)) continue;
+    if (!m_view.GetPaneChart(pane) || !m_view.GetPaneRect(pane).Contains(point)) continue;
     double value = 0;
-    if (YToValue(point.y, pane, value) && std::isfinite(value)) {
-      const int16_t kind = GetPaneKind(pane);
+    if (m_view.YToValue(point.y, pane, value) && std::isfinite(value)) {
+      const int16_t kind = m_view.GetPaneKind(pane);
       if (kind >= kPaneLine && kind <= kPaneHeikinAshi && !main->GetTickSizeText().empty()) main->SnapToTick(value);
       target = FormatDouble("%.4f", value);
     }

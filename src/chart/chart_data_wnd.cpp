@@ -5,7 +5,7 @@
 #include <mutex>
 
 #include "chart/chart_format.h"
-#include "chart/chart_view.h"
+#include "chart/chart_view_types.h"
 #include "platform/format.h"
 #include "platform/strings.h"
 #include "shell/grid/grid_core.h"
@@ -89,20 +89,20 @@ CChartDataGridWnd::CChartDataGridWnd(CGridCore& grid, IChartDataFrame* frame)
   SetGridLook(m_grid);
 }
 
-bool CChartDataGridWnd::BindChart(CCorvantiViewChart* chart) {
+bool CChartDataGridWnd::BindChart(IChartDataBinding* chart) {
   if (chart == m_chart) return false;
   m_chart = chart;
   return true;
 }
 
-CCorvantiViewChart* CChartDataGridWnd::ReleaseChart(CCorvantiViewChart* chart) {
-  CCorvantiViewChart* before = m_chart;
+IChartDataBinding* CChartDataGridWnd::ReleaseChart(IChartDataBinding* chart) {
+  IChartDataBinding* before = m_chart;
   if (chart == m_chart) m_chart = nullptr;
   return before;
 }
 
-CCorvantiViewChart* CChartDataGridWnd::DetachChart() {
-  CCorvantiViewChart* chart = m_chart;
+IChartDataBinding* CChartDataGridWnd::DetachChart() {
+  IChartDataBinding* chart = m_chart;
   m_chart = nullptr;
   return chart;
 }
@@ -202,7 +202,7 @@ void CChartDataWnd::GetColumnCaptions(std::vector<std::string>& captions) const 
 }
 
 void CChartDataWnd::OnSysClose() {
-  if (CCorvantiViewChart* chart = DetachChart()) chart->HideDataTable(0);
+  if (IChartDataBinding* chart = DetachChart()) chart->HideDataTable(0);
   Show(false);
 }
 
@@ -226,7 +226,7 @@ CChartDataListWnd::CChartDataListWnd(CGridCore& grid, IChartDataFrame* frame) : 
   }
 }
 
-bool CChartDataListWnd::SetChart(CCorvantiViewChart* chart) {
+bool CChartDataListWnd::SetChart(IChartDataBinding* chart) {
   if (!BindChart(chart)) return false;
   Clear();
   return true;
@@ -276,7 +276,7 @@ void CChartDataListWnd::SetItemValue(uint32_t key, double value, ChartColor colo
 }
 
 void CChartDataListWnd::OnSysClose() {
-  if (CCorvantiViewChart* chart = DetachChart()) chart->OnDataListClosed();
+  if (IChartDataBinding* chart = DetachChart()) chart->OnDataListClosed();
   Show(false);
 }
 

@@ -11,12 +11,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include "chart/chart_data_binding.h"
 #include "chart/chart_data_columns.h"
 #include "chart/chart_dc.h"
 
 class CGridCore;
 class CChartStudy;
-class CCorvantiViewChart;
 
 // String ids of the window titles and the data list's texts.
 constexpr int kStringChartData = 16573;        // "Chart Data"
@@ -92,8 +92,8 @@ class CChartDataGridWnd {
   CGridCore& Grid() const { return m_grid; }
 
   // Unbinds when that chart is bound; returns the binding before.
-  CCorvantiViewChart* ReleaseChart(CCorvantiViewChart* chart);
-  CCorvantiViewChart* GetChart() const { return m_chart; }
+  IChartDataBinding* ReleaseChart(IChartDataBinding* chart);
+  IChartDataBinding* GetChart() const { return m_chart; }
 
   void Show(bool show);
   bool IsVisible() const;
@@ -105,15 +105,15 @@ class CChartDataGridWnd {
 
  protected:
   // False when the chart is bound already.
-  bool BindChart(CCorvantiViewChart* chart);
+  bool BindChart(IChartDataBinding* chart);
   // Ends the binding (for the close box); returns the chart it had.
-  CCorvantiViewChart* DetachChart();
+  IChartDataBinding* DetachChart();
 
   CGridCore& m_grid;
   IChartDataFrame& m_frame;
 
  private:
-  CCorvantiViewChart* m_chart = nullptr;
+  IChartDataBinding* m_chart = nullptr;
 };
 
 class CChartDataWnd : public CChartDataGridWnd {
@@ -121,7 +121,7 @@ class CChartDataWnd : public CChartDataGridWnd {
   explicit CChartDataWnd(CGridCore& grid, IChartDataFrame* frame = nullptr);
 
   // False when the chart is bound already.
-  bool SetChart(CCorvantiViewChart* chart) { return BindChart(chart); }
+  bool SetChart(IChartDataBinding* chart) { return BindChart(chart); }
 
   void Clear();
   // Columns, captions and widths; the window fits them and is hidden.
@@ -162,7 +162,7 @@ class CChartDataListWnd : public CChartDataGridWnd {
 
   // Binds the chart and clears the list; false (nothing cleared) when it
   // is bound already.
-  bool SetChart(CCorvantiViewChart* chart);
+  bool SetChart(IChartDataBinding* chart);
 
   void Clear();
   // Appends a row; the key maps to it (an earlier mapping is replaced).

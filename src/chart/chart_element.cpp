@@ -4,9 +4,11 @@
 #include <cmath>
 #include <cstdio>
 
+#include "chart/chart_element_view.h"
 #include "chart/chart_region.h"
 #include "chart/chart_signal.h"
-#include "chart/chart_view.h"
+#include "chart/chart_view_types.h"
+#include "history/series/price_series.h"
 #include "settings/app_settings.h"
 #include "shell/controls/color_palette.h"
 
@@ -53,7 +55,7 @@ bool CChartValueScale::ValueToHeight(double difference, int32_t& height) const {
 
 CChart::CChart() = default;
 
-CChart::CChart(CCorvantiViewChart* view, CPriceSeries* const series[3], CChartStudyList* studies)
+CChart::CChart(IChartElementView* view, CPriceSeries* const series[3], CChartStudyList* studies)
     : m_pView(view), m_pStudies(studies) {
   for (int n = 0; n < 3; ++n) m_series[n] = series ? series[n] : nullptr;
 }
@@ -269,13 +271,14 @@ void CChart::DrawGrid(CChartDC& dc) {
 
   // All grid lines of the pane in one batch.
   std::vector<CChartPoint> segments;
-  if (m_pView->m_horzGrid) {
+  const CChartElementLook look = m_pView->GetElementLook();
+  if (look.horzGrid) {
     for (int32_t y : m_labelY) {
       segments.push_back({m_plotLeft, y});
       segments.push_back({m_plotRight, y});
     }
   }
-  if (m_pView->m_vertGrid) {
+  if (look.vertGrid) {
     const int entries = m_pView->GetAxisEntryCount();
     for (int i = 0; i + 1 < entries; ++i) {
       const int32_t x = ClampPixel(static_cast<double>(m_plotLeft) +

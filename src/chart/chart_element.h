@@ -46,7 +46,7 @@ class CChartValueScale {
   int32_t m_bottom = 0;
 };
 
-class CCorvantiViewChart;
+class IChartElementView;
 class IChartStudyView;
 class CPriceSeries;
 class CPriceBar;
@@ -69,7 +69,7 @@ constexpr double kChartMinReset = 999999999999999.0;
 class CChart {
  public:
   CChart();
-  CChart(CCorvantiViewChart* view, CPriceSeries* const series[3], CChartStudyList* studies);
+  CChart(IChartElementView* view, CPriceSeries* const series[3], CChartStudyList* studies);
   // Deletes the attached trade signals, nothing else.
   virtual ~CChart();
   CChart(const CChart&) = delete;
@@ -92,7 +92,7 @@ class CChart {
   virtual bool HasBothSidesItem() const { return false; }
 
   // ---- pane and view ----
-  CCorvantiViewChart* GetView() const { return m_pView; }
+  IChartElementView* GetView() const { return m_pView; }
   // The view as its studies read it.
   IChartStudyView* GetStudyView() const;
   int GetPaneIndex() const { return m_paneNumber - 100; }
@@ -240,7 +240,7 @@ class CChart {
     return side == 0 ? (code == 10 || code == 12) : (code == 11 || code == 12);
   }
 
-  CCorvantiViewChart* m_pView = nullptr;
+  IChartElementView* m_pView = nullptr;
   int32_t m_plotTop = 0;
   int32_t m_plotBottom = 0;
   int32_t m_plotLeft = 0;
@@ -282,5 +282,5 @@ int LeadingFractionDigits(double x);
 // family, 45/46 point and figure and renko): null for a code without one.
 // Kinds whose element is not built yet get a plain element, so the pane
 // still shows its scale and studies.
-std::unique_ptr<CChart> MakePaneElement(CCorvantiViewChart* view, int code, CPriceSeries* const series[3],
+std::unique_ptr<CChart> MakePaneElement(IChartElementView* view, int code, CPriceSeries* const series[3],
                                         CChartStudyList* studies);

@@ -1,10 +1,11 @@
 #include "chart/chart_element.h"
+#include "chart/chart_element_view.h"
 #include "chart/chart_pnf.h"
 #include "chart/chart_price.h"
-#include "chart/chart_view.h"
+#include "chart/chart_view_types.h"
 #include "chart/chart_volume.h"
 
-std::unique_ptr<CChart> MakePaneElement(CCorvantiViewChart* view, int code, CPriceSeries* const series[3],
+std::unique_ptr<CChart> MakePaneElement(IChartElementView* view, int code, CPriceSeries* const series[3],
                                         CChartStudyList* studies) {
   switch (code) {
     case 41: return std::make_unique<CChartLine>(view, series, studies);

@@ -5,8 +5,10 @@
 #include <cmath>
 #include <numbers>
 
+#include "chart/chart_element_view.h"
 #include "chart/chart_format.h"
-#include "chart/chart_view.h"
+#include "chart/chart_host.h"
+#include "chart/chart_view_types.h"
 #include "history/series/price_bar.h"
 #include "history/series/price_series.h"
 
@@ -146,7 +148,7 @@ class CColumnWalk {
 
 // Handles of a selection at five positions between a and b.
 template <class ValueAt>
-void DrawFiveHandles(CChartDC& dc, const CChart& chart, const CCorvantiViewChart& view, int32_t a, int32_t b, int side,
+void DrawFiveHandles(CChartDC& dc, const CChart& chart, const IChartElementView& view, int32_t a, int32_t b, int side,
                      ValueAt valueAt) {
   const int32_t d = std::max<int32_t>(1, (b - a) / 5);
   const CChartRect plot = chart.GetPlotRect();
@@ -163,7 +165,7 @@ void DrawFiveHandles(CChartDC& dc, const CChart& chart, const CCorvantiViewChart
 }
 
 // The view's visible positions clamped to `count` entries.
-bool ClampVisible(const CCorvantiViewChart* view, int32_t count, int32_t& first, int32_t& last) {
+bool ClampVisible(const IChartElementView* view, int32_t count, int32_t& first, int32_t& last) {
   if (!view || count <= 0) return false;
   first = std::max<int32_t>(0, view->GetFirstVisibleBar());
   last = std::min<int32_t>(view->GetLastVisibleBar(), count - 1);
@@ -174,7 +176,7 @@ bool ClampVisible(const CCorvantiViewChart* view, int32_t count, int32_t& first,
 
 // ==== CChartPointFigure ====
 
-CChartPointFigure::CChartPointFigure(CCorvantiViewChart* view, CPriceSeries* const series[3], CChartStudyList* studies,
+CChartPointFigure::CChartPointFigure(IChartElementView* view, CPriceSeries* const series[3], CChartStudyList* studies,
                                      double boxSize, int32_t reversal)
     : CChartLine(view, series, studies), m_reversal(reversal), m_boxSize(boxSize) {}
 
@@ -400,7 +402,7 @@ void CChartPointFigure::DrawHighlight(CChartDC& /*dc*/, bool /*checkScale*/, dou
 
 // ==== CChartRenco ====
 
-CChartRenco::CChartRenco(CCorvantiViewChart* view, CPriceSeries* const series[3], CChartStudyList* studies)
+CChartRenco::CChartRenco(IChartElementView* view, CPriceSeries* const series[3], CChartStudyList* studies)
     : CChartLine(view, series, studies) {}
 
 double CChartRenco::BrickSize() const {

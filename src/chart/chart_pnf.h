@@ -48,7 +48,7 @@ struct CPointFigureColumn {
 
 class CChartPointFigure : public CChartLine {
  public:
-  CChartPointFigure(CCorvantiViewChart* view, CPriceSeries* const series[3], CChartStudyList* studies, double boxSize,
+  CChartPointFigure(IChartElementView* view, CPriceSeries* const series[3], CChartStudyList* studies, double boxSize,
                     int32_t reversal);
 
   void Draw(CChartDC& dc) override;
@@ -120,7 +120,7 @@ struct CRenkoBrick {
 
 class CChartRenco : public CChartLine {
  public:
-  CChartRenco(CCorvantiViewChart* view, CPriceSeries* const series[3], CChartStudyList* studies);
+  CChartRenco(IChartElementView* view, CPriceSeries* const series[3], CChartStudyList* studies);
 
   void Draw(CChartDC& dc) override;
   void CalcValueRange() override;
@@ -170,15 +170,19 @@ class CChartRenco : public CChartLine {
 // The elements of pane kinds 45 and 46 with pane 0's sizes. They lay out
 // their columns or bricks (and so the view's positions) at once when pane 0
 // has their kind; the positions of pane 0 are theirs alone.
-std::unique_ptr<CChart> MakePointFigureElement(CCorvantiViewChart* view, CPriceSeries* const series[3],
+std::unique_ptr<CChart> MakePointFigureElement(IChartElementView* view, CPriceSeries* const series[3],
                                                CChartStudyList* studies);
-std::unique_ptr<CChart> MakeRenkoElement(CCorvantiViewChart* view, CPriceSeries* const series[3],
+std::unique_ptr<CChart> MakeRenkoElement(IChartElementView* view, CPriceSeries* const series[3],
                                          CChartStudyList* studies);
+
+// Re-lays the renko bricks or point-and-figure columns of the pane (with
+// pane 0's sizes) and refills the position map.
+void BuildMovePositions(IChartElementView& view, int pane);
 
 // Before a full repaint of a point-and-figure or renko pane 0: a build when
 // the series changed since the last one, else the renko positions again
 // (another pane's work may have reset the map).
-void RefreshMovePositions(CCorvantiViewChart& view);
+void RefreshMovePositions(IChartElementView& view);
 
 // The high/low labels of a point-and-figure or renko element: the highest
 // high and lowest low of the visible columns or bricks and their positions;

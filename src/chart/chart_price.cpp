@@ -8,8 +8,9 @@
 #include <deque>
 
 #include "chart/chart_column_line.h"
+#include "chart/chart_element_view.h"
 #include "chart/chart_region.h"
-#include "chart/chart_view.h"
+#include "chart/chart_view_types.h"
 #include "history/series/price_bar.h"
 #include "history/series/price_series.h"
 #include "settings/app_settings.h"
@@ -223,7 +224,7 @@ int CandleChangeType(double open, double close, double prevClose) {
 
 // ==== CChartLine ====
 
-CChartLine::CChartLine(CCorvantiViewChart* view, CPriceSeries* const series[3], CChartStudyList* studies)
+CChartLine::CChartLine(IChartElementView* view, CPriceSeries* const series[3], CChartStudyList* studies)
     : CChart(view, series, studies) {}
 
 bool CChartLine::UsesSeries(int n) const {
@@ -668,7 +669,7 @@ void CChartLine::DrawHighlight(CChartDC& dc, bool checkScale, double /*value*/, 
 
 // ==== CChartRelative ====
 
-CChartRelative::CChartRelative(CCorvantiViewChart* view, CPriceSeries* const series[3], CChartStudyList* studies)
+CChartRelative::CChartRelative(IChartElementView* view, CPriceSeries* const series[3], CChartStudyList* studies)
     : CChartLine(view, series, studies) {}
 
 double CChartRelative::GetBaseClose(int n) const { return n >= 0 && n < 3 ? m_baseClose[n] : -999999.0; }
@@ -774,7 +775,7 @@ void BarRange(const CPriceBar& bar, bool spread, double& high, double& low) {
 
 }  // namespace
 
-CChartLineBar::CChartLineBar(CCorvantiViewChart* view, CPriceSeries* const series[3], CChartStudyList* studies)
+CChartLineBar::CChartLineBar(IChartElementView* view, CPriceSeries* const series[3], CChartStudyList* studies)
     : CChartLine(view, series, studies) {}
 
 void CChartLineBar::CalcTickWidth() {
@@ -838,7 +839,7 @@ void CChartLineBar::Draw(CChartDC& dc) {
     dc.Restore();
     return;
   }
-  const bool closingOpening = m_pView->m_renderMode == CCorvantiViewChart::kRenderClosingOpening;
+  const bool closingOpening = m_pView->GetElementLook().renderMode == IChartElementView::kRenderClosingOpening;
   const bool spread = m_pView->HasSpreadFormula();
   const bool signals = GetSignalCount() > 0;
   const int32_t tw = m_tickWidth;
@@ -1003,19 +1004,21 @@ void CChartLineBar::DrawHighlight(CChartDC& dc, bool checkScale, double value, i
 
 // ==== CChartCandle ====
 
-CChartCandle::CChartCandle(CCorvantiViewChart* view, CPriceSeries* const series[3], CChartStudyList* studies)
+CChartCandle::CChartCandle(IChartElementView* view, CPriceSeries* const series[3], CChartStudyList* studies)
     : CChartLine(view, series, studies) {}
 
 void CChartCandle::RefreshLook() {
   m_upColour = GetSeriesUpColour(0);
   m_downColour = GetSeriesDownColour(0);
   m_penWidth = GetSeriesPenWidth(0);
-  m_colourByOpen = m_pView && m_pView->m_renderMode == CCorvantiViewChart::kRenderClosingOpening ? 1 : 0;
+  const CChartElementLook look = m_pView ? m_pView->GetElementLook() : CChartElementLook{};
+  m_colourByOpen = m_pView && look.renderMode == IChartElementView::kRenderClosingOpening ? 1 : 0;
+  m_fourStyle = m_pView && look.fourStyle;
 }
 
 ChartColor CChartCandle::CandleColour(bool up, int changeType, int signalState, ChartColor signalColour) const {
   if (signalState != 0) return signalColour;
-  if (m_pView && m_pView->m_fourStyle) {
+  if (m_fourStyle) {
     if (changeType == 1 || changeType == 4 || changeType == 5) return m_upColour;
     if (changeType == 2 || changeType == 3 || changeType == 6) return m_downColour;
   }
@@ -1024,7 +1027,7 @@ ChartColor CChartCandle::CandleColour(bool up, int changeType, int signalState, 
 
 bool CChartCandle::CandleFilled(bool up, int changeType) const {
   const CAppSettings& settings = AppSettings();
-  if (m_pView && m_pView->m_fourStyle) {
+  if (m_fourStyle) {
     if (changeType == 1) return settings.m_bDownFilled != 0;
     if (changeType == 2) return settings.m_bUpFilled != 0;
   }
@@ -1269,7 +1272,7 @@ void CChartCandle::DrawHighlight(CChartDC& dc, bool checkScale, double value, in
 
 // ==== CChartHeikinAshi ====
 
-CChartHeikinAshi::CChartHeikinAshi(CCorvantiViewChart* view, CPriceSeries* const series[3], CChartStudyList* studies)
+CChartHeikinAshi::CChartHeikinAshi(IChartElementView* view, CPriceSeries* const series[3], CChartStudyList* studies)
     : CChartCandle(view, series, studies) {}
 
 double CChartHeikinAshi::CandleCarry(int n, int32_t first) const {

@@ -42,7 +42,7 @@ int CandleChangeType(double open, double close, double prevClose);
 
 class CChartLine : public CChart {
  public:
-  CChartLine(CCorvantiViewChart* view, CPriceSeries* const series[3], CChartStudyList* studies);
+  CChartLine(IChartElementView* view, CPriceSeries* const series[3], CChartStudyList* studies);
 
   void Draw(CChartDC& dc) override;
   void CalcValueRange() override;
@@ -128,7 +128,7 @@ class CChartLine : public CChart {
 
 class CChartRelative : public CChartLine {
  public:
-  CChartRelative(CCorvantiViewChart* view, CPriceSeries* const series[3], CChartStudyList* studies);
+  CChartRelative(IChartElementView* view, CPriceSeries* const series[3], CChartStudyList* studies);
 
   void CalcValueRange() override;
   void DrawSelection(CChartDC& dc, int flag) override;
@@ -156,7 +156,7 @@ class CChartRelative : public CChartLine {
 
 class CChartLineBar : public CChartLine {
  public:
-  CChartLineBar(CCorvantiViewChart* view, CPriceSeries* const series[3], CChartStudyList* studies);
+  CChartLineBar(IChartElementView* view, CPriceSeries* const series[3], CChartStudyList* studies);
 
   void Draw(CChartDC& dc) override;
   void CalcValueRange() override;
@@ -171,7 +171,7 @@ class CChartLineBar : public CChartLine {
 
 class CChartCandle : public CChartLine {
  public:
-  CChartCandle(CCorvantiViewChart* view, CPriceSeries* const series[3], CChartStudyList* studies);
+  CChartCandle(IChartElementView* view, CPriceSeries* const series[3], CChartStudyList* studies);
 
   void Draw(CChartDC& dc) override;
   void CalcValueRange() override;
@@ -199,8 +199,8 @@ class CChartCandle : public CChartLine {
 
  protected:
   int GetElementKind() const override { return 44; }
-  // Reads colours, pen width and the colour-by-open switch of the element's
-  // kind (series 0) and the view's background mode.
+  // Reads colours, pen width, the colour-by-open and four-style switches of
+  // the element's kind (series 0) and the view's background mode.
   void RefreshLook();
   // The values bar `bar` of series n shows; `carry` chains Heikin Ashi.
   virtual bool CandleAt(int n, int32_t bar, CCandleValues& values, double& carry) const;
@@ -216,11 +216,12 @@ class CChartCandle : public CChartLine {
   ChartColor m_downColour = 0;
   int32_t m_penWidth = 1;
   int32_t m_colourByOpen = 1;
+  bool m_fourStyle = false;
 };
 
 class CChartHeikinAshi : public CChartCandle {
  public:
-  CChartHeikinAshi(CCorvantiViewChart* view, CPriceSeries* const series[3], CChartStudyList* studies);
+  CChartHeikinAshi(IChartElementView* view, CPriceSeries* const series[3], CChartStudyList* studies);
 
   void Draw(CChartDC& dc) override;
   void CalcValueRange() override;

@@ -5,7 +5,8 @@
 #include <charconv>
 #include <limits>
 
-#include "chart/chart_view.h"
+#include "chart/chart_element_view.h"
+#include "chart/chart_view_types.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "chart/chart_dc.h"
 
 class CArchive;
-class CCorvantiViewChart;
+class IChartElementView;
 class CPriceSeries;
 class CPriceBar;
 class CTradeSignal;
@@ -81,12 +81,12 @@ class CTradeSignal {
   CTradeSignal(const CTradeSignal&) = delete;
   CTradeSignal& operator=(const CTradeSignal&) = delete;
 
-  void Attach(CPriceSeries* series, CCorvantiViewChart* view) {
+  void Attach(CPriceSeries* series, IChartElementView* view) {
     m_pSeries = series;
     m_pView = view;
   }
   CPriceSeries* GetSeries() const { return m_pSeries; }
-  CCorvantiViewChart* GetView() const { return m_pView; }
+  IChartElementView* GetView() const { return m_pView; }
 
   // ---- what every system does ----
   // The parameter block of the chart file; the codes are recomputed.
@@ -153,7 +153,7 @@ class CTradeSignal {
 
   std::vector<int32_t> m_signals;
   CPriceSeries* m_pSeries = nullptr;
-  CCorvantiViewChart* m_pView = nullptr;
+  IChartElementView* m_pView = nullptr;
   std::unique_ptr<CTradeSignalNotice> m_pNoticeDlg;
   void* m_noticeOwner = nullptr;
 };

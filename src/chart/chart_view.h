@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "chart/chart_data_source.h"
+#include "chart/chart_data_table.h"
 #include "chart/chart_dc.h"
+#include "chart/chart_element_view.h"
 #include "chart/chart_export.h"
 #include "chart/chart_host.h"
 #include "chart/chart_list_commands.h"
@@ -83,16 +85,20 @@ std::unique_ptr<CChartTemplateCommands> MakeChartTemplateCommands(CCorvantiViewC
 std::unique_ptr<CChartViewLayout> MakeChartViewLayout(CCorvantiViewChart& view);
 std::unique_ptr<CChartLive> MakeChartLive(CCorvantiViewChart& view);
 std::unique_ptr<CChartViewLoader> MakeChartViewLoader(CCorvantiViewChart& view);
+std::unique_ptr<CChartDataTables> MakeChartDataTables(CCorvantiViewChart& view);
 
 // The view keeps its methods here; its state lives in parts of their own
 // files (panes and layout, loading, live updates, interaction, drawing
 // objects), so a change to one part compiles without the others. The
-// studies read the view through IChartStudyView, whose methods are the
-// view's own of the same names (final, so the view's own calls stay direct).
+// studies read the view through IChartStudyView, the pane elements through
+// IChartElementView and the data windows through IChartDataTableView, whose
+// methods are the view's own of the same names (final, so the view's own
+// calls stay direct).
 class CCorvantiViewChart final : public IChartToolView,
                                  public IChartPaneEditor,
                                  public IChartListCommands,
-                                 public IChartStudyView,
+                                 public IChartElementView,
+                                 public IChartDataTableView,
                                  public IChartStudyTarget {
  public:
   using CChartMark = ::CChartMark;
@@ -110,7 +116,7 @@ class CCorvantiViewChart final : public IChartToolView,
   // null implementation there; the view does not own them.
   void SetHost(IChartHost* host) { m_host = host; }
   IChartHost* GetHost() const { return m_host; }
-  IChartHost& Host() const;
+  IChartHost& Host() const override;
   void SetSurface(IChartSurface* surface) { m_surface = surface; }
   IChartSurface* GetSurface() const { return m_surface; }
   IChartSurface& Surface() const override;
@@ -142,7 +148,7 @@ class CCorvantiViewChart final : public IChartToolView,
   CPriceSeries* GetSeries(int n) const override;
   void SetSeries(int n, std::unique_ptr<CPriceSeries> series);
   std::unique_ptr<CPriceSeries> TakeSeries(int n);
-  const std::string& GetSeriesSymbol(int n) const;
+  const std::string& GetSeriesSymbol(int n) const override;
   std::string GetSymbol() const { return m_symbols[0]; }
   // Trimmed and upper-cased. The chart's tools, comments and marks go and
   // the user sizes are forgotten; studies on series n recompute. A blank
@@ -160,10 +166,10 @@ class CCorvantiViewChart final : public IChartToolView,
   // Names of the symbol: language 1 English, 2 Traditional, 3 Simplified.
   const std::string& GetSeriesName(int n, int language) const;
   void SetSeriesName(int n, int language, const std::string& name);
-  int16_t GetSeriesLineWidth(int n) const;
+  int16_t GetSeriesLineWidth(int n) const override;
   void SetSeriesLineWidth(int n, int16_t width);
   // The colour of the current background mode.
-  ChartColor GetSeriesColor(int n) const;
+  ChartColor GetSeriesColor(int n) const override;
   void SetSeriesColor(int n, ChartColor colour);
   void AddPaneSeries(int pane, int n);
   void ClearPaneSeries(int pane);
@@ -217,7 +223,7 @@ class CCorvantiViewChart final : public IChartToolView,
   CTimeKey m_enteredEnd;
   int GetRequestBarCount() const;
   void SetRequestBarCount(int count);
-  bool IsIntradayMode() const { return m_intraday != 0 && m_period.GetType() > kPeriod90Minutes; }
+  bool IsIntradayMode() const override { return m_intraday != 0 && m_period.GetType() > kPeriod90Minutes; }
 
   // ---- derived period bars ----
   // Turns slot n's base bars, in place, into bars of the view's period, then
@@ -231,17 +237,17 @@ class CCorvantiViewChart final : public IChartToolView,
 
   // ---- time axis and positions ----
   const std::vector<CTimeKey>& GetTimeAxis() const { return m_timeAxis; }
-  const std::vector<int32_t>& GetPositionMap() const { return m_positionMap; }
+  const std::vector<int32_t>& GetPositionMap() const override { return m_positionMap; }
   void ClearTimeAxis();
   void ResetPositionMap(const std::vector<CTimeKey>& axis);
   void AddSeriesToTimeAxis(int n);
-  void FreePositionMap();
-  void AddPosition(int32_t index);
+  void FreePositionMap() override;
+  void AddPosition(int32_t index) override;
   int32_t GetFirstVisibleBar() const override { return m_firstVisible; }
   int32_t GetLastVisibleBar() const override { return m_lastVisible; }
   const CTimeKey& GetFirstVisibleKey() const override { return m_firstVisibleKey; }
   const CTimeKey& GetLastVisibleKey() const override { return m_lastVisibleKey; }
-  void SetVisibleRange(int32_t first, int32_t last);
+  void SetVisibleRange(int32_t first, int32_t last) override;
 
   // ---- sessions and options ----
   void SetSessions(const std::vector<CChartSession>& sessions);
@@ -286,17 +292,17 @@ class CCorvantiViewChart final : public IChartToolView,
   double CalcDefaultBoxSize(int n) const;
   // The 14-bar average true range at the fifteenth bar, to 5 significant
   // digits; 0 (no default) for fewer than 14 bars.
-  double CalcDefaultBrickSize(int n) const;
+  double CalcDefaultBrickSize(int n) const override;
   // Sizes must be positive and finite: anything else is refused (false)
   // and the old size stays.
-  double GetBrickSize() const;
+  double GetBrickSize() const override;
   bool SetBrickSize(double size);
-  double GetPaneBoxSize(int pane) const;
+  double GetPaneBoxSize(int pane) const override;
   bool SetPaneBoxSize(int pane, double size);
-  int32_t GetPaneReversal(int pane) const;
+  int32_t GetPaneReversal(int pane) const override;
   bool SetPaneReversal(int pane, int32_t count);
   // 0 open, 1 high, 2 low, 3 close; a value outside 0-5 stores 3.
-  int32_t GetPointFigurePriceField() const;
+  int32_t GetPointFigurePriceField() const override;
   void SetPointFigurePriceField(int32_t field);
   // The period text of the title (see FormatPeriodCaption).
   std::string GetPeriodCaption(int32_t language) const;
@@ -326,38 +332,31 @@ class CCorvantiViewChart final : public IChartToolView,
   double GetBarSpacing() const override;
   // Pixels per position; a spacing that is not positive and finite is refused.
   bool SetBarSpacing(double spacing);
-  int32_t SetFirstBarX(int32_t x);
+  int32_t SetFirstBarX(int32_t x) override;
   int32_t GetFirstBarX() const;
   int32_t GetTextHeight() const override;
   void SetTextHeight(int32_t height);
-  int32_t GetAxisWidth(int side) const;
+  int32_t GetAxisWidth(int side) const override;
   void SetAxisWidth(int side, int32_t width);
   void BuildAxisEntries();
-  int GetAxisEntryCount() const;
+  int GetAxisEntryCount() const override;
   const std::vector<CChartAxisEntry>& GetAxisEntries() const;
-  int32_t GetAxisEntryOffset(int i);
-  void GetAxisLabelText(int i, std::string& text1, std::string& text2) const;
+  int32_t GetAxisEntryOffset(int i) override;
+  void GetAxisLabelText(int i, std::string& text1, std::string& text2) const override;
 
-  // ---- what the pane elements ask of the view ----
-  // (the axis labels) The time axis writes its labels on two lines (time
-  // and date) instead of one.
+  // ---- what the pane elements ask of the view (chart_element_view.h) ----
+  CChartElementLook GetElementLook() const override;
   int32_t m_twoLineTimeAxis = 0;
-
-  // Price elements: bars and candles colour by the bar's own open
-  // ("Closing-Opening", the default) or by the previous close
-  // ("Closing-Closing"); "Four Style" candles colour by the change from the
-  // previous close.
-  enum ERenderMode : int32_t { kRenderClosingOpening = 0, kRenderClosingClosing = 1 };
   int32_t m_renderMode = kRenderClosingOpening;
   int32_t m_fourStyle = 0;
 
   // Pane rectangles and the time-axis strip, laid out by the drawing.
   CChartRect GetPaneRect(int pane) const override;
   void SetPaneRect(int pane, const CChartRect& rect);
-  const CChartRect& GetTimeAxisRect() const;
+  const CChartRect& GetTimeAxisRect() const override;
   void SetTimeAxisRect(const CChartRect& rect);
   CChartStudyList& GetPaneStudies(int pane) override;
-  bool PaneHasSeries(int pane, int n) const;
+  bool PaneHasSeries(int pane, int n) const override;
   // The view's side code: 10 left, 11 right, 12 both (also when a pane's
   // own side differs from it).
   int16_t GetScaleSide() const override;
@@ -366,12 +365,8 @@ class CCorvantiViewChart final : public IChartToolView,
   // as soon as two differ), and of its studies only.
   int16_t GetPaneSideCode(int pane) const override;
   int16_t GetPaneStudyScaleSide(int pane) const override;
-  // -1 without series n, else the first visible position, at least 0.
-  int32_t GetSeriesFirstVisibleBar(int n) const;
-  // -1 without series n or positions, else the last visible position
-  // within the map.
-  int32_t GetSeriesLastVisibleBar(int n) const;
-  // The map entry of the last position, 0 for an empty map.
+  int32_t GetSeriesFirstVisibleBar(int n) const override;
+  int32_t GetSeriesLastVisibleBar(int n) const override;
   int32_t GetLastMappedBar() const override;
   // Printing scales rectangles by the printer's factors; the screen keeps them.
   CChartRect ScaleRect(const CChartRect& rect) const override;
@@ -379,7 +374,7 @@ class CCorvantiViewChart final : public IChartToolView,
   // 1 recomputes the axis entries and the value scales, 0 only repaints;
   // the window does the painting.
   void Redraw(int rescale) override;
-  bool HasSpreadFormula() const { return m_spreadSource && m_spreadSource->HasSpreadFormula(); }
+  bool HasSpreadFormula() const override { return m_spreadSource && m_spreadSource->HasSpreadFormula(); }
   // A spread chart's legs, once the last of them from slot n on has
   // arrived, keep only their newest bars up to the shortest leg's count.
   void AlignSpreadSeries(int n);
@@ -387,7 +382,7 @@ class CCorvantiViewChart final : public IChartToolView,
   int32_t GetBackgroundMode() const override { return m_backgroundMode; }
   void SetBackgroundMode(int32_t mode) { m_backgroundMode = mode ? 1 : 0; }
   ChartColor GetBackColor() const override;
-  ChartColor GetTextColor() const;
+  ChartColor GetTextColor() const override;
   int32_t m_horzGrid = 1;
   int32_t m_vertGrid = 0;
   int16_t m_horzGridStyle = 1;  // 0 solid, 1 dot, 2 none
@@ -466,7 +461,7 @@ class CCorvantiViewChart final : public IChartToolView,
   void SetDrawHost(IChartDrawHost* host);
   IChartDrawHost& DrawHost() const;
   void SetSpreadView(IChartSpreadView* spread);
-  IChartSpreadView& SpreadView() const;
+  IChartSpreadView& SpreadView() const override;
 
   std::vector<CChartMark>& GetMarks();
   int GetSelectedMark() const;
@@ -542,7 +537,7 @@ class CCorvantiViewChart final : public IChartToolView,
   uint64_t m_alertViewId = 0;
 
  public:
-  std::string FormatTimeKey(const CTimeKey& key, int32_t periodType, bool withYear) const;
+  std::string FormatTimeKey(const CTimeKey& key, int32_t periodType, bool withYear) const override;
   int GetLegendDecimals(int n) const override;
   ChartColor GetLegendColor(int n) const;
 
@@ -917,34 +912,20 @@ class CCorvantiViewChart final : public IChartToolView,
   void ApplyPendingSettings();
 
   // ---- live updates, recorded samples and the data windows ----
-  // The data window's newest row follows a live bar of series n (new bar:
-  // a row is inserted at the top, else the top row is rewritten).
+  // ---- the chart data windows (the main frame's table and list): the
+  // data windows' part does the work (chart_data_table.h) ----
   void UpdateDataTableLastRow(int n, const CPriceBar& bar, int newBar);
   // The data window shows this view's table.
   int32_t m_dataTableShown = 0;
-  // ---- the chart data windows (the main frame's table and list) ----
-  // Fills the bound data window with the bars of series 0, newest first.
   void ShowDataTable();
-  // Hides the shown table; with unbind the window lets this view go.
-  void HideDataTable(int unbind);
-  // Command 10823 (data table) and 10970 (data list): on and off.
+  void HideDataTable(int unbind) override;
   void OnDataTableCommand();
   void OnDataListCommand();
-  // Binds the data list (a fresh binding gets this view's rows) and shows it.
   void BuildDataList();
-  // While the list shows this view: rebuilt after its series or studies
-  // changed.
   void UpdateDataList() override;
-  // The list's close box switched the list off.
-  void OnDataListClosed();
-  // A series went or the view closes: both windows let this view go.
+  void OnDataListClosed() override;
   void ReleaseDataWindows();
-  // The values of display position `position` into the data list (beyond
-  // the bars: the series and study cells are emptied); `target` is the
-  // value at the cursor, empty for none.
   void UpdateDataListValues(int32_t position, const std::string& target);
-  // The mouse moved: while the list is shown, it reads the bar under the
-  // point and the value at the point's height in the pane under it.
   void UpdateValueReadout(CChartPoint point);
   int32_t m_dataListShown = 0;
   // Re-lays the renko bricks of the pane and refills the position map.
@@ -989,7 +970,7 @@ class CCorvantiViewChart final : public IChartToolView,
   CChartPrintState& GetPrintState();
 
   // ---- what the new-chart set-up fills ----
-  bool IsAutoUpdate() const { return m_autoUpdate != 0; }
+  bool IsAutoUpdate() const override { return m_autoUpdate != 0; }
   // With moveEnd, while the end follows the server time, the range end
   // becomes the server time with 59 seconds.
   void SetAutoUpdate(bool on, bool moveEnd);
@@ -1160,4 +1141,5 @@ class CCorvantiViewChart final : public IChartToolView,
   std::unique_ptr<CChartComments> m_comments;
   void ApplyFileRecord(CChartFileRecord& record);
   int32_t m_fileVersion = 8;
+  std::unique_ptr<CChartDataTables> m_dataTables;
 };

@@ -3,7 +3,6 @@
 // band over the cached picture, re-anchoring after a reload and the
 // commands of a selected Fibonacci tool.
 #include "chart/chart_view_tools.h"
-#include "chart/chart_view.h"
 
 #include <algorithm>
 

@@ -4,7 +4,8 @@
 #include <cfloat>
 #include <cmath>
 
-#include "chart/chart_view.h"
+#include "chart/chart_element_view.h"
+#include "chart/chart_view_types.h"
 #include "history/series/bar_period.h"
 #include "history/series/price_bar.h"
 #include "history/series/price_series.h"
@@ -36,29 +37,12 @@ int VolumeKindOfCommand(int command) {
   return 0;
 }
 
-int FindVolumeFamilyPane(const CCorvantiViewChart& view) {
+int FindVolumeFamilyPane(const IChartElementView& view) {
   for (int pane = 1; pane < kChartPanes; ++pane)
     if (IsVolumeFamilyKind(view.GetPaneKind(pane))) return pane;
   for (int pane = 1; pane < kChartPanes; ++pane)
     if (view.GetPaneKind(pane) == kPaneEmpty) return pane;
   return -1;
-}
-
-bool RunVolumeChartTypeCommand(CCorvantiViewChart& view, int command) {
-  const int kind = VolumeKindOfCommand(command);
-  if (kind == 0) return false;
-  const int pane = FindVolumeFamilyPane(view);
-  if (pane < 0) return false;
-  const auto code = static_cast<int16_t>(kind);
-  // A pane that was empty changes the pane count: the heights are shared out
-  // again even when the user has placed the borders.
-  if (view.GetPaneKind(pane) == kPaneEmpty) view.RequestRelayout();
-  view.CreatePaneChart(pane, code);
-  view.SetPaneKind(pane, code);
-  view.AddPaneSeries(pane, 0);
-  view.Surface().RefillDataList();
-  view.Redraw(1);
-  return true;
 }
 
 // ==== CChartHistogram ====

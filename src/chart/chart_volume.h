@@ -9,6 +9,7 @@
 
 #include "chart/chart_price.h"
 
+class CCorvantiViewChart;
 class CPriceBar;
 class CPriceSeries;
 
@@ -28,11 +29,11 @@ int VolumeKindOfCommand(int command);
 // The pane a volume-family chart-type command acts on: the first pane other
 // than 0 that holds a volume-family kind, else the first empty one below
 // pane 0; -1 when there is neither.
-int FindVolumeFamilyPane(const CCorvantiViewChart& view);
+int FindVolumeFamilyPane(const IChartElementView& view);
 
 // Makes the element of `kind` in the volume-family pane, lists series 0 for
 // it and redraws; false when the command is not one of the family or no pane
-// is free.
+// is free (chart_element_face.cpp: it changes the panes of the whole view).
 bool RunVolumeChartTypeCommand(CCorvantiViewChart& view, int command);
 
 // What the five elements share: the series walk, the drawing of the bars,
