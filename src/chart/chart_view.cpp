@@ -108,14 +108,16 @@ void CCorvantiViewChart::DeleteAllObjects() {
 CCorvantiViewChart::CCorvantiViewChart()
     : m_loader(std::make_unique<CChartViewLoader>()),
       m_layout(MakeChartViewLayout(*this)),
-      m_input(NewInput(*this, *m_layout)),
+      m_scroller(NewScroller(*this, *m_layout)),
+      m_input(NewInput(*this, *m_layout, *m_scroller)),
       m_live(MakeChartLive(*this)),
       m_sites(NewPartSites(*this)),
       m_printer(std::make_unique<CChartPrinter>(*m_sites.printing)),
       m_exporter(std::make_unique<CChartExporter>(*m_sites.exporting)),
       m_tools(std::make_unique<CChartViewTools>(*this, *m_sites.tools, *m_input)),
       m_templates(MakeChartTemplateCommands(*this)),
-      m_comments(NewComments(*this)) {
+      m_comments(NewComments(*this)),
+      m_commands(NewCommands(*this)) {
   const CAppSettings& settings = AppSettings();
   for (int n = 0; n < kChartSeriesSlots; ++n) {
     const int32_t side = settings.m_chartSymbols[static_cast<size_t>(n)].nYScaleStyle;
@@ -468,13 +470,6 @@ void CCorvantiViewChart::SetAutoUpdate(bool on, bool moveEnd) {
   }
 }
 
-void CCorvantiViewChart::SetChartTypeCommand(int command) {
-  m_lastChartTypeCommand = command;
-  if (command >= kChartTypeCommandBase && command < kChartTypeCommandBase + kChartTypeCount) {
-    SetPaneKind(0, static_cast<char>(kPaneKindLine + (command - kChartTypeCommandBase)));
-  }
-}
-
 void CCorvantiViewChart::SetTabTitle(const std::string& title) {
   std::string text = title;
   for (int n = 0; text.empty() && n < kChartSeriesSlots; ++n) text = m_symbols[n];
@@ -493,23 +488,6 @@ void CCorvantiViewChart::RebuildTimeAxis() {
   ResetPositionMap(m_timeAxis);
   if (m_layout->paneKinds[0] == kPaneRenko) Ops().RebuildPositions();
   Redraw(1);
-}
-
-int32_t CCorvantiViewChart::OnHScroll(int code, int32_t position) {
-  int32_t bars = 0;
-  switch (code) {
-    case 0: bars = -25; break;
-    case 1: bars = 25; break;
-    case 2: bars = -35; break;
-    case 3: bars = 35; break;
-    case 4:
-    case 5: bars = position - m_firstVisible; break;
-    case 6: bars = -5; break;
-    case 7: bars = 5; break;
-    default: return 0;
-  }
-  ScrollBars(bars);
-  return bars;
 }
 
 std::string CCorvantiViewChart::GetCaption() {

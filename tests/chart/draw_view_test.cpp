@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "chart/chart_element.h"
+#include "chart/chart_scroller.h"
 #include "chart/chart_view.h"
 #include "chart/chart_view_input.h"
 #include "chart/chart_view_layout.h"
@@ -152,7 +153,7 @@ TEST_F(DrawFixture, TheFirstPictureAndAResizedOneWriteTheTimeLabelsInTheirOwnStr
   MakeChart(0, ',');
   MakeChart(1, '3');
   view.SetVisibleRange(0, 89);
-  view.SetBarsOnScreen(kChartAllBars);
+  view.Scroller().SetBarsOnScreen(kChartAllBars);
   // A fresh view, then two other sizes: each picture's labels sit on the
   // text line of that picture's strip.
   for (const CChartRect& size : {client, CChartRect{0, 0, 500, 300}, CChartRect{0, 0, 800, 520}}) {
@@ -610,7 +611,7 @@ TEST_F(DrawFixture, ScrollBarShowsOnlyWhenPartOfTheBarsIsVisible) {
 
   // Twenty bars from position 50, with two empty slots on the right.
   view.SetRightMargin(2);
-  view.SetBarsOnScreen(22);
+  view.Scroller().SetBarsOnScreen(22);
   view.SetVisibleRange(50, 69);
   ASSERT_TRUE(view.DrawChart(dc, client, 1));
   EXPECT_EQ(view.GetFirstVisibleBar(), 50);
@@ -631,7 +632,7 @@ TEST_F(DrawFixture, ScrollBarShowsOnlyWhenPartOfTheBarsIsVisible) {
   EXPECT_EQ(view.GetBarsOnScreen(), kChartAllBars);
   testsupport::ChartDrawHostFake hooks(view);
   hooks.hideScrollBars = [] { return true; };
-  view.SetBarsOnScreen(22);
+  view.Scroller().SetBarsOnScreen(22);
   view.SetVisibleRange(50, 69);
   view.DrawChart(dc, client, 1);
   EXPECT_FALSE(view.GetScrollState().visible);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "chart/chart_element.h"
+#include "chart/chart_scroller.h"
 #include "chart/chart_view.h"
 #include "chart/chart_view_input.h"
 #include "chart_test_util.h"
@@ -52,7 +53,7 @@ struct KeysTest : ::testing::Test {
     view.AddSeriesToTimeAxis(0);
     view.SetVisibleRange(0, count - 1);
     view.SetRightMargin(margin);
-    view.SetBarsOnScreen(onScreen);
+    view.Scroller().SetBarsOnScreen(onScreen);
     view.CalcVisibleRange(1000);
     redraws = rescales = 0;
   }
@@ -97,17 +98,17 @@ TEST_F(KeysTest, ZoomStepsAndLimits) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.from << (c.in ? " in" : " out"));
     Load(1000, c.from, 0);
-    view.SetBarsOnScreen(c.from);
+    view.Scroller().SetBarsOnScreen(c.from);
     if (c.in)
-      view.ZoomIn();
+      view.Scroller().ZoomIn();
     else
-      view.ZoomOut();
+      view.Scroller().ZoomOut();
     EXPECT_EQ(view.GetRequestedBarsOnScreen(), c.to);
     EXPECT_EQ(rescales, 1);
   }
   // Zooming keeps the newest bar where it is and moves the first.
   Load(1000, 100, 0);
-  view.ZoomIn();
+  view.Scroller().ZoomIn();
   EXPECT_EQ(view.GetLastVisibleBar(), 999);
   EXPECT_EQ(view.GetFirstVisibleBar(), 1000 - 63);
   EXPECT_FALSE(view.IsAllShown());
@@ -117,7 +118,7 @@ TEST_F(KeysTest, ZoomOutAtTheNewestBarRestoresTheMargin) {
   Load(1000, 105, 5);
   view.ScrollBars(-3);  // at the newest bar this eats the margin
   EXPECT_EQ(view.GetRightMargin(), 2);
-  view.ZoomOut();
+  view.Scroller().ZoomOut();
   EXPECT_EQ(view.GetRightMargin(), 5);
 }
 
@@ -134,20 +135,20 @@ TEST_F(KeysTest, TheLargestCountShowsEveryBarOfAVeryLongChartAndZoomsBackIn) {
   view.AddSeriesToTimeAxis(0);
   view.SetVisibleRange(0, 249999);
   view.SetRightMargin(0);
-  view.SetBarsOnScreen(kChartAllBars);
+  view.Scroller().SetBarsOnScreen(kChartAllBars);
   view.CalcVisibleRange(1000);
   EXPECT_EQ(view.GetFirstVisibleBar(), 0);
   EXPECT_EQ(view.GetBarsShown(), 250000);
   EXPECT_TRUE(view.IsAllShown());
   // Zooming in must leave "every bar" however long the chart is.
-  view.ZoomIn();
+  view.Scroller().ZoomIn();
   EXPECT_EQ(view.GetBarsShown(), 156250);
   EXPECT_EQ(view.GetLastVisibleBar(), 249999);
   EXPECT_FALSE(view.IsAllShown());
-  view.ZoomIn();
+  view.Scroller().ZoomIn();
   EXPECT_EQ(view.GetBarsShown(), 97656);
-  view.ZoomOut();
-  view.ZoomOut();
+  view.Scroller().ZoomOut();
+  view.Scroller().ZoomOut();
   EXPECT_EQ(view.GetBarsShown(), 250000);
 }
 
@@ -163,13 +164,13 @@ TEST_F(KeysTest, FirstLeftDetachesSecondScrolls) {
   EXPECT_EQ(view.GetFirstVisibleBar(), 899);
   // Ctrl+Left and Ctrl+Right go ten bars; coming back to the newest bar
   // ends the detached state.
-  EXPECT_TRUE(view.OnScrollCommand(CCorvantiViewChart::kCmdScrollLeft10));
+  EXPECT_TRUE(view.Interaction().OnScrollCommand(CCorvantiViewChart::kCmdScrollLeft10));
   EXPECT_EQ(view.GetLastVisibleBar(), 988);
-  EXPECT_TRUE(view.OnScrollCommand(CCorvantiViewChart::kCmdScrollRight10));
+  EXPECT_TRUE(view.Interaction().OnScrollCommand(CCorvantiViewChart::kCmdScrollRight10));
   EXPECT_TRUE(view.OnKeyDown(CCorvantiViewChart::kKeyRight));
   EXPECT_EQ(view.GetLastVisibleBar(), 999);
   EXPECT_FALSE(view.IsDetached());
-  EXPECT_FALSE(view.OnScrollCommand(10811));
+  EXPECT_FALSE(view.Interaction().OnScrollCommand(10811));
 }
 
 TEST_F(KeysTest, EveryLeftPressAfterTheFirstScrollsAlsoWhileTheMarginShrinks) {
@@ -216,12 +217,12 @@ TEST_F(KeysTest, HomeAndEnd) {
 }
 
 TEST_F(KeysTest, NothingMovesWithoutBars) {
-  view.SetBarsOnScreen(50);
+  view.Scroller().SetBarsOnScreen(50);
   view.ScrollBars(-1);
   view.OnKeyDown(CCorvantiViewChart::kKeyHome);
   view.OnKeyDown(CCorvantiViewChart::kKeyEnd);
   EXPECT_EQ(redraws, 0);
-  view.ZoomIn();  // zoom still changes the slots of an empty chart
+  view.Scroller().ZoomIn();  // zoom still changes the slots of an empty chart
   EXPECT_EQ(view.GetBarsOnScreen(), 31);
 }
 
@@ -232,23 +233,23 @@ TEST_F(KeysTest, HeldValueCursorTakesTheArrows) {
   const int32_t first = view.GetFirstVisibleBar();
   int refreshed = 0;
   hosts.refreshCursor = [&] { ++refreshed; };
-  view.SetValueCursor(true, {500, 0}, first + 1);
+  view.Interaction().SetValueCursor(true, {500, 0}, first + 1);
   const int32_t barsOnScreen = view.GetBarsOnScreen();
   view.OnKeyDown(CCorvantiViewChart::kKeyUp);  // not below 0
-  EXPECT_EQ(view.GetCursorPoint().y, 0);
+  EXPECT_EQ(view.Interaction().valueCursor.y, 0);
   view.OnKeyDown(CCorvantiViewChart::kKeyDown);
   view.OnKeyDown(CCorvantiViewChart::kKeyDown);
-  EXPECT_EQ(view.GetCursorPoint().y, 2);
+  EXPECT_EQ(view.Interaction().valueCursor.y, 2);
   view.OnKeyDown(CCorvantiViewChart::kKeyLeft);
   EXPECT_EQ(view.GetCursorBar(), first);
-  EXPECT_EQ(view.GetCursorPoint().x, 490);       // spacing 10
-  view.OnKeyDown(CCorvantiViewChart::kKeyLeft);  // not before the first visible bar
+  EXPECT_EQ(view.Interaction().valueCursor.x, 490);  // spacing 10
+  view.OnKeyDown(CCorvantiViewChart::kKeyLeft);      // not before the first visible bar
   EXPECT_EQ(view.GetCursorBar(), first);
   view.OnKeyDown(CCorvantiViewChart::kKeyRight);
-  EXPECT_EQ(view.GetCursorPoint().x, 500);
+  EXPECT_EQ(view.Interaction().valueCursor.x, 500);
   EXPECT_EQ(refreshed, 6);
   // No scroll, zoom or detach happened.
-  EXPECT_TRUE(view.OnScrollCommand(CCorvantiViewChart::kCmdScrollLeft10));
+  EXPECT_TRUE(view.Interaction().OnScrollCommand(CCorvantiViewChart::kCmdScrollLeft10));
   EXPECT_EQ(view.GetLastVisibleBar(), last);
   EXPECT_EQ(view.GetBarsOnScreen(), barsOnScreen);
   EXPECT_FALSE(view.IsDetached());

@@ -77,11 +77,11 @@ void AddEntries(QMenu& menu, const std::vector<CChartMenuEntry>& items) {
 
 }  // namespace
 
-void CChartViewWnd::InstallMenuHooks() { m_chart->SetToolClipboard(&DesktopToolClipboard()); }
+void CChartViewWnd::InstallMenuHooks() { m_chart->Interaction().clipboard = &DesktopToolClipboard(); }
 
 bool CChartViewWnd::IsMenuCommandServed(int command) const {
   const IChartCommandHost& h = m_chart->CommandHost();
-  CChartFormulaLibrary* formulas = m_chart->GetFormulaLibrary();
+  CChartFormulaLibrary* formulas = m_chart->Interaction().formulas;
   switch (command) {
     case 11165:
     case kMenuCmdCopyToFloatWindow: return h.Serves(EChartCommandCall::kCopyView);
@@ -163,5 +163,5 @@ void CChartViewWnd::mousePressEvent(QMouseEvent* event) {
 void CChartViewWnd::SetStudyMenu(std::vector<CChartMenuItem> items) {
   std::vector<std::pair<int, std::string>> commands;
   for (CChartMenuItem& item : items) commands.emplace_back(item.command, std::move(item.caption));
-  m_chart->SetStudyMenuCommands(std::move(commands));
+  m_chart->Interaction().studyCommands = std::move(commands);
 }

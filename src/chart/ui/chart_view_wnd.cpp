@@ -12,6 +12,7 @@
 #include "chart/chart_host.h"
 #include "chart/chart_intraday.h"
 #include "chart/chart_live.h"
+#include "chart/chart_scroller.h"
 #include "chart/chart_template_host.h"
 #include "chart/chart_view.h"
 #include "chart/chart_view_input.h"
@@ -236,7 +237,7 @@ IChartPaneEditor& CChartViewWnd::PaneEditor() { return *m_chart; }
 IChartToolView& CChartViewWnd::ToolView() { return *m_chart; }
 CChartIntraday& CChartViewWnd::Intraday() { return m_chart->Intraday(); }
 bool CChartViewWnd::ArmDrawingTool(int family, int kind) { return m_chart->ArmDrawingTool(family, kind); }
-void CChartViewWnd::SetFormulaLibrary(CChartFormulaLibrary* formulas) { m_chart->SetFormulaLibrary(formulas); }
+void CChartViewWnd::SetFormulaLibrary(CChartFormulaLibrary* formulas) { m_chart->Interaction().formulas = formulas; }
 
 CChartViewWnd::~CChartViewWnd() {
   for (auto& [id, timer] : m_chartTimers) timer->stop();
@@ -287,8 +288,8 @@ bool CChartViewWnd::IsViewTimerRunning(int id) const {
 
 CChartRect CChartViewWnd::ClientRect() const { return {0, 0, width(), height()}; }
 
-void CChartViewWnd::ZoomIn() { m_chart->ZoomIn(); }
-void CChartViewWnd::ZoomOut() { m_chart->ZoomOut(); }
+void CChartViewWnd::ZoomIn() { m_chart->Scroller().ZoomIn(); }
+void CChartViewWnd::ZoomOut() { m_chart->Scroller().ZoomOut(); }
 void CChartViewWnd::ResetDisplay() { m_chart->ResetDisplay(); }
 
 void CChartViewWnd::RequestRedraw(int rescale) {
@@ -368,9 +369,9 @@ void CChartViewWnd::paintEvent(QPaintEvent*) {
     // underneath stays as drawn.
     CChartPainterDC dc(painter);
     if (m_chart->IsValueCursorOn()) {
-      const CChartPoint p = m_chart->GetCursorPoint();
-      int32_t x = p.x;
-      int32_t y = p.y;
+      const CChartValueCursor& cursor = m_chart->Interaction().valueCursor;
+      int32_t x = cursor.x;
+      int32_t y = cursor.y;
       m_chart->DrawValueCursor(x, y, 0, dc);
     }
     m_chart->DrawOverlay(dc);
@@ -405,8 +406,8 @@ void CChartViewWnd::keyPressEvent(QKeyEvent* event) {
     return;
   }
   if (ctrl && (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right)) {
-    handled = m_chart->OnScrollCommand(event->key() == Qt::Key_Left ? CCorvantiViewChart::kCmdScrollLeft10
-                                                                    : CCorvantiViewChart::kCmdScrollRight10);
+    handled = m_chart->Interaction().OnScrollCommand(
+        event->key() == Qt::Key_Left ? CCorvantiViewChart::kCmdScrollLeft10 : CCorvantiViewChart::kCmdScrollRight10);
   } else if (event->key() == Qt::Key_PageDown || event->key() == Qt::Key_PageUp) {
     // The next and previous row symbol of the related monitor page.
     handled = OnCommand(event->key() == Qt::Key_PageDown ? kCmdMonitorNextSymbol : kCmdMonitorPreviousSymbol);
