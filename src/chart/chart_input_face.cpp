@@ -101,14 +101,6 @@ const CCorvantiViewChart::CPriceLineOverlay& CCorvantiViewChart::GetPriceLineOve
 
 const CCorvantiViewChart::CScrollState& CCorvantiViewChart::GetScrollState() const { return m_input->scroll; }
 
-bool CCorvantiViewChart::IsNoScroll() const { return m_input->noScroll != 0; }
-
-void CCorvantiViewChart::SetNoScroll(bool on) { m_input->noScroll = on ? 1 : 0; }
-
-bool CCorvantiViewChart::IsValueCursorOn() const { return m_input->valueCursor.on; }
-
-int32_t CCorvantiViewChart::GetCursorBar() const { return m_input->valueCursor.position; }
-
 void CCorvantiViewChart::SetRepaintPending() { m_input->repaintPending = true; }
 
 bool CCorvantiViewChart::IsRepaintPending() const { return m_input->repaintPending; }

@@ -126,3 +126,8 @@ int32_t CChartScroller::OnHScroll(int code, int32_t position) {
   ScrollBars(bars);
   return bars;
 }
+
+int32_t CChartScroller::GetBarsShown() const { return m_layout.dataBarsShown; }
+int32_t CChartScroller::GetRequestedBarsOnScreen() const { return m_layout.requestedBarsOnScreen; }
+bool CChartScroller::IsAllShown() const { return m_layout.allShown; }
+bool CChartScroller::IsDetached() const { return m_layout.detached; }

@@ -52,6 +52,13 @@ class CChartScroller {
   // any other code).
   int32_t OnHScroll(int code, int32_t position);
 
+  // Bars with data on screen, and the slots the user last asked for.
+  int32_t GetBarsShown() const;
+  int32_t GetRequestedBarsOnScreen() const;
+  bool IsAllShown() const;
+  // Left, Home or a zoom box took the range off the newest bars.
+  bool IsDetached() const;
+
  private:
   CChartViewLayout& m_layout;
   std::unique_ptr<IChartRangeView> m_view;

@@ -586,8 +586,6 @@ class CCorvantiViewChart final : public IChartToolView,
   void DecreaseFont();
   void SetViewModeDefault(int32_t savedBarsOnScreen);
   void SetViewModeFull();
-  bool IsNoScroll() const;
-  void SetNoScroll(bool on);
   void MarkSeriesStudies(int n, bool flag);
   void RecalcAllStudies(bool flag);
   void RemoveSeriesStudies(int n);
@@ -651,17 +649,7 @@ class CCorvantiViewChart final : public IChartToolView,
   CChartScroller& Scroller();
   void ScrollBars(int32_t delta);
   void CalcVisibleRange(int32_t plotWidth);
-  // Bars with data on screen.
-  int32_t GetBarsShown() const;
-  int32_t GetRequestedBarsOnScreen() const;
-  bool IsAllShown() const;
-  bool IsDetached() const;
   int32_t GetPositionCount() const override { return static_cast<int32_t>(m_positionMap.size()); }
-
-  // The held value cursor (cross-hair): the arrows move it instead of
-  // scrolling and zooming.
-  bool IsValueCursorOn() const;
-  int32_t GetCursorBar() const;
 
   // Timers: OnTimer answers false for a timer the base view handles.
   void StartTimers();

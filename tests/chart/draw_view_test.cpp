@@ -622,11 +622,11 @@ TEST_F(DrawFixture, ScrollBarShowsOnlyWhenPartOfTheBarsIsVisible) {
 
   // The no-scroll flag and the frame's switch hide it; a view mode clears
   // the flag and sets the bars on screen.
-  view.SetNoScroll(true);
+  view.Interaction().noScroll = 1;
   view.DrawChart(dc, client, 1);
   EXPECT_FALSE(view.GetScrollState().visible);
   view.SetViewModeDefault(40);
-  EXPECT_FALSE(view.IsNoScroll());
+  EXPECT_FALSE(view.Interaction().noScroll != 0);
   EXPECT_EQ(view.GetBarsOnScreen(), 40);
   view.SetViewModeFull();
   EXPECT_EQ(view.GetBarsOnScreen(), kChartAllBars);

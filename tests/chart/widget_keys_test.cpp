@@ -62,7 +62,7 @@ struct KeysTest : ::testing::Test {
 TEST_F(KeysTest, VisibleRangeFitsBarsMarginAndWidth) {
   Load(300, 105);
   EXPECT_EQ(view.GetRightMargin(), 5);
-  EXPECT_EQ(view.GetBarsShown(), 100);
+  EXPECT_EQ(view.Scroller().GetBarsShown(), 100);
   EXPECT_EQ(view.GetBarsOnScreen(), 105);
   EXPECT_EQ(view.GetLastVisibleBar(), 299);
   EXPECT_EQ(view.GetFirstVisibleBar(), 200);
@@ -73,11 +73,11 @@ TEST_F(KeysTest, VisibleRangeFitsBarsMarginAndWidth) {
   EXPECT_EQ(view.GetFirstVisibleBar(), 0);
   EXPECT_EQ(view.GetLastVisibleBar(), 39);
   EXPECT_EQ(view.GetBarsOnScreen(), 45);
-  EXPECT_TRUE(view.IsAllShown());
+  EXPECT_TRUE(view.Scroller().IsAllShown());
   // A margin never takes every slot.
   Load(40, 3, 5);
   EXPECT_EQ(view.GetRightMargin(), 2);
-  EXPECT_EQ(view.GetBarsShown(), 1);
+  EXPECT_EQ(view.Scroller().GetBarsShown(), 1);
 }
 
 TEST_F(KeysTest, ZoomStepsAndLimits) {
@@ -103,7 +103,7 @@ TEST_F(KeysTest, ZoomStepsAndLimits) {
       view.Scroller().ZoomIn();
     else
       view.Scroller().ZoomOut();
-    EXPECT_EQ(view.GetRequestedBarsOnScreen(), c.to);
+    EXPECT_EQ(view.Scroller().GetRequestedBarsOnScreen(), c.to);
     EXPECT_EQ(rescales, 1);
   }
   // Zooming keeps the newest bar where it is and moves the first.
@@ -111,7 +111,7 @@ TEST_F(KeysTest, ZoomStepsAndLimits) {
   view.Scroller().ZoomIn();
   EXPECT_EQ(view.GetLastVisibleBar(), 999);
   EXPECT_EQ(view.GetFirstVisibleBar(), 1000 - 63);
-  EXPECT_FALSE(view.IsAllShown());
+  EXPECT_FALSE(view.Scroller().IsAllShown());
 }
 
 TEST_F(KeysTest, ZoomOutAtTheNewestBarRestoresTheMargin) {
@@ -138,25 +138,25 @@ TEST_F(KeysTest, TheLargestCountShowsEveryBarOfAVeryLongChartAndZoomsBackIn) {
   view.Scroller().SetBarsOnScreen(kChartAllBars);
   view.CalcVisibleRange(1000);
   EXPECT_EQ(view.GetFirstVisibleBar(), 0);
-  EXPECT_EQ(view.GetBarsShown(), 250000);
-  EXPECT_TRUE(view.IsAllShown());
+  EXPECT_EQ(view.Scroller().GetBarsShown(), 250000);
+  EXPECT_TRUE(view.Scroller().IsAllShown());
   // Zooming in must leave "every bar" however long the chart is.
   view.Scroller().ZoomIn();
-  EXPECT_EQ(view.GetBarsShown(), 156250);
+  EXPECT_EQ(view.Scroller().GetBarsShown(), 156250);
   EXPECT_EQ(view.GetLastVisibleBar(), 249999);
-  EXPECT_FALSE(view.IsAllShown());
+  EXPECT_FALSE(view.Scroller().IsAllShown());
   view.Scroller().ZoomIn();
-  EXPECT_EQ(view.GetBarsShown(), 97656);
+  EXPECT_EQ(view.Scroller().GetBarsShown(), 97656);
   view.Scroller().ZoomOut();
   view.Scroller().ZoomOut();
-  EXPECT_EQ(view.GetBarsShown(), 250000);
+  EXPECT_EQ(view.Scroller().GetBarsShown(), 250000);
 }
 
 TEST_F(KeysTest, FirstLeftDetachesSecondScrolls) {
   Load(1000, 100, 0);
   ASSERT_EQ(view.GetLastVisibleBar(), 999);
   EXPECT_TRUE(view.OnKeyDown(CCorvantiViewChart::kKeyLeft));
-  EXPECT_TRUE(view.IsDetached());
+  EXPECT_TRUE(view.Scroller().IsDetached());
   EXPECT_EQ(view.GetLastVisibleBar(), 999);
   EXPECT_EQ(redraws, 1);
   EXPECT_TRUE(view.OnKeyDown(CCorvantiViewChart::kKeyLeft));
@@ -169,7 +169,7 @@ TEST_F(KeysTest, FirstLeftDetachesSecondScrolls) {
   EXPECT_TRUE(view.Interaction().OnScrollCommand(CCorvantiViewChart::kCmdScrollRight10));
   EXPECT_TRUE(view.OnKeyDown(CCorvantiViewChart::kKeyRight));
   EXPECT_EQ(view.GetLastVisibleBar(), 999);
-  EXPECT_FALSE(view.IsDetached());
+  EXPECT_FALSE(view.Scroller().IsDetached());
   EXPECT_FALSE(view.Interaction().OnScrollCommand(10811));
 }
 
@@ -177,7 +177,7 @@ TEST_F(KeysTest, EveryLeftPressAfterTheFirstScrollsAlsoWhileTheMarginShrinks) {
   Load(1000, 105, 5);
   for (int press = 0; press < 8; ++press) view.OnKeyDown(CCorvantiViewChart::kKeyLeft);
   // One press detached, five ate the margin, two moved the bars.
-  EXPECT_TRUE(view.IsDetached());
+  EXPECT_TRUE(view.Scroller().IsDetached());
   EXPECT_EQ(view.GetRightMargin(), 0);
   EXPECT_EQ(view.GetLastVisibleBar(), 997);
 }
@@ -191,7 +191,7 @@ TEST_F(KeysTest, ScrollingAtTheNewestBarMovesTheMarginWithinItsBounds) {
   view.ScrollBars(-2);
   EXPECT_EQ(view.GetRightMargin(), 3);
   EXPECT_EQ(view.GetLastVisibleBar(), 999);
-  EXPECT_EQ(view.GetBarsShown(), 102);
+  EXPECT_EQ(view.Scroller().GetBarsShown(), 102);
   view.ScrollBars(1);
   EXPECT_EQ(view.GetRightMargin(), 4);
   view.ScrollBars(-50);
@@ -202,18 +202,18 @@ TEST_F(KeysTest, ScrollingAtTheNewestBarMovesTheMarginWithinItsBounds) {
   EXPECT_EQ(view.GetFirstVisibleBar(), 0);
   view.ScrollBars(2000000000);
   EXPECT_EQ(view.GetLastVisibleBar(), 999);
-  EXPECT_FALSE(view.IsDetached());
+  EXPECT_FALSE(view.Scroller().IsDetached());
 }
 
 TEST_F(KeysTest, HomeAndEnd) {
   Load(1000, 105, 5);
   EXPECT_TRUE(view.OnKeyDown(CCorvantiViewChart::kKeyHome));
   EXPECT_EQ(view.GetFirstVisibleBar(), 0);
-  EXPECT_TRUE(view.IsDetached());
+  EXPECT_TRUE(view.Scroller().IsDetached());
   EXPECT_TRUE(view.OnKeyDown(CCorvantiViewChart::kKeyEnd));
   EXPECT_EQ(view.GetLastVisibleBar(), 999);
   EXPECT_EQ(view.GetRightMargin(), 5);
-  EXPECT_FALSE(view.IsDetached());
+  EXPECT_FALSE(view.Scroller().IsDetached());
 }
 
 TEST_F(KeysTest, NothingMovesWithoutBars) {
@@ -241,10 +241,10 @@ TEST_F(KeysTest, HeldValueCursorTakesTheArrows) {
   view.OnKeyDown(CCorvantiViewChart::kKeyDown);
   EXPECT_EQ(view.Interaction().valueCursor.y, 2);
   view.OnKeyDown(CCorvantiViewChart::kKeyLeft);
-  EXPECT_EQ(view.GetCursorBar(), first);
+  EXPECT_EQ(view.Interaction().valueCursor.position, first);
   EXPECT_EQ(view.Interaction().valueCursor.x, 490);  // spacing 10
   view.OnKeyDown(CCorvantiViewChart::kKeyLeft);      // not before the first visible bar
-  EXPECT_EQ(view.GetCursorBar(), first);
+  EXPECT_EQ(view.Interaction().valueCursor.position, first);
   view.OnKeyDown(CCorvantiViewChart::kKeyRight);
   EXPECT_EQ(view.Interaction().valueCursor.x, 500);
   EXPECT_EQ(refreshed, 6);
@@ -252,7 +252,7 @@ TEST_F(KeysTest, HeldValueCursorTakesTheArrows) {
   EXPECT_TRUE(view.Interaction().OnScrollCommand(CCorvantiViewChart::kCmdScrollLeft10));
   EXPECT_EQ(view.GetLastVisibleBar(), last);
   EXPECT_EQ(view.GetBarsOnScreen(), barsOnScreen);
-  EXPECT_FALSE(view.IsDetached());
+  EXPECT_FALSE(view.Scroller().IsDetached());
   EXPECT_EQ(redraws, 0);
 }
 

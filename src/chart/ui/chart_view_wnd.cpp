@@ -368,7 +368,7 @@ void CChartViewWnd::paintEvent(QPaintEvent*) {
     // The cross-hair and the newest-price line are an overlay: the picture
     // underneath stays as drawn.
     CChartPainterDC dc(painter);
-    if (m_chart->IsValueCursorOn()) {
+    if (m_chart->Interaction().valueCursor.on) {
       const CChartValueCursor& cursor = m_chart->Interaction().valueCursor;
       int32_t x = cursor.x;
       int32_t y = cursor.y;

@@ -182,7 +182,7 @@ TEST(ChartViewWnd, KeysScrollAndZoomAndRepaintThePicture) {
   SendKey(*wnd, Qt::Key_Left);  // detaches only
   SendKey(*wnd, Qt::Key_Left);  // the margin goes first
   SendKey(*wnd, Qt::Key_Left);
-  EXPECT_TRUE(chart.IsDetached());
+  EXPECT_TRUE(chart.Scroller().IsDetached());
   EXPECT_EQ(chart.GetRightMargin(), 3);
   SendKey(*wnd, Qt::Key_Left, Qt::ControlModifier);
   EXPECT_EQ(chart.GetRightMargin(), 0);
@@ -201,7 +201,7 @@ TEST(ChartViewWnd, KeysScrollAndZoomAndRepaintThePicture) {
   testsupport::GrabToPng(*wnd, "chart_view_scrolled_zoomed");
   SendKey(*wnd, Qt::Key_End);
   EXPECT_EQ(chart.GetLastVisibleBar(), 1999);
-  EXPECT_FALSE(chart.IsDetached());
+  EXPECT_FALSE(chart.Scroller().IsDetached());
 }
 
 TEST(ChartViewWnd, ValueCursorIsAnOverlayOverTheCachedPicture) {

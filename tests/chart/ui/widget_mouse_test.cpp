@@ -104,9 +104,9 @@ TEST(ChartMouse, MarksArePlacedAndDraggedAndTheValueCursorFollowsADoubleClick) {
   // A double click where nothing lies (the time labels): the cross-hair.
   const QPoint empty = BarPoint(chart, 100, chart.GetTimeAxisRect().top + 4);
   MouseDoubleClick(*wnd, empty);
-  ASSERT_TRUE(chart.IsValueCursorOn());
+  ASSERT_TRUE(chart.Interaction().valueCursor.on);
   MouseMove(*wnd, BarPoint(chart, 80, y));
-  EXPECT_EQ(chart.GetCursorBar(), 80);
+  EXPECT_EQ(chart.Interaction().valueCursor.position, 80);
   wnd->EnsurePicture();
   testsupport::GrabToPng(*wnd, "chart_mouse_value_cursor");
 }
