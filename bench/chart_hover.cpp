@@ -12,7 +12,9 @@
 
 #include "bench_gui_main.h"
 #include "chart/chart_data_wnd.h"
+#include "chart/chart_scroller.h"
 #include "chart/chart_view.h"
+#include "chart/chart_view_input.h"
 #include "chart/chart_view_tools.h"
 #include "chart/ui/chart_painter_dc.h"
 #include "chart_bench_bars.h"
@@ -55,7 +57,7 @@ void BM_HoverMove(benchmark::State& state) {
   }
   chart.SetVisibleRange(0, kBars - 1);
   chart.SetRightMargin(0);
-  chart.SetBarsOnScreen(kChartAllBars);
+  chart.Scroller().SetBarsOnScreen(kChartAllBars);
 
   QImage image(1600, 1000, QImage::Format_RGB32);
   const CChartRect client{0, 0, image.width(), image.height()};
@@ -93,9 +95,9 @@ void BM_HoverMove(benchmark::State& state) {
     QPainter painter(&screen);
     painter.drawImage(0, 0, image);
     CChartPainterDC dc(painter);
-    const CChartPoint p = chart.GetCursorPoint();
-    int32_t cx = p.x;
-    int32_t cy = p.y;
+    const CChartValueCursor& cursor = chart.Interaction().valueCursor;
+    int32_t cx = cursor.x;
+    int32_t cy = cursor.y;
     chart.DrawValueCursor(cx, cy, 0, dc);
     chart.DrawOverlay(dc);
     dc.Flush();

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "bench_gui_main.h"
+#include "chart/chart_scroller.h"
 #include "chart/chart_view.h"
 #include "chart/ui/chart_painter_dc.h"
 #include "chart_bench_bars.h"
@@ -31,7 +32,7 @@ std::unique_ptr<CCorvantiViewChart> MakeChart(int count, int panes) {
   }
   chart->SetVisibleRange(0, count - 1);
   chart->SetRightMargin(0);
-  chart->SetBarsOnScreen(kChartAllBars);
+  chart->Scroller().SetBarsOnScreen(kChartAllBars);
   return chart;
 }
 

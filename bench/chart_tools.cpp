@@ -20,6 +20,7 @@
 #include <memory>
 
 #include "bench_gui_main.h"
+#include "chart/chart_scroller.h"
 #include "chart/chart_view.h"
 #include "chart/chart_view_tools.h"
 #include "chart/ui/chart_painter_dc.h"
@@ -46,7 +47,7 @@ std::unique_ptr<CCorvantiViewChart> MakeChart(int count) {
   chart->CreatePaneChart(0, static_cast<int16_t>(kPaneCandle));
   chart->SetVisibleRange(0, count - 1);
   chart->SetRightMargin(0);
-  chart->SetBarsOnScreen(kChartAllBars);
+  chart->Scroller().SetBarsOnScreen(kChartAllBars);
   chart->SetToolMaker(&DrawingToolMaker());
   return chart;
 }

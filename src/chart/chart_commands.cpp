@@ -1,24 +1,27 @@
-// The chart view's own commands: periods, the chart tool bar (chooser
+// The chart's own commands: periods, the chart tool bar (chooser
 // lists, auto update, moving, zoom selection, data list, value cursor,
 // rescaling), the drawing-tool and mark commands, deleting, the new-bar
-// alarm, the second background colour, removing panes, and what the view
+// alarm, the second background colour, removing panes, and what the chart
 // asks of other windows (property sheets, copies, the related monitor).
 #include <algorithm>
 #include <array>
 
+#include "chart/chart_commands.h"
+
 #include "chart/chart_command_host.h"
 #include "chart/chart_element.h"
+#include "chart/chart_host.h"
 #include "chart/chart_intraday.h"
-#include "chart/chart_live.h"
+#include "chart/chart_pane_editor.h"
+#include "chart/chart_scroller.h"
 #include "chart/chart_signal.h"
-#include "chart/chart_view.h"
+#include "chart/chart_study_target.h"
+#include "chart/chart_tool_view.h"
 #include "chart/chart_view_input.h"
 #include "chart/chart_view_layout.h"
-#include "chart/chart_view_loader.h"
 #include "chart/chart_view_tools.h"
 #include "platform/strings.h"
 #include "shell/command_texts.h"
-#include "shell/view/view_client.h"
 
 std::unique_ptr<CTradeSignal> CNullChartCommandHost::MakeTradeSignal(int) { return nullptr; }
 
@@ -98,36 +101,46 @@ std::pair<int, int> ToolOfCommand(int id) {
   return {0, 0};
 }
 
-// Deletes an inner pane with its studies and element and closes the gap.
-void RemoveInnerPane(CCorvantiViewChart& view, int pane) {
-  view.GetPaneStudies(pane).clear();
-  view.DeletePaneChart(pane);
-  view.CollapsePane(pane);
-  view.RemovePane(pane);
-  view.UpdateScaleSide(0, 0);
-  view.UpdateDataList();
-  view.Redraw(1);
-}
-
 constexpr const char* kNotAvailable = "not available in this version";
 constexpr const char* kNoBars = "the chart has no bars yet";
 constexpr const char* kNothingSelected = "nothing is selected";
 
 }  // namespace
 
-void CCorvantiViewChart::SayCommand(int id, const std::string& why) {
-  const cmdtext::CPromptTip texts = cmdtext::PromptTip(id, GetUiLanguage());
-  std::string text = why.empty() ? texts.prompt : (texts.tip.empty() ? std::to_string(id) : texts.tip) + ": " + why;
-  Host().SetStatusText(id, text);
+CChartCommands::CChartCommands(const CParts& parts, std::unique_ptr<IChartCommandView> view)
+    : m_parts(parts), m_view(std::move(view)) {}
+
+CChartCommands::~CChartCommands() = default;
+
+IChartCommandHost& CChartCommands::CommandHost() const { return m_parts.input.CommandHost(); }
+
+void CChartCommands::RemoveInnerPane(int pane) {
+  IChartPaneEditor& panes = m_parts.panes;
+  panes.GetPaneStudies(pane).clear();
+  panes.DeletePaneChart(pane);
+  panes.CollapsePane(pane);
+  panes.RemovePane(pane);
+  panes.UpdateScaleSide(0, 0);
+  panes.UpdateDataList();
+  panes.Redraw(1);
 }
 
-bool CCorvantiViewChart::OnChartCommand(int id) {
+void CChartCommands::SayCommand(int id, const std::string& why) {
+  const cmdtext::CPromptTip texts = cmdtext::PromptTip(id, GetUiLanguage());
+  std::string text = why.empty() ? texts.prompt : (texts.tip.empty() ? std::to_string(id) : texts.tip) + ": " + why;
+  m_view->Host().SetStatusText(id, text);
+}
+
+bool CChartCommands::OnChartCommand(int id) {
   RegisterCommandStrings();
+  CChartViewInput& in = m_parts.input;
+  CChartViewTools& tools = m_parts.tools;
+  IChartPaneEditor& panes = m_parts.panes;
   if (IsViewerCommandRefused(id)) {
     SayCommand(id, "not available in a chart viewer");
     return true;
   }
-  if (OnFibonacciCommand(id)) return true;
+  if (tools.OnFibonacciCommand(id)) return true;
   IChartCommandHost& h = CommandHost();
   // A window or sheet that is not there yet says so.
   auto run = [this, id, &h](EChartCommandCall call, const auto& answer) {
@@ -147,131 +160,134 @@ bool CCorvantiViewChart::OnChartCommand(int id) {
     OnToolCommand(id);
     return true;
   }
-  if (std::string why; m_tools->OnToolPageCommand(id, why)) {
+  if (std::string why; tools.OnToolPageCommand(id, why)) {
     if (!why.empty()) SayCommand(id, why);
     return true;
   }
   switch (id) {
-    case kCmdNewBarAlarm: SetNewBarAlarm(!IsNewBarAlarmOn()); return true;
+    case kCmdNewBarAlarm: m_view->SetNewBarAlarm(!m_view->IsNewBarAlarmOn()); return true;
     case kCmdSelectChartType:
     case kCmdSelectStudy:
     case kCmdSelectPeriod:
       run(EChartCommandCall::kChartList, [&] { h.ShowChartList(id - kCmdSelectChartType); });
       return true;
     case kCmdAutoUpdate: {
-      if (m_autoUpdate) {
+      const bool on = m_view->IsAutoUpdate();
+      if (on) {
         const bool yes = h.Serves(EChartCommandCall::kYesNo) && h.AskYesNo(LoadResString(kMsgStopUpdate));
         if (!yes) return true;
       }
-      m_autoUpdate = m_autoUpdate ? 0 : 1;
-      ApplyAutoUpdate(m_autoUpdate != 0);
-      Redraw(0);
+      m_view->SetAutoUpdateFlag(!on);
+      ApplyAutoUpdate(!on);
+      panes.Redraw(0);
       return true;
     }
     case kCmdMoveLeft:
-      if (GetTimeAxis().empty()) {
+      if (!m_view->HasTimeAxis()) {
         SayCommand(id, kNoBars);
         return true;
       }
-      m_input->zoom.armed = false;
-      if (m_input->scrolled || IsAllShown()) {
-        ScrollBars(-10);
+      in.zoom.armed = false;
+      if (in.scrolled || m_parts.layout.allShown) {
+        m_parts.scroller.ScrollBars(-10);
       } else {
-        Redraw(1);
+        panes.Redraw(1);
       }
-      m_input->scrolled = true;
+      in.scrolled = true;
       return true;
     case kCmdMoveRight:
-      if (GetTimeAxis().empty()) {
+      if (!m_view->HasTimeAxis()) {
         SayCommand(id, kNoBars);
         return true;
       }
-      m_input->zoom.armed = false;
-      ScrollBars(10);
-      if (GetLastVisibleBar() == GetPositionCount() - 1) m_input->scrolled = false;
+      in.zoom.armed = false;
+      m_parts.scroller.ScrollBars(10);
+      if (m_parts.toolView.GetLastVisibleBar() == m_parts.toolView.GetPositionCount() - 1) in.scrolled = false;
       return true;
     case kCmdSelectData:
-      if (GetTimeAxis().empty()) {
+      if (!m_view->HasTimeAxis()) {
         SayCommand(id, kNoBars);
         return true;
       }
-      if (m_input->zoom.armed) {
-        m_input->zoom.armed = false;
-        if (GetLastVisibleBar() == GetPositionCount() - 1) m_layout->rightMargin = m_layout->maxRightMargin;
-        Redraw(1);
+      if (in.zoom.armed) {
+        in.zoom.armed = false;
+        CChartViewLayout& layout = m_parts.layout;
+        if (m_parts.toolView.GetLastVisibleBar() == m_parts.toolView.GetPositionCount() - 1)
+          layout.rightMargin = layout.maxRightMargin;
+        panes.Redraw(1);
       } else {
-        m_input->zoom = CChartZoomSelect{};
-        m_input->zoom.armed = true;
-        m_input->highlight.needed = true;
+        in.zoom = CChartZoomSelect{};
+        in.zoom.armed = true;
+        in.highlight.needed = true;
         SayCommand(id);
       }
       return true;
-    case kCmdValueCursor: ToggleValueCursor(); return true;
+    case kCmdValueCursor: in.ToggleValueCursor(); return true;
     case kCmdRescaleAll:
       for (int pane = 0; pane < kChartPanes; ++pane)
-        if (CChart* chart = GetPaneChart(pane)) chart->SetManualScale(false);
-      Redraw(1);
+        if (CChart* chart = panes.GetPaneChart(pane)) chart->SetManualScale(false);
+      panes.Redraw(1);
       return true;
     case kCmdDeleteSelected:
     case kCmdDeleteAll: OnDeleteCommand(id); return true;
     case kCmdRescale: OnRescale(); return true;
     case kCmdSecondBackground:
-      SetBackgroundMode(GetBackgroundMode() ? 0 : 1);
-      Redraw(1);
+      m_view->SetBackgroundMode(m_view->GetBackgroundMode() ? 0 : 1);
+      panes.Redraw(1);
       return true;
     case kCmdUpMark:
     case kCmdDownMark:
     case kCmdSequenceNumber:
-      m_input->zoom.armed = false;
+      in.zoom.armed = false;
       // An open comment is finished first.
-      if (m_tools->editing) EndCommentEdit();
-      m_tools->commentMode = 0;
-      m_input->markMode = id == kCmdUpMark ? 1 : id == kCmdDownMark ? 2 : 0;
-      m_tools->numberMode = id == kCmdSequenceNumber ? 1 : 0;
+      if (tools.editing) m_view->EndCommentEdit();
+      tools.commentMode = 0;
+      in.markMode = id == kCmdUpMark ? 1 : id == kCmdDownMark ? 2 : 0;
+      tools.numberMode = id == kCmdSequenceNumber ? 1 : 0;
       SayCommand(id);
       return true;
     case kCmdObjectProperty:
-      if (GetTimeAxis().empty()) {
+      if (!m_view->HasTimeAxis()) {
         SayCommand(id, kNoBars);
         return true;
       }
-      if (m_tools->selectedComment >= 0) {
-        EditComment();
-      } else if (m_tools->selectedMark >= 0) {
-        EditMark();
-      } else if (m_input->selected) {
+      if (tools.selectedComment >= 0) {
+        m_view->EditComment();
+      } else if (tools.selectedMark >= 0) {
+        m_view->EditMark();
+      } else if (in.selected) {
         EditSelectedStudyOrSignal();
       } else {
         SayCommand(id, kNothingSelected);
       }
       return true;
     case kCmdDeleteInnerWindow: {
-      const int pane = m_input->lastHitPane;
+      const int pane = in.lastHitPane;
       // Only an inner pane without prices can go.
       if (pane <= 0 || pane >= kChartPanes) return true;
-      RemoveInnerPane(*this, pane);
+      RemoveInnerPane(pane);
       return true;
     }
     case kCmdProperty: run(EChartCommandCall::kPropertySheet, [&] { h.RunPropertySheet(); }); return true;
     case kCmdCopyToTab:
     case kCmdCopyToFloat: run(EChartCommandCall::kCopyView, [&] { h.CopyView(id); }); return true;
-    case kCmdSaveTemplate: OnSaveTemplate(); return true;
-    case kCmdApplyTemplate: OnApplyTemplate(); return true;
+    case kCmdSaveTemplate: m_view->OnSaveTemplate(); return true;
+    case kCmdApplyTemplate: m_view->OnApplyTemplate(); return true;
     case kCmdRemoveChart:
-      if (run(EChartCommandCall::kRemoveChartSheet, [&] { h.RunRemoveChartSheet(); })) Redraw(1);
+      if (run(EChartCommandCall::kRemoveChartSheet, [&] { h.RunRemoveChartSheet(); })) panes.Redraw(1);
       return true;
     case kCmdChangeStudy:
-      if (run(EChartCommandCall::kChangeStudySheet, [&] { h.RunChangeStudySheet(); })) Redraw(1);
+      if (run(EChartCommandCall::kChangeStudySheet, [&] { h.RunChangeStudySheet(); })) panes.Redraw(1);
       return true;
     case kCmdRemoveStudy:
       if (run(EChartCommandCall::kRemoveStudySheet, [&] { h.RunRemoveStudySheet(); })) {
-        UpdateScaleSide(0, 0);
-        UpdateDataList();
-        Redraw(1);
+        panes.UpdateScaleSide(0, 0);
+        panes.UpdateDataList();
+        panes.Redraw(1);
       }
       return true;
     case kCmdAlertCenter: run(EChartCommandCall::kAlertCenter, [&] { h.ShowAlertCenter(); }); return true;
-    case kCmdIntradayData: OnIntradayData(); return true;
+    case kCmdIntradayData: m_view->OnIntradayData(); return true;
     case kCmdTradeF1:
     case kCmdTradeSwing: OnTradeSystem(id); return true;
     default: break;
@@ -284,58 +300,66 @@ bool CCorvantiViewChart::OnChartCommand(int id) {
   return false;
 }
 
-bool CCorvantiViewChart::IsViewerCommandRefused(int id) const {
-  return m_viewerOnly != 0 && (id == kCmdAutoUpdate || id == kCmdProperty || id == kCmdRetransmitData);
+bool CChartCommands::IsViewerCommandRefused(int id) const {
+  return m_view->IsViewerOnly() && (id == kCmdAutoUpdate || id == kCmdProperty || id == kCmdRetransmitData);
 }
 
-bool CCorvantiViewChart::IsChartCommandEnabled(int id) const {
+bool CChartCommands::IsChartCommandEnabled(int id) const {
   if (IsViewerCommandRefused(id)) return false;
+  const CChartViewInput& in = m_parts.input;
+  const CChartViewTools& tools = m_parts.tools;
+  const CChart* price = m_parts.panes.GetPaneChart(0);
   switch (id) {
     case 10813:
     case 10814:
-    case 10817: return !IsTickKind(m_period);
-    case kCmdDeleteSelected:
-      return m_input->selected != nullptr || m_tools->selectedMark >= 0 || m_tools->selectedComment >= 0;
-    case kCmdDeleteAll: return !m_tools->marks.empty() || !m_tools->comments.empty() || HasDrawingTools();
-    case kCmdObjectProperty: return m_tools->selectedComment >= 0 || m_tools->selectedMark >= 0 || m_input->selected;
+    case 10817: return !IsTickKind(m_parts.toolView.GetBarPeriod());
+    case kCmdDeleteSelected: return in.selected != nullptr || tools.selectedMark >= 0 || tools.selectedComment >= 0;
+    case kCmdDeleteAll: return !tools.marks.empty() || !tools.comments.empty() || tools.HasTools();
+    case kCmdObjectProperty: return tools.selectedComment >= 0 || tools.selectedMark >= 0 || in.selected;
     case kCmdMonitorGoto:
       return CommandHost().Serves(EChartCommandCall::kRelatedMonitor) && CommandHost().RelatedMonitor(0);
     // One swing system to a chart.
-    case kCmdTradeSwing: return !GetPaneChart(0) || !GetPaneChart(0)->HasSwingSignal();
+    case kCmdTradeSwing: return !price || !price->HasSwingSignal();
     default: return true;
   }
 }
 
-bool CCorvantiViewChart::IsChartCommandChecked(int id) const {
-  if (const int fibonacci = GetFibonacciCommandCheck(id); fibonacci >= 0) return fibonacci != 0;
-  if (id >= kCmdPeriodFirst && id <= kCmdPeriodLast) return m_period.GetType() == id - kCmdPeriodFirst;
+bool CChartCommands::IsChartCommandChecked(int id) const {
+  const CChartViewInput& in = m_parts.input;
+  // The extend-right check reads the tools' lists, which hand out writable
+  // entries.
+  CChartViewTools& tools = m_parts.tools;
+  if (const int fibonacci = tools.GetFibonacciCommandCheck(id); fibonacci >= 0) return fibonacci != 0;
+  if (id >= kCmdPeriodFirst && id <= kCmdPeriodLast)
+    return m_parts.toolView.GetBarPeriod().GetType() == id - kCmdPeriodFirst;
   switch (id) {
-    case kCmdNewBarAlarm: return IsNewBarAlarmOn();
-    case kCmdAutoUpdate: return m_autoUpdate != 0;
-    case kCmdSelectData: return m_input->zoom.armed;
-    case 10970: return m_dataListShown != 0;
-    case kCmdValueCursor: return m_input->valueCursor.on;
-    case kCmdSecondBackground: return GetBackgroundMode() == 0;
-    case kCmdUpMark: return m_input->markMode == 1;
-    case kCmdDownMark: return m_input->markMode == 2;
-    case kCmdSequenceNumber: return m_tools->numberMode != 0;
-    case kCmdToolFirst: return m_tools->commentMode != 0;
-    case kCmdExtendRight: return IsExtendRightChecked(m_tools->drawing, m_input->selected);
+    case kCmdNewBarAlarm: return m_view->IsNewBarAlarmOn();
+    case kCmdAutoUpdate: return m_view->IsAutoUpdate();
+    case kCmdSelectData: return in.zoom.armed;
+    case 10970: return m_view->IsDataListShown();
+    case kCmdValueCursor: return in.valueCursor.on;
+    case kCmdSecondBackground: return m_view->GetBackgroundMode() == 0;
+    case kCmdUpMark: return in.markMode == 1;
+    case kCmdDownMark: return in.markMode == 2;
+    case kCmdSequenceNumber: return tools.numberMode != 0;
+    case kCmdToolFirst: return tools.commentMode != 0;
+    case kCmdExtendRight: return IsExtendRightChecked(tools.drawing, in.selected);
     default: return false;
   }
 }
 
 // ---- periods ----
 
-void CCorvantiViewChart::OnPeriodCommand(int id) {
+void CChartCommands::OnPeriodCommand(int id) {
   const int32_t type = id - kCmdPeriodFirst;
   if (type < 0 || type >= static_cast<int32_t>(kPeriodKinds.size())) return;
-  CBarPeriod period = m_period;
+  const CBarPeriod current = m_parts.toolView.GetBarPeriod();
+  CBarPeriod period = current;
   period.SetType(type);
   period.SetKind(kPeriodKinds[static_cast<size_t>(type)]);
   if (type == kPeriodXMinutes || type == kPeriodTickPeriod) {
     IChartCommandHost& h = CommandHost();
-    const int count = h.Serves(EChartCommandCall::kPeriodCount) ? h.AskPeriodCount(type, m_period.GetCount()) : 0;
+    const int count = h.Serves(EChartCommandCall::kPeriodCount) ? h.AskPeriodCount(type, current.GetCount()) : 0;
     if (count <= 0) return;
     period.SetCount(count);
     period.Normalize();
@@ -345,121 +369,93 @@ void CCorvantiViewChart::OnPeriodCommand(int id) {
   ChangeBarPeriod(period);
 }
 
-void CCorvantiViewChart::ChangeBarPeriod(const CBarPeriod& period) {
-  if (!DataSource().IsLoggedIn() || period.IsEqual(m_period)) return;
-  if (m_pDataClient && !m_symbols[0].empty()) {
-    m_pDataClient->UnsubscribeItem(m_symbols[0], kChartFieldBid, 0, 0);
-    m_pDataClient->UnsubscribeItem(m_symbols[0], kChartFieldAsk, 0, 0);
-  }
-  SetBarPeriod(period);
-  AbandonLoad();
-  ClearTimeAxis();
-  for (int n = 0; n < kChartSeriesSlots; ++n) ReleaseSeries(n);
-  Host().AddLoadingChart();
-  Redraw(1);
+void CChartCommands::ChangeBarPeriod(const CBarPeriod& period) {
+  if (!m_view->IsLoggedIn() || period.IsEqual(m_parts.toolView.GetBarPeriod())) return;
+  m_view->UnsubscribeQuotes();
+  m_view->SetBarPeriod(period);
+  m_view->AbandonLoad();
+  m_view->ClearTimeAxis();
+  for (int n = 0; n < kChartSeriesSlots; ++n) m_view->ReleaseSeries(n);
+  m_view->Host().AddLoadingChart();
+  m_parts.panes.Redraw(1);
 }
 
-// ---- chart types and studies from the chooser ----
+// ---- chart types and studies ----
 
-void CCorvantiViewChart::ApplyChartTypeFromList(int command) {
+void CChartCommands::SetChartTypeCommand(int command) {
+  lastChartTypeCommand = command;
+  if (command >= kChartTypeCommandBase && command < kChartTypeCommandBase + kChartTypeCount) {
+    m_parts.studies.SetPaneKind(0, static_cast<char>(kPaneKindLine + (command - kChartTypeCommandBase)));
+  }
+}
+
+void CChartCommands::ApplyChartTypeFromList(int command) {
   IChartCommandHost& h = CommandHost();
   if (!h.Serves(EChartCommandCall::kFrameCommand) || !h.FrameCommand(command)) SayCommand(command, kNotAvailable);
 }
 
-void CCorvantiViewChart::ApplyStudyFromList(int command) {
-  if (IsTickKind(m_period) && command > 10838 && command != 10901) {
+void CChartCommands::ApplyStudyFromList(int command) {
+  if (IsTickKind(m_parts.toolView.GetBarPeriod()) && command > 10838 && command != 10901) {
     RegisterCommandStrings();
-    Host().ShowMessage(kMsgStudyNotForTicks, LoadResString(kMsgStudyNotForTicks));
+    m_view->Host().ShowMessage(kMsgStudyNotForTicks, LoadResString(kMsgStudyNotForTicks));
     return;
   }
   IChartCommandHost& h = CommandHost();
   if (h.Serves(EChartCommandCall::kFrameCommand)) h.FrameCommand(command);
 }
 
-int16_t CCorvantiViewChart::GetTargetPane(int command) const {
-  if (!GetPaneChart(0)) return 0;
+int16_t CChartCommands::GetTargetPane(int command) const {
+  const IChartPaneEditor& panes = m_parts.panes;
+  if (!panes.GetPaneChart(0)) return 0;
   if ((command >= 10811 && command <= 10817) || command == 10823 || command == 10824) return 0;
   if (std::find(kPriceStudies.begin(), kPriceStudies.end(), command) != kPriceStudies.end()) return 0;
   for (int pane = 1; pane < kChartPanes; ++pane)
-    if (!GetPaneChart(pane)) return static_cast<int16_t>(pane);
+    if (!panes.GetPaneChart(pane)) return static_cast<int16_t>(pane);
   return 1;
 }
 
 // ---- auto update and retransmission ----
 
-void CCorvantiViewChart::ApplyAutoUpdate(bool on) {
+void CChartCommands::ApplyAutoUpdate(bool on) {
   if (on) {
     ResetDisplay();
     return;
   }
-  CChartDataSource& source = DataSource();
+  for (int n = 0; n < kChartSeriesSlots; ++n) m_view->StopSlotUpdates(n);
+}
+
+void CChartCommands::ResetDisplay() {
+  m_view->ClearFirstTradeWait();
+  m_view->AbandonLoad();
   for (int n = 0; n < kChartSeriesSlots; ++n) {
-    const std::string& symbol = m_symbols[static_cast<size_t>(n)];
-    if (symbol.empty()) continue;
-    CPriceSeries* series = GetSeries(n);
-    if (series && !IsSeriesStale(n)) {
-      source.StopLiveBars(series, n, symbol);
-      m_loader->liveStarted[static_cast<size_t>(n)] = nullptr;
-    }
-    source.StopItemRecorder(n, 0, symbol);
-    source.StopItemRecorder(n, 1, symbol);
+    m_view->ReleaseSeries(n);
+    m_view->SetDirectRequest(n, true);
   }
-}
-
-void CCorvantiViewChart::ResetDisplay() {
-  m_loader->waitingFirstTrade = false;
-  AbandonLoad();
-  for (int n = 0; n < kChartSeriesSlots; ++n) {
-    ReleaseSeries(n);
-    m_loader->SetDirectRequest(n, true);
-  }
-  if (m_pDataClient && !m_symbols[0].empty()) {
-    m_pDataClient->UnsubscribeItem(m_symbols[0], kChartFieldBid, 0, 0);
-    m_pDataClient->UnsubscribeItem(m_symbols[0], kChartFieldAsk, 0, 0);
-  }
-  m_rangeEnd = m_enteredEnd;
-  ClearTimeAxis();
-  FreePositionMap();
-  Host().AddLoadingChart();
-  Redraw(1);
-}
-
-// ---- visible range queries ----
-
-bool CCorvantiViewChart::GetFirstVisibleTime(CTimeKey& key) const {
-  if (m_positionMap.empty()) return false;
-  key = m_firstVisibleKey;
-  return true;
-}
-
-bool CCorvantiViewChart::GetLastVisibleTime(CTimeKey& key) const {
-  if (m_positionMap.empty()) return false;
-  key = m_lastVisibleKey;
-  return true;
-}
-
-CTimeKey CCorvantiViewChart::GetTimeAtPosition(int32_t position) const {
-  if (position < 0 || position >= static_cast<int32_t>(m_positionMap.size())) return CTimeKey(-1, -1, -1, -1, -1, -1);
-  const int32_t index = m_positionMap[static_cast<size_t>(position)];
-  if (index < 0 || index >= static_cast<int32_t>(m_timeAxis.size())) return CTimeKey(-1, -1, -1, -1, -1, -1);
-  return m_timeAxis[static_cast<size_t>(index)];
+  m_view->UnsubscribeQuotes();
+  m_view->RestoreEnteredEnd();
+  m_view->ClearTimeAxis();
+  m_view->FreePositionMap();
+  m_view->Host().AddLoadingChart();
+  m_parts.panes.Redraw(1);
 }
 
 // ---- tools, marks and deleting ----
 
-void CCorvantiViewChart::OnToolCommand(int id) {
-  m_input->zoom.armed = false;
-  m_input->markMode = 0;
-  m_tools->numberMode = 0;
-  ShowSelection(0);
+void CChartCommands::OnToolCommand(int id) {
+  CChartViewInput& in = m_parts.input;
+  CChartViewTools& tools = m_parts.tools;
+  in.zoom.armed = false;
+  in.markMode = 0;
+  tools.numberMode = 0;
+  in.ShowSelection(0);
   if (id == kCmdToolFirst) {
     // The comment tool: the next click opens the editor there.
-    m_tools->commentMode = 1;
+    tools.commentMode = 1;
     SayCommand(id);
     return;
   }
-  if (m_tools->editing) EndCommentEdit();
-  m_tools->commentMode = 0;
+  if (tools.editing) m_view->EndCommentEdit();
+  tools.commentMode = 0;
   const auto [family, kind] = ToolOfCommand(id);
   IChartCommandHost& h = CommandHost();
   if (family != 0 && h.Serves(EChartCommandCall::kArmDrawingTool) && h.ArmDrawingTool(family, kind)) {
@@ -471,64 +467,69 @@ void CCorvantiViewChart::OnToolCommand(int id) {
   SayCommand(id, kNotAvailable);
 }
 
-void CCorvantiViewChart::OnDeleteCommand(int id) {
+void CChartCommands::OnDeleteCommand(int id) {
+  CChartViewTools& tools = m_parts.tools;
   if (id == kCmdDeleteSelected) {
     if (!IsChartCommandEnabled(id)) {
       SayCommand(id, kNothingSelected);
       return;
     }
     DeleteSelectedObject();
-    DeleteSelectedComment();
-    DeleteSelectedMark();
+    tools.DeleteSelectedComment();
+    tools.DeleteSelectedMark();
     return;
   }
   if (id != kCmdDeleteAll) return;
-  DeleteAllComments();
-  DeleteAllMarks();
-  DeleteAllTools();
+  tools.DeleteAllComments();
+  tools.DeleteAllMarks();
+  tools.DeleteAll();
+  IChartPaneEditor& panes = m_parts.panes;
   for (int pane = 0; pane < kChartPanes; ++pane)
-    if (CChart* chart = GetPaneChart(pane)) chart->SetManualScale(false);
-  Redraw(0);
+    if (CChart* chart = panes.GetPaneChart(pane)) chart->SetManualScale(false);
+  panes.Redraw(0);
 }
 
-void CCorvantiViewChart::DeleteSelectedObject() {
-  const void* selected = m_input->selected;
-  if (!selected || DeleteSelectedTool()) return;
+void CChartCommands::DeleteSelectedObject() {
+  CChartViewInput& in = m_parts.input;
+  IChartPaneEditor& panes = m_parts.panes;
+  const void* selected = in.selected;
+  if (!selected || m_parts.tools.DeleteSelected()) return;
   for (int pane = 0; pane < kChartPanes; ++pane) {
-    CChart* chart = GetPaneChart(pane);
-    CChartStudyList& studies = m_layout->paneStudies[static_cast<size_t>(pane)];
+    CChart* chart = panes.GetPaneChart(pane);
+    CChartStudyList& studies = m_parts.layout.paneStudies[static_cast<size_t>(pane)];
     auto it = std::find_if(studies.begin(), studies.end(),
                            [selected](const std::unique_ptr<CChartStudy>& s) { return s.get() == selected; });
     if (it != studies.end()) {
-      m_input->selected = nullptr;
+      in.selected = nullptr;
       studies.erase(it);
       // A studies-only pane left without studies goes with its last one.
-      if (pane > 0 && studies.empty() && GetPaneKind(pane) == kPaneKindStudies) {
-        RemoveInnerPane(*this, pane);
+      if (pane > 0 && studies.empty() && panes.GetPaneKind(pane) == kPaneKindStudies) {
+        RemoveInnerPane(pane);
         return;
       }
-      UpdateScaleSide(0, 0);
-      UpdateDataList();
-      Redraw(1);
+      panes.UpdateScaleSide(0, 0);
+      panes.UpdateDataList();
+      panes.Redraw(1);
       return;
     }
     if (chart && chart == selected) {
-      m_input->selected = nullptr;
+      in.selected = nullptr;
       // The prices stay; another pane goes with its element.
       if (pane == 0) return;
-      RemoveInnerPane(*this, pane);
+      RemoveInnerPane(pane);
       return;
     }
   }
   DeleteSelectedSignal();
 }
 
-void CCorvantiViewChart::EditSelectedStudyOrSignal() {
-  const void* selected = m_input->selected;
+void CChartCommands::EditSelectedStudyOrSignal() {
+  IChartPaneEditor& panes = m_parts.panes;
+  const void* selected = m_parts.input.selected;
   IChartCommandHost& h = CommandHost();
   for (int pane = 0; pane < kChartPanes; ++pane) {
-    if (GetPaneChart(pane) == selected) return;
-    for (const std::unique_ptr<CChartStudy>& study : m_layout->paneStudies[static_cast<size_t>(pane)]) {
+    if (panes.GetPaneChart(pane) == selected) return;
+    for (const std::unique_ptr<CChartStudy>& study : m_parts.layout.paneStudies[static_cast<size_t>(pane)]) {
       if (study.get() != selected) continue;
       if (!h.Serves(EChartCommandCall::kStudyProperties)) {
         SayCommand(kCmdObjectProperty, kNotAvailable);
@@ -536,7 +537,7 @@ void CCorvantiViewChart::EditSelectedStudyOrSignal() {
       }
       h.EditStudyProperties(study.get());
       study->Recalculate();
-      Redraw(1);
+      panes.Redraw(1);
       return;
     }
   }
@@ -545,11 +546,12 @@ void CCorvantiViewChart::EditSelectedStudyOrSignal() {
     return;
   }
   h.EditSignalProperties(selected);
-  Redraw(0);
+  panes.Redraw(0);
 }
 
-void CCorvantiViewChart::OnTradeSystem(int id) {
-  if (!GetPaneChart(0)) {
+void CChartCommands::OnTradeSystem(int id) {
+  IChartPaneEditor& panes = m_parts.panes;
+  if (!panes.GetPaneChart(0)) {
     SayCommand(id, "the chart shows no prices");
     return;
   }
@@ -569,18 +571,19 @@ void CCorvantiViewChart::OnTradeSystem(int id) {
   if (!system->EditParams()) return;
   // Live data may have rebuilt the panes while the dialog was open: the
   // price element is asked for again, and so is the one-swing rule.
-  CChart* price = GetPaneChart(0);
+  CChart* price = panes.GetPaneChart(0);
   if (!price || !IsChartCommandEnabled(id)) {
     SayCommand(id, price ? "the chart has a swing system already" : "the chart shows no prices");
     return;
   }
-  system->SetNoticeTarget(this, system.get());
+  // The signal's notices name the chart as their owner, as the studies' do.
+  system->SetNoticeTarget(m_parts.studies.NoticeOwner(), system.get());
   price->AttachSignal(std::move(system));
-  Redraw(0);
+  panes.Redraw(0);
 }
 
-void CCorvantiViewChart::OnRescale() {
-  const int pane = m_input->lastHitPane;
-  if (CChart* chart = GetPaneChart(pane)) chart->SetManualScale(false);
-  Redraw(1);
+void CChartCommands::OnRescale() {
+  IChartPaneEditor& panes = m_parts.panes;
+  if (CChart* chart = panes.GetPaneChart(m_parts.input.lastHitPane)) chart->SetManualScale(false);
+  panes.Redraw(1);
 }

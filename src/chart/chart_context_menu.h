@@ -12,7 +12,6 @@
 #include <utility>
 #include <vector>
 
-class CCorvantiViewChart;
 class CTechnique;
 class IChartStudyTarget;
 

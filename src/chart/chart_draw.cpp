@@ -10,6 +10,7 @@
 #include "chart/chart_element.h"
 #include "chart/chart_format.h"
 #include "chart/chart_pnf.h"
+#include "chart/chart_scroller.h"
 #include "chart/chart_view.h"
 #include "chart/chart_view_input.h"
 #include "chart/chart_view_layout.h"
@@ -1019,14 +1020,14 @@ void CCorvantiViewChart::DecreaseFont() {
 
 void CCorvantiViewChart::SetViewModeDefault(int32_t savedBarsOnScreen) {
   m_input->noScroll = 0;
-  SetBarsOnScreen(std::max<int32_t>(1, savedBarsOnScreen));
+  m_scroller->SetBarsOnScreen(std::max<int32_t>(1, savedBarsOnScreen));
   Redraw(1);
 }
 
 void CCorvantiViewChart::SetViewModeFull() {
   m_input->noScroll = 0;
   m_allBarsShown = 1;
-  SetBarsOnScreen(kChartAllBars);
+  m_scroller->SetBarsOnScreen(kChartAllBars);
   Redraw(1);
 }
 

@@ -23,12 +23,6 @@ class CCorvantiViewChart::CInputSide final : public IChartInputView {
     return m_view.FormatTimeKey(key, m_view.m_period.GetType(), true);
   }
   void SetVisibleRange(int32_t first, int32_t last) override { m_view.SetVisibleRange(first, last); }
-  void CalcVisibleRange(int32_t plotWidth) override { m_view.CalcVisibleRange(plotWidth); }
-  void ScrollBars(int32_t delta) override { m_view.ScrollBars(delta); }
-  void ZoomIn() override { m_view.ZoomIn(); }
-  void ZoomOut() override { m_view.ZoomOut(); }
-  void ScrollToFirst() override { m_view.ScrollToFirst(); }
-  void ScrollToLast() override { m_view.ScrollToLast(); }
   void Redraw(int rescale) override { m_view.Redraw(rescale); }
   void RefreshCursor() override { m_view.Surface().RefreshCursor(); }
   void ShowMessage(int id, const std::string& text) override { m_view.Host().ShowMessage(id, text); }
@@ -56,8 +50,9 @@ class CCorvantiViewChart::CInputSide final : public IChartInputView {
   CCorvantiViewChart& m_view;
 };
 
-std::unique_ptr<CChartViewInput> CCorvantiViewChart::NewInput(CCorvantiViewChart& view, CChartViewLayout& layout) {
-  return std::make_unique<CChartViewInput>(layout, std::make_unique<CInputSide>(view));
+std::unique_ptr<CChartViewInput> CCorvantiViewChart::NewInput(CCorvantiViewChart& view, CChartViewLayout& layout,
+                                                              CChartScroller& scroller) {
+  return std::make_unique<CChartViewInput>(layout, scroller, std::make_unique<CInputSide>(view));
 }
 
 CChartViewInput& CCorvantiViewChart::Interaction() { return *m_input; }
@@ -68,10 +63,6 @@ void CCorvantiViewChart::SetCommandHost(IChartCommandHost* host) { m_input->comm
 // ---- keys and the mouse ----
 
 bool CCorvantiViewChart::OnKeyDown(int key) { return m_input->OnKeyDown(key); }
-bool CCorvantiViewChart::OnScrollCommand(int command) { return m_input->OnScrollCommand(command); }
-void CCorvantiViewChart::SetValueCursor(bool on, CChartPoint point, int32_t bar) {
-  m_input->SetValueCursor(on, point, bar);
-}
 void CCorvantiViewChart::ToggleValueCursor() { m_input->ToggleValueCursor(); }
 // The key flags do not change what the handlers do.
 void CCorvantiViewChart::OnMouseMove(uint32_t /*flags*/, CChartPoint point) { m_input->OnMouseMove(point); }
@@ -110,16 +101,6 @@ const CCorvantiViewChart::CPriceLineOverlay& CCorvantiViewChart::GetPriceLineOve
 }
 
 const CCorvantiViewChart::CScrollState& CCorvantiViewChart::GetScrollState() const { return m_input->scroll; }
-
-bool CCorvantiViewChart::IsNoScroll() const { return m_input->noScroll != 0; }
-
-void CCorvantiViewChart::SetNoScroll(bool on) { m_input->noScroll = on ? 1 : 0; }
-
-bool CCorvantiViewChart::IsValueCursorOn() const { return m_input->valueCursor.on; }
-
-CChartPoint CCorvantiViewChart::GetCursorPoint() const { return {m_input->valueCursor.x, m_input->valueCursor.y}; }
-
-int32_t CCorvantiViewChart::GetCursorBar() const { return m_input->valueCursor.position; }
 
 void CCorvantiViewChart::SetRepaintPending() { m_input->repaintPending = true; }
 

@@ -1,6 +1,5 @@
 // What the chart's mouse-and-keys part asks of the chart view beyond the
-// panes and layout it is handed: the bars and the visible range, the
-// scrolling and zooming of the time axis, repaints, the drawing objects and
+// panes and layout it is handed: the bars and the visible range, repaints, the drawing objects and
 // comment editing the clicks reach, and the data list's read-out. The view
 // answers it.
 #pragma once
@@ -35,14 +34,8 @@ class IChartInputView {
   // The time as the tooltips show it, in the view's period, with the year.
   virtual std::string FormatBarTime(const CTimeKey& key) const = 0;
 
-  // ---- scrolling and zooming ----
+  // ---- the visible range (the scrolling part moves it otherwise) ----
   virtual void SetVisibleRange(int32_t first, int32_t last) = 0;
-  virtual void CalcVisibleRange(int32_t plotWidth) = 0;
-  virtual void ScrollBars(int32_t delta) = 0;
-  virtual void ZoomIn() = 0;
-  virtual void ZoomOut() = 0;
-  virtual void ScrollToFirst() = 0;
-  virtual void ScrollToLast() = 0;
 
   // ---- the window ----
   // 1 recomputes the axis entries and the value scales, 0 only repaints.

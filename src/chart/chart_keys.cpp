@@ -1,105 +1,35 @@
-// The chart view's scrolling and zooming of the time axis (the keys reach
-// them through the mouse-and-keys part), focus, and the deferred repaints
-// the timers pick up.
-#include <algorithm>
-#include <cmath>
-
+// The chart view's side of its scrolling part (the keys reach it through
+// the mouse-and-keys part), focus, and the deferred repaints the timers
+// pick up.
 #include "chart/chart_data_wnd.h"
 #include "chart/chart_element.h"
+#include "chart/chart_scroller.h"
 #include "chart/chart_view.h"
 #include "chart/chart_view_input.h"
 #include "chart/chart_view_layout.h"
 
-void CCorvantiViewChart::ScrollBars(int32_t delta) {
-  if (m_timeAxis.empty() || m_positionMap.empty()) return;
-  const int32_t positions = GetPositionCount();
-  if (m_firstVisible != 0 && m_lastVisible == positions - 1) {
-    const int64_t margin = static_cast<int64_t>(m_layout->rightMargin) + delta;
-    m_layout->rightMargin = static_cast<int32_t>(std::clamp<int64_t>(margin, 0, m_layout->maxRightMargin));
-  }
-  // 64-bit: a scroll near the 32-bit positions must not wrap.
-  const int64_t first = std::max<int64_t>(0, static_cast<int64_t>(m_firstVisible) + delta);
-  const int64_t last = std::min<int64_t>(first + m_layout->barsOnScreen - 1, positions - 1);
-  SetVisibleRange(m_firstVisible, static_cast<int32_t>(std::max<int64_t>(last, 0)));
-  // Only a move toward the newest bar ends the detached state: a Left
-  // press that eats the margin stays at the newest bar, and clearing the
-  // flag there would make every other Left press a dead one.
-  if (m_lastVisible == positions - 1 && delta > 0) m_layout->detached = false;
-  CalcVisibleRange(m_layout->plotWidth);
-  Redraw(1);
+// What the scrolling moves: the view's visible range.
+class CCorvantiViewChart::CRangeSide final : public IChartRangeView {
+ public:
+  explicit CRangeSide(CCorvantiViewChart& view) : m_view(view) {}
+  bool HasTimeAxis() const override { return !m_view.m_timeAxis.empty(); }
+  int32_t GetFirstVisibleBar() const override { return m_view.m_firstVisible; }
+  int32_t GetLastVisibleBar() const override { return m_view.m_lastVisible; }
+  int32_t GetPositionCount() const override { return m_view.GetPositionCount(); }
+  void SetVisibleRange(int32_t first, int32_t last) override { m_view.SetVisibleRange(first, last); }
+  void Redraw(int rescale) override { m_view.Redraw(rescale); }
+
+ private:
+  CCorvantiViewChart& m_view;
+};
+
+std::unique_ptr<CChartScroller> CCorvantiViewChart::NewScroller(CCorvantiViewChart& view, CChartViewLayout& layout) {
+  return std::make_unique<CChartScroller>(layout, std::make_unique<CRangeSide>(view));
 }
 
-void CCorvantiViewChart::ZoomIn() {
-  const double zoomed = std::round(static_cast<double>(m_layout->barsOnScreen) * 0.625);
-  // From "every bar" of a very long chart the first step lands on the
-  // largest real count.
-  m_layout->barsOnScreen =
-      std::clamp(static_cast<int32_t>(std::min<double>(zoomed, kChartAllBars - 1)), kMinBarsOnScreen, kChartAllBars);
-  m_layout->requestedBarsOnScreen = m_layout->barsOnScreen;
-  m_layout->allShown = m_layout->barsOnScreen >= GetPositionCount();
-  CalcVisibleRange(m_layout->plotWidth);
-  Redraw(1);
-}
-
-void CCorvantiViewChart::ZoomOut() {
-  if (!m_positionMap.empty() && m_lastVisible == GetPositionCount() - 1)
-    m_layout->rightMargin = m_layout->maxRightMargin;
-  const double zoomed = std::round(static_cast<double>(m_layout->barsOnScreen) * 1.6);
-  m_layout->barsOnScreen = static_cast<int32_t>(std::min<double>(kChartAllBars, zoomed));
-  m_layout->requestedBarsOnScreen = m_layout->barsOnScreen;
-  m_layout->allShown = m_layout->barsOnScreen >= GetPositionCount();
-  CalcVisibleRange(m_layout->plotWidth);
-  Redraw(1);
-}
-
-void CCorvantiViewChart::ScrollToFirst() {
-  if (m_positionMap.empty()) return;
-  const int32_t positions = GetPositionCount();
-  const int32_t shown = std::max(1, std::min(m_layout->dataBarsShown, positions));
-  SetVisibleRange(0, shown - 1);
-  m_layout->detached = m_lastVisible != positions - 1;
-  CalcVisibleRange(m_layout->plotWidth);
-  Redraw(1);
-}
-
-void CCorvantiViewChart::ScrollToLast() {
-  if (m_positionMap.empty()) return;
-  m_layout->rightMargin = m_layout->maxRightMargin;
-  SetVisibleRange(m_firstVisible, GetPositionCount() - 1);
-  m_layout->detached = false;
-  CalcVisibleRange(m_layout->plotWidth);
-  Redraw(1);
-}
-
-void CCorvantiViewChart::CalcVisibleRange(int32_t plotWidth) {
-  if (plotWidth > 0) m_layout->plotWidth = plotWidth;
-  const int32_t positions = GetPositionCount();
-  m_layout->barsOnScreen = std::max(m_layout->barsOnScreen, 1);
-  m_layout->rightMargin =
-      std::clamp(m_layout->rightMargin, 0, std::min(m_layout->maxRightMargin, m_layout->barsOnScreen - 1));
-  if (positions == 0) {
-    m_layout->dataBarsShown = 0;
-    if (m_layout->plotWidth > 0) SetBarSpacing(static_cast<double>(m_layout->plotWidth) / m_layout->barsOnScreen);
-    return;
-  }
-  // The largest count means every bar, however many there are.
-  m_layout->dataBarsShown = m_layout->barsOnScreen >= kChartAllBars
-                                ? positions
-                                : std::clamp(m_layout->barsOnScreen - m_layout->rightMargin, 1, positions);
-  m_layout->barsOnScreen = m_layout->rightMargin + m_layout->dataBarsShown;
-  if (m_layout->plotWidth > 0) SetBarSpacing(static_cast<double>(m_layout->plotWidth) / m_layout->barsOnScreen);
-  int32_t last = std::clamp(m_lastVisible, 0, positions - 1);
-  int32_t first = std::min(std::max(0, last - m_layout->dataBarsShown + 1), positions - 1);
-  if (last - first + 1 < m_layout->dataBarsShown) last = std::min(first + m_layout->dataBarsShown - 1, positions - 1);
-  m_layout->allShown = m_layout->barsOnScreen >= positions;
-  SetVisibleRange(first, last);
-}
-
-void CCorvantiViewChart::SetBarsOnScreen(int32_t count) {
-  m_layout->barsOnScreen = std::clamp(count, 1, kChartAllBars);
-  m_layout->requestedBarsOnScreen = m_layout->barsOnScreen;
-  m_layout->allShown = m_layout->barsOnScreen >= GetPositionCount();
-}
+CChartScroller& CCorvantiViewChart::Scroller() { return *m_scroller; }
+void CCorvantiViewChart::ScrollBars(int32_t delta) { m_scroller->ScrollBars(delta); }
+void CCorvantiViewChart::CalcVisibleRange(int32_t plotWidth) { m_scroller->CalcVisibleRange(plotWidth); }
 
 void CCorvantiViewChart::StartTimers() {
   Surface().StartTimer(kTimerRepaint, kRepaintTimerMs);

@@ -135,14 +135,6 @@ int CCorvantiViewChart::GetLegendDirection() const { return m_layout->legendDire
 
 double CCorvantiViewChart::GetLastPriceDrawn() const { return m_layout->lastPriceDrawn; }
 
-int32_t CCorvantiViewChart::GetBarsShown() const { return m_layout->dataBarsShown; }
-
-int32_t CCorvantiViewChart::GetRequestedBarsOnScreen() const { return m_layout->requestedBarsOnScreen; }
-
-bool CCorvantiViewChart::IsAllShown() const { return m_layout->allShown; }
-
-bool CCorvantiViewChart::IsDetached() const { return m_layout->detached; }
-
 int32_t CCorvantiViewChart::GetBarsOnScreen() const { return m_layout->barsOnScreen; }
 
 int32_t CCorvantiViewChart::GetRightMargin() const { return m_layout->rightMargin; }

@@ -9,6 +9,7 @@
 #include "chart/chart_comment_editor.h"
 #include "chart/chart_element.h"
 #include "chart/chart_format.h"
+#include "chart/chart_scroller.h"
 #include "chart/chart_tool.h"
 #include "chart/chart_view_input.h"
 #include "chart/chart_view_layout.h"
@@ -63,8 +64,9 @@ std::string PriceText(double value) {
 
 }  // namespace
 
-CChartViewInput::CChartViewInput(CChartViewLayout& layout, std::unique_ptr<IChartInputView> view)
-    : m_layout(layout), m_view(std::move(view)) {}
+CChartViewInput::CChartViewInput(CChartViewLayout& layout, CChartScroller& scroller,
+                                 std::unique_ptr<IChartInputView> view)
+    : m_layout(layout), m_scroller(scroller), m_view(std::move(view)) {}
 
 CChartViewInput::~CChartViewInput() = default;
 
@@ -183,7 +185,7 @@ int CChartViewInput::EndZoomSelect() {
     m_layout.allShown = n >= positions;
     m_layout.detached = last != positions - 1;
     m_view->SetVisibleRange(first, last);
-    m_view->CalcVisibleRange(m_layout.plotWidth);
+    m_scroller.CalcVisibleRange(m_layout.plotWidth);
     m_view->Redraw(1);
     return 1;
   }

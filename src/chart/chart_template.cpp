@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "chart/chart_commands.h"
 #include "chart/chart_element.h"
 #include "chart/chart_file.h"
 #include "chart/chart_signal.h"
@@ -289,7 +290,7 @@ class CChartTemplateSide final : public IChartTemplateChart {
   bool HasPriceChart() const override { return m_view.GetPaneChart(0) != nullptr; }
   std::string BuildTemplate() override { return m_view.BuildTemplate(); }
   void ApplyTemplateBytes(const std::string& bytes, bool chosen) override { m_view.ApplyTemplateBytes(bytes, chosen); }
-  void RefuseCommand(int id, const std::string& why) override { m_view.SayCommand(id, why); }
+  void RefuseCommand(int id, const std::string& why) override { m_view.Commands().SayCommand(id, why); }
 
  private:
   CCorvantiViewChart& m_view;

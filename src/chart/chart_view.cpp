@@ -108,7 +108,8 @@ void CCorvantiViewChart::DeleteAllObjects() {
 CCorvantiViewChart::CCorvantiViewChart()
     : m_loader(MakeChartViewLoader(*this)),
       m_layout(MakeChartViewLayout(*this)),
-      m_input(NewInput(*this, *m_layout)),
+      m_scroller(NewScroller(*this, *m_layout)),
+      m_input(NewInput(*this, *m_layout, *m_scroller)),
       m_live(MakeChartLive(*this)),
       m_sites(NewPartSites(*this)),
       m_printer(std::make_unique<CChartPrinter>(*m_sites.printing)),
@@ -116,6 +117,7 @@ CCorvantiViewChart::CCorvantiViewChart()
       m_tools(std::make_unique<CChartViewTools>(*this, *m_sites.tools, *m_input)),
       m_templates(MakeChartTemplateCommands(*this)),
       m_comments(NewComments(*this)),
+      m_commands(NewCommands(*this)),
       m_dataTables(MakeChartDataTables(*this)) {
   const CAppSettings& settings = AppSettings();
   for (int n = 0; n < kChartSeriesSlots; ++n) {
@@ -430,13 +432,6 @@ void CCorvantiViewChart::SetAutoUpdate(bool on, bool moveEnd) {
   }
 }
 
-void CCorvantiViewChart::SetChartTypeCommand(int command) {
-  m_lastChartTypeCommand = command;
-  if (command >= kChartTypeCommandBase && command < kChartTypeCommandBase + kChartTypeCount) {
-    SetPaneKind(0, static_cast<char>(kPaneKindLine + (command - kChartTypeCommandBase)));
-  }
-}
-
 void CCorvantiViewChart::SetTabTitle(const std::string& title) {
   std::string text = title;
   for (int n = 0; text.empty() && n < kChartSeriesSlots; ++n) text = m_symbols[n];
@@ -455,23 +450,6 @@ void CCorvantiViewChart::RebuildTimeAxis() {
   ResetPositionMap(m_timeAxis);
   if (m_layout->paneKinds[0] == kPaneRenko) Ops().RebuildPositions();
   Redraw(1);
-}
-
-int32_t CCorvantiViewChart::OnHScroll(int code, int32_t position) {
-  int32_t bars = 0;
-  switch (code) {
-    case 0: bars = -25; break;
-    case 1: bars = 25; break;
-    case 2: bars = -35; break;
-    case 3: bars = 35; break;
-    case 4:
-    case 5: bars = position - m_firstVisible; break;
-    case 6: bars = -5; break;
-    case 7: bars = 5; break;
-    default: return 0;
-  }
-  ScrollBars(bars);
-  return bars;
 }
 
 std::string CCorvantiViewChart::GetCaption() {

@@ -51,6 +51,8 @@ class CChartSpreadFormula;
 // The change flags of a live bar (as chart_live.h has them).
 using CChartChangeFlags = std::array<int32_t, 7>;
 class CChartViewInput;
+class CChartScroller;
+class CChartCommands;
 class CChartViewLayout;
 class IChartCoords;
 class CChartViewLoader;
@@ -60,8 +62,6 @@ class CChartToolMaker;
 class CChartTool;
 struct CChartToolArrays;
 struct CChartMenu;
-class CChartFormulaLibrary;
-class CChartToolClipboard;
 struct CChartComment;
 class CChartCommentEditor;
 class CChartComments;
@@ -188,7 +188,6 @@ class CCorvantiViewChart final : public IChartToolView,
   // update or retransmission.
   void SetViewerOnly(bool on) { m_viewerOnly = on ? 1 : 0; }
   bool IsViewerOnly() const { return m_viewerOnly != 0; }
-  bool IsViewerCommandRefused(int id) const;
 
   // ---- the intraday sheet (Intraday Data, 33423) ----
   CChartIntraday& Intraday();
@@ -551,8 +550,6 @@ class CCorvantiViewChart final : public IChartToolView,
   void DecreaseFont();
   void SetViewModeDefault(int32_t savedBarsOnScreen);
   void SetViewModeFull();
-  bool IsNoScroll() const;
-  void SetNoScroll(bool on);
   void MarkSeriesStudies(int n, bool flag);
   void RecalcAllStudies(bool flag);
   void RemoveSeriesStudies(int n);
@@ -608,37 +605,15 @@ class CCorvantiViewChart final : public IChartToolView,
   static constexpr int kRepaintTimerMs = 500;
   static constexpr int kLiveBarTimerMs = 400;
   static constexpr int kSpreadDoneTimerMs = 500;
-  static constexpr int32_t kMinBarsOnScreen = 6;
 
   // True when the key did something of the chart's own; the window gives
   // every key to its default handling as well.
   bool OnKeyDown(int key);
-  // Ctrl+Left / Ctrl+Right; false for any other command.
-  bool OnScrollCommand(int command);
-  // Moves the newest visible position by `delta` bars (at the newest bar it
-  // widens or narrows the empty right margin instead), then redraws.
+  // Scrolling and zooming: the scrolling part does the work (chart_scroller.h).
+  CChartScroller& Scroller();
   void ScrollBars(int32_t delta);
-  // Fewer (in) or more (out) bars on screen, then redraws.
-  void ZoomIn();
-  void ZoomOut();
-  // Home: the oldest bars; End: back to the newest with the full margin.
-  void ScrollToFirst();
-  void ScrollToLast();
-  // Fits the visible range and the bar spacing to a plot width in pixels.
   void CalcVisibleRange(int32_t plotWidth);
-  // Bars with data on screen.
-  int32_t GetBarsShown() const;
-  int32_t GetRequestedBarsOnScreen() const;
-  bool IsAllShown() const;
-  bool IsDetached() const;
   int32_t GetPositionCount() const override { return static_cast<int32_t>(m_positionMap.size()); }
-
-  // The held value cursor (cross-hair): the arrows move it instead of
-  // scrolling and zooming.
-  void SetValueCursor(bool on, CChartPoint point, int32_t bar);
-  bool IsValueCursorOn() const;
-  CChartPoint GetCursorPoint() const;
-  int32_t GetCursorBar() const;
 
   // Timers: OnTimer answers false for a timer the base view handles.
   void StartTimers();
@@ -704,47 +679,30 @@ class CCorvantiViewChart final : public IChartToolView,
   void SetCommandHost(IChartCommandHost* host);
   IChartCommandHost& CommandHost() const;
 
-  // ---- commands (chart_commands.cpp) ----
-  // The chart's own commands; false for an id that is none of them.
+  // ---- commands: the commands part does the work (chart_commands.h) ----
+  CChartCommands& Commands();
+  // The message map: the window's commands, their enabling and checks.
   bool OnChartCommand(int id);
   bool IsChartCommandEnabled(int id) const;
   bool IsChartCommandChecked(int id) const;
-  // 10200-10222: the period of the command's type (10218 and 10222 ask
-  // the count first).
   void OnPeriodCommand(int id) override;
-  // While logged in, a different period reloads the three series.
   void ChangeBarPeriod(const CBarPeriod& period);
   void ApplyChartTypeFromList(int command) override;
-  // Studies above 10838 but 10901 are refused on per change and per tick.
   void ApplyStudyFromList(int command) override;
   // What the study commands ask beyond the panes (chart_study_target_face.cpp).
   bool RunVolumeChartType(int command) override;
   void* NoticeOwner() override { return this; }
   IChartToolView& ToolView() override { return *this; }
-  // On: a full reload; off: live bars and recorders of every series stop.
   void ApplyAutoUpdate(bool on);
-  // Retransmission: every series released and reloaded from the server.
   void ResetDisplay();
-  // The pane a chart-type or study command acts on.
   int16_t GetTargetPane(int command) const override;
   bool GetFirstVisibleTime(CTimeKey& key) const;
   bool GetLastVisibleTime(CTimeKey& key) const;
   // The time-axis key of a display position; an empty key outside the map.
   CTimeKey GetTimeAtPosition(int32_t position) const;
-  // 10978-10996: the drawing tools; 11000, 11001: deleting.
   void OnToolCommand(int id);
-  // The Fibonacci tool menu's commands (15200 parameters, 33425 extend
-  // right, 33485 adjust coordinate) when a Fibonacci tool is selected;
-  // false leaves the command to the other objects.
-  bool OnFibonacciCommand(int id);
-  // Its check mark: -1 when the command is not the selected Fibonacci
-  // tool's.
-  int GetFibonacciCommandCheck(int id) const;
   void OnDeleteCommand(int id);
-  // 22004: the selected pane's element scales itself again.
   void OnRescale();
-  // 10930 puts a breakout system, 10931 a swing system on the price pane
-  // after its parameter dialog; 10931 is refused while one is there.
   void OnTradeSystem(int id);
 
   // ---- removing panes and small helpers (chart_panes_remove.cpp) ----
@@ -806,36 +764,13 @@ class CCorvantiViewChart final : public IChartToolView,
   // becomes the selected one; 0 when there is neither.
   int SelectCommentOrMarkAt(CChartPoint point);
 
-  // ---- context menus, the tool clipboard and the study commands
-  // (chart_view_menus.cpp) ----
-  // A right button-down: the point is kept for a paste, and the menu of
-  // what lies under it comes back, adapted (empty: no menu).
+  // ---- context menus (the mouse-and-keys part builds them) and their
+  // commands (the commands part) ----
   CChartMenu OnRButtonDown(uint32_t flags, CChartPoint point);
-  CChartPoint GetRightClickPoint() const;
-  // The tool clipboard and the formula library the menus use (none: their
-  // commands say they are not available); the view does not own them.
-  void SetToolClipboard(CChartToolClipboard* clipboard);
-  void SetFormulaLibrary(CChartFormulaLibrary* formulas);
-  CChartFormulaLibrary* GetFormulaLibrary() const;
-  // The study commands the Study pop-up offers, with their captions (the
-  // chart does not know the study classes).
-  void SetStudyMenuCommands(std::vector<std::pair<int, std::string>> commands);
-  // 8063: the selected tool's record onto the clipboard; 8064: the
-  // clipboard's tool into the pane under the right-click point.
   void OnEditCopy();
   void OnEditPaste();
-  // The menus' commands that the view serves here; false for another id.
-  bool OnMenuCommand(int id);
-  // 33500: the selected study's pane and scale side; a study moved out of
-  // a studies-only pane takes the emptied pane with it.
   void OnStudyPlacement();
-  void MoveStudy(const CChartStudy* study, int pane, int16_t side);
-  // The selected trade signal leaves the price pane and is destroyed.
-  void DeleteSelectedSignal();
-  // 33501: the formula editor, then every user-formula study follows the
-  // library's edits.
   void OnModifyStudyFormula();
-  void ApplyFormulaEdits();
 
   // ---- drawing tools: the tools part does the work (chart_view_tools.h) ----
   // The program's maker of the tool classes; without one no family arms.
@@ -862,7 +797,6 @@ class CCorvantiViewChart final : public IChartToolView,
   void ResetVisibleLimit();
   // Bar slots on screen, the empty margin included (kChartAllBars: all).
   int32_t GetBarsOnScreen() const;
-  void SetBarsOnScreen(int32_t bars);
   int32_t GetRightMargin() const override;
   int32_t GetMaxRightMargin() const;
   // The maximum right margin becomes n (0 to kChartAllBars); the current
@@ -872,10 +806,6 @@ class CCorvantiViewChart final : public IChartToolView,
   // Empties the axis and fills it from the first loaded series, then
   // redraws.
   void RebuildTimeAxis();
-  // Scroll-bar codes: 0/1 25 bars left/right, 2/3 35, 4/5 to the thumb
-  // position, 6/7 5 bars; scrolls the view by them. Returns them (0 for
-  // any other code).
-  int32_t OnHScroll(int code, int32_t position);
   const CChartLogFont& GetChartFont() const;
   const CChartFont& GetChartFontObject() const override;
   ChartColor GetGridColor() const;
@@ -986,7 +916,6 @@ class CCorvantiViewChart final : public IChartToolView,
   int32_t m_applyDefaultTemplate = 0;
   int32_t m_colorScheme = 1;
   int32_t m_compare = 0;  // series 1 has a symbol
-  int m_lastChartTypeCommand = 0;
 
   // ---- the chart file (chart_file.cpp) ----
   // The chart page's block of a workspace or page file. Loading expects a
@@ -1089,15 +1018,13 @@ class CCorvantiViewChart final : public IChartToolView,
   // mouse and commands: what the mouse-and-keys part asks of the view
   // (chart_input_face.cpp)
   class CInputSide;
-  static std::unique_ptr<CChartViewInput> NewInput(CCorvantiViewChart& view, CChartViewLayout& layout);
+  static std::unique_ptr<CChartViewInput> NewInput(CCorvantiViewChart& view, CChartViewLayout& layout,
+                                                   CChartScroller& scroller);
   // Comments: the comment-mode and numbered-mode clicks, the drags, the
   // box measured in the editor, and the tooltip of a numbered comment.
   bool OnCommentButtonDown(CChartPoint point);
-  // Object properties (33447) of a selected study or trade signal.
-  void EditSelectedStudyOrSignal();
   void EndCommentDrag();
   std::string NumberedCommentTip(CChartPoint point) const;
-  void SayCommand(int id, const std::string& why = std::string());
   void ShowNewestAfterRebuild(bool liftLimit, size_t before);
   std::string m_linkSymbol;
 
@@ -1106,6 +1033,10 @@ class CCorvantiViewChart final : public IChartToolView,
   // the series their panes and studies point into.
   std::unique_ptr<CChartViewLoader> m_loader;
   std::unique_ptr<CChartViewLayout> m_layout;
+  // What the scrolling part asks of the view (chart_keys.cpp).
+  class CRangeSide;
+  static std::unique_ptr<CChartScroller> NewScroller(CCorvantiViewChart& view, CChartViewLayout& layout);
+  std::unique_ptr<CChartScroller> m_scroller;
   std::unique_ptr<CChartViewInput> m_input;
   // After the loader, layout and input: the live part works on them.
   std::unique_ptr<CChartLive> m_live;
@@ -1139,6 +1070,11 @@ class CCorvantiViewChart final : public IChartToolView,
   class CCommentSite;  // what the comments part asks of the view (chart_comments_face.cpp)
   static std::unique_ptr<CChartComments> NewComments(CCorvantiViewChart& view);
   std::unique_ptr<CChartComments> m_comments;
+  // What the commands part asks of the view (chart_commands_face.cpp); made
+  // last, over the parts above.
+  class CCommandSide;
+  static std::unique_ptr<CChartCommands> NewCommands(CCorvantiViewChart& view);
+  std::unique_ptr<CChartCommands> m_commands;
   void ApplyFileRecord(CChartFileRecord& record);
   int32_t m_fileVersion = 8;
   std::unique_ptr<CChartDataTables> m_dataTables;

@@ -3,6 +3,7 @@
 // printing: each call goes to the part that does the work
 // (chart_view_tools.cpp, chart_export.cpp, chart_print.cpp), which reaches
 // the rest of the view through the adapters below.
+#include "chart/chart_commands.h"
 #include "chart/chart_element.h"
 #include "chart/chart_export_host.h"
 #include "chart/chart_view.h"
@@ -21,7 +22,7 @@ class CCorvantiViewChart::CToolSite final : public IChartToolSite {
   void Redraw(int rescale) override { m_view.Redraw(rescale); }
   void AfterDrawingTools(CChartDC& dc, int mode) override { m_view.DrawHost().AfterDrawingTools(dc, mode); }
   IChartCommandHost& CommandHost() override { return m_view.CommandHost(); }
-  void SayCommand(int id, const std::string& why) override { m_view.SayCommand(id, why); }
+  void SayCommand(int id, const std::string& why) override { m_view.m_commands->SayCommand(id, why); }
   std::array<CChartPoint, 7> MarkPolygon(const CChartMark& mark) const override {
     return CCorvantiViewChart::MarkPolygon(mark);
   }
@@ -87,10 +88,6 @@ std::vector<CChartComment>& CCorvantiViewChart::GetComments() { return m_tools->
 int CCorvantiViewChart::GetSelectedComment() const { return m_tools->selectedComment; }
 
 void CCorvantiViewChart::ReanchorObjects() { m_tools->ReanchorObjects(); }
-
-bool CCorvantiViewChart::OnFibonacciCommand(int id) { return m_tools->OnFibonacciCommand(id); }
-
-int CCorvantiViewChart::GetFibonacciCommandCheck(int id) const { return m_tools->GetFibonacciCommandCheck(id); }
 
 // ---- the data export ----
 

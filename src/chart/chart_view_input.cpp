@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "chart/chart_scroller.h"
 #include "chart/chart_view_layout.h"
 
 namespace {
@@ -41,7 +42,7 @@ bool CChartViewInput::OnKeyDown(int key) {
         m_view->Redraw(0);
         return true;
       }
-      m_view->ScrollBars(-1);
+      m_scroller.ScrollBars(-1);
       return true;
     case kChartKeyRight:
       if (valueCursor.on) {
@@ -54,7 +55,7 @@ bool CChartViewInput::OnKeyDown(int key) {
         m_view->RefreshCursor();
         return true;
       }
-      m_view->ScrollBars(1);
+      m_scroller.ScrollBars(1);
       return true;
     case kChartKeyUp:
       if (valueCursor.on) {
@@ -62,7 +63,7 @@ bool CChartViewInput::OnKeyDown(int key) {
         m_view->RefreshCursor();
         return true;
       }
-      m_view->ZoomIn();
+      m_scroller.ZoomIn();
       return true;
     case kChartKeyDown:
       if (valueCursor.on) {
@@ -73,15 +74,15 @@ bool CChartViewInput::OnKeyDown(int key) {
         m_view->RefreshCursor();
         return true;
       }
-      m_view->ZoomOut();
+      m_scroller.ZoomOut();
       return true;
     case kChartKeyHome:
       if (valueCursor.on) return false;
-      m_view->ScrollToFirst();
+      m_scroller.ScrollToFirst();
       return true;
     case kChartKeyEnd:
       if (valueCursor.on) return false;
-      m_view->ScrollToLast();
+      m_scroller.ScrollToLast();
       return true;
     case kChartKeyDelete: m_view->DeleteSelection(); return true;
     default: return false;
@@ -90,7 +91,7 @@ bool CChartViewInput::OnKeyDown(int key) {
 
 bool CChartViewInput::OnScrollCommand(int command) {
   if (command != kChartCmdScrollLeft10 && command != kChartCmdScrollRight10) return false;
-  if (!valueCursor.on) m_view->ScrollBars(command == kChartCmdScrollLeft10 ? -10 : 10);
+  if (!valueCursor.on) m_scroller.ScrollBars(command == kChartCmdScrollLeft10 ? -10 : 10);
   return true;
 }
 

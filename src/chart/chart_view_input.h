@@ -19,6 +19,7 @@
 #include "chart/chart_signal.h"
 #include "chart/chart_view_types.h"
 
+class CChartScroller;
 class CChartStudy;
 class CChartTool;
 class CChartViewLayout;
@@ -129,7 +130,8 @@ struct CChartDragOverlay {
 
 class CChartViewInput {
  public:
-  CChartViewInput(CChartViewLayout& layout, std::unique_ptr<IChartInputView> view);
+  // The keys scroll and zoom through `scroller`.
+  CChartViewInput(CChartViewLayout& layout, CChartScroller& scroller, std::unique_ptr<IChartInputView> view);
   ~CChartViewInput();
   CChartViewInput(const CChartViewInput&) = delete;
   CChartViewInput& operator=(const CChartViewInput&) = delete;
@@ -226,5 +228,6 @@ class CChartViewInput {
   void UpdateHoverTip(CChartPoint point);
 
   CChartViewLayout& m_layout;
+  CChartScroller& m_scroller;
   std::unique_ptr<IChartInputView> m_view;
 };

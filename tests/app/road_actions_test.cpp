@@ -19,6 +19,7 @@
 #include <set>
 
 #include "chart/chart_view.h"
+#include "chart/chart_view_input.h"
 #include "chart/ui/chart_view_wnd.h"
 #include "road_fixture.h"
 #include "shell/ui/bars/cv_tool_bar.h"
@@ -157,7 +158,7 @@ class ActionsTest : public ProgramTest, public ::testing::WithParamInterface<int
     if (auto* chart = qobject_cast<CChartViewWnd*>(ActiveView())) {
       s.viewState.insert(s.viewState.end(),
                          {chart->GetChart().GetBarsOnScreen(), chart->GetChart().GetFirstVisibleBar(),
-                          chart->GetChart().IsValueCursorOn() ? 1 : 0, chart->GetPictureRenderCount()});
+                          chart->GetChart().Interaction().valueCursor.on ? 1 : 0, chart->GetPictureRenderCount()});
     }
     return s;
   }

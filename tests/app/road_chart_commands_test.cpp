@@ -109,9 +109,9 @@ TEST_F(ChartCommandsRoadTest, TheChartBarZoomsIntoADraggedRangeAndShowsTheValueC
   QAction* cursor = ToolBarButton(10971);
   ASSERT_NE(cursor, nullptr);
   cursor->trigger();
-  ASSERT_TRUE(chart.IsValueCursorOn());
+  ASSERT_TRUE(chart.Interaction().valueCursor.on);
   chartwnd::MouseMove(*wnd, chartwnd::BarPoint(chart, last - 10, y + 20));
-  EXPECT_EQ(chart.GetCursorBar(), last - 10);
+  EXPECT_EQ(chart.Interaction().valueCursor.position, last - 10);
   wnd->EnsurePicture();
   testsupport::GrabToPng(Frame(), "road_chart_value_cursor");
 }

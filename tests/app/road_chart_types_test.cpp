@@ -16,6 +16,7 @@
 #include "chart/chart_pnf.h"
 #include "chart/chart_price.h"
 #include "chart/chart_view.h"
+#include "chart/chart_view_input.h"
 #include "chart/chart_view_tools.h"
 #include "chart/ui/chart_view_wnd.h"
 #include "chart/ui/chart_wnd_test_util.h"
@@ -354,7 +355,7 @@ TEST_F(ChartTypesRoadTest, TheValueCursorsLegendsCoverThePicturesInTheSameLetter
   const CChartRect pane = chart.GetPaneRect(0);
   const QPoint at = chartwnd::BarPoint(chart, chart.GetLastVisibleBar(), pane.top + pane.Height() / 2);
   chartwnd::MouseDoubleClick(*wnd, at);
-  ASSERT_TRUE(chart.IsValueCursorOn());
+  ASSERT_TRUE(chart.Interaction().valueCursor.on);
   const QImage shown = wnd->grab().toImage();
   const QImage picture = wnd->GetPicture();
   testsupport::GrabToPng(*wnd, "road_chart_value_cursor_legends");

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "chart/chart_scroller.h"
 #include "chart/chart_view.h"
 #include "chart_test_util.h"
 #include "platform/archive.h"
@@ -32,7 +33,7 @@ std::unique_ptr<CCorvantiViewChart> DailyChart(int bars) {
 TEST(ChartFileRange, AReadBackChartShowsTheBarsItWasSavedWith) {
   auto saved = DailyChart(300);
   saved->SetVisibleRange(0, 299);
-  saved->SetBarsOnScreen(120);
+  saved->Scroller().SetBarsOnScreen(120);
   saved->CalcVisibleRange(800);
   const int32_t first = saved->GetFirstVisibleBar(), last = saved->GetLastVisibleBar();
   ASSERT_EQ(last, 299);

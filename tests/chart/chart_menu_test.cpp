@@ -154,8 +154,8 @@ struct MenuFixture : ::testing::Test {
     MakeChart(1, kPaneVolumeBars);
     ASSERT_TRUE(view.DrawChart(dc, client, 1));
     hosts.accessFlags = [this] { return flags; };
-    view.SetToolClipboard(&clipboard);
-    view.SetFormulaLibrary(&formulas);
+    view.Interaction().clipboard = &clipboard;
+    view.Interaction().formulas = &formulas;
   }
   void TearDown() override { SetUiLanguage(1); }
 
@@ -254,8 +254,8 @@ TEST_F(MenuFixture, WhatLiesUnderThePointChoosesTheMenuAndItsItems) {
     ASSERT_FALSE(menu.items.empty());
     EXPECT_EQ(menu.items.front().text, c.first);
     EXPECT_EQ(menu.Commands(), c.commands);
-    EXPECT_EQ(view.GetRightClickPoint().x, c.point.x);
-    EXPECT_EQ(view.GetRightClickPoint().y, c.point.y);
+    EXPECT_EQ(view.Interaction().rightClick.x, c.point.x);
+    EXPECT_EQ(view.Interaction().rightClick.y, c.point.y);
   }
   // The study's own Delete and Placement texts.
   const CChartMenu study = view.OnRButtonDown(0, legendPoint);
@@ -336,17 +336,9 @@ TEST_F(MenuFixture, ChartMenuOffersExportFloatAndCustomStudiesByTheAccessFlags) 
 // Average", the classic studies in the pop-up itself after it, the rest in
 // "Other" before it; the Custom Study pop-up still goes fifth.
 TEST_F(MenuFixture, TheStudyPopUpFilesStudiesUnderOtherMovingAverageOrItself) {
-  view.SetStudyMenuCommands({{10830, "SMA"},
-                             {10846, "PCI"},
-                             {10833, "RSI"},
-                             {10895, "GMMA"},
-                             {10918, "HMA"},
-                             {10840, "PAR"},
-                             {10902, "VAMA"},
-                             {10888, "INV"},
-                             {10926, "ADR"},
-                             {10927, "WMS"},
-                             {10893, "SPD"}});
+  view.Interaction().studyCommands = {{10830, "SMA"}, {10846, "PCI"}, {10833, "RSI"},  {10895, "GMMA"},
+                                      {10918, "HMA"}, {10840, "PAR"}, {10902, "VAMA"}, {10888, "INV"},
+                                      {10926, "ADR"}, {10927, "WMS"}, {10893, "SPD"}};
   const auto commandsOf = [](const std::vector<CChartMenuEntry>& items) {
     std::vector<int> out;
     for (const CChartMenuEntry& e : items)

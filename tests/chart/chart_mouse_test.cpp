@@ -384,18 +384,18 @@ TEST_F(MouseFixture, TheValueCursorTogglesOnADoubleClickAndFreezesOnAClick) {
   view.OnLButtonDown(0, p);
   view.OnLButtonUp(0, p);
   view.OnLButtonDblClk(0, p);
-  ASSERT_TRUE(view.IsValueCursorOn());
+  ASSERT_TRUE(view.Interaction().valueCursor.on);
   view.OnMouseMove(0, {XOf(20), p.y});
-  EXPECT_EQ(view.GetCursorBar(), 20);
+  EXPECT_EQ(view.Interaction().valueCursor.position, 20);
   view.OnLButtonDown(0, {XOf(20), p.y});
   view.OnLButtonUp(0, {XOf(20), p.y});
   view.OnMouseMove(0, {XOf(30), p.y});
-  EXPECT_EQ(view.GetCursorBar(), 20) << "held where it was";
+  EXPECT_EQ(view.Interaction().valueCursor.position, 20) << "held where it was";
   view.OnChartCommand(10971);
-  EXPECT_FALSE(view.IsValueCursorOn());
+  EXPECT_FALSE(view.Interaction().valueCursor.on);
   view.OnChartCommand(10971);
   view.OnMouseMove(0, {XOf(30), p.y});
-  EXPECT_EQ(view.GetCursorBar(), 30) << "follows again after off and on";
+  EXPECT_EQ(view.Interaction().valueCursor.position, 30) << "follows again after off and on";
 }
 
 TEST_F(MouseFixture, QueriesOfTimesAndPanes) {

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 
+#include "chart/chart_commands.h"
 #include "chart/chart_property.h"
 #include "chart/chart_view.h"
 #include "platform/files.h"
@@ -178,7 +179,7 @@ TEST_F(ChartPropertyTest, NewChartFromTheSettingsDefaults) {
   EXPECT_EQ(view.GetPaneKind(2), kPaneKindTurnover);
   EXPECT_EQ(view.GetPaneKind(3), kPaneKindEmpty);
   for (int pane = 0; pane < kChartPanes; ++pane) EXPECT_EQ(view.GetPaneSeries(pane), std::vector<int>{0});
-  EXPECT_EQ(view.m_lastChartTypeCommand, 10814);
+  EXPECT_EQ(view.Commands().lastChartTypeCommand, 10814);
   EXPECT_EQ(view.m_itemCount, 450);
   EXPECT_EQ(view.m_fullyBySession, 0);
   EXPECT_TRUE(view.IsAutoUpdate());
@@ -201,7 +202,7 @@ TEST_F(ChartPropertyTest, EmptySymbolSetsNothingUp) {
   page.SetSymbol("   ");
   page.ApplyToNewChart();
   EXPECT_EQ(view.GetPaneKind(0), kPaneCandle);  // a new view's pane, untouched
-  EXPECT_EQ(view.m_lastChartTypeCommand, 0);
+  EXPECT_EQ(view.Commands().lastChartTypeCommand, 0);
   EXPECT_TRUE(title.empty());
 }
 
@@ -212,7 +213,7 @@ TEST_F(ChartPropertyTest, CompareSeriesMakeALineChart) {
   page.SetSymbol("5");
   page.ApplyToNewChart();
   EXPECT_EQ(view.GetPaneKind(0), kPaneKindLine);
-  EXPECT_EQ(view.m_lastChartTypeCommand, 10811);
+  EXPECT_EQ(view.Commands().lastChartTypeCommand, 10811);
   g_chartSheetCompare = 0;
 }
 

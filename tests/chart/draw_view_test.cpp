@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "chart/chart_element.h"
+#include "chart/chart_scroller.h"
 #include "chart/chart_view.h"
 #include "chart/chart_view_input.h"
 #include "chart/chart_view_layout.h"
@@ -153,7 +154,7 @@ TEST_F(DrawFixture, TheFirstPictureAndAResizedOneWriteTheTimeLabelsInTheirOwnStr
   MakeChart(0, ',');
   MakeChart(1, '3');
   view.SetVisibleRange(0, 89);
-  view.SetBarsOnScreen(kChartAllBars);
+  view.Scroller().SetBarsOnScreen(kChartAllBars);
   // A fresh view, then two other sizes: each picture's labels sit on the
   // text line of that picture's strip.
   for (const CChartRect& size : {client, CChartRect{0, 0, 500, 300}, CChartRect{0, 0, 800, 520}}) {
@@ -611,7 +612,7 @@ TEST_F(DrawFixture, ScrollBarShowsOnlyWhenPartOfTheBarsIsVisible) {
 
   // Twenty bars from position 50, with two empty slots on the right.
   view.SetRightMargin(2);
-  view.SetBarsOnScreen(22);
+  view.Scroller().SetBarsOnScreen(22);
   view.SetVisibleRange(50, 69);
   ASSERT_TRUE(view.DrawChart(dc, client, 1));
   EXPECT_EQ(view.GetFirstVisibleBar(), 50);
@@ -622,17 +623,17 @@ TEST_F(DrawFixture, ScrollBarShowsOnlyWhenPartOfTheBarsIsVisible) {
 
   // The no-scroll flag and the frame's switch hide it; a view mode clears
   // the flag and sets the bars on screen.
-  view.SetNoScroll(true);
+  view.Interaction().noScroll = 1;
   view.DrawChart(dc, client, 1);
   EXPECT_FALSE(view.GetScrollState().visible);
   view.SetViewModeDefault(40);
-  EXPECT_FALSE(view.IsNoScroll());
+  EXPECT_FALSE(view.Interaction().noScroll != 0);
   EXPECT_EQ(view.GetBarsOnScreen(), 40);
   view.SetViewModeFull();
   EXPECT_EQ(view.GetBarsOnScreen(), kChartAllBars);
   testsupport::ChartDrawHostFake hooks(view);
   hooks.hideScrollBars = [] { return true; };
-  view.SetBarsOnScreen(22);
+  view.Scroller().SetBarsOnScreen(22);
   view.SetVisibleRange(50, 69);
   view.DrawChart(dc, client, 1);
   EXPECT_FALSE(view.GetScrollState().visible);

@@ -317,7 +317,7 @@ TEST_F(LiveUpdatesTest, ABarForAnEmptySlotOrANewerCacheBarTakeTheirRoads) {
   Load(kPeriod5Minutes);
   int cursorRefreshes = 0;
   hosts.refreshCursor = [&] { ++cursorRefreshes; };
-  view.SetValueCursor(true, {100, 100}, 2);
+  view.Interaction().SetValueCursor(true, {100, 100}, 2);
   // No series in slot 2: only the value cursor is drawn again.
   NewBar(2, K(2025, 3, 14, 10, 25), 1.0);
   EXPECT_EQ(cursorRefreshes, 1);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "chart/chart_element.h"
+#include "chart/chart_scroller.h"
 #include "chart/chart_view.h"
 #include "chart/chart_view_loader.h"
 #include "chart_test_util.h"
@@ -223,11 +224,11 @@ TEST_F(PanesTest, CodesWithoutAnElement) {
 TEST_F(PanesTest, PointFigureAndRenkoShowEveryBar) {
   for (int16_t code : {kPanePointFigure, kPaneRenko}) {
     CCorvantiViewChart v;
-    v.SetBarsOnScreen(80);
+    v.Scroller().SetBarsOnScreen(80);
     v.SetRightMargin(12);
     v.CreatePaneChart(0, code);
     EXPECT_EQ(v.GetBarsOnScreen(), kChartAllBars);
-    v.SetBarsOnScreen(80);
+    v.Scroller().SetBarsOnScreen(80);
     v.SetPaneKind(0, kPaneLine);  // leaving it lifts the limit as well
     EXPECT_EQ(v.GetBarsOnScreen(), kChartAllBars);
   }
@@ -657,7 +658,7 @@ TEST_F(PanesTest, ScrollBarCodes) {
   };
   const Case cases[] = {{0, 0, -25},  {1, 0, 25}, {2, 0, -35}, {3, 0, 35}, {4, 130, 30},
                         {5, 40, -60}, {6, 0, -5}, {7, 0, 5},   {8, 0, 0}};
-  for (const Case& c : cases) EXPECT_EQ(view.OnHScroll(c.code, c.position), c.bars) << c.code;
+  for (const Case& c : cases) EXPECT_EQ(view.Scroller().OnHScroll(c.code, c.position), c.bars) << c.code;
   EXPECT_EQ(view.GetFirstVisibleBar(), 100);
 
   // With the bars of a series the view scrolls itself: 25 bars to the
@@ -668,11 +669,11 @@ TEST_F(PanesTest, ScrollBarCodes) {
   view.SetSeries(0, MakeSeries(kPeriodDaily, bars));
   view.RebuildTimeAxis();
   view.SetRightMargin(0);
-  view.SetBarsOnScreen(100);
+  view.Scroller().SetBarsOnScreen(100);
   view.SetVisibleRange(100, 199);
-  EXPECT_EQ(view.OnHScroll(0, 0), -25);
+  EXPECT_EQ(view.Scroller().OnHScroll(0, 0), -25);
   EXPECT_EQ(view.GetFirstVisibleBar(), 75);
-  EXPECT_EQ(view.OnHScroll(5, 40), -35);
+  EXPECT_EQ(view.Scroller().OnHScroll(5, 40), -35);
   EXPECT_EQ(view.GetFirstVisibleBar(), 40);
 }
 

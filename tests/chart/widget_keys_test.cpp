@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "chart/chart_element.h"
+#include "chart/chart_scroller.h"
 #include "chart/chart_view.h"
 #include "chart/chart_view_input.h"
 #include "chart_test_util.h"
@@ -52,7 +53,7 @@ struct KeysTest : ::testing::Test {
     view.AddSeriesToTimeAxis(0);
     view.SetVisibleRange(0, count - 1);
     view.SetRightMargin(margin);
-    view.SetBarsOnScreen(onScreen);
+    view.Scroller().SetBarsOnScreen(onScreen);
     view.CalcVisibleRange(1000);
     redraws = rescales = 0;
   }
@@ -61,7 +62,7 @@ struct KeysTest : ::testing::Test {
 TEST_F(KeysTest, VisibleRangeFitsBarsMarginAndWidth) {
   Load(300, 105);
   EXPECT_EQ(view.GetRightMargin(), 5);
-  EXPECT_EQ(view.GetBarsShown(), 100);
+  EXPECT_EQ(view.Scroller().GetBarsShown(), 100);
   EXPECT_EQ(view.GetBarsOnScreen(), 105);
   EXPECT_EQ(view.GetLastVisibleBar(), 299);
   EXPECT_EQ(view.GetFirstVisibleBar(), 200);
@@ -72,11 +73,11 @@ TEST_F(KeysTest, VisibleRangeFitsBarsMarginAndWidth) {
   EXPECT_EQ(view.GetFirstVisibleBar(), 0);
   EXPECT_EQ(view.GetLastVisibleBar(), 39);
   EXPECT_EQ(view.GetBarsOnScreen(), 45);
-  EXPECT_TRUE(view.IsAllShown());
+  EXPECT_TRUE(view.Scroller().IsAllShown());
   // A margin never takes every slot.
   Load(40, 3, 5);
   EXPECT_EQ(view.GetRightMargin(), 2);
-  EXPECT_EQ(view.GetBarsShown(), 1);
+  EXPECT_EQ(view.Scroller().GetBarsShown(), 1);
 }
 
 TEST_F(KeysTest, ZoomStepsAndLimits) {
@@ -97,27 +98,27 @@ TEST_F(KeysTest, ZoomStepsAndLimits) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.from << (c.in ? " in" : " out"));
     Load(1000, c.from, 0);
-    view.SetBarsOnScreen(c.from);
+    view.Scroller().SetBarsOnScreen(c.from);
     if (c.in)
-      view.ZoomIn();
+      view.Scroller().ZoomIn();
     else
-      view.ZoomOut();
-    EXPECT_EQ(view.GetRequestedBarsOnScreen(), c.to);
+      view.Scroller().ZoomOut();
+    EXPECT_EQ(view.Scroller().GetRequestedBarsOnScreen(), c.to);
     EXPECT_EQ(rescales, 1);
   }
   // Zooming keeps the newest bar where it is and moves the first.
   Load(1000, 100, 0);
-  view.ZoomIn();
+  view.Scroller().ZoomIn();
   EXPECT_EQ(view.GetLastVisibleBar(), 999);
   EXPECT_EQ(view.GetFirstVisibleBar(), 1000 - 63);
-  EXPECT_FALSE(view.IsAllShown());
+  EXPECT_FALSE(view.Scroller().IsAllShown());
 }
 
 TEST_F(KeysTest, ZoomOutAtTheNewestBarRestoresTheMargin) {
   Load(1000, 105, 5);
   view.ScrollBars(-3);  // at the newest bar this eats the margin
   EXPECT_EQ(view.GetRightMargin(), 2);
-  view.ZoomOut();
+  view.Scroller().ZoomOut();
   EXPECT_EQ(view.GetRightMargin(), 5);
 }
 
@@ -134,28 +135,28 @@ TEST_F(KeysTest, TheLargestCountShowsEveryBarOfAVeryLongChartAndZoomsBackIn) {
   view.AddSeriesToTimeAxis(0);
   view.SetVisibleRange(0, 249999);
   view.SetRightMargin(0);
-  view.SetBarsOnScreen(kChartAllBars);
+  view.Scroller().SetBarsOnScreen(kChartAllBars);
   view.CalcVisibleRange(1000);
   EXPECT_EQ(view.GetFirstVisibleBar(), 0);
-  EXPECT_EQ(view.GetBarsShown(), 250000);
-  EXPECT_TRUE(view.IsAllShown());
+  EXPECT_EQ(view.Scroller().GetBarsShown(), 250000);
+  EXPECT_TRUE(view.Scroller().IsAllShown());
   // Zooming in must leave "every bar" however long the chart is.
-  view.ZoomIn();
-  EXPECT_EQ(view.GetBarsShown(), 156250);
+  view.Scroller().ZoomIn();
+  EXPECT_EQ(view.Scroller().GetBarsShown(), 156250);
   EXPECT_EQ(view.GetLastVisibleBar(), 249999);
-  EXPECT_FALSE(view.IsAllShown());
-  view.ZoomIn();
-  EXPECT_EQ(view.GetBarsShown(), 97656);
-  view.ZoomOut();
-  view.ZoomOut();
-  EXPECT_EQ(view.GetBarsShown(), 250000);
+  EXPECT_FALSE(view.Scroller().IsAllShown());
+  view.Scroller().ZoomIn();
+  EXPECT_EQ(view.Scroller().GetBarsShown(), 97656);
+  view.Scroller().ZoomOut();
+  view.Scroller().ZoomOut();
+  EXPECT_EQ(view.Scroller().GetBarsShown(), 250000);
 }
 
 TEST_F(KeysTest, FirstLeftDetachesSecondScrolls) {
   Load(1000, 100, 0);
   ASSERT_EQ(view.GetLastVisibleBar(), 999);
   EXPECT_TRUE(view.OnKeyDown(CCorvantiViewChart::kKeyLeft));
-  EXPECT_TRUE(view.IsDetached());
+  EXPECT_TRUE(view.Scroller().IsDetached());
   EXPECT_EQ(view.GetLastVisibleBar(), 999);
   EXPECT_EQ(redraws, 1);
   EXPECT_TRUE(view.OnKeyDown(CCorvantiViewChart::kKeyLeft));
@@ -163,20 +164,20 @@ TEST_F(KeysTest, FirstLeftDetachesSecondScrolls) {
   EXPECT_EQ(view.GetFirstVisibleBar(), 899);
   // Ctrl+Left and Ctrl+Right go ten bars; coming back to the newest bar
   // ends the detached state.
-  EXPECT_TRUE(view.OnScrollCommand(CCorvantiViewChart::kCmdScrollLeft10));
+  EXPECT_TRUE(view.Interaction().OnScrollCommand(CCorvantiViewChart::kCmdScrollLeft10));
   EXPECT_EQ(view.GetLastVisibleBar(), 988);
-  EXPECT_TRUE(view.OnScrollCommand(CCorvantiViewChart::kCmdScrollRight10));
+  EXPECT_TRUE(view.Interaction().OnScrollCommand(CCorvantiViewChart::kCmdScrollRight10));
   EXPECT_TRUE(view.OnKeyDown(CCorvantiViewChart::kKeyRight));
   EXPECT_EQ(view.GetLastVisibleBar(), 999);
-  EXPECT_FALSE(view.IsDetached());
-  EXPECT_FALSE(view.OnScrollCommand(10811));
+  EXPECT_FALSE(view.Scroller().IsDetached());
+  EXPECT_FALSE(view.Interaction().OnScrollCommand(10811));
 }
 
 TEST_F(KeysTest, EveryLeftPressAfterTheFirstScrollsAlsoWhileTheMarginShrinks) {
   Load(1000, 105, 5);
   for (int press = 0; press < 8; ++press) view.OnKeyDown(CCorvantiViewChart::kKeyLeft);
   // One press detached, five ate the margin, two moved the bars.
-  EXPECT_TRUE(view.IsDetached());
+  EXPECT_TRUE(view.Scroller().IsDetached());
   EXPECT_EQ(view.GetRightMargin(), 0);
   EXPECT_EQ(view.GetLastVisibleBar(), 997);
 }
@@ -190,7 +191,7 @@ TEST_F(KeysTest, ScrollingAtTheNewestBarMovesTheMarginWithinItsBounds) {
   view.ScrollBars(-2);
   EXPECT_EQ(view.GetRightMargin(), 3);
   EXPECT_EQ(view.GetLastVisibleBar(), 999);
-  EXPECT_EQ(view.GetBarsShown(), 102);
+  EXPECT_EQ(view.Scroller().GetBarsShown(), 102);
   view.ScrollBars(1);
   EXPECT_EQ(view.GetRightMargin(), 4);
   view.ScrollBars(-50);
@@ -201,27 +202,27 @@ TEST_F(KeysTest, ScrollingAtTheNewestBarMovesTheMarginWithinItsBounds) {
   EXPECT_EQ(view.GetFirstVisibleBar(), 0);
   view.ScrollBars(2000000000);
   EXPECT_EQ(view.GetLastVisibleBar(), 999);
-  EXPECT_FALSE(view.IsDetached());
+  EXPECT_FALSE(view.Scroller().IsDetached());
 }
 
 TEST_F(KeysTest, HomeAndEnd) {
   Load(1000, 105, 5);
   EXPECT_TRUE(view.OnKeyDown(CCorvantiViewChart::kKeyHome));
   EXPECT_EQ(view.GetFirstVisibleBar(), 0);
-  EXPECT_TRUE(view.IsDetached());
+  EXPECT_TRUE(view.Scroller().IsDetached());
   EXPECT_TRUE(view.OnKeyDown(CCorvantiViewChart::kKeyEnd));
   EXPECT_EQ(view.GetLastVisibleBar(), 999);
   EXPECT_EQ(view.GetRightMargin(), 5);
-  EXPECT_FALSE(view.IsDetached());
+  EXPECT_FALSE(view.Scroller().IsDetached());
 }
 
 TEST_F(KeysTest, NothingMovesWithoutBars) {
-  view.SetBarsOnScreen(50);
+  view.Scroller().SetBarsOnScreen(50);
   view.ScrollBars(-1);
   view.OnKeyDown(CCorvantiViewChart::kKeyHome);
   view.OnKeyDown(CCorvantiViewChart::kKeyEnd);
   EXPECT_EQ(redraws, 0);
-  view.ZoomIn();  // zoom still changes the slots of an empty chart
+  view.Scroller().ZoomIn();  // zoom still changes the slots of an empty chart
   EXPECT_EQ(view.GetBarsOnScreen(), 31);
 }
 
@@ -232,26 +233,26 @@ TEST_F(KeysTest, HeldValueCursorTakesTheArrows) {
   const int32_t first = view.GetFirstVisibleBar();
   int refreshed = 0;
   hosts.refreshCursor = [&] { ++refreshed; };
-  view.SetValueCursor(true, {500, 0}, first + 1);
+  view.Interaction().SetValueCursor(true, {500, 0}, first + 1);
   const int32_t barsOnScreen = view.GetBarsOnScreen();
   view.OnKeyDown(CCorvantiViewChart::kKeyUp);  // not below 0
-  EXPECT_EQ(view.GetCursorPoint().y, 0);
+  EXPECT_EQ(view.Interaction().valueCursor.y, 0);
   view.OnKeyDown(CCorvantiViewChart::kKeyDown);
   view.OnKeyDown(CCorvantiViewChart::kKeyDown);
-  EXPECT_EQ(view.GetCursorPoint().y, 2);
+  EXPECT_EQ(view.Interaction().valueCursor.y, 2);
   view.OnKeyDown(CCorvantiViewChart::kKeyLeft);
-  EXPECT_EQ(view.GetCursorBar(), first);
-  EXPECT_EQ(view.GetCursorPoint().x, 490);       // spacing 10
-  view.OnKeyDown(CCorvantiViewChart::kKeyLeft);  // not before the first visible bar
-  EXPECT_EQ(view.GetCursorBar(), first);
+  EXPECT_EQ(view.Interaction().valueCursor.position, first);
+  EXPECT_EQ(view.Interaction().valueCursor.x, 490);  // spacing 10
+  view.OnKeyDown(CCorvantiViewChart::kKeyLeft);      // not before the first visible bar
+  EXPECT_EQ(view.Interaction().valueCursor.position, first);
   view.OnKeyDown(CCorvantiViewChart::kKeyRight);
-  EXPECT_EQ(view.GetCursorPoint().x, 500);
+  EXPECT_EQ(view.Interaction().valueCursor.x, 500);
   EXPECT_EQ(refreshed, 6);
   // No scroll, zoom or detach happened.
-  EXPECT_TRUE(view.OnScrollCommand(CCorvantiViewChart::kCmdScrollLeft10));
+  EXPECT_TRUE(view.Interaction().OnScrollCommand(CCorvantiViewChart::kCmdScrollLeft10));
   EXPECT_EQ(view.GetLastVisibleBar(), last);
   EXPECT_EQ(view.GetBarsOnScreen(), barsOnScreen);
-  EXPECT_FALSE(view.IsDetached());
+  EXPECT_FALSE(view.Scroller().IsDetached());
   EXPECT_EQ(redraws, 0);
 }
 

@@ -44,7 +44,7 @@ struct ClipboardFixture : toolstest::ToolFixture {
   std::vector<std::string> said;
   void SetUp() override {
     ToolFixture::SetUp();
-    view.SetToolClipboard(&clipboard);
+    view.Interaction().clipboard = &clipboard;
     hosts.setStatusText = [this](int, const std::string& text) { said.push_back(text); };
   }
   CChartToolList& Tools(int pane = 0) { return view.GetDrawingTools().cvLines[static_cast<size_t>(pane)]; }
@@ -76,7 +76,7 @@ TEST_F(ClipboardFixture, AGannFanCopiedInOneChartLandsAtTheRightClickPointOfAnot
   // Another chart, its bars five days later: the chart menu offers Paste
   // and the fan's anchor goes to the right-click point.
   OtherChart other(5);
-  other.view.SetToolClipboard(&clipboard);
+  other.view.Interaction().clipboard = &clipboard;
   const CChartPoint at{other.X(20), other.Y(130)};
   const CChartMenu chart = other.view.OnRButtonDown(0, at);
   ASSERT_EQ(chart.id, kChartMenuChart);

@@ -13,6 +13,7 @@
 #include "chart/chart_intraday.h"
 #include "chart/chart_live.h"
 #include "chart/chart_print_view.h"
+#include "chart/chart_scroller.h"
 #include "chart/chart_setup.h"
 #include "chart/chart_template_host.h"
 #include "chart/chart_view.h"
@@ -284,7 +285,7 @@ IChartSetup& CChartViewWnd::Setup() { return *m_setup; }
 IChartPrintView& CChartViewWnd::PrintView() { return *m_printView; }
 bool CChartViewWnd::RunChartCommand(int commandId) { return m_chart->OnChartCommand(commandId); }
 bool CChartViewWnd::ArmDrawingTool(int family, int kind) { return m_chart->ArmDrawingTool(family, kind); }
-void CChartViewWnd::SetFormulaLibrary(CChartFormulaLibrary* formulas) { m_chart->SetFormulaLibrary(formulas); }
+void CChartViewWnd::SetFormulaLibrary(CChartFormulaLibrary* formulas) { m_chart->Interaction().formulas = formulas; }
 
 CChartViewWnd::~CChartViewWnd() {
   for (auto& [id, timer] : m_chartTimers) timer->stop();
@@ -335,8 +336,8 @@ bool CChartViewWnd::IsViewTimerRunning(int id) const {
 
 CChartRect CChartViewWnd::ClientRect() const { return {0, 0, width(), height()}; }
 
-void CChartViewWnd::ZoomIn() { m_chart->ZoomIn(); }
-void CChartViewWnd::ZoomOut() { m_chart->ZoomOut(); }
+void CChartViewWnd::ZoomIn() { m_chart->Scroller().ZoomIn(); }
+void CChartViewWnd::ZoomOut() { m_chart->Scroller().ZoomOut(); }
 void CChartViewWnd::ResetDisplay() { m_chart->ResetDisplay(); }
 
 void CChartViewWnd::RequestRedraw(int rescale) {
@@ -415,10 +416,10 @@ void CChartViewWnd::paintEvent(QPaintEvent*) {
     // The cross-hair and the newest-price line are an overlay: the picture
     // underneath stays as drawn.
     CChartPainterDC dc(painter);
-    if (m_chart->IsValueCursorOn()) {
-      const CChartPoint p = m_chart->GetCursorPoint();
-      int32_t x = p.x;
-      int32_t y = p.y;
+    if (m_chart->Interaction().valueCursor.on) {
+      const CChartValueCursor& cursor = m_chart->Interaction().valueCursor;
+      int32_t x = cursor.x;
+      int32_t y = cursor.y;
       m_chart->DrawValueCursor(x, y, 0, dc);
     }
     m_chart->DrawOverlay(dc);
@@ -453,8 +454,8 @@ void CChartViewWnd::keyPressEvent(QKeyEvent* event) {
     return;
   }
   if (ctrl && (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right)) {
-    handled = m_chart->OnScrollCommand(event->key() == Qt::Key_Left ? CCorvantiViewChart::kCmdScrollLeft10
-                                                                    : CCorvantiViewChart::kCmdScrollRight10);
+    handled = m_chart->Interaction().OnScrollCommand(
+        event->key() == Qt::Key_Left ? CCorvantiViewChart::kCmdScrollLeft10 : CCorvantiViewChart::kCmdScrollRight10);
   } else if (event->key() == Qt::Key_PageDown || event->key() == Qt::Key_PageUp) {
     // The next and previous row symbol of the related monitor page.
     handled = OnCommand(event->key() == Qt::Key_PageDown ? kCmdMonitorNextSymbol : kCmdMonitorPreviousSymbol);
@@ -804,11 +805,11 @@ bool CChartViewWnd::IsRecordCommandChecked(int commandId) const {
 
 // ---- the context menus ----
 
-void CChartViewWnd::InstallMenuHooks() { m_chart->SetToolClipboard(&DesktopToolClipboard()); }
+void CChartViewWnd::InstallMenuHooks() { m_chart->Interaction().clipboard = &DesktopToolClipboard(); }
 
 bool CChartViewWnd::IsMenuCommandServed(int command) const {
   const IChartCommandHost& h = m_chart->CommandHost();
-  CChartFormulaLibrary* formulas = m_chart->GetFormulaLibrary();
+  CChartFormulaLibrary* formulas = m_chart->Interaction().formulas;
   switch (command) {
     case 11165:
     case kMenuCmdCopyToFloatWindow: return h.Serves(EChartCommandCall::kCopyView);
@@ -830,5 +831,5 @@ bool CChartViewWnd::IsMenuCommandServed(int command) const {
 void CChartViewWnd::SetStudyMenu(std::vector<CChartMenuItem> items) {
   std::vector<std::pair<int, std::string>> commands;
   for (CChartMenuItem& item : items) commands.emplace_back(item.command, std::move(item.caption));
-  m_chart->SetStudyMenuCommands(std::move(commands));
+  m_chart->Interaction().studyCommands = std::move(commands);
 }

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "chart/chart_scroller.h"
 #include "chart/chart_view.h"
 #include "chart/ui/chart_print_ui.h"
 #include "chart/ui/chart_view_wnd.h"
@@ -44,7 +45,7 @@ std::unique_ptr<CChartViewWnd> MakeChartWindow(int bars) {
   chart.AddPaneSeries(1, 0);
   chart.CreatePaneChart(1, kPaneVolumeBars);
   chart.SetVisibleRange(0, bars - 1);
-  chart.SetBarsOnScreen(120);
+  chart.Scroller().SetBarsOnScreen(120);
   wnd->resize(900, 560);
   return wnd;
 }

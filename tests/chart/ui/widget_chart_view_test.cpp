@@ -19,7 +19,9 @@
 #include <string>
 #include <vector>
 
+#include "chart/chart_scroller.h"
 #include "chart/chart_view.h"
+#include "chart/chart_view_input.h"
 #include "chart/ui/chart_painter_dc.h"
 #include "chart/ui/chart_view_wnd.h"
 #include "chart/ui/chart_wnd_test_util.h"
@@ -55,7 +57,7 @@ void LoadChart(CCorvantiViewChart& chart, int count, bool volumePane = true, int
   }
   chart.SetVisibleRange(0, count - 1);
   chart.SetRightMargin(5);
-  chart.SetBarsOnScreen(onScreen);
+  chart.Scroller().SetBarsOnScreen(onScreen);
   // No horizontal grid: its dotted lines share the down bars' colour.
   chart.m_horzGrid = 0;
 }
@@ -180,7 +182,7 @@ TEST(ChartViewWnd, KeysScrollAndZoomAndRepaintThePicture) {
   SendKey(*wnd, Qt::Key_Left);  // detaches only
   SendKey(*wnd, Qt::Key_Left);  // the margin goes first
   SendKey(*wnd, Qt::Key_Left);
-  EXPECT_TRUE(chart.IsDetached());
+  EXPECT_TRUE(chart.Scroller().IsDetached());
   EXPECT_EQ(chart.GetRightMargin(), 3);
   SendKey(*wnd, Qt::Key_Left, Qt::ControlModifier);
   EXPECT_EQ(chart.GetRightMargin(), 0);
@@ -199,7 +201,7 @@ TEST(ChartViewWnd, KeysScrollAndZoomAndRepaintThePicture) {
   testsupport::GrabToPng(*wnd, "chart_view_scrolled_zoomed");
   SendKey(*wnd, Qt::Key_End);
   EXPECT_EQ(chart.GetLastVisibleBar(), 1999);
-  EXPECT_FALSE(chart.IsDetached());
+  EXPECT_FALSE(chart.Scroller().IsDetached());
 }
 
 TEST(ChartViewWnd, ValueCursorIsAnOverlayOverTheCachedPicture) {
@@ -213,7 +215,7 @@ TEST(ChartViewWnd, ValueCursorIsAnOverlayOverTheCachedPicture) {
   wnd->EnsurePicture();
   const int renders = wnd->GetPictureRenderCount();
   const QImage picture = wnd->GetPicture().copy();
-  chart.SetValueCursor(true, {300, 200}, chart.GetFirstVisibleBar() + 30);
+  chart.Interaction().SetValueCursor(true, {300, 200}, chart.GetFirstVisibleBar() + 30);
   SendKey(*wnd, Qt::Key_Down);  // moves the cursor, not the zoom
   const QImage shown = wnd->grab().toImage();
   testsupport::GrabToPng(*wnd, "chart_view_cursor");

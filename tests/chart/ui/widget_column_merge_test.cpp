@@ -17,6 +17,7 @@
 
 #include "chart/chart_column_line.h"
 #include "chart/chart_price.h"
+#include "chart/chart_scroller.h"
 #include "chart/chart_view.h"
 #include "chart/ui/chart_painter_dc.h"
 #include "history/series/price_bar.h"
@@ -67,7 +68,7 @@ Picture Paint(int16_t kind, int bars, bool merge, int width) {
   chart.CreatePaneChart(1, kPaneVolumeBars);
   chart.SetVisibleRange(0, bars - 1);
   chart.SetRightMargin(0);
-  chart.SetBarsOnScreen(kChartAllBars);
+  chart.Scroller().SetBarsOnScreen(kChartAllBars);
   for (int pane = 0; pane < 2; ++pane)
     if (auto* element = dynamic_cast<CChartLine*>(chart.GetPaneChart(pane))) element->SetColumnMerge(merge);
   Picture out{QImage(width, 300, QImage::Format_RGB32), 0};

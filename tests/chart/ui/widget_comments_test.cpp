@@ -7,6 +7,7 @@
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QPlainTextEdit>
 
+#include "chart/chart_scroller.h"
 #include "chart/chart_view.h"
 #include "chart/chart_view_input.h"
 #include "chart/chart_view_tools.h"
@@ -39,7 +40,7 @@ std::unique_ptr<CChartViewWnd> LoadedWindow() {
   ShowDailySeries(chart, WanderingBars(60, VaryingVolume));
   chart.CreatePaneChart(0, kPaneCandle);
   chart.SetVisibleRange(0, 59);
-  chart.SetBarsOnScreen(62);
+  chart.Scroller().SetBarsOnScreen(62);
   wnd->resize(800, 500);
   wnd->show();
   wnd->EnsurePicture();

@@ -3,6 +3,7 @@
 // cursor switched by a double click. Each grabs what it shows.
 #include <gtest/gtest.h>
 
+#include "chart/chart_scroller.h"
 #include "chart/chart_view.h"
 #include "chart/chart_view_input.h"
 #include "chart/chart_view_tools.h"
@@ -32,7 +33,7 @@ std::unique_ptr<CChartViewWnd> LoadedWindow() {
   chart.AddPaneSeries(1, 0);
   chart.CreatePaneChart(1, kPaneVolumeBars);
   chart.SetVisibleRange(0, 119);
-  chart.SetBarsOnScreen(125);
+  chart.Scroller().SetBarsOnScreen(125);
   wnd->resize(800, 500);
   wnd->show();
   wnd->EnsurePicture();
@@ -103,9 +104,9 @@ TEST(ChartMouse, MarksArePlacedAndDraggedAndTheValueCursorFollowsADoubleClick) {
   // A double click where nothing lies (the time labels): the cross-hair.
   const QPoint empty = BarPoint(chart, 100, chart.GetTimeAxisRect().top + 4);
   MouseDoubleClick(*wnd, empty);
-  ASSERT_TRUE(chart.IsValueCursorOn());
+  ASSERT_TRUE(chart.Interaction().valueCursor.on);
   MouseMove(*wnd, BarPoint(chart, 80, y));
-  EXPECT_EQ(chart.GetCursorBar(), 80);
+  EXPECT_EQ(chart.Interaction().valueCursor.position, 80);
   wnd->EnsurePicture();
   testsupport::GrabToPng(*wnd, "chart_mouse_value_cursor");
 }

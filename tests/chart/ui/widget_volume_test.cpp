@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "chart/chart_scroller.h"
 #include "chart/chart_view.h"
 #include "chart/chart_volume.h"
 #include "chart/ui/chart_view_wnd.h"
@@ -51,7 +52,7 @@ TEST(ChartVolumeWnd, VolumeTrendPaneShowsUpAndDownBars) {
   chart.CreatePaneChart(0, kPaneLineBar);
   ASSERT_TRUE(RunVolumeChartTypeCommand(chart, 10819));
   chart.SetVisibleRange(0, 79);
-  chart.SetBarsOnScreen(85);
+  chart.Scroller().SetBarsOnScreen(85);
   chart.m_horzGrid = 0;
   wnd->resize(800, 500);
   EXPECT_FALSE(testsupport::GrabToPng(*wnd, "chart_volume_trend").empty());

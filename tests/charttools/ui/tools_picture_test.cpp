@@ -15,6 +15,7 @@
 #include <string>
 
 #include "chart/chart_draw_list.h"
+#include "chart/chart_scroller.h"
 #include "chart/chart_view.h"
 #include "chart/chart_view_tools.h"
 #include "chart/ui/chart_painter_dc.h"
@@ -59,7 +60,7 @@ struct ToolsPicture : ::testing::Test {
     chart.CreatePaneChart(0, static_cast<int16_t>(kPaneCandle));
     chart.SetVisibleRange(0, kBars - 1);
     chart.SetRightMargin(0);
-    chart.SetBarsOnScreen(kChartAllBars);
+    chart.Scroller().SetBarsOnScreen(kChartAllBars);
     chart.SetToolMaker(&DrawingToolMaker());
   }
 
@@ -176,7 +177,7 @@ struct ToolsPicture : ::testing::Test {
   // Bars first..last on screen, after the right margin's room.
   void Show(int32_t first, int32_t last, int32_t margin = 0) {
     chart.SetRightMargin(margin);
-    chart.SetBarsOnScreen(first == 0 && last == kBars - 1 ? kChartAllBars : last - first + 1 + margin);
+    chart.Scroller().SetBarsOnScreen(first == 0 && last == kBars - 1 ? kChartAllBars : last - first + 1 + margin);
     chart.SetVisibleRange(first, last);
   }
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "chart/chart_scroller.h"
 #include "chart/chart_view.h"
 #include "chart/ui/chart_painter_dc.h"
 #include "chart/ui/chart_view_wnd.h"
@@ -70,7 +71,7 @@ TEST_F(IndicatorsChartTest, InsertedStudiesAreMadeComputedAndPaintedInTheirPanes
   chart.CreatePaneChart(0, kPaneLineBar);
   chart.SetVisibleRange(0, 299);
   chart.SetRightMargin(5);
-  chart.SetBarsOnScreen(150);
+  chart.Scroller().SetBarsOnScreen(150);
   chart.m_horzGrid = 0;
 
   CStudy* sma = Insert(chart, 501, 0);

@@ -1,16 +1,19 @@
-// The right button of the chart view: the menu of what lies under the
-// point, adapted to the object and to the user's rights; the copy and paste
-// of one drawing tool through the clipboard; and the menu commands on
-// studies (placement, the formula editor and the custom studies).
+// The context menus' commands: the copy and paste of one drawing tool
+// through the clipboard, and the commands on studies (placement, the
+// formula editor and the custom studies).
 #include <algorithm>
 
+#include "chart/chart_commands.h"
 #include "chart/chart_comment_texts.h"
 #include "chart/chart_context_menu.h"
 #include "chart/chart_element.h"
+#include "chart/chart_host.h"
+#include "chart/chart_pane_editor.h"
 #include "chart/chart_signal.h"
 #include "chart/chart_study.h"
+#include "chart/chart_study_target.h"
 #include "chart/chart_tool.h"
-#include "chart/chart_view.h"
+#include "chart/chart_tool_view.h"
 #include "chart/chart_view_input.h"
 #include "chart/chart_view_layout.h"
 #include "chart/chart_view_tools.h"
@@ -23,31 +26,15 @@ constexpr const char* kNoClipboard = "no clipboard is available";
 
 }  // namespace
 
-void CCorvantiViewChart::SetToolClipboard(CChartToolClipboard* clipboard) { m_input->clipboard = clipboard; }
-
-void CCorvantiViewChart::SetFormulaLibrary(CChartFormulaLibrary* formulas) { m_input->formulas = formulas; }
-
-CChartFormulaLibrary* CCorvantiViewChart::GetFormulaLibrary() const { return m_input->formulas; }
-
-void CCorvantiViewChart::SetStudyMenuCommands(std::vector<std::pair<int, std::string>> commands) {
-  m_input->studyCommands = std::move(commands);
-}
-
-CChartPoint CCorvantiViewChart::GetRightClickPoint() const { return m_input->rightClick; }
-
-CChartMenu CCorvantiViewChart::OnRButtonDown(uint32_t /*flags*/, CChartPoint point) {
-  return m_input->OnRButtonDown(point);
-}
-
 // ---- the tool clipboard ----
 
-void CCorvantiViewChart::OnEditCopy() {
-  CChartToolClipboard* clipboard = m_input->clipboard;
+void CChartCommands::OnEditCopy() {
+  CChartToolClipboard* clipboard = m_parts.input.clipboard;
   if (!clipboard) {
     SayCommand(kMenuCmdEditCopy, kNoClipboard);
     return;
   }
-  const CChartTool* tool = FindTool(m_input->selected);
+  const CChartTool* tool = m_parts.tools.Find(m_parts.input.selected);
   const std::string format = tool ? tool->GetClipboardFormat() : std::string();
   if (format.empty()) {
     // Anything but a drawing tool with a record leaves the clipboard empty.
@@ -63,11 +50,11 @@ void CCorvantiViewChart::OnEditCopy() {
   }
 }
 
-void CCorvantiViewChart::OnEditPaste() {
-  CChartViewInput& in = *m_input;
+void CChartCommands::OnEditPaste() {
+  CChartViewInput& in = m_parts.input;
   in.selected = nullptr;
   const CChartToolClipboard* clipboard = in.clipboard;
-  const CChartToolMaker* maker = m_tools->drawing.maker;
+  const CChartToolMaker* maker = m_parts.tools.drawing.maker;
   if (!clipboard || !maker) {
     SayCommand(kMenuCmdEditPaste, clipboard ? "no drawing tools in this chart" : kNoClipboard);
     return;
@@ -85,7 +72,7 @@ void CCorvantiViewChart::OnEditPaste() {
     std::unique_ptr<CChartTool> tool;
     for (int kind : format.kinds) {
       if (!maker->Makes(format.family, kind)) continue;
-      std::unique_ptr<CChartTool> made = maker->Make(*this, format.family, kind, 0);
+      std::unique_ptr<CChartTool> made = maker->Make(m_parts.toolView, format.family, kind, 0);
       if (!made) continue;
       CArchive ar(*data);
       bool read = false;
@@ -104,7 +91,7 @@ void CCorvantiViewChart::OnEditPaste() {
       return;
     }
     int16_t pane = 0;
-    if (GetTimeAxis().empty() || !GetPaneAt(in.rightClick, pane)) {
+    if (!m_view->HasTimeAxis() || !m_parts.toolView.GetPaneAt(in.rightClick, pane)) {
       // Outside every pane the tool has nowhere to go.
       SayCommand(kMenuCmdEditPaste, "paste inside a pane of the chart");
       return;
@@ -114,8 +101,8 @@ void CCorvantiViewChart::OnEditPaste() {
       SayCommand(kMenuCmdEditPaste, "the drawing tool cannot be placed there");
       return;
     }
-    m_tools->drawing.ListOf(format.family, pane).push_back(std::move(tool));
-    Redraw(0);
+    m_parts.tools.drawing.ListOf(format.family, pane).push_back(std::move(tool));
+    m_parts.panes.Redraw(0);
     return;
   }
   SayCommand(kMenuCmdEditPaste, "the clipboard holds no drawing tool");
@@ -123,8 +110,8 @@ void CCorvantiViewChart::OnEditPaste() {
 
 // ---- the menu commands ----
 
-bool CCorvantiViewChart::OnMenuCommand(int id) {
-  CChartFormulaLibrary* formulas = m_input->formulas;
+bool CChartCommands::OnMenuCommand(int id) {
+  CChartFormulaLibrary* formulas = m_parts.input.formulas;
   switch (id) {
     case kMenuCmdEditCopy: OnEditCopy(); return true;
     case kMenuCmdEditPaste: OnEditPaste(); return true;
@@ -139,8 +126,8 @@ bool CCorvantiViewChart::OnMenuCommand(int id) {
       ApplyFormulaEdits();
       return true;
     case kMenuCmdExportChartData:
-      if (OnUpdateExportData())
-        OnExportData();
+      if (m_view->OnUpdateExportData())
+        m_view->OnExportData();
       else
         SayCommand(id, "not allowed for this login");
       return true;
@@ -151,7 +138,7 @@ bool CCorvantiViewChart::OnMenuCommand(int id) {
       SayCommand(id, "user-formula studies are not available in this version");
       return true;
     }
-    formulas->InsertStudy(*this, id - kMenuCmdCustomStudyFirst);
+    formulas->InsertStudy(m_parts.studies, id - kMenuCmdCustomStudyFirst);
     return true;
   }
   return false;
@@ -162,7 +149,7 @@ bool CCorvantiViewChart::OnMenuCommand(int id) {
 namespace {
 
 // The pane and list position of a study, or pane -1.
-std::pair<int, CChartStudyList::iterator> FindStudy(CCorvantiViewChart& view, const void* study) {
+std::pair<int, CChartStudyList::iterator> FindStudy(IChartPaneEditor& view, const void* study) {
   for (int pane = 0; pane < kChartPanes; ++pane) {
     CChartStudyList& list = view.GetPaneStudies(pane);
     auto it = std::find_if(list.begin(), list.end(), [study](const auto& s) { return s.get() == study; });
@@ -171,23 +158,23 @@ std::pair<int, CChartStudyList::iterator> FindStudy(CCorvantiViewChart& view, co
   return {-1, {}};
 }
 
-// An emptied studies-only pane goes, and the panes below close the gap.
-void DropEmptyStudyPane(CCorvantiViewChart& view, int pane) {
+}  // namespace
+
+void CChartCommands::DropEmptyStudyPane(int pane) {
+  IChartPaneEditor& view = m_parts.panes;
   if (pane <= 0 || !view.GetPaneStudies(pane).empty() || view.GetPaneKind(pane) != kPanePlain) return;
   view.DeletePaneChart(pane);
   view.CollapsePane(pane);
   view.RemovePane(pane);
 }
 
-}  // namespace
-
-void CCorvantiViewChart::OnStudyPlacement() {
-  const auto [pane, it] = FindStudy(*this, m_input->selected);
+void CChartCommands::OnStudyPlacement() {
+  const auto [pane, it] = FindStudy(m_parts.panes, m_parts.input.selected);
   if (pane < 0) {
     SayCommand(kMenuCmdStudyPlacement, "no study is selected");
     return;
   }
-  IChartHost& host = Host();
+  IChartHost& host = m_view->Host();
   if (!host.HasPlacementSheet()) {
     SayCommand(kMenuCmdStudyPlacement, "not available in this version");
     return;
@@ -198,33 +185,34 @@ void CCorvantiViewChart::OnStudyPlacement() {
   MoveStudy(it->get(), target, side);
 }
 
-void CCorvantiViewChart::MoveStudy(const CChartStudy* study, int target, int16_t side) {
-  auto [pane, it] = FindStudy(*this, study);
+void CChartCommands::MoveStudy(const CChartStudy* study, int target, int16_t side) {
+  IChartPaneEditor& panes = m_parts.panes;
+  auto [pane, it] = FindStudy(panes, study);
   if (pane < 0 || target < 0 || target >= kChartPanes) return;
   CChartStudy& s = **it;
   if (side >= 10 && side <= 12) s.SetScaleSide(side);
   if (target != pane) {
     std::unique_ptr<CChartStudy> moving = std::move(*it);
-    GetPaneStudies(pane).erase(it);
-    if (!GetPaneChart(target)) {
+    panes.GetPaneStudies(pane).erase(it);
+    if (!panes.GetPaneChart(target)) {
       // A new pane for studies only.
-      CreatePaneChart(target, kPanePlain);
-      SetRelayout(true);
+      panes.CreatePaneChart(target, kPanePlain);
+      panes.SetRelayout(true);
     }
-    CChart* chart = GetPaneChart(target);
+    CChart* chart = panes.GetPaneChart(target);
     moving->SetChart(chart);
     if (chart) chart->SetManualScale(false);
-    GetPaneStudies(target).push_back(std::move(moving));
-    DropEmptyStudyPane(*this, pane);
+    panes.GetPaneStudies(target).push_back(std::move(moving));
+    DropEmptyStudyPane(pane);
   }
-  UpdateScaleSide(0, 0);
-  UpdateDataList();
-  Redraw(1);
+  panes.UpdateScaleSide(0, 0);
+  panes.UpdateDataList();
+  panes.Redraw(1);
 }
 
-void CCorvantiViewChart::OnModifyStudyFormula() {
-  CChartFormulaLibrary* formulas = m_input->formulas;
-  const auto [pane, it] = FindStudy(*this, m_input->selected);
+void CChartCommands::OnModifyStudyFormula() {
+  CChartFormulaLibrary* formulas = m_parts.input.formulas;
+  const auto [pane, it] = FindStudy(m_parts.panes, m_parts.input.selected);
   if (pane < 0 || (*it)->GetNameId() != kStudyNameUserFormula) {
     SayCommand(kMenuCmdModifyStudyFormula, "no user-formula study is selected");
     return;
@@ -237,11 +225,13 @@ void CCorvantiViewChart::OnModifyStudyFormula() {
   ApplyFormulaEdits();
 }
 
-void CCorvantiViewChart::ApplyFormulaEdits() {
-  CChartFormulaLibrary* formulas = m_input->formulas;
+void CChartCommands::ApplyFormulaEdits() {
+  CChartViewInput& in = m_parts.input;
+  IChartPaneEditor& panes = m_parts.panes;
+  CChartFormulaLibrary* formulas = in.formulas;
   if (!formulas) return;
   for (int pane = kChartPanes - 1; pane >= 0; --pane) {
-    CChartStudyList& list = GetPaneStudies(pane);
+    CChartStudyList& list = panes.GetPaneStudies(pane);
     for (auto it = list.begin(); it != list.end();) {
       CChartStudy& study = **it;
       const CTechnique* technique = study.GetNameId() == kStudyNameUserFormula ? study.GetTechnique() : nullptr;
@@ -252,26 +242,27 @@ void CCorvantiViewChart::ApplyFormulaEdits() {
         study.SetNeedRecalc(true);
         ++it;
       } else if (formulas->IsDeleted(technique)) {
-        if (m_input->selected == &study) m_input->selected = nullptr;
+        if (in.selected == &study) in.selected = nullptr;
         it = list.erase(it);
       } else {
         ++it;
       }
     }
-    DropEmptyStudyPane(*this, pane);
+    DropEmptyStudyPane(pane);
   }
   formulas->ClearEditRecords();
-  UpdateScaleSide(0, 0);
-  UpdateDataList();
-  Redraw(1);
+  panes.UpdateScaleSide(0, 0);
+  panes.UpdateDataList();
+  panes.Redraw(1);
 }
 
-void CCorvantiViewChart::DeleteSelectedSignal() {
-  CChart* price = GetPaneChart(0);
-  const void* selected = m_input->selected;
+void CChartCommands::DeleteSelectedSignal() {
+  CChartViewInput& in = m_parts.input;
+  CChart* price = m_parts.panes.GetPaneChart(0);
+  const void* selected = in.selected;
   CTradeSignal* signal = price && selected ? price->FindSignal(selected) : nullptr;
   if (!signal) return;
-  m_input->selected = nullptr;
+  in.selected = nullptr;
   price->RemoveSignal(signal);  // the signal goes
-  Redraw(0);
+  m_parts.panes.Redraw(0);
 }

@@ -1,0 +1,120 @@
+// The chart view's face of its commands part: the view answers what the
+// part asks of it, and the view's command methods go to the part. The
+// visible-range queries read the view's own range.
+#include "chart/chart_commands.h"
+#include "chart/chart_live.h"
+#include "chart/chart_view.h"
+#include "chart/chart_view_input.h"
+#include "chart/chart_view_loader.h"
+#include "shell/view/view_client.h"
+
+class CCorvantiViewChart::CCommandSide final : public IChartCommandView {
+ public:
+  explicit CCommandSide(CCorvantiViewChart& view) : m_view(view) {}
+  IChartHost& Host() const override { return m_view.Host(); }
+  bool IsViewerOnly() const override { return m_view.IsViewerOnly(); }
+  bool HasTimeAxis() const override { return !m_view.m_timeAxis.empty(); }
+  bool IsLoggedIn() const override { return m_view.DataSource().IsLoggedIn(); }
+  bool IsAutoUpdate() const override { return m_view.m_autoUpdate != 0; }
+  void SetAutoUpdateFlag(bool on) override { m_view.m_autoUpdate = on ? 1 : 0; }
+  bool IsNewBarAlarmOn() const override { return m_view.IsNewBarAlarmOn(); }
+  void SetNewBarAlarm(bool on) override { m_view.SetNewBarAlarm(on); }
+  int32_t GetBackgroundMode() const override { return m_view.GetBackgroundMode(); }
+  void SetBackgroundMode(int32_t mode) override { m_view.SetBackgroundMode(mode); }
+  bool IsDataListShown() const override { return m_view.m_dataListShown != 0; }
+  void SetBarPeriod(const CBarPeriod& period) override { m_view.SetBarPeriod(period); }
+  void UnsubscribeQuotes() override {
+    const std::string& symbol = m_view.m_symbols[0];
+    if (!m_view.m_pDataClient || symbol.empty()) return;
+    m_view.m_pDataClient->UnsubscribeItem(symbol, kChartFieldBid, 0, 0);
+    m_view.m_pDataClient->UnsubscribeItem(symbol, kChartFieldAsk, 0, 0);
+  }
+  void AbandonLoad() override { m_view.AbandonLoad(); }
+  void ClearTimeAxis() override { m_view.ClearTimeAxis(); }
+  void FreePositionMap() override { m_view.FreePositionMap(); }
+  void ReleaseSeries(int n) override { m_view.ReleaseSeries(n); }
+  void SetDirectRequest(int n, bool on) override { m_view.m_loader->SetDirectRequest(n, on); }
+  void ClearFirstTradeWait() override { m_view.m_loader->waitingFirstTrade = false; }
+  void RestoreEnteredEnd() override { m_view.m_rangeEnd = m_view.m_enteredEnd; }
+  void StopSlotUpdates(int n) override {
+    const std::string& symbol = m_view.m_symbols[static_cast<size_t>(n)];
+    if (symbol.empty()) return;
+    CChartDataSource& source = m_view.DataSource();
+    CPriceSeries* series = m_view.GetSeries(n);
+    if (series && !m_view.IsSeriesStale(n)) {
+      source.StopLiveBars(series, n, symbol);
+      m_view.m_loader->liveStarted[static_cast<size_t>(n)] = nullptr;
+    }
+    source.StopItemRecorder(n, 0, symbol);
+    source.StopItemRecorder(n, 1, symbol);
+  }
+  void EndCommentEdit() override { m_view.EndCommentEdit(); }
+  void EditComment() override { m_view.EditComment(); }
+  void EditMark() override { m_view.EditMark(); }
+  void OnSaveTemplate() override { m_view.OnSaveTemplate(); }
+  void OnApplyTemplate() override { m_view.OnApplyTemplate(); }
+  void OnIntradayData() override { m_view.OnIntradayData(); }
+  bool OnUpdateExportData() const override { return m_view.OnUpdateExportData(); }
+  void OnExportData() override { m_view.OnExportData(); }
+
+ private:
+  CCorvantiViewChart& m_view;
+};
+
+std::unique_ptr<CChartCommands> CCorvantiViewChart::NewCommands(CCorvantiViewChart& view) {
+  const CChartCommands::CParts parts{*view.m_layout, *view.m_input, *view.m_tools, *view.m_scroller, view, view, view};
+  return std::make_unique<CChartCommands>(parts, std::make_unique<CCommandSide>(view));
+}
+
+CChartCommands& CCorvantiViewChart::Commands() { return *m_commands; }
+
+// ---- the commands ----
+
+bool CCorvantiViewChart::OnChartCommand(int id) { return m_commands->OnChartCommand(id); }
+bool CCorvantiViewChart::IsChartCommandEnabled(int id) const { return m_commands->IsChartCommandEnabled(id); }
+bool CCorvantiViewChart::IsChartCommandChecked(int id) const { return m_commands->IsChartCommandChecked(id); }
+void CCorvantiViewChart::OnPeriodCommand(int id) { m_commands->OnPeriodCommand(id); }
+void CCorvantiViewChart::ChangeBarPeriod(const CBarPeriod& period) { m_commands->ChangeBarPeriod(period); }
+void CCorvantiViewChart::SetChartTypeCommand(int command) { m_commands->SetChartTypeCommand(command); }
+void CCorvantiViewChart::ApplyChartTypeFromList(int command) { m_commands->ApplyChartTypeFromList(command); }
+void CCorvantiViewChart::ApplyStudyFromList(int command) { m_commands->ApplyStudyFromList(command); }
+int16_t CCorvantiViewChart::GetTargetPane(int command) const { return m_commands->GetTargetPane(command); }
+void CCorvantiViewChart::ApplyAutoUpdate(bool on) { m_commands->ApplyAutoUpdate(on); }
+void CCorvantiViewChart::ResetDisplay() { m_commands->ResetDisplay(); }
+void CCorvantiViewChart::OnToolCommand(int id) { m_commands->OnToolCommand(id); }
+void CCorvantiViewChart::OnDeleteCommand(int id) { m_commands->OnDeleteCommand(id); }
+void CCorvantiViewChart::DeleteSelectedObject() { m_commands->DeleteSelectedObject(); }
+void CCorvantiViewChart::OnRescale() { m_commands->OnRescale(); }
+void CCorvantiViewChart::OnTradeSystem(int id) { m_commands->OnTradeSystem(id); }
+
+// ---- the context menus and their commands ----
+
+// The key flags do not change the menu.
+CChartMenu CCorvantiViewChart::OnRButtonDown(uint32_t /*flags*/, CChartPoint point) {
+  return m_input->OnRButtonDown(point);
+}
+void CCorvantiViewChart::OnEditCopy() { m_commands->OnEditCopy(); }
+void CCorvantiViewChart::OnEditPaste() { m_commands->OnEditPaste(); }
+void CCorvantiViewChart::OnStudyPlacement() { m_commands->OnStudyPlacement(); }
+void CCorvantiViewChart::OnModifyStudyFormula() { m_commands->OnModifyStudyFormula(); }
+
+// ---- visible range queries ----
+
+bool CCorvantiViewChart::GetFirstVisibleTime(CTimeKey& key) const {
+  if (m_positionMap.empty()) return false;
+  key = m_firstVisibleKey;
+  return true;
+}
+
+bool CCorvantiViewChart::GetLastVisibleTime(CTimeKey& key) const {
+  if (m_positionMap.empty()) return false;
+  key = m_lastVisibleKey;
+  return true;
+}
+
+CTimeKey CCorvantiViewChart::GetTimeAtPosition(int32_t position) const {
+  if (position < 0 || position >= static_cast<int32_t>(m_positionMap.size())) return CTimeKey(-1, -1, -1, -1, -1, -1);
+  const int32_t index = m_positionMap[static_cast<size_t>(position)];
+  if (index < 0 || index >= static_cast<int32_t>(m_timeAxis.size())) return CTimeKey(-1, -1, -1, -1, -1, -1);
+  return m_timeAxis[static_cast<size_t>(index)];
+}
