@@ -159,12 +159,12 @@ bool CCorvantiViewChart::OnChartCommand(int id) {
       run(EChartCommandCall::kChartList, [&] { h.ShowChartList(id - kCmdSelectChartType); });
       return true;
     case kCmdAutoUpdate: {
-      if (m_autoUpdate) {
+      if (m_settings.autoUpdate) {
         const bool yes = h.Serves(EChartCommandCall::kYesNo) && h.AskYesNo(LoadResString(kMsgStopUpdate));
         if (!yes) return true;
       }
-      m_autoUpdate = m_autoUpdate ? 0 : 1;
-      ApplyAutoUpdate(m_autoUpdate != 0);
+      m_settings.autoUpdate = m_settings.autoUpdate ? 0 : 1;
+      ApplyAutoUpdate(m_settings.autoUpdate != 0);
       Redraw(0);
       return true;
     }
@@ -311,7 +311,7 @@ bool CCorvantiViewChart::IsChartCommandChecked(int id) const {
   if (id >= kCmdPeriodFirst && id <= kCmdPeriodLast) return m_period.GetType() == id - kCmdPeriodFirst;
   switch (id) {
     case kCmdNewBarAlarm: return IsNewBarAlarmOn();
-    case kCmdAutoUpdate: return m_autoUpdate != 0;
+    case kCmdAutoUpdate: return m_settings.autoUpdate != 0;
     case kCmdSelectData: return m_input->zoom.armed;
     case 10970: return m_dataListShown != 0;
     case kCmdValueCursor: return m_input->valueCursor.on;
@@ -417,7 +417,7 @@ void CCorvantiViewChart::ResetDisplay() {
     m_pDataClient->UnsubscribeItem(m_symbols[0], kChartFieldBid, 0, 0);
     m_pDataClient->UnsubscribeItem(m_symbols[0], kChartFieldAsk, 0, 0);
   }
-  m_rangeEnd = m_enteredEnd;
+  m_settings.rangeEnd = m_settings.enteredEnd;
   ClearTimeAxis();
   FreePositionMap();
   Host().AddLoadingChart();

@@ -73,8 +73,8 @@ void CCorvantiViewChart::ShowDataTable() {
 }
 
 void CCorvantiViewChart::HideDataTable(int unbind) {
-  if (!m_dataTableShown) return;
-  m_dataTableShown = 0;
+  if (!m_settings.dataTableShown) return;
+  m_settings.dataTableShown = 0;
   CChartDataWnd* wnd = GetChartDataWnd();
   // The window may show another view's table by now.
   if (!wnd || wnd->GetChart() != this) return;
@@ -84,9 +84,9 @@ void CCorvantiViewChart::HideDataTable(int unbind) {
 
 void CCorvantiViewChart::OnDataTableCommand() {
   CChartDataWnd* wnd = GetChartDataWnd();
-  m_dataTableShown = m_dataTableShown ? 0 : 1;
+  m_settings.dataTableShown = m_settings.dataTableShown ? 0 : 1;
   if (!wnd) return;
-  if (!m_dataTableShown) {
+  if (!m_settings.dataTableShown) {
     if (wnd->GetChart() == this) wnd->Show(false);
     wnd->ReleaseChart(this);
     return;
@@ -99,7 +99,7 @@ void CCorvantiViewChart::OnDataTableCommand() {
 }
 
 void CCorvantiViewChart::UpdateDataTableLastRow(int n, const CPriceBar& bar, int newBar) {
-  if (n != 0 || !m_dataTableShown) return;
+  if (n != 0 || !m_settings.dataTableShown) return;
   CChartDataWnd* wnd = GetChartDataWnd();
   const CPriceSeries* series = GetSeries(0);
   if (!wnd || wnd->GetChart() != this || !series) return;

@@ -269,13 +269,13 @@ void CChart::DrawGrid(CChartDC& dc) {
 
   // All grid lines of the pane in one batch.
   std::vector<CChartPoint> segments;
-  if (m_pView->m_horzGrid) {
+  if (m_pView->Settings().horzGrid) {
     for (int32_t y : m_labelY) {
       segments.push_back({m_plotLeft, y});
       segments.push_back({m_plotRight, y});
     }
   }
-  if (m_pView->m_vertGrid) {
+  if (m_pView->Settings().vertGrid) {
     const int entries = m_pView->GetAxisEntryCount();
     for (int i = 0; i + 1 < entries; ++i) {
       const int32_t x = ClampPixel(static_cast<double>(m_plotLeft) +

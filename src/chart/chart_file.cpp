@@ -573,10 +573,10 @@ void CCorvantiViewChart::Serialize(CArchive& ar) {
   }
   CChartFileRecord record;
   // Fields a file leaves out keep the view's values.
-  record.horzGrid = m_horzGrid;
-  record.vertGrid = m_vertGrid;
-  record.reservedStyles = m_reservedStyles;
-  record.reservedWord = m_reservedWord;
+  record.horzGrid = m_settings.horzGrid;
+  record.vertGrid = m_settings.vertGrid;
+  record.reservedStyles = m_settings.reservedStyles;
+  record.reservedWord = m_settings.reservedWord;
   record.lastVisible = m_lastVisible;
   for (int n = 0; n < kChartSeriesSlots; ++n) {
     CChartFileSeries& s = record.series[static_cast<size_t>(n)];
@@ -586,21 +586,21 @@ void CCorvantiViewChart::Serialize(CArchive& ar) {
     s.side = m_layout->seriesScaleSides[n];
     s.colorScheme1 = m_seriesColors[1][n];
     s.colorScheme0 = m_seriesColors[0][n];
-    s.nameText = m_seriesNameTexts[n];
+    s.nameText = m_settings.seriesNameTexts[n];
   }
   record.brickSize = m_layout->brickSize;
   record.userBrickSize = m_layout->userBrickSize;
   record.newBarAlarm = Live().newBarAlarm;
-  record.intraday = m_intraday;
-  record.renderMode = m_renderMode == kRenderClosingOpening ? 1 : 0;
+  record.intraday = m_settings.intraday;
+  record.renderMode = m_settings.renderMode == kRenderClosingOpening ? 1 : 0;
   record.paneRatios = m_layout->paneRatios;
-  record.viewText = m_viewText;
-  record.widthRatio = m_widthRatio;
-  record.heightRatio = m_heightRatio;
-  record.symbolLocked = m_symbolLocked;
-  record.fourStyle = m_fourStyle;
+  record.viewText = m_settings.viewText;
+  record.widthRatio = m_settings.widthRatio;
+  record.heightRatio = m_settings.heightRatio;
+  record.symbolLocked = m_settings.symbolLocked;
+  record.fourStyle = m_settings.fourStyle;
   record.maxRightMargin = m_layout->maxRightMargin;
-  record.fullyBySession = m_fullyBySession;
+  record.fullyBySession = m_settings.fullyBySession;
   CChartFileReader(ar, *this, record).Read();
   // The formula takes its block only once it is whole; nothing else of
   // the view has changed yet.
@@ -611,10 +611,10 @@ void CCorvantiViewChart::Serialize(CArchive& ar) {
 void CCorvantiViewChart::ApplyFileRecord(CChartFileRecord& r) {
   m_fileVersion = r.version;
   m_caption = r.caption;
-  m_horzGrid = r.horzGrid;
-  m_vertGrid = r.vertGrid;
-  m_reservedStyles = r.reservedStyles;
-  m_reservedWord = r.reservedWord;
+  m_settings.horzGrid = r.horzGrid;
+  m_settings.vertGrid = r.vertGrid;
+  m_settings.reservedStyles = r.reservedStyles;
+  m_settings.reservedWord = r.reservedWord;
   m_period = r.period;
   m_layout->dataBarsShown = r.dataBarsShown;
   m_layout->barsOnScreen = r.barsOnScreen;
@@ -629,9 +629,9 @@ void CCorvantiViewChart::ApplyFileRecord(CChartFileRecord& r) {
     m_layout->seriesScaleSides[n] = s.side;
     m_seriesColors[1][n] = s.colorScheme1;
     m_seriesColors[0][n] = s.colorScheme0;
-    m_seriesNameTexts[n] = s.nameText;
+    m_settings.seriesNameTexts[n] = s.nameText;
   }
-  m_compare = m_symbols[1].empty() ? 0 : 1;
+  m_settings.compare = m_symbols[1].empty() ? 0 : 1;
   for (int p = 0; p < kChartPanes; ++p) {
     const auto pane = static_cast<size_t>(p);
     for (int index : r.paneSeries[pane]) m_layout->paneSeries[pane].push_back(index);
@@ -651,21 +651,22 @@ void CCorvantiViewChart::ApplyFileRecord(CChartFileRecord& r) {
     for (auto& tool : r.cvLines[pane]) tools.cvLines[pane].push_back(std::move(tool));
     for (auto& study : r.studies[pane]) m_layout->paneStudies[pane].push_back(std::move(study));
   }
-  m_storedSetting = r.storedSetting;
-  m_dataTableShown = r.dataTable;
-  m_autoUpdate = r.autoUpdate;
+  m_settings.storedSetting = r.storedSetting;
+  m_settings.dataTableShown = r.dataTable;
+  m_settings.autoUpdate = r.autoUpdate;
   m_layout->fontSize = r.fontSize;
   m_layout->logFont.height = r.fontSize;
   m_layout->logFont.width = 0;
-  m_reservedWord2 = r.reservedWord2;
+  m_settings.reservedWord2 = r.reservedWord2;
   Live().newBarAlarm = r.newBarAlarm;
-  m_rangeStart = r.rangeStart;
+  m_settings.rangeStart = r.rangeStart;
   for (size_t j = 0; j < r.blocks.size(); ++j) {
     CChartFileBlock& block = r.blocks[j];
     const int n = static_cast<int>(j);
-    if (block.tagged) m_flatBarMode = block.hideFlat;
+    if (block.tagged) m_settings.flatBarMode = block.hideFlat;
     if (block.bars.empty()) continue;
-    auto series = std::make_unique<CPriceSeries>(m_symbols[n], m_period, m_rangeStart, m_rangeEnd, m_autoUpdate, this);
+    auto series = std::make_unique<CPriceSeries>(m_symbols[n], m_period, m_settings.rangeStart, m_settings.rangeEnd,
+                                                 m_settings.autoUpdate, this);
     // The code comes from the display code; the stored market and display
     // code win over what the symbol directory says.
     series->SetCode(TrimUpper(block.displayCode));
@@ -676,7 +677,7 @@ void CCorvantiViewChart::ApplyFileRecord(CChartFileRecord& r) {
     series->SetSymbolFlags(block.flags[0], block.flags[1], block.flags[2]);
     for (auto& bar : block.bars) series->AddBar(std::move(bar));
     // An untagged block follows the view's setting.
-    if (block.tagged ? block.hideFlat != 0 : m_flatBarMode > 0) series->HideFlatBars(1);
+    if (block.tagged ? block.hideFlat != 0 : m_settings.flatBarMode > 0) series->HideFlatBars(1);
     if (const CPriceBar* last = series->PeekBar(series->GetBarCount() - 1)) m_layout->lastPriceDrawn = last->GetClose();
     SetSeries(n, std::move(series));
     // Shown offline until the next load replaces the bars in full.
@@ -685,27 +686,27 @@ void CCorvantiViewChart::ApplyFileRecord(CChartFileRecord& r) {
   }
   if (!m_timeAxis.empty()) m_lastVisibleKey = m_timeAxis.back();
   SetBackgroundMode(r.colorScheme);
-  m_colorScheme = r.colorScheme ? 1 : 0;
+  m_settings.colorScheme = r.colorScheme ? 1 : 0;
   m_requestCount = r.requestCount;
   m_requestFlagValue = r.requestFlag;
   m_layout->layoutHeld = r.manualLayout;
   m_layout->paneRects = r.paneRects;
   for (CChartComment& c : r.comments) m_tools->comments.push_back(std::move(c));
   m_tools->nextNumber = r.nextNumber;
-  m_intraday = r.intraday;
-  m_renderMode = r.renderMode != 0 ? kRenderClosingOpening : kRenderClosingClosing;
+  m_settings.intraday = r.intraday;
+  m_settings.renderMode = r.renderMode != 0 ? kRenderClosingOpening : kRenderClosingClosing;
   m_layout->paneRatios = r.paneRatios;
-  m_viewText = r.viewText;
-  m_linked = r.linked;
-  m_linkedKey = r.linkedKey;
+  m_settings.viewText = r.viewText;
+  m_settings.linked = r.linked;
+  m_settings.linkedKey = r.linkedKey;
   m_quiet = r.quiet;
-  m_widthRatio = r.widthRatio;
-  m_heightRatio = r.heightRatio;
-  m_symbolLocked = r.symbolLocked;
-  m_fourStyle = r.fourStyle;
+  m_settings.widthRatio = r.widthRatio;
+  m_settings.heightRatio = r.heightRatio;
+  m_settings.symbolLocked = r.symbolLocked;
+  m_settings.fourStyle = r.fourStyle;
   for (CChartMark& m : r.marks) m_tools->marks.push_back(m);
   m_layout->maxRightMargin = r.maxRightMargin;
-  m_fullyBySession = r.fullyBySession;
+  m_settings.fullyBySession = r.fullyBySession;
   // The loaded studies are computed at their first use (the first paint
   // asks for them), not here: a connected chart reloads its bars anyway.
   m_layout->studiesDeferred = true;
@@ -719,10 +720,10 @@ void CCorvantiViewChart::StoreFile(CArchive& ar) {
   ar.WriteInt(kFileKind);
   ar.WriteInt(kFileVersion);
   ar.WriteString(m_caption);
-  ar.WriteInt(m_horzGrid);
-  ar.WriteInt(m_vertGrid);
-  for (int16_t w : m_reservedStyles) ar.WriteShort(w);
-  ar.WriteShort(m_reservedWord);
+  ar.WriteInt(m_settings.horzGrid);
+  ar.WriteInt(m_settings.vertGrid);
+  for (int16_t w : m_settings.reservedStyles) ar.WriteShort(w);
+  ar.WriteShort(m_settings.reservedWord);
   m_period.Serialize(ar);
   ar.WriteInt(m_layout->dataBarsShown);
   ar.WriteInt(m_layout->barsOnScreen);
@@ -736,7 +737,7 @@ void CCorvantiViewChart::StoreFile(CArchive& ar) {
     ar.WriteShort(m_layout->seriesScaleSides[n]);
     ar.WriteDword(m_seriesColors[1][n]);
     ar.WriteDword(m_seriesColors[0][n]);
-    ar.WriteString(m_seriesNameTexts[n]);
+    ar.WriteString(m_settings.seriesNameTexts[n]);
   }
   for (const auto& list : m_layout->paneSeries) {
     ar.WriteInt(static_cast<int32_t>(list.size()));
@@ -779,14 +780,14 @@ void CCorvantiViewChart::StoreFile(CArchive& ar) {
     }
   }
   StorePaneStudies(ar, m_layout->paneStudies);
-  ar.WriteInt(m_storedSetting);
-  ar.WriteInt(m_dataTableShown);
-  ar.WriteInt(m_autoUpdate);
+  ar.WriteInt(m_settings.storedSetting);
+  ar.WriteInt(m_settings.dataTableShown);
+  ar.WriteInt(m_settings.autoUpdate);
   ar.WriteWord(m_layout->fontSize);
-  ar.WriteShort(m_reservedWord2);
+  ar.WriteShort(m_settings.reservedWord2);
   ar.WriteGuid(kAlarmTag);
   ar.WriteInt(Live().newBarAlarm);
-  WriteKey(ar, m_rangeStart);
+  WriteKey(ar, m_settings.rangeStart);
   // Every slot up to the last one with bars gets a block, an empty slot a
   // block without bars, so block j is always series j.
   int32_t blocks = 0;
@@ -851,25 +852,25 @@ void CCorvantiViewChart::StoreFile(CArchive& ar) {
     }
   }
   ar.WriteGuid(kIntradayTag);
-  ar.WriteInt(m_intraday);
+  ar.WriteInt(m_settings.intraday);
   ar.WriteGuid(kRenderTag);
-  ar.WriteInt(m_renderMode == kRenderClosingOpening ? 1 : 0);
+  ar.WriteInt(m_settings.renderMode == kRenderClosingOpening ? 1 : 0);
   ar.WriteGuid(kLayoutTag);
   for (float ratio : m_layout->paneRatios) ar.WriteFloat(ratio);
-  ar.WriteString(m_viewText);
-  ar.WriteInt(m_linked);
-  if (m_linked == 1) ar.WriteString(m_linkedKey);
+  ar.WriteString(m_settings.viewText);
+  ar.WriteInt(m_settings.linked);
+  if (m_settings.linked == 1) ar.WriteString(m_settings.linkedKey);
   ar.WriteGuid(kSignalTag);
   StoreSignals(ar, m_layout->paneCharts[0].get());
   ar.WriteGuid(kQuietTag);
   ar.WriteInt(m_quiet);
   ar.WriteGuid(kRatioTag);
-  ar.WriteDouble(m_widthRatio);
-  ar.WriteDouble(m_heightRatio);
+  ar.WriteDouble(m_settings.widthRatio);
+  ar.WriteDouble(m_settings.heightRatio);
   ar.WriteGuid(kLockTag);
-  ar.WriteInt(m_symbolLocked);
+  ar.WriteInt(m_settings.symbolLocked);
   ar.WriteGuid(kFourStyleTag);
-  ar.WriteInt(m_fourStyle);
+  ar.WriteInt(m_settings.fourStyle);
   ar.WriteGuid(kMarkTag);
   const auto& marks = m_tools->marks;
   ar.WriteInt(static_cast<int32_t>(marks.size()));
@@ -886,6 +887,6 @@ void CCorvantiViewChart::StoreFile(CArchive& ar) {
   ar.WriteGuid(kMarginTag);
   ar.WriteInt(m_layout->maxRightMargin);
   ar.WriteGuid(kSessionTag);
-  ar.WriteInt(m_fullyBySession);
+  ar.WriteInt(m_settings.fullyBySession);
   if (Live().spread) Live().spread->Serialize(ar);
 }

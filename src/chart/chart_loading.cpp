@@ -177,7 +177,7 @@ void CCorvantiViewChart::CalcRequestSize(int count, bool store) {
   if (IsIntradayMode()) return;
   if (count <= 0) count = 300;
   if (count < kFirstBlock) count = kFirstBlock;
-  if (store) m_itemCount = count;
+  if (store) m_settings.itemCount = count;
   std::array<bool, kChartSeriesSlots> hasSymbol{};
   for (int n = 0; n < kChartSeriesSlots; ++n) hasSymbol[n] = !m_symbols[n].empty();
   m_loader->PlanBlocks(CChartViewLoader::PlanBarCount(m_period, count), hasSymbol);
@@ -192,11 +192,11 @@ bool CCorvantiViewChart::SendHistoryRequest(int n, const std::string& symbol, co
   r.symbol = symbol;
   r.periodType = m_period.GetType();
   r.periodValue = m_period.GetCount();
-  r.start = m_rangeStart;
+  r.start = m_settings.rangeStart;
   r.end = end;
   r.count = count;
   r.extraText = fields;
-  r.recordFlag = m_autoUpdate;
+  r.recordFlag = m_settings.autoUpdate;
   r.tag1 = static_cast<uint16_t>(n);
   r.tag2 = 0;
   m_loader->lastBlockRequested[n] = count;
@@ -228,7 +228,7 @@ void CCorvantiViewChart::RequestSeriesData(int n) {
   if (!m_pDataClient) return;
   if (m_loader->blocksLeft[n] > 0) CancelSlotRequests(n);
   if (IsCacheEnabled()) LoadHost().BeginReceiving();
-  if (n == 0) CalcRequestSize(m_itemCount, false);
+  if (n == 0) CalcRequestSize(m_settings.itemCount, false);
   // Armed first: a record the directory holds is answered at once.
   ArmLoadTimer(n);
   m_pDataClient->RequestSymbol(m_symbols[n], static_cast<uint16_t>(n), 0);
@@ -322,7 +322,7 @@ void CCorvantiViewChart::RunRequestStep(int n, const CSymbolRecord& record) {
   }
   m_directRequest[n] = 0;
   if (m_loader->blocksLeft[n] != 0 && !m_loader->closed) {
-    SendHistoryRequest(n, code, m_rangeEnd, IsIntradayMode() ? kRangeCount : GetBlockSize(n), "OHLCVTI");
+    SendHistoryRequest(n, code, m_settings.rangeEnd, IsIntradayMode() ? kRangeCount : GetBlockSize(n), "OHLCVTI");
     ArmLoadTimer(n);
   }
 }
@@ -361,7 +361,7 @@ void CCorvantiViewChart::OnItemRecord(uint16_t n, uint16_t tag2, CSymbolRecord* 
     LoadHost().SetStatusText(text);
     return;
   }
-  SetSessions(MarketSessions(*record, m_rangeEnd.IsEmpty() ? UserNow() : m_rangeEnd));
+  SetSessions(MarketSessions(*record, m_settings.rangeEnd.IsEmpty() ? UserNow() : m_settings.rangeEnd));
   TakeIntradayRange(n);
   if (!RequestSeriesHistory(n, record)) RunRequestStep(n, *record);
   m_names[n] = {record->GetNameByLanguage(1), record->GetNameByLanguage(2), record->GetNameByLanguage(3)};
@@ -392,7 +392,7 @@ void CCorvantiViewChart::OnHistoryData(uint16_t n, uint16_t tag2, CPriceSeries* 
   if (CPriceSeries* s = GetSeries(n)) s->AddPendingRequest();
   CPriceSeries* s0 = GetSeries(0);
   if (n == 0 && s0 && m_loader->blocksLeft[0] == 0) {
-    if (m_flatBarMode > 0) s0->HideFlatBars(1);
+    if (m_settings.flatBarMode > 0) s0->HideFlatBars(1);
     ReanchorObjectsIfAny();
     LoadHost().RecomputeStudies();
     AddSeriesToTimeAxis(0);
@@ -458,7 +458,8 @@ void CCorvantiViewChart::ProcessHistoryReply(int n, CPriceSeries* reply) {
   if (!s) {
     m_loader->rebuildWaits = m_period.IsMultiple();
     const CTimeKey k = d > 0 ? adjusted(reply->PeekBar(0)->GetTime()) : CTimeKey();
-    std::unique_ptr<CPriceSeries> made = NewLoadSeries(*reply, m_period, m_rangeStart, m_rangeEnd, m_autoUpdate);
+    std::unique_ptr<CPriceSeries> made =
+        NewLoadSeries(*reply, m_period, m_settings.rangeStart, m_settings.rangeEnd, m_settings.autoUpdate);
     made->SetCode(m_symbols[n]);
     CTimeKey previous;
     bool any = false;
@@ -480,9 +481,9 @@ void CCorvantiViewChart::ProcessHistoryReply(int n, CPriceSeries* reply) {
     m_loader->receiving = false;
     ResetVisibleToEnd(true);
     if (m_loader->blocksLeft[n] > 0) --m_loader->blocksLeft[n];
-    if (m_applyTemplate) {
+    if (m_settings.applyTemplate) {
       LoadHost().ApplyTemplate();
-      m_applyTemplate = 0;
+      m_settings.applyTemplate = 0;
     }
     if (GetBlockSize(n) == 0) SetPaneBoxSize(0, CalcDefaultBoxSize(n));
     if (!m_loader->rebuildWaits) LoadHost().RebuildPanes();
@@ -517,7 +518,9 @@ void CCorvantiViewChart::ProcessHistoryReply(int n, CPriceSeries* reply) {
       const CTimeKey key = adjusted(bar.GetTime());
       if (s->GetBarCount() > 0 && !(key > NewestKey(*s))) break;
       bar.SetKey(key);
-      if (!m_staged[n]) m_staged[n] = NewLoadSeries(*reply, m_period, m_rangeStart, m_rangeEnd, m_autoUpdate);
+      if (!m_staged[n])
+        m_staged[n] =
+            NewLoadSeries(*reply, m_period, m_settings.rangeStart, m_settings.rangeEnd, m_settings.autoUpdate);
       if (m_staged[n]->GetBarCount() > 0)
         m_staged[n]->AddBarAtHead(std::make_unique<CPriceBar>(bar));
       else
@@ -536,7 +539,7 @@ void CCorvantiViewChart::ProcessHistoryReply(int n, CPriceSeries* reply) {
     CTimeKey k2 = replyOldest;
     k2.hour += 2;
     k2.minute += 6;
-    if (k2 > m_rangeStart && d > 0) {
+    if (k2 > m_settings.rangeStart && d > 0) {
       SendHistoryRequest(n, s->GetSymbol(), replyOldest, IsIntradayMode() ? kRangeCount : GetBlockSize(n), "OHCLVTI");
       ArmLoadTimer(n);
     } else {
@@ -552,7 +555,7 @@ void CCorvantiViewChart::ProcessHistoryReply(int n, CPriceSeries* reply) {
 
 void CCorvantiViewChart::ContinueSeriesLoad(int n) {
   CPriceSeries* s = GetSeries(n);
-  if (s && s->GetBarCount() > 0 && m_rangeStart < OldestKey(*s) && m_loader->blocksLeft[n] > 0) {
+  if (s && s->GetBarCount() > 0 && m_settings.rangeStart < OldestKey(*s) && m_loader->blocksLeft[n] > 0) {
     SendHistoryRequest(n, s->GetSymbol(), OldestKey(*s), IsIntradayMode() ? kRangeCount : GetBlockSize(n), "OHCLVTI");
     ArmLoadTimer(n);
     return;
@@ -580,7 +583,7 @@ void CCorvantiViewChart::FinishCompletion(int n, bool registerSeries, bool failu
   SetPaneBoxSize(0, CalcDefaultBoxSize(n));
   if (!m_stale[n] && registerSeries) {
     if (CHistoryManager* hm = GetHistoryManager()) {
-      hm->RequestSeries(s, m_rangeEndIsCurrent);
+      hm->RequestSeries(s, m_settings.rangeEndIsCurrent);
       m_loader->registered[n] = s;
     }
   }
@@ -595,7 +598,7 @@ void CCorvantiViewChart::FinishCompletion(int n, bool registerSeries, bool failu
   s->SetCode(m_symbols[n]);
   AlignSpreadSeries(n);
   ReanchorObjectsIfAny();
-  if (m_autoUpdate && !(failurePath && m_stale[n]) && m_pDataClient && !m_loader->liveStarted[n]) {
+  if (m_settings.autoUpdate && !(failurePath && m_stale[n]) && m_pDataClient && !m_loader->liveStarted[n]) {
     if (m_pDataClient->StartLiveBars(s, static_cast<uint16_t>(n), 0, m_symbols[n])) m_loader->liveStarted[n] = s;
   }
 }
@@ -658,14 +661,14 @@ void CCorvantiViewChart::OnItemRecordCached(uint16_t n, uint16_t /*tag2*/, CSymb
     q.symbol = record->GetCode();
     q.code = symbol;
     q.period = m_period;
-    q.start = m_rangeStart;
-    q.end = m_rangeEnd;
+    q.start = m_settings.rangeStart;
+    q.end = m_settings.rangeEnd;
     q.count = IsIntradayMode() ? kRangeCount : m_loader->requestBarCount;
     q.fieldSet = m_period.GetType() > kPeriodDaily ? "OHLCVT" : "OHLCVTI";
-    q.requestFlag = m_autoUpdate;
+    q.requestFlag = m_settings.autoUpdate;
     // The newest bar wanted: the range end on the exchange's clock at the
     // end of its bar, cut to the day (or month) for the calendar periods.
-    CTimeKey end = m_rangeEnd;
+    CTimeKey end = m_settings.rangeEnd;
     end.ToExchangeTime();
     GetBarEndTime(end);
     const int32_t type = m_period.GetType();
@@ -674,7 +677,7 @@ void CCorvantiViewChart::OnItemRecordCached(uint16_t n, uint16_t /*tag2*/, CSymb
     else if (type <= kPeriodMonthly)
       end = CTimeKey(end.GetYear(), end.GetMonth(), 1, 0, 0, 0);
     q.wantedEnd = end;
-    CTimeKey rangeCut = m_rangeEnd;
+    CTimeKey rangeCut = m_settings.rangeEnd;
     if (type == kPeriodWeekly || type == kPeriodDaily)
       rangeCut = CTimeKey(rangeCut.GetYear(), rangeCut.GetMonth(), rangeCut.GetDay(), 0, 0, 0);
     else if (type <= kPeriodMonthly)
@@ -713,7 +716,7 @@ void CCorvantiViewChart::OnHistoryDataCached(uint16_t n, uint16_t tag2, CPriceSe
   if (m_pDataClient) m_pDataClient->SubscribeItem(m_symbols[n], 142, static_cast<uint16_t>(n), 0);
   LoadHost().SetStatusText(LoadText(IDS_LOADING_SUCCESSFUL, {}));
   ResetPositionMap(m_timeAxis);
-  BuildPeriodBars(n, m_itemCount - s->GetBarCount() < 1 ? 1 : 0);
+  BuildPeriodBars(n, m_settings.itemCount - s->GetBarCount() < 1 ? 1 : 0);
   FinishCompletion(n, false, true);
   if (n == 0 && m_loader->blocksLeft[0] == 0 && GetSeries(0)) {
     ReanchorObjectsIfAny();
@@ -736,14 +739,15 @@ void CCorvantiViewChart::ProcessCachedReply(int n, CPriceSeries* reply) {
         PrependOlderBars(*s, *reply, reply->GetBarCount() - 1, [](const CTimeKey& key) { return key; });
     if (n == 0 && PrependAxisKeys(m_timeAxis, front)) ResetPositionMap(m_timeAxis);
     LoadHost().RebuildPanes();
-    if (m_itemCount - s->GetBarCount() <= 1) LoadHost().EndReceiving();
+    if (m_settings.itemCount - s->GetBarCount() <= 1) LoadHost().EndReceiving();
     if (!m_pendingSymbol.empty() && m_pendingSymbol != m_symbols[n]) {
       CancelSlotRequests(n);
       FinishSeriesLoad(n);
     }
     return;
   }
-  std::unique_ptr<CPriceSeries> made = NewLoadSeries(*reply, m_period, m_rangeStart, m_rangeEnd, m_autoUpdate);
+  std::unique_ptr<CPriceSeries> made =
+      NewLoadSeries(*reply, m_period, m_settings.rangeStart, m_settings.rangeEnd, m_settings.autoUpdate);
   made->CopyAttributes(*reply);
   made->SetCode(m_symbols[n]);
   CTimeKey previous;
@@ -763,9 +767,9 @@ void CCorvantiViewChart::ProcessCachedReply(int n, CPriceSeries* reply) {
   m_loader->receiving = false;
   ResetVisibleToEnd(true);
   if (m_loader->blocksLeft[n] > 0) --m_loader->blocksLeft[n];
-  if (m_applyTemplate) {
+  if (m_settings.applyTemplate) {
     LoadHost().ApplyTemplate();
-    m_applyTemplate = 0;
+    m_settings.applyTemplate = 0;
   }
   SetPaneBoxSize(0, CalcDefaultBoxSize(n));
   FinishCachedSeries(n);
@@ -774,7 +778,7 @@ void CCorvantiViewChart::ProcessCachedReply(int n, CPriceSeries* reply) {
 
 void CCorvantiViewChart::FinishCachedSeries(int n) {
   CPriceSeries* s = GetSeries(n);
-  if (!s || s->GetBarCount() == 0 || OldestKey(*s) < m_rangeStart) return;
+  if (!s || s->GetBarCount() == 0 || OldestKey(*s) < m_settings.rangeStart) return;
   // The cache holds nothing older: what arrived is the whole series. The
   // load itself ends with the cache's closing delivery.
   ResetVisibleToEnd(false);
@@ -794,10 +798,11 @@ void CCorvantiViewChart::OnCacheData(uint16_t n, uint16_t /*tag2*/, CPriceSeries
     const CSymbolRecord* record =
         directory ? directory->Find(CViewDataClient::PadSymbol(m_symbols[n], false)) : nullptr;
     if (!record) return;
-    SendHistoryRequest(n, record->GetCode(), m_rangeEnd, IsIntradayMode() ? kRangeCount : GetBlockSize(n), "OHLCVTI");
+    SendHistoryRequest(n, record->GetCode(), m_settings.rangeEnd, IsIntradayMode() ? kRangeCount : GetBlockSize(n),
+                       "OHLCVTI");
     return;
   }
-  CTimeKey e = m_rangeEnd;
+  CTimeKey e = m_settings.rangeEnd;
   const int32_t type = m_period.GetType();
   if (type != kPeriodPerChange && type != kPeriodPerTick) {
     const CTimeKey now = UserNow();
@@ -814,20 +819,21 @@ void CCorvantiViewChart::OnCacheData(uint16_t n, uint16_t /*tag2*/, CPriceSeries
   }
   m_staged[n].reset();
   std::unique_ptr<CPriceSeries> slot = TakeSeries(n);
-  if (!hm->BuildFromLoadedRange(master->GetKey(), m_rangeStart, e, m_itemCount, m_rangeEndIsCurrent, master, slot)) {
+  if (!hm->BuildFromLoadedRange(master->GetKey(), m_settings.rangeStart, e, m_settings.itemCount,
+                                m_settings.rangeEndIsCurrent, master, slot)) {
     SetSeries(n, std::move(slot));
     return;
   }
   SetSeries(n, std::move(slot));
   CPriceSeries* s = GetSeries(n);
-  if (m_applyTemplate) {
+  if (m_settings.applyTemplate) {
     LoadHost().ApplyTemplate();
-    m_applyTemplate = 0;
+    m_settings.applyTemplate = 0;
   }
   if (CSymbolDirectory* directory = GetSymbolDirectory())
     if (const CSymbolRecord* record = directory->FindHistoryRecord(master->GetSymbol()))
       m_names[n] = {record->GetNameByLanguage(1), record->GetNameByLanguage(2), record->GetNameByLanguage(3)};
-  s->SetRequestFlag(m_autoUpdate);
+  s->SetRequestFlag(m_settings.autoUpdate);
   if (n == 0) {
     ClearTimeAxis();
     BuildAxisFromSeries(0);
@@ -837,11 +843,11 @@ void CCorvantiViewChart::OnCacheData(uint16_t n, uint16_t /*tag2*/, CPriceSeries
   m_loader->receiving = false;
   ResetVisibleToEnd(true);
   SetPaneBoxSize(0, CalcDefaultBoxSize(n));
-  if (IsIntradayMode() || m_itemCount - s->GetBarCount() < 2) {
+  if (IsIntradayMode() || m_settings.itemCount - s->GetBarCount() < 2) {
     if (m_layout->userBoxSize > 0) SetPaneBoxSize(0, m_layout->userBoxSize);
     if (m_layout->userBrickSize > 0) SetBrickSize(m_layout->userBrickSize);
     if (n == 0) {
-      if (m_flatBarMode > 0) s->HideFlatBars(1);
+      if (m_settings.flatBarMode > 0) s->HideFlatBars(1);
       LoadHost().RecomputeStudies();
       AddSeriesToTimeAxis(0);
       ResetVisibleToEnd(true);
@@ -852,7 +858,7 @@ void CCorvantiViewChart::OnCacheData(uint16_t n, uint16_t /*tag2*/, CPriceSeries
       AlignSpreadSeries(n);
       ReanchorObjectsIfAny();
       s = GetSeries(n);
-      if (s && m_autoUpdate && !m_stale[n] && m_pDataClient && !m_loader->liveStarted[n])
+      if (s && m_settings.autoUpdate && !m_stale[n] && m_pDataClient && !m_loader->liveStarted[n])
         if (m_pDataClient->StartLiveBars(s, static_cast<uint16_t>(n), 0, m_symbols[n])) m_loader->liveStarted[n] = s;
     }
   } else if (m_period.IsMultiple()) {
@@ -862,8 +868,8 @@ void CCorvantiViewChart::OnCacheData(uint16_t n, uint16_t /*tag2*/, CPriceSeries
     // Too few bars: the rest comes as history replies ending at the oldest.
     if (n == 0) {
       LoadHost().RebuildPanes();
-      CalcRequestSize(m_itemCount - s->GetBarCount(), false);
-      if (s->GetBarCount() > 0) m_rangeEnd = OldestKey(*s);
+      CalcRequestSize(m_settings.itemCount - s->GetBarCount(), false);
+      if (s->GetBarCount() > 0) m_settings.rangeEnd = OldestKey(*s);
     }
     s->AddPendingRequest();
     s->AddPendingRequest();
@@ -880,7 +886,7 @@ void CCorvantiViewChart::OnOnline() {
   m_loader->onlineHandled = true;
   m_loader->clientIdTaken = true;
   if (!m_skipEndReset)
-    m_rangeEnd = m_loader->onlineSince;
+    m_settings.rangeEnd = m_loader->onlineSince;
   else
     m_skipEndReset = 0;
   m_declined = 0;
@@ -964,10 +970,10 @@ void CCorvantiViewChart::OnOffline() {
 
 void CCorvantiViewChart::OnServerTime() {
   // A range that ends now moves with the server's clock.
-  if (!m_rangeEndIsCurrent) return;
+  if (!m_settings.rangeEndIsCurrent) return;
   const CTimeKey now = UserNow();
-  m_rangeEnd = now;
-  m_enteredEnd = now;
+  m_settings.rangeEnd = now;
+  m_settings.enteredEnd = now;
 }
 
 // ---- timer 750 ----
@@ -990,7 +996,7 @@ void CCorvantiViewChart::OnLoadTimeout() {
 // ---- symbol links ----
 
 bool CCorvantiViewChart::LinkSymbol(int n, const std::string& symbol, bool quiet) {
-  if (!ValidSlot(n) || !m_linkSymbols) return false;
+  if (!ValidSlot(n) || !m_settings.linkSymbols) return false;
   const std::string code = TrimUpper(symbol);
   if (!IsUsableChartSymbol(code) || code == m_symbols[n]) return false;
   m_quiet = quiet ? 1 : 0;
@@ -1002,7 +1008,7 @@ bool CCorvantiViewChart::LinkSymbol(int n, const std::string& symbol, bool quiet
   m_layout->userBrickSize = -1.0;
   DeleteAllObjects();
   m_pendingSymbol = code;
-  if (!m_enteredEnd.IsEmpty()) m_rangeEnd = m_enteredEnd;
+  if (!m_settings.enteredEnd.IsEmpty()) m_settings.rangeEnd = m_settings.enteredEnd;
   if (m_symbols[n].empty()) {
     m_symbols[n] = code;
     if (AreDataManagersReady()) RequestSeriesData(n);
@@ -1044,9 +1050,9 @@ void CCorvantiViewChart::CloseLoading() {
 
 void CCorvantiViewChart::TakeIntradayRange(int n) {
   if (!IsIntradayMode() || m_sessions.empty()) return;
-  m_rangeStart = m_sessions.front().start;
-  m_rangeEnd = m_sessions.front().end;
-  if (m_sessions.back().end > m_rangeEnd) m_rangeEnd = m_sessions.back().end;
+  m_settings.rangeStart = m_sessions.front().start;
+  m_settings.rangeEnd = m_sessions.front().end;
+  if (m_sessions.back().end > m_settings.rangeEnd) m_settings.rangeEnd = m_sessions.back().end;
   m_loader->blocksLeft[n] = 1;
 }
 

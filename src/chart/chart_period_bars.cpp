@@ -216,7 +216,7 @@ void CCorvantiViewChart::MergeHours(int n) {
     if (fully) {
       // The latest session start before p.
       const std::vector<CChartSession>& sessions = SessionsOrWholeDay(m_sessions);
-      const size_t used = m_fullyBySession ? sessions.size() : 1;
+      const size_t used = m_settings.fullyBySession ? sessions.size() : 1;
       for (size_t s = 0; s < used; ++s) {
         CTimeKey start = SessionStartBefore(sessions[s], pt, true);
         if (start > d && start < pt) d = start;

@@ -838,7 +838,7 @@ void CChartLineBar::Draw(CChartDC& dc) {
     dc.Restore();
     return;
   }
-  const bool closingOpening = m_pView->m_renderMode == CCorvantiViewChart::kRenderClosingOpening;
+  const bool closingOpening = m_pView->Settings().renderMode == CCorvantiViewChart::kRenderClosingOpening;
   const bool spread = m_pView->HasSpreadFormula();
   const bool signals = GetSignalCount() > 0;
   const int32_t tw = m_tickWidth;
@@ -1010,12 +1010,12 @@ void CChartCandle::RefreshLook() {
   m_upColour = GetSeriesUpColour(0);
   m_downColour = GetSeriesDownColour(0);
   m_penWidth = GetSeriesPenWidth(0);
-  m_colourByOpen = m_pView && m_pView->m_renderMode == CCorvantiViewChart::kRenderClosingOpening ? 1 : 0;
+  m_colourByOpen = m_pView && m_pView->Settings().renderMode == CCorvantiViewChart::kRenderClosingOpening ? 1 : 0;
 }
 
 ChartColor CChartCandle::CandleColour(bool up, int changeType, int signalState, ChartColor signalColour) const {
   if (signalState != 0) return signalColour;
-  if (m_pView && m_pView->m_fourStyle) {
+  if (m_pView && m_pView->Settings().fourStyle) {
     if (changeType == 1 || changeType == 4 || changeType == 5) return m_upColour;
     if (changeType == 2 || changeType == 3 || changeType == 6) return m_downColour;
   }
@@ -1024,7 +1024,7 @@ ChartColor CChartCandle::CandleColour(bool up, int changeType, int signalState, 
 
 bool CChartCandle::CandleFilled(bool up, int changeType) const {
   const CAppSettings& settings = AppSettings();
-  if (m_pView && m_pView->m_fourStyle) {
+  if (m_pView && m_pView->Settings().fourStyle) {
     if (changeType == 1) return settings.m_bDownFilled != 0;
     if (changeType == 2) return settings.m_bUpFilled != 0;
   }

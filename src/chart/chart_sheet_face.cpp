@@ -5,37 +5,38 @@
 int16_t CChartSheetView::GetPaneKind(int pane) const { return m_view->GetPaneKind(pane); }
 void CChartSheetView::SetPaneKind(int pane, int16_t kind) { m_view->SetPaneKind(pane, kind); }
 bool CChartSheetView::IsHostedInGadget() const { return m_view->IsHostedInGadget(); }
-int32_t CChartSheetView::GetColorScheme() const { return m_view->m_colorScheme; }
+int32_t CChartSheetView::GetColorScheme() const { return m_view->Settings().colorScheme; }
 bool CChartSheetView::IsClosingOpening() const {
-  return m_view->m_renderMode == CCorvantiViewChart::kRenderClosingOpening;
+  return m_view->Settings().renderMode == CCorvantiViewChart::kRenderClosingOpening;
 }
 void CChartSheetView::SetClosingOpening(bool on) {
-  m_view->m_renderMode = on ? CCorvantiViewChart::kRenderClosingOpening : CCorvantiViewChart::kRenderClosingClosing;
+  m_view->Settings().renderMode =
+      on ? CCorvantiViewChart::kRenderClosingOpening : CCorvantiViewChart::kRenderClosingClosing;
 }
-int32_t CChartSheetView::GetFourStyle() const { return m_view->m_fourStyle; }
-void CChartSheetView::SetFourStyle(int32_t on) { m_view->m_fourStyle = on; }
+int32_t CChartSheetView::GetFourStyle() const { return m_view->Settings().fourStyle; }
+void CChartSheetView::SetFourStyle(int32_t on) { m_view->Settings().fourStyle = on; }
 int32_t CChartSheetView::GetBackgroundMode() const { return m_view->GetBackgroundMode(); }
 int16_t CChartSheetView::GetSeriesScaleSide(int n) const { return m_view->GetSeriesScaleSide(n); }
 void CChartSheetView::SetSeriesScaleSide(int n, int16_t code) { m_view->SetSeriesScaleSide(n, code); }
 int32_t CChartSheetView::GetMaxRightMargin() const { return m_view->GetMaxRightMargin(); }
 void CChartSheetView::SetRightMargin(int32_t n) { m_view->SetRightMargin(n); }
-int32_t CChartSheetView::GetHorzGrid() const { return m_view->m_horzGrid; }
-int32_t CChartSheetView::GetVertGrid() const { return m_view->m_vertGrid; }
+int32_t CChartSheetView::GetHorzGrid() const { return m_view->Settings().horzGrid; }
+int32_t CChartSheetView::GetVertGrid() const { return m_view->Settings().vertGrid; }
 void CChartSheetView::SetGrids(int32_t horz, int32_t vert) {
-  m_view->m_horzGrid = horz;
-  m_view->m_vertGrid = vert;
+  m_view->Settings().horzGrid = horz;
+  m_view->Settings().vertGrid = vert;
 }
 void CChartSheetView::UpdateScaleSide(int widen, int shrink) { m_view->UpdateScaleSide(widen, shrink); }
 void CChartSheetView::Redraw(int rescale) { m_view->Redraw(rescale); }
 
-int32_t CChartSheetView::GetCompare() const { return m_view->m_compare; }
-void CChartSheetView::SetCompare(int32_t on) { m_view->m_compare = on; }
+int32_t CChartSheetView::GetCompare() const { return m_view->Settings().compare; }
+void CChartSheetView::SetCompare(int32_t on) { m_view->Settings().compare = on; }
 const std::string& CChartSheetView::GetSeriesSymbol(int n) const { return m_view->GetSeriesSymbol(n); }
 bool CChartSheetView::SetSeriesSymbol(int n, const std::string& symbol) { return m_view->SetSeriesSymbol(n, symbol); }
 void CChartSheetView::ClearPaneSeries(int pane) { m_view->ClearPaneSeries(pane); }
 void CChartSheetView::AddPaneSeries(int pane, int n) { m_view->AddPaneSeries(pane, n); }
 CBarPeriod CChartSheetView::GetBarPeriod() const { return m_view->GetBarPeriod(); }
-const CTimeKey& CChartSheetView::GetRangeEnd() const { return m_view->m_rangeEnd; }
+const CTimeKey& CChartSheetView::GetRangeEnd() const { return m_view->Settings().rangeEnd; }
 
 double CChartSheetView::GetPaneBoxSize(int pane) const { return m_view->GetPaneBoxSize(pane); }
 bool CChartSheetView::SetPaneBoxSize(int pane, double size) { return m_view->SetPaneBoxSize(pane, size); }
@@ -61,13 +62,13 @@ void CChartSheetView::StagePending() const {
     if (!view.GetSeriesSymbol(n).empty()) count = n + 1;
   pending.seriesCount = std::max(1, count);
   pending.redraw = 0;
-  pending.autoUpdate = view.m_autoUpdate;
+  pending.autoUpdate = view.Settings().autoUpdate;
   pending.deleteTools = 0;
-  pending.barCount = view.m_itemCount;
+  pending.barCount = view.Settings().itemCount;
   pending.period = view.GetBarPeriod();
-  pending.intraday = view.m_intraday;
-  pending.enteredEnd = view.m_enteredEnd;
-  pending.fullyBySession = view.m_fullyBySession;
+  pending.intraday = view.Settings().intraday;
+  pending.enteredEnd = view.Settings().enteredEnd;
+  pending.fullyBySession = view.Settings().fullyBySession;
   pending.changed = 0;
   pending.reload = 0;
 }
@@ -75,6 +76,6 @@ void CChartSheetView::StagePending() const {
 void CChartSheetView::ApplySettingsWhenLoaded() { m_view->ApplySettingsWhenLoaded(); }
 void CChartSheetView::StartTimers() { m_view->StartTimers(); }
 void CChartSheetView::SetSpreadCaption(const std::string& name, const std::string& formula) {
-  m_view->m_spreadName = name;
-  m_view->m_spreadFormula = formula;
+  m_view->Settings().spreadName = name;
+  m_view->Settings().spreadFormula = formula;
 }

@@ -170,13 +170,13 @@ std::string CCorvantiViewChart::BuildTemplate() {
   }
   ar.WriteDword(m_layout->gridColor[1]);
   ar.WriteDword(m_layout->gridColor[0]);
-  ar.WriteInt(m_storedSetting);
-  ar.WriteWord(static_cast<uint16_t>(m_horzGridStyle));
-  ar.WriteWord(static_cast<uint16_t>(m_vertGridStyle));
+  ar.WriteInt(m_settings.storedSetting);
+  ar.WriteWord(static_cast<uint16_t>(m_settings.horzGridStyle));
+  ar.WriteWord(static_cast<uint16_t>(m_settings.vertGridStyle));
   ar.WriteWord(static_cast<uint16_t>(m_layout->viewScaleSide));
-  ar.WriteInt(m_templateViewMode);
+  ar.WriteInt(m_settings.templateViewMode);
   ar.WriteWord(m_layout->fontSize);
-  ar.WriteWord(static_cast<uint16_t>(m_reservedWord2));
+  ar.WriteWord(static_cast<uint16_t>(m_settings.reservedWord2));
   for (int16_t kind : m_layout->paneKinds) ar.WriteWord(static_cast<uint16_t>(kind));
   StorePaneStudies(ar, m_layout->paneStudies);
   ar.WriteGuid(kTagA);
@@ -192,8 +192,8 @@ std::string CCorvantiViewChart::BuildTemplate() {
   ar.WriteInt(s.m_nXMargin);
   ar.WriteInt(s.m_bUpFilled);
   ar.WriteInt(s.m_bDownFilled);
-  ar.WriteInt(m_horzGrid);
-  ar.WriteInt(m_vertGrid);
+  ar.WriteInt(m_settings.horzGrid);
+  ar.WriteInt(m_settings.vertGrid);
   ar.WriteGuid(kTagC);
   ar.WriteInt(m_requestCount);
   return ar.TakeBuffer();
@@ -214,7 +214,7 @@ void CCorvantiViewChart::ApplyTemplateRecord(CChartTemplateRecord& r, bool chose
     if ((m_period.GetType() == kPeriodXMinutes || m_period.GetType() == kPeriodTickPeriod) && r.count > 0)
       period = CBarPeriod(m_period.GetType(), r.count);
     SetBackgroundMode(r.scheme);
-    m_colorScheme = r.scheme;
+    m_settings.colorScheme = r.scheme;
   }
   const int32_t scheme = GetBackgroundMode();
   s.m_nChartBackColor[SchemeSet(scheme)] = r.backColor;
@@ -230,13 +230,13 @@ void CCorvantiViewChart::ApplyTemplateRecord(CChartTemplateRecord& r, bool chose
   }
   m_layout->gridColor[1] = r.grid1;
   m_layout->gridColor[0] = r.grid0;
-  m_storedSetting = r.stored;
+  m_settings.storedSetting = r.stored;
   SetHorzGridStyle(static_cast<int16_t>(r.horzStyle));
   SetVertGridStyle(static_cast<int16_t>(r.vertStyle));
   if (r.viewSide >= 10 && r.viewSide <= 12) m_layout->viewScaleSide = static_cast<int16_t>(r.viewSide);
-  m_templateViewMode = r.viewMode != 0 ? 1 : 0;
+  m_settings.templateViewMode = r.viewMode != 0 ? 1 : 0;
   if (r.fontSize > 0) m_layout->fontSize = r.fontSize;
-  m_reservedWord2 = static_cast<int16_t>(r.stored16);
+  m_settings.reservedWord2 = static_cast<int16_t>(r.stored16);
 
   const int16_t priceKind = m_layout->paneKinds[0];
   for (CChartStudyList& list : m_layout->paneStudies) list.clear();
@@ -266,8 +266,8 @@ void CCorvantiViewChart::ApplyTemplateRecord(CChartTemplateRecord& r, bool chose
   SetRightMargin(r.margin);
   s.m_bUpFilled = r.upFilled;
   s.m_bDownFilled = r.downFilled;
-  m_horzGrid = r.showX;
-  m_vertGrid = r.showY;
+  m_settings.horzGrid = r.showX;
+  m_settings.vertGrid = r.showY;
   if (r.hasC && r.barCount > 0) m_requestCount = r.barCount;
 
   const bool online = TemplateHost().IsOnline();

@@ -26,6 +26,7 @@
 #include "chart/chart_study_target.h"
 #include "chart/chart_study_view.h"
 #include "chart/chart_tool_view.h"
+#include "chart/chart_view_settings.h"
 #include "chart/chart_view_types.h"
 #include "history/core/timekey.h"
 #include "history/series/bar_period.h"
@@ -214,15 +215,13 @@ class CCorvantiViewChart final : public IChartToolView,
   // Range end = the server time; range start that much earlier, with its
   // minute raised by 6 and its hour by 2 (each held at its top).
   void SetRangeBack(uint16_t days, uint16_t hours = 0, uint16_t minutes = 0);
-  const CTimeKey& GetStartTime() const { return m_rangeStart; }
-  CTimeKey& GetEndTime() { return m_rangeEnd; }
+  const CTimeKey& GetStartTime() const { return m_settings.rangeStart; }
+  CTimeKey& GetEndTime() { return m_settings.rangeEnd; }
   // The last key of the time axis; false when the axis is empty.
   bool GetLastAxisTime(CTimeKey& key) const override;
-  CTimeKey m_rangeStart;
-  CTimeKey m_enteredEnd;
   int GetRequestBarCount() const;
   void SetRequestBarCount(int count) { m_requestCount = count; }
-  bool IsIntradayMode() const { return m_intraday != 0 && m_period.GetType() > kPeriod90Minutes; }
+  bool IsIntradayMode() const { return m_settings.intraday != 0 && m_period.GetType() > kPeriod90Minutes; }
 
   // ---- derived period bars ----
   // Turns slot n's base bars, in place, into bars of the view's period, then
@@ -251,8 +250,6 @@ class CCorvantiViewChart final : public IChartToolView,
   // ---- sessions and options ----
   void SetSessions(const std::vector<CChartSession>& sessions);
   const std::vector<CChartSession>& GetSessions() const { return m_sessions; }
-  int32_t m_intraday = 0;          // the general page's Intraday option
-  int32_t m_fullyBySession = 1;    // fully periods restart at every session
   int32_t m_reloadInProgress = 0;  // cleared by every build
 
   // ---- panes ----
@@ -348,13 +345,11 @@ class CCorvantiViewChart final : public IChartToolView,
   // and date) instead of one.
   int32_t m_twoLineTimeAxis = 0;
 
-  // Price elements: bars and candles colour by the bar's own open
-  // ("Closing-Opening", the default) or by the previous close
-  // ("Closing-Closing"); "Four Style" candles colour by the change from the
-  // previous close.
-  enum ERenderMode : int32_t { kRenderClosingOpening = 0, kRenderClosingClosing = 1 };
-  int32_t m_renderMode = kRenderClosingOpening;
-  int32_t m_fourStyle = 0;
+  // Price elements colour bars and candles by Settings().renderMode.
+  enum ERenderMode : int32_t {
+    kRenderClosingOpening = kChartRenderClosingOpening,
+    kRenderClosingClosing = kChartRenderClosingClosing
+  };
 
   // Pane rectangles and the time-axis strip, laid out by the drawing.
   CChartRect GetPaneRect(int pane) const override;
@@ -393,10 +388,6 @@ class CCorvantiViewChart final : public IChartToolView,
   void SetBackgroundMode(int32_t mode) { m_backgroundMode = mode ? 1 : 0; }
   ChartColor GetBackColor() const override;
   ChartColor GetTextColor() const;
-  int32_t m_horzGrid = 1;
-  int32_t m_vertGrid = 0;
-  int16_t m_horzGridStyle = 1;  // 0 solid, 1 dot, 2 none
-  int16_t m_vertGridStyle = 2;
   // The highlighted object (element, study, signal or tool); cleared when
   // it is deleted.
   const void* GetSelectedObject() const override;
@@ -916,17 +907,15 @@ class CCorvantiViewChart final : public IChartToolView,
   const CChartFont& GetChartFontObject() const override;
   ChartColor GetGridColor() const;
   void SetGridColor(ChartColor colour);
-  int16_t GetHorzGridStyle() const { return m_horzGridStyle; }
-  void SetHorzGridStyle(int16_t style) { m_horzGridStyle = std::clamp<int16_t>(style, 0, 2); }
-  int16_t GetVertGridStyle() const { return m_vertGridStyle; }
-  void SetVertGridStyle(int16_t style) { m_vertGridStyle = std::clamp<int16_t>(style, 0, 2); }
+  int16_t GetHorzGridStyle() const { return m_settings.horzGridStyle; }
+  void SetHorzGridStyle(int16_t style) { m_settings.horzGridStyle = std::clamp<int16_t>(style, 0, 2); }
+  int16_t GetVertGridStyle() const { return m_settings.vertGridStyle; }
+  void SetVertGridStyle(int16_t style) { m_settings.vertGridStyle = std::clamp<int16_t>(style, 0, 2); }
   // "Waiting for Data..." while the first load runs, "No Data" in a
   // full-page gadget; the no-intraday notice while logged in.
   void DrawWaitingText(CChartDC& dc, const CChartRect& client);
   void DrawNoIntradayText(CChartDC& dc, const CChartRect& client);
   int32_t m_receivingDisplay = 0;  // a load shows its receiving display
-  int32_t m_flatBarMode = -1;      // -1 the global setting, 1 hide flat bars, 0 show them
-  int32_t m_linkSymbols = 1;       // follows symbol links from other views
   std::string m_pendingSymbol;     // series 0 switches to it when the load ends
   // The run-time class name and the six parts of the server time at
   // construction: tells views of one class apart.
@@ -944,8 +933,6 @@ class CCorvantiViewChart final : public IChartToolView,
   // quote names asked for again, the label font at the view's size.
   void ApplyLanguage(int32_t language);
   std::string m_titleText;  // the base view's title text
-  std::string m_spreadName;
-  std::string m_spreadFormula;
   CChartPendingSettings& PendingSettings() { return m_pending; }
   void ApplyPendingSettings();
 
@@ -953,8 +940,6 @@ class CCorvantiViewChart final : public IChartToolView,
   // The data window's newest row follows a live bar of series n (new bar:
   // a row is inserted at the top, else the top row is rewritten).
   void UpdateDataTableLastRow(int n, const CPriceBar& bar, int newBar);
-  // The data window shows this view's table.
-  int32_t m_dataTableShown = 0;
   // ---- the chart data windows (the main frame's table and list) ----
   // Fills the bound data window with the bars of series 0, newest first.
   void ShowDataTable();
@@ -1022,7 +1007,7 @@ class CCorvantiViewChart final : public IChartToolView,
   CChartPrintState& GetPrintState();
 
   // ---- what the new-chart set-up fills ----
-  bool IsAutoUpdate() const { return m_autoUpdate != 0; }
+  bool IsAutoUpdate() const { return m_settings.autoUpdate != 0; }
   // With moveEnd, while the end follows the server time, the range end
   // becomes the server time with 59 seconds.
   void SetAutoUpdate(bool on, bool moveEnd);
@@ -1030,14 +1015,10 @@ class CCorvantiViewChart final : public IChartToolView,
   void SetTabTitle(const std::string& title);
   bool IsSinglePane() const;
   CTimeKey ServerTime() const;
-  int32_t m_autoUpdate = 0;
-  CTimeKey m_rangeEnd;
-  int32_t m_rangeEndIsCurrent = 1;
-  int32_t m_itemCount = 300;
-  int32_t m_applyTemplate = 0;
-  int32_t m_applyDefaultTemplate = 0;
-  int32_t m_colorScheme = 1;
-  int32_t m_compare = 0;  // series 1 has a symbol
+  // The view's settings (chart_view_settings.h): the file, the templates,
+  // the property sheet and a copy of the page read and fill them.
+  CChartViewSettings& Settings() { return m_settings; }
+  const CChartViewSettings& Settings() const { return m_settings; }
   int m_lastChartTypeCommand = 0;
 
   // ---- the chart file (chart_file.cpp) ----
@@ -1078,21 +1059,6 @@ class CCorvantiViewChart final : public IChartToolView,
   void CopyDrawingTools(CCorvantiViewChart& source);
   // Studies with their parameters and line styles, without alerts.
   void CopyStudies(CCorvantiViewChart& source);
-  // Carried for the file, unused by the chart itself.
-  std::array<int16_t, 6> m_reservedStyles{23, 1, 2, 19, 1, 2};
-  int16_t m_reservedWord = 0;
-  int16_t m_reservedWord2 = 0;
-  int32_t m_storedSetting = 250;
-  std::array<std::string, kChartSeriesSlots> m_seriesNameTexts;
-  // The base view's parts the chart file carries.
-  std::string m_viewText;
-  int32_t m_linked = 0;
-  std::string m_linkedKey;
-  double m_widthRatio = 1.0;
-  double m_heightRatio = 1.0;
-  int32_t m_symbolLocked = 0;
-  // The base view's view mode as templates carry it (1 default window of bars).
-  int32_t m_templateViewMode = 1;
 
  private:
   void MergeMonths(int n);
@@ -1101,6 +1067,7 @@ class CCorvantiViewChart final : public IChartToolView,
   void ResetVisibleToEnd(bool firstToo);
   const CChartCalendar& Calendar() const;
 
+  CChartViewSettings m_settings;
   IChartHost* m_host = nullptr;
   IChartSurface* m_surface = nullptr;
   const IChartStudyMaker* m_studyMaker = nullptr;

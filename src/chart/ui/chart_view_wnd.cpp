@@ -645,7 +645,7 @@ void CChartViewWnd::SetBarPeriod(const CBarPeriod& period) { GetChart().SetBarPe
 void CChartViewWnd::SetPaneKind(int pane, int16_t kind) { GetChart().SetPaneKind(pane, kind); }
 void CChartViewWnd::SetAutoUpdate(bool on, bool moveEnd) { GetChart().SetAutoUpdate(on, moveEnd); }
 void CChartViewWnd::SetBarCount(int count) {
-  GetChart().m_itemCount = count;
+  GetChart().Settings().itemCount = count;
   GetChart().SetRequestBarCount(count);
 }
 void CChartViewWnd::InitialUpdate() {

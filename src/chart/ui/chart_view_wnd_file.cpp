@@ -7,15 +7,15 @@ void CChartViewWnd::Serialize(CArchive& ar) {
   CCorvantiViewChart& chart = *m_chart;
   if (ar.IsStoring()) {
     // The base view's settings travel inside the chart's block.
-    chart.m_viewText = GetLayoutText();
-    GetSizeRatios(chart.m_widthRatio, chart.m_heightRatio);
-    chart.m_symbolLocked = IsSymbolLocked() ? 1 : 0;
+    chart.Settings().viewText = GetLayoutText();
+    GetSizeRatios(chart.Settings().widthRatio, chart.Settings().heightRatio);
+    chart.Settings().symbolLocked = IsSymbolLocked() ? 1 : 0;
     chart.Serialize(ar);
     return;
   }
   chart.Serialize(ar);
-  SetLayoutText(chart.m_viewText);
-  SetSizeRatios(chart.m_widthRatio, chart.m_heightRatio);
-  SetSymbolLocked(chart.m_symbolLocked != 0);
+  SetLayoutText(chart.Settings().viewText);
+  SetSizeRatios(chart.Settings().widthRatio, chart.Settings().heightRatio);
+  SetSymbolLocked(chart.Settings().symbolLocked != 0);
   RequestRedraw(1);
 }

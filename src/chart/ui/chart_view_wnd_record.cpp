@@ -34,7 +34,7 @@ void CChartWndRecordHost::ReanchorObjects() { m_wnd.GetChart().ReanchorObjectsIf
 void CChartWndRecordHost::SetFilterRecord(bool hide) {
   // The general setting follows, and the view's own choice with it.
   AppSettings().m_bChartFilterRecord = hide ? 1 : 0;
-  m_wnd.GetChart().m_flatBarMode = hide ? 1 : 0;
+  m_wnd.GetChart().Settings().flatBarMode = hide ? 1 : 0;
 }
 
 void CChartViewWnd::SetRecordHost(std::unique_ptr<IChartRecordHost> host) { m_recordHost = std::move(host); }
