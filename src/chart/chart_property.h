@@ -11,11 +11,11 @@
 #include <functional>
 #include <string>
 
+#include "chart/chart_sheet_view.h"
 #include "history/core/timekey.h"
 #include "history/series/bar_period.h"
 
 class CAppSettings;
-class CCorvantiViewChart;
 
 // Values shared by the pages of one open chart property sheet.
 extern std::string g_chartSheetSymbol;
@@ -41,7 +41,8 @@ class CChartProperty {
   // application's.
   explicit CChartProperty(int32_t newChart, CAppSettings* settings = nullptr);
 
-  void SetView(CCorvantiViewChart* view) { m_view = view; }
+  // The chart the page edits or sets up (none: the page only saves defaults).
+  void SetView(CChartSheetView view) { m_view = view; }
   void SetRangeEndKey(CTimeKey* key) { m_rangeEndKey = key; }
   void SetSymbol(const std::string& symbol) { m_symbol = symbol; }
   // The template file (the program folder's "default.tpl" unless set).
@@ -135,7 +136,7 @@ class CChartProperty {
   void SetUpNewView(int32_t type, const CBarPeriod& period, const CTimeKey& end);
 
   CAppSettings* m_settings = nullptr;
-  CCorvantiViewChart* m_view = nullptr;
+  CChartSheetView m_view;
   CTimeKey* m_rangeEndKey = nullptr;
   std::filesystem::path m_templatePath;
 };

@@ -2,6 +2,14 @@
 #include "chart/chart_sheet_view.h"
 #include "chart/chart_view.h"
 
+CChartViewSettings& CChartSheetView::Settings() const { return m_view->Settings(); }
+bool CChartSheetView::IsAutoUpdate() const { return m_view->IsAutoUpdate(); }
+void CChartSheetView::SetAutoUpdate(bool on, bool moveEnd) { m_view->SetAutoUpdate(on, moveEnd); }
+bool CChartSheetView::IsSinglePane() const { return m_view->IsSinglePane(); }
+void CChartSheetView::SetTabTitle(const std::string& title) { m_view->SetTabTitle(title); }
+void CChartSheetView::SetBarPeriod(const CBarPeriod& period) { m_view->SetBarPeriod(period); }
+void CChartSheetView::SetChartTypeCommand(int command) { m_view->SetChartTypeCommand(command); }
+void CChartSheetView::SetRequestBarCount(int count) { m_view->SetRequestBarCount(count); }
 int16_t CChartSheetView::GetPaneKind(int pane) const { return m_view->GetPaneKind(pane); }
 void CChartSheetView::SetPaneKind(int pane, int16_t kind) { m_view->SetPaneKind(pane, kind); }
 bool CChartSheetView::IsHostedInGadget() const { return m_view->IsHostedInGadget(); }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "chart/chart_view_settings.h"
 #include "chart/chart_view_types.h"
 #include "history/core/timekey.h"
 #include "history/series/bar_period.h"
@@ -24,6 +25,16 @@ class CChartSheetView {
   CCorvantiViewChart* Chart() const { return m_view; }
 
   // Everything below asks a sheet that edits a chart.
+  CChartViewSettings& Settings() const;
+  bool IsAutoUpdate() const;
+  // With moveEnd, while the end follows the server time, the range end
+  // becomes the server time.
+  void SetAutoUpdate(bool on, bool moveEnd);
+  bool IsSinglePane() const;
+  void SetTabTitle(const std::string& title);
+  void SetBarPeriod(const CBarPeriod& period);
+  void SetChartTypeCommand(int command);
+  void SetRequestBarCount(int count);
   int16_t GetPaneKind(int pane) const;
   void SetPaneKind(int pane, int16_t kind);
   bool IsHostedInGadget() const;
