@@ -266,7 +266,7 @@ bool CChartProperty::ApplyTemplateAndSaveDefaults(bool readPeriodAndType) {
           colours.widthPosition = style.nWidth - 1;
           colours.colourScheme = m_colourScheme;
           colours.applyTemplate = m_applyTemplate;
-          colourPage(colours);
+          colourPage->TakeTemplateColours(colours);
         }
       }
     }

@@ -8,7 +8,6 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <string>
 
 #include "chart/chart_sheet_view.h"
@@ -34,6 +33,14 @@ struct CChartTemplateColours {
   int32_t applyTemplate = 0;
 };
 
+// The colour/width page of the same sheet: it shows the colours a template
+// gave.
+class IChartTemplateColourPage {
+ public:
+  virtual ~IChartTemplateColourPage() = default;
+  virtual void TakeTemplateColours(const CChartTemplateColours& colours) = 0;
+};
+
 class CChartProperty {
  public:
   // `newChart`: the page sets up a new chart (defaults from the settings);
@@ -49,8 +56,8 @@ class CChartProperty {
   void SetTemplatePath(const std::filesystem::path& path) { m_templatePath = path; }
   const std::filesystem::path& GetTemplatePath() const { return m_templatePath; }
   bool TemplateExists() const;
-  // Set when the sheet holds a colour/width page.
-  std::function<void(const CChartTemplateColours&)> colourPage;
+  // Set when the sheet holds a colour/width page (not owned).
+  IChartTemplateColourPage* colourPage = nullptr;
 
   // ---- tables ----
   // The bar-period kind code stored for a period position (18 outside 0-22).

@@ -222,12 +222,17 @@ TEST_F(ChartPropertyTest, TemplateGivesPeriodTypeSchemeAndColours) {
   settings.m_nChartItemCount = 450;
   CChartProperty page = NewPage();
   page.m_applyTemplate = 1;
-  CChartTemplateColours handed;
-  int calls = 0;
-  page.colourPage = [&](const CChartTemplateColours& c) {
-    handed = c;
-    ++calls;
-  };
+  struct CColoursTaken final : IChartTemplateColourPage {
+    CChartTemplateColours handed;
+    int calls = 0;
+    void TakeTemplateColours(const CChartTemplateColours& c) override {
+      handed = c;
+      ++calls;
+    }
+  } taken;
+  page.colourPage = &taken;
+  const CChartTemplateColours& handed = taken.handed;
+  const int& calls = taken.calls;
   page.SetSymbol("hsi");
   page.ApplyToNewChart();
   EXPECT_TRUE(page.m_templateError.empty()) << page.m_templateError;
