@@ -22,7 +22,6 @@
 #include "chart/chart_live.h"
 #include "chart/chart_signal.h"
 #include "chart/chart_tool.h"
-#include "chart/chart_view.h"
 #include "chart/chart_view_layout.h"
 #include "chart/chart_view_tools.h"
 #include "platform/archive.h"
@@ -166,7 +165,7 @@ bool StoreToolRecord(const CChartTool& tool, std::string& record) {
 }
 
 void StorePaneStudies(CArchive& ar, const CChartPaneStudies& panes) {
-  const CChartObjectArchive* objects = CCorvantiViewChart::ObjectArchive();
+  const CChartObjectArchive* objects = InstalledChartObjectArchive();
   for (const CChartStudyList& list : panes) {
     int32_t count = 0;
     for (const auto& study : list) count += study && objects ? 1 : 0;
@@ -184,7 +183,7 @@ void ReadPaneStudies(CArchive& ar, CChartPaneStudies& panes) {
     const size_t count = Bounded(ar, ar.ReadInt(), 2, "study");
     for (size_t i = 0; i < count; ++i) {
       const int type = ar.ReadWord();
-      const CChartObjectArchive* objects = CCorvantiViewChart::ObjectArchive();
+      const CChartObjectArchive* objects = InstalledChartObjectArchive();
       std::unique_ptr<CChartStudy> study = objects ? objects->LoadStudy(type, ar) : nullptr;
       if (!study) Damaged("study type " + std::to_string(type) + " cannot be read here");
       list.push_back(std::move(study));
@@ -210,7 +209,7 @@ void ReadSignals(CArchive& ar, CChartSignalList& signals) {
     const int kind = ar.ReadShort();
     // Another kind has no record to read.
     if (kind != 0 && kind != 1) continue;
-    const CChartObjectArchive* objects = CCorvantiViewChart::ObjectArchive();
+    const CChartObjectArchive* objects = InstalledChartObjectArchive();
     std::unique_ptr<CTradeSignal> signal = objects ? objects->MakeSignal(kind) : nullptr;
     if (!signal) Damaged("trade signals of kind " + std::to_string(kind) + " cannot be read here");
     // A cut or damaged block throws: the file fails its load.
@@ -312,11 +311,12 @@ struct CChartFileRecord {
 
 namespace {
 
-// Reads the block into `r`, which starts with the view's values; `view`
-// owns the tools made and `language` decides old comment texts.
+// Reads the block into `r`, which starts with the view's values; the tools
+// made are the maker's, owned by `owner`.
 class CChartFileReader {
  public:
-  CChartFileReader(CArchive& ar, CCorvantiViewChart& view, CChartFileRecord& r) : m_ar(ar), m_view(view), m_r(r) {}
+  CChartFileReader(CArchive& ar, const CChartToolMaker* maker, IChartToolView& owner, CChartFileRecord& r)
+      : m_ar(ar), m_maker(maker), m_owner(owner), m_r(r) {}
 
   void Read() {
     CArchive& ar = m_ar;
@@ -404,9 +404,9 @@ class CChartFileReader {
   }
 
   std::unique_ptr<CChartTool> MakeTool(int family, int kind, int pane) {
-    const CChartToolMaker* maker = m_view.GetDrawingTools().maker;
     std::unique_ptr<CChartTool> tool;
-    if (maker && maker->Makes(family, kind)) tool = maker->Make(m_view, family, kind, static_cast<int16_t>(pane));
+    if (m_maker && m_maker->Makes(family, kind))
+      tool = m_maker->Make(m_owner, family, kind, static_cast<int16_t>(pane));
     if (!tool) Damaged("a drawing tool of family " + std::to_string(family) + " cannot be read here");
     if (!tool->Load(m_ar)) Damaged("damaged drawing tool");
     tool->SetChartIndex(static_cast<int16_t>(pane));
@@ -551,122 +551,127 @@ class CChartFileReader {
   }
 
   CArchive& m_ar;
-  CCorvantiViewChart& m_view;
+  const CChartToolMaker* m_maker;
+  IChartToolView& m_owner;
   CChartFileRecord& m_r;
 };
 
 }  // namespace
 
-uint16_t CCorvantiViewChart::GetNextCommentNumber() const { return m_tools->nextNumber; }
+CChartFile::CChartFile(const CChartFileState& state, std::unique_ptr<IChartFileView> view)
+    : m_state(state), m_view(std::move(view)) {}
+
+CChartFile::~CChartFile() = default;
+
+uint16_t CChartFile::GetNextCommentNumber() const { return m_state.tools.nextNumber; }
 
 const CChartObjectArchive*& InstalledChartObjectArchive() {
   static const CChartObjectArchive* archive = nullptr;
   return archive;
 }
 
-const CChartObjectArchive*& CCorvantiViewChart::ObjectArchive() { return InstalledChartObjectArchive(); }
-
-void CCorvantiViewChart::Serialize(CArchive& ar) {
+void CChartFile::Serialize(CArchive& ar) {
   if (ar.IsStoring()) {
-    StoreFile(ar);
+    Store(ar);
     return;
   }
   CChartFileRecord record;
   // Fields a file leaves out keep the view's values.
-  record.horzGrid = m_settings.horzGrid;
-  record.vertGrid = m_settings.vertGrid;
-  record.reservedStyles = m_settings.reservedStyles;
-  record.reservedWord = m_settings.reservedWord;
-  record.lastVisible = m_lastVisible;
+  record.horzGrid = m_state.settings.horzGrid;
+  record.vertGrid = m_state.settings.vertGrid;
+  record.reservedStyles = m_state.settings.reservedStyles;
+  record.reservedWord = m_state.settings.reservedWord;
+  record.lastVisible = m_state.lastVisible;
   for (int n = 0; n < kChartSeriesSlots; ++n) {
     CChartFileSeries& s = record.series[static_cast<size_t>(n)];
-    for (int l = 0; l < 3; ++l) s.names[static_cast<size_t>(l)] = m_names[n][static_cast<size_t>(l)];
-    s.symbol = m_symbols[n];
-    s.penWidth = m_penWidths[n];
-    s.side = m_layout->seriesScaleSides[n];
-    s.colorScheme1 = m_seriesColors[1][n];
-    s.colorScheme0 = m_seriesColors[0][n];
-    s.nameText = m_settings.seriesNameTexts[n];
+    for (int l = 0; l < 3; ++l) s.names[static_cast<size_t>(l)] = m_state.names[n][static_cast<size_t>(l)];
+    s.symbol = m_state.symbols[n];
+    s.penWidth = m_state.penWidths[n];
+    s.side = m_state.layout.seriesScaleSides[n];
+    s.colorScheme1 = m_state.seriesColors[1][n];
+    s.colorScheme0 = m_state.seriesColors[0][n];
+    s.nameText = m_state.settings.seriesNameTexts[n];
   }
-  record.brickSize = m_layout->brickSize;
-  record.userBrickSize = m_layout->userBrickSize;
-  record.newBarAlarm = Live().newBarAlarm;
-  record.intraday = m_settings.intraday;
-  record.renderMode = m_settings.renderMode == kRenderClosingOpening ? 1 : 0;
-  record.paneRatios = m_layout->paneRatios;
-  record.viewText = m_settings.viewText;
-  record.widthRatio = m_settings.widthRatio;
-  record.heightRatio = m_settings.heightRatio;
-  record.symbolLocked = m_settings.symbolLocked;
-  record.fourStyle = m_settings.fourStyle;
-  record.maxRightMargin = m_layout->maxRightMargin;
-  record.fullyBySession = m_settings.fullyBySession;
-  CChartFileReader(ar, *this, record).Read();
+  record.brickSize = m_state.layout.brickSize;
+  record.userBrickSize = m_state.layout.userBrickSize;
+  record.newBarAlarm = m_state.live.newBarAlarm;
+  record.intraday = m_state.settings.intraday;
+  record.renderMode = m_state.settings.renderMode == kChartRenderClosingOpening ? 1 : 0;
+  record.paneRatios = m_state.layout.paneRatios;
+  record.viewText = m_state.settings.viewText;
+  record.widthRatio = m_state.settings.widthRatio;
+  record.heightRatio = m_state.settings.heightRatio;
+  record.symbolLocked = m_state.settings.symbolLocked;
+  record.fourStyle = m_state.settings.fourStyle;
+  record.maxRightMargin = m_state.layout.maxRightMargin;
+  record.fullyBySession = m_state.settings.fullyBySession;
+  CChartFileReader(ar, m_state.tools.drawing.maker, m_view->ToolOwner(), record).Read();
   // The formula takes its block only once it is whole; nothing else of
   // the view has changed yet.
-  if (Live().spread) Live().spread->Serialize(ar);
-  ApplyFileRecord(record);
+  if (m_state.live.spread) m_state.live.spread->Serialize(ar);
+  Apply(record);
 }
 
-void CCorvantiViewChart::ApplyFileRecord(CChartFileRecord& r) {
+void CChartFile::Apply(CChartFileRecord& r) {
   m_fileVersion = r.version;
-  m_caption = r.caption;
-  m_settings.horzGrid = r.horzGrid;
-  m_settings.vertGrid = r.vertGrid;
-  m_settings.reservedStyles = r.reservedStyles;
-  m_settings.reservedWord = r.reservedWord;
-  m_period = r.period;
-  m_layout->dataBarsShown = r.dataBarsShown;
-  m_layout->barsOnScreen = r.barsOnScreen;
-  m_layout->requestedBarsOnScreen = r.barsOnScreen;
-  m_layout->rightMargin = r.rightMargin;
-  m_lastVisible = r.lastVisible;
+  m_state.caption = r.caption;
+  m_state.settings.horzGrid = r.horzGrid;
+  m_state.settings.vertGrid = r.vertGrid;
+  m_state.settings.reservedStyles = r.reservedStyles;
+  m_state.settings.reservedWord = r.reservedWord;
+  m_state.period = r.period;
+  m_state.layout.dataBarsShown = r.dataBarsShown;
+  m_state.layout.barsOnScreen = r.barsOnScreen;
+  m_state.layout.requestedBarsOnScreen = r.barsOnScreen;
+  m_state.layout.rightMargin = r.rightMargin;
+  m_state.lastVisible = r.lastVisible;
   for (int n = 0; n < kChartSeriesSlots; ++n) {
     const CChartFileSeries& s = r.series[static_cast<size_t>(n)];
-    for (int l = 0; l < 3; ++l) m_names[n][static_cast<size_t>(l)] = s.names[static_cast<size_t>(l)];
-    m_symbols[n] = s.symbol;
-    m_penWidths[n] = s.penWidth;
-    m_layout->seriesScaleSides[n] = s.side;
-    m_seriesColors[1][n] = s.colorScheme1;
-    m_seriesColors[0][n] = s.colorScheme0;
-    m_settings.seriesNameTexts[n] = s.nameText;
+    for (int l = 0; l < 3; ++l) m_state.names[n][static_cast<size_t>(l)] = s.names[static_cast<size_t>(l)];
+    m_state.symbols[n] = s.symbol;
+    m_state.penWidths[n] = s.penWidth;
+    m_state.layout.seriesScaleSides[n] = s.side;
+    m_state.seriesColors[1][n] = s.colorScheme1;
+    m_state.seriesColors[0][n] = s.colorScheme0;
+    m_state.settings.seriesNameTexts[n] = s.nameText;
   }
-  m_settings.compare = m_symbols[1].empty() ? 0 : 1;
+  m_state.settings.compare = m_state.symbols[1].empty() ? 0 : 1;
   for (int p = 0; p < kChartPanes; ++p) {
     const auto pane = static_cast<size_t>(p);
-    for (int index : r.paneSeries[pane]) m_layout->paneSeries[pane].push_back(index);
-    m_layout->boxSizes[pane] = r.boxSizes[pane];
-    m_layout->reversals[pane] = r.reversals[pane];
-    m_layout->paneKinds[pane] = r.paneKinds[pane];
+    for (int index : r.paneSeries[pane]) m_state.layout.paneSeries[pane].push_back(index);
+    m_state.layout.boxSizes[pane] = r.boxSizes[pane];
+    m_state.layout.reversals[pane] = r.reversals[pane];
+    m_state.layout.paneKinds[pane] = r.paneKinds[pane];
   }
-  m_layout->userBoxSize = r.userBoxSize;
-  m_layout->pointFigureField = r.pointFigureField;
-  m_layout->brickSize = r.brickSize;
-  m_layout->userBrickSize = r.userBrickSize;
-  CChartToolArrays& tools = m_tools->drawing;
+  m_state.layout.userBoxSize = r.userBoxSize;
+  m_state.layout.pointFigureField = r.pointFigureField;
+  m_state.layout.brickSize = r.brickSize;
+  m_state.layout.userBrickSize = r.userBrickSize;
+  CChartToolArrays& tools = m_state.tools.drawing;
   for (int p = 0; p < kChartPanes; ++p) {
     const auto pane = static_cast<size_t>(p);
     for (auto& tool : r.trendLines[pane]) tools.trendLines[pane].push_back(std::move(tool));
     for (auto& tool : r.fibonacci[pane]) tools.fibonacci[pane].push_back(std::move(tool));
     for (auto& tool : r.cvLines[pane]) tools.cvLines[pane].push_back(std::move(tool));
-    for (auto& study : r.studies[pane]) m_layout->paneStudies[pane].push_back(std::move(study));
+    for (auto& study : r.studies[pane]) m_state.layout.paneStudies[pane].push_back(std::move(study));
   }
-  m_settings.storedSetting = r.storedSetting;
-  m_settings.dataTableShown = r.dataTable;
-  m_settings.autoUpdate = r.autoUpdate;
-  m_layout->fontSize = r.fontSize;
-  m_layout->logFont.height = r.fontSize;
-  m_layout->logFont.width = 0;
-  m_settings.reservedWord2 = r.reservedWord2;
-  Live().newBarAlarm = r.newBarAlarm;
-  m_settings.rangeStart = r.rangeStart;
+  m_state.settings.storedSetting = r.storedSetting;
+  m_state.settings.dataTableShown = r.dataTable;
+  m_state.settings.autoUpdate = r.autoUpdate;
+  m_state.layout.fontSize = r.fontSize;
+  m_state.layout.logFont.height = r.fontSize;
+  m_state.layout.logFont.width = 0;
+  m_state.settings.reservedWord2 = r.reservedWord2;
+  m_state.live.newBarAlarm = r.newBarAlarm;
+  m_state.settings.rangeStart = r.rangeStart;
   for (size_t j = 0; j < r.blocks.size(); ++j) {
     CChartFileBlock& block = r.blocks[j];
     const int n = static_cast<int>(j);
-    if (block.tagged) m_settings.flatBarMode = block.hideFlat;
+    if (block.tagged) m_state.settings.flatBarMode = block.hideFlat;
     if (block.bars.empty()) continue;
-    auto series = std::make_unique<CPriceSeries>(m_symbols[n], m_period, m_settings.rangeStart, m_settings.rangeEnd,
-                                                 m_settings.autoUpdate, this);
+    auto series =
+        std::make_unique<CPriceSeries>(m_state.symbols[n], m_state.period, m_state.settings.rangeStart,
+                                       m_state.settings.rangeEnd, m_state.settings.autoUpdate, m_view->SeriesOwner());
     // The code comes from the display code; the stored market and display
     // code win over what the symbol directory says.
     series->SetCode(TrimUpper(block.displayCode));
@@ -677,83 +682,81 @@ void CCorvantiViewChart::ApplyFileRecord(CChartFileRecord& r) {
     series->SetSymbolFlags(block.flags[0], block.flags[1], block.flags[2]);
     for (auto& bar : block.bars) series->AddBar(std::move(bar));
     // An untagged block follows the view's setting.
-    if (block.tagged ? block.hideFlat != 0 : m_settings.flatBarMode > 0) series->HideFlatBars(1);
-    if (const CPriceBar* last = series->PeekBar(series->GetBarCount() - 1)) m_layout->lastPriceDrawn = last->GetClose();
-    SetSeries(n, std::move(series));
+    if (block.tagged ? block.hideFlat != 0 : m_state.settings.flatBarMode > 0) series->HideFlatBars(1);
+    if (const CPriceBar* last = series->PeekBar(series->GetBarCount() - 1))
+      m_state.layout.lastPriceDrawn = last->GetClose();
     // Shown offline until the next load replaces the bars in full.
-    SetSeriesStale(n, true);
-    BuildAxisFromSeries(n);
+    m_view->TakeFileSeries(n, std::move(series));
   }
-  if (!m_timeAxis.empty()) m_lastVisibleKey = m_timeAxis.back();
-  SetBackgroundMode(r.colorScheme);
-  m_settings.colorScheme = r.colorScheme ? 1 : 0;
-  m_requestCount = r.requestCount;
-  m_requestFlagValue = r.requestFlag;
-  m_layout->layoutHeld = r.manualLayout;
-  m_layout->paneRects = r.paneRects;
-  for (CChartComment& c : r.comments) m_tools->comments.push_back(std::move(c));
-  m_tools->nextNumber = r.nextNumber;
-  m_settings.intraday = r.intraday;
-  m_settings.renderMode = r.renderMode != 0 ? kRenderClosingOpening : kRenderClosingClosing;
-  m_layout->paneRatios = r.paneRatios;
-  m_settings.viewText = r.viewText;
-  m_settings.linked = r.linked;
-  m_settings.linkedKey = r.linkedKey;
-  m_quiet = r.quiet;
-  m_settings.widthRatio = r.widthRatio;
-  m_settings.heightRatio = r.heightRatio;
-  m_settings.symbolLocked = r.symbolLocked;
-  m_settings.fourStyle = r.fourStyle;
-  for (CChartMark& m : r.marks) m_tools->marks.push_back(m);
-  m_layout->maxRightMargin = r.maxRightMargin;
-  m_settings.fullyBySession = r.fullyBySession;
+  if (!m_state.timeAxis.empty()) m_state.lastVisibleKey = m_state.timeAxis.back();
+  m_view->SetBackgroundMode(r.colorScheme);
+  m_state.settings.colorScheme = r.colorScheme ? 1 : 0;
+  m_state.requestCount = r.requestCount;
+  m_state.requestFlag = r.requestFlag;
+  m_state.layout.layoutHeld = r.manualLayout;
+  m_state.layout.paneRects = r.paneRects;
+  for (CChartComment& c : r.comments) m_state.tools.comments.push_back(std::move(c));
+  m_state.tools.nextNumber = r.nextNumber;
+  m_state.settings.intraday = r.intraday;
+  m_state.settings.renderMode = r.renderMode != 0 ? kChartRenderClosingOpening : kChartRenderClosingClosing;
+  m_state.layout.paneRatios = r.paneRatios;
+  m_state.settings.viewText = r.viewText;
+  m_state.settings.linked = r.linked;
+  m_state.settings.linkedKey = r.linkedKey;
+  m_state.quiet = r.quiet;
+  m_state.settings.widthRatio = r.widthRatio;
+  m_state.settings.heightRatio = r.heightRatio;
+  m_state.settings.symbolLocked = r.symbolLocked;
+  m_state.settings.fourStyle = r.fourStyle;
+  for (CChartMark& m : r.marks) m_state.tools.marks.push_back(m);
+  m_state.layout.maxRightMargin = r.maxRightMargin;
+  m_state.settings.fullyBySession = r.fullyBySession;
   // The loaded studies are computed at their first use (the first paint
   // asks for them), not here: a connected chart reloads its bars anyway.
-  m_layout->studiesDeferred = true;
-  RebuildPanes();
-  AttachSignals(m_layout->paneCharts[0].get(), r.signals, GetSeries(0), this);
-  ResetPositionMap(m_timeAxis);
-  Redraw(1);
+  m_state.layout.studiesDeferred = true;
+  m_view->RebuildPanes();
+  AttachSignals(m_state.layout.paneCharts[0].get(), r.signals, m_view->GetSeries(0), m_view->SignalOwner());
+  m_view->FinishFileLoad();
 }
 
-void CCorvantiViewChart::StoreFile(CArchive& ar) {
+void CChartFile::Store(CArchive& ar) {
   ar.WriteInt(kFileKind);
   ar.WriteInt(kFileVersion);
-  ar.WriteString(m_caption);
-  ar.WriteInt(m_settings.horzGrid);
-  ar.WriteInt(m_settings.vertGrid);
-  for (int16_t w : m_settings.reservedStyles) ar.WriteShort(w);
-  ar.WriteShort(m_settings.reservedWord);
-  m_period.Serialize(ar);
-  ar.WriteInt(m_layout->dataBarsShown);
-  ar.WriteInt(m_layout->barsOnScreen);
-  ar.WriteInt(m_layout->rightMargin);
-  ar.WriteInt(m_lastVisible);
+  ar.WriteString(m_state.caption);
+  ar.WriteInt(m_state.settings.horzGrid);
+  ar.WriteInt(m_state.settings.vertGrid);
+  for (int16_t w : m_state.settings.reservedStyles) ar.WriteShort(w);
+  ar.WriteShort(m_state.settings.reservedWord);
+  m_state.period.Serialize(ar);
+  ar.WriteInt(m_state.layout.dataBarsShown);
+  ar.WriteInt(m_state.layout.barsOnScreen);
+  ar.WriteInt(m_state.layout.rightMargin);
+  ar.WriteInt(m_state.lastVisible);
   ar.WriteShort(kChartSeriesSlots);
   for (int n = 0; n < kChartSeriesSlots; ++n) {
-    for (const std::string& name : m_names[n]) ar.WriteString(name);
-    ar.WriteString(m_symbols[n]);
-    ar.WriteShort(m_penWidths[n]);
-    ar.WriteShort(m_layout->seriesScaleSides[n]);
-    ar.WriteDword(m_seriesColors[1][n]);
-    ar.WriteDword(m_seriesColors[0][n]);
-    ar.WriteString(m_settings.seriesNameTexts[n]);
+    for (const std::string& name : m_state.names[n]) ar.WriteString(name);
+    ar.WriteString(m_state.symbols[n]);
+    ar.WriteShort(m_state.penWidths[n]);
+    ar.WriteShort(m_state.layout.seriesScaleSides[n]);
+    ar.WriteDword(m_state.seriesColors[1][n]);
+    ar.WriteDword(m_state.seriesColors[0][n]);
+    ar.WriteString(m_state.settings.seriesNameTexts[n]);
   }
-  for (const auto& list : m_layout->paneSeries) {
+  for (const auto& list : m_state.layout.paneSeries) {
     ar.WriteInt(static_cast<int32_t>(list.size()));
     for (int index : list) ar.WriteShort(static_cast<int16_t>(index));
   }
   for (int p = 0; p < kChartPanes; ++p) {
     const auto pane = static_cast<size_t>(p);
-    ar.WriteDouble(m_layout->boxSizes[pane]);
-    ar.WriteInt(m_layout->reversals[pane]);
-    ar.WriteShort(m_layout->paneKinds[pane]);
+    ar.WriteDouble(m_state.layout.boxSizes[pane]);
+    ar.WriteInt(m_state.layout.reversals[pane]);
+    ar.WriteShort(m_state.layout.paneKinds[pane]);
   }
-  ar.WriteDouble(m_layout->userBoxSize);
-  ar.WriteInt(m_layout->pointFigureField);
+  ar.WriteDouble(m_state.layout.userBoxSize);
+  ar.WriteInt(m_state.layout.pointFigureField);
   ar.WriteGuid(kRenkoTag);
-  ar.WriteDouble(m_layout->brickSize);
-  ar.WriteDouble(m_layout->userBrickSize);
+  ar.WriteDouble(m_state.layout.brickSize);
+  ar.WriteDouble(m_state.layout.userBrickSize);
   // A tool family without a record is left out rather than written half.
   auto records = [](const CChartToolList& list) {
     std::vector<std::pair<const CChartTool*, std::string>> out;
@@ -763,7 +766,7 @@ void CCorvantiViewChart::StoreFile(CArchive& ar) {
     }
     return out;
   };
-  const CChartToolArrays& tools = m_tools->drawing;
+  const CChartToolArrays& tools = m_state.tools.drawing;
   for (const auto* family : {&tools.trendLines, &tools.fibonacci}) {
     for (const CChartToolList& list : *family) {
       const auto kept = records(list);
@@ -779,30 +782,31 @@ void CCorvantiViewChart::StoreFile(CArchive& ar) {
       ar.Write(record);
     }
   }
-  StorePaneStudies(ar, m_layout->paneStudies);
-  ar.WriteInt(m_settings.storedSetting);
-  ar.WriteInt(m_settings.dataTableShown);
-  ar.WriteInt(m_settings.autoUpdate);
-  ar.WriteWord(m_layout->fontSize);
-  ar.WriteShort(m_settings.reservedWord2);
+  StorePaneStudies(ar, m_state.layout.paneStudies);
+  ar.WriteInt(m_state.settings.storedSetting);
+  ar.WriteInt(m_state.settings.dataTableShown);
+  ar.WriteInt(m_state.settings.autoUpdate);
+  ar.WriteWord(m_state.layout.fontSize);
+  ar.WriteShort(m_state.settings.reservedWord2);
   ar.WriteGuid(kAlarmTag);
-  ar.WriteInt(Live().newBarAlarm);
-  WriteKey(ar, m_settings.rangeStart);
+  ar.WriteInt(m_state.live.newBarAlarm);
+  WriteKey(ar, m_state.settings.rangeStart);
   // Every slot up to the last one with bars gets a block, an empty slot a
   // block without bars, so block j is always series j.
   int32_t blocks = 0;
   for (int n = 0; n < kChartSeriesSlots; ++n)
-    if (m_series[n] && m_series[n]->GetBarCount() > 0) blocks = n + 1;
+    if (m_view->GetSeries(n) && m_view->GetSeries(n)->GetBarCount() > 0) blocks = n + 1;
   // The bars are nearly all of the file: room for them and for what follows
   // them at once, since a regrow copies the whole file into fresh pages.
   // Room never written costs no memory.
   size_t barBytes = 0;
   for (int n = 0; n < blocks; ++n)
-    if (m_series[n]) barBytes += static_cast<size_t>(m_series[n]->GetBarCount()) * CPriceBar::kStoredBytes;
+    if (const CPriceSeries* s = m_view->GetSeries(n))
+      barBytes += static_cast<size_t>(s->GetBarCount()) * CPriceBar::kStoredBytes;
   ar.Reserve(barBytes + barBytes / 4 + (size_t{1} << 20));
   ar.WriteInt(blocks);
   for (int n = 0; n < blocks; ++n) {
-    CPriceSeries* s = m_series[n].get();
+    CPriceSeries* s = m_view->GetSeries(n);
     ar.WriteGuid(kSeriesTag);
     const int32_t hidden = s ? s->AreFlatBarsHidden() : 0;
     ar.WriteInt(hidden);
@@ -824,13 +828,13 @@ void CCorvantiViewChart::StoreFile(CArchive& ar) {
     for (int32_t i = 0; i < s->GetBarCount(); ++i) s->PeekBar(i)->Serialize(ar);
     if (hidden) s->HideFlatBars(1);
   }
-  ar.WriteShort(static_cast<int16_t>(GetBackgroundMode()));
-  ar.WriteInt(m_requestCount);
-  ar.WriteInt(m_requestFlagValue);
-  ar.WriteInt(m_layout->layoutHeld);
-  for (const CChartRect& rect : m_layout->paneRects) WriteRect(ar, rect);
+  ar.WriteShort(static_cast<int16_t>(m_view->GetBackgroundMode()));
+  ar.WriteInt(m_state.requestCount);
+  ar.WriteInt(m_state.requestFlag);
+  ar.WriteInt(m_state.layout.layoutHeld);
+  for (const CChartRect& rect : m_state.layout.paneRects) WriteRect(ar, rect);
   ar.WriteGuid(kCommentTag);
-  const auto& comments = m_tools->comments;
+  const auto& comments = m_state.tools.comments;
   ar.WriteInt(static_cast<int32_t>(comments.size()));
   if (!comments.empty()) {
     ar.WriteGuid(kMarkWordTag);
@@ -852,27 +856,27 @@ void CCorvantiViewChart::StoreFile(CArchive& ar) {
     }
   }
   ar.WriteGuid(kIntradayTag);
-  ar.WriteInt(m_settings.intraday);
+  ar.WriteInt(m_state.settings.intraday);
   ar.WriteGuid(kRenderTag);
-  ar.WriteInt(m_settings.renderMode == kRenderClosingOpening ? 1 : 0);
+  ar.WriteInt(m_state.settings.renderMode == kChartRenderClosingOpening ? 1 : 0);
   ar.WriteGuid(kLayoutTag);
-  for (float ratio : m_layout->paneRatios) ar.WriteFloat(ratio);
-  ar.WriteString(m_settings.viewText);
-  ar.WriteInt(m_settings.linked);
-  if (m_settings.linked == 1) ar.WriteString(m_settings.linkedKey);
+  for (float ratio : m_state.layout.paneRatios) ar.WriteFloat(ratio);
+  ar.WriteString(m_state.settings.viewText);
+  ar.WriteInt(m_state.settings.linked);
+  if (m_state.settings.linked == 1) ar.WriteString(m_state.settings.linkedKey);
   ar.WriteGuid(kSignalTag);
-  StoreSignals(ar, m_layout->paneCharts[0].get());
+  StoreSignals(ar, m_state.layout.paneCharts[0].get());
   ar.WriteGuid(kQuietTag);
-  ar.WriteInt(m_quiet);
+  ar.WriteInt(m_state.quiet);
   ar.WriteGuid(kRatioTag);
-  ar.WriteDouble(m_settings.widthRatio);
-  ar.WriteDouble(m_settings.heightRatio);
+  ar.WriteDouble(m_state.settings.widthRatio);
+  ar.WriteDouble(m_state.settings.heightRatio);
   ar.WriteGuid(kLockTag);
-  ar.WriteInt(m_settings.symbolLocked);
+  ar.WriteInt(m_state.settings.symbolLocked);
   ar.WriteGuid(kFourStyleTag);
-  ar.WriteInt(m_settings.fourStyle);
+  ar.WriteInt(m_state.settings.fourStyle);
   ar.WriteGuid(kMarkTag);
-  const auto& marks = m_tools->marks;
+  const auto& marks = m_state.tools.marks;
   ar.WriteInt(static_cast<int32_t>(marks.size()));
   for (const CChartMark& m : marks) {
     for (int32_t w : {m.point.x, m.point.y, m.arrowLength, m.arrowHeight, m.arrowWidth, static_cast<int32_t>(m.kind),
@@ -885,8 +889,8 @@ void CCorvantiViewChart::StoreFile(CArchive& ar) {
     for (int32_t w : m.spare) ar.WriteInt(w);
   }
   ar.WriteGuid(kMarginTag);
-  ar.WriteInt(m_layout->maxRightMargin);
+  ar.WriteInt(m_state.layout.maxRightMargin);
   ar.WriteGuid(kSessionTag);
-  ar.WriteInt(m_settings.fullyBySession);
-  if (Live().spread) Live().spread->Serialize(ar);
+  ar.WriteInt(m_state.settings.fullyBySession);
+  if (m_state.live.spread) m_state.live.spread->Serialize(ar);
 }

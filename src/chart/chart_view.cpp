@@ -1,5 +1,6 @@
 #include "chart/chart_view.h"
 #include "chart/chart_comments.h"
+#include "chart/chart_file.h"
 #include "chart/chart_intraday.h"
 #include "chart/chart_live.h"
 #include "chart/chart_template.h"
@@ -115,7 +116,8 @@ CCorvantiViewChart::CCorvantiViewChart()
       m_exporter(std::make_unique<CChartExporter>(*m_sites.exporting)),
       m_tools(std::make_unique<CChartViewTools>(*this, *m_sites.tools, *m_input)),
       m_templates(MakeChartTemplateCommands(*this)),
-      m_comments(NewComments(*this)) {
+      m_comments(NewComments(*this)),
+      m_file(NewFile(*this)) {
   const CAppSettings& settings = AppSettings();
   for (int n = 0; n < kChartSeriesSlots; ++n) {
     const int32_t side = settings.m_chartSymbols[static_cast<size_t>(n)].nYScaleStyle;

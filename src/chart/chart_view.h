@@ -42,10 +42,9 @@ class CChartLive;
 struct CChartLiveState;
 class CArchive;
 class CChartObjectArchive;
-struct CChartFileRecord;
+class CChartFile;
 class IChartTemplateHost;
 class CChartTemplateCommands;
-struct CChartTemplateRecord;
 class CChartSpreadFormula;
 // The change flags of a live bar (as chart_live.h has them).
 using CChartChangeFlags = std::array<int32_t, 7>;
@@ -1021,15 +1020,9 @@ class CCorvantiViewChart final : public IChartToolView,
   const CChartViewSettings& Settings() const { return m_settings; }
   int m_lastChartTypeCommand = 0;
 
-  // ---- the chart file (chart_file.cpp) ----
-  // The chart page's block of a workspace or page file. Loading expects a
-  // new view; it reads the whole block before it changes anything, so a
-  // cut or damaged block throws the archive's exception and leaves the view
-  // as it was.
+  // ---- the chart file and templates: the file part does the work (chart_file.h) ----
   void Serialize(CArchive& ar);
-  // The format version of the block last read (8 for what this view writes).
-  int32_t GetFileVersion() const { return m_fileVersion; }
-  // The number the next numbered comment takes.
+  int32_t GetFileVersion() const;
   uint16_t GetNextCommentNumber() const;
   // What the studies and trade signals read and write themselves through;
   // the indicators install it. Null: a file with studies or signals does
@@ -1043,10 +1036,7 @@ class CCorvantiViewChart final : public IChartToolView,
   // the view's chart type, scheme and period; a damaged default template
   // is renamed aside, a chosen one deleted only when the user says so.
   void ApplyTemplate(const std::string& path = std::string());
-  // The view's make-up as a template file.
   std::string BuildTemplate();
-  // The template is read whole before the view changes: a short or damaged
-  // one throws the archive's exception and changes nothing.
   void ApplyTemplateBytes(const std::string& bytes, bool chosen);
   // Series scale sides and the price pane's kind made valid.
   void CheckSettings() { ValidateChartKinds(); }
@@ -1170,13 +1160,12 @@ class CCorvantiViewChart final : public IChartToolView,
   friend class CChartLiveSide;
   friend std::unique_ptr<CChartLive> MakeChartLive(CCorvantiViewChart& view);
 
-  void StoreFile(CArchive& ar);
-  void ApplyTemplateRecord(CChartTemplateRecord& record, bool chosen);
   std::unique_ptr<CChartTemplateCommands> m_templates;
   friend class CChartTemplateSide;
   class CCommentSite;  // what the comments part asks of the view (chart_comments_face.cpp)
   static std::unique_ptr<CChartComments> NewComments(CCorvantiViewChart& view);
   std::unique_ptr<CChartComments> m_comments;
-  void ApplyFileRecord(CChartFileRecord& record);
-  int32_t m_fileVersion = 8;
+  class CFileSite;  // what the file part asks of the view (chart_file_face.cpp)
+  static std::unique_ptr<CChartFile> NewFile(CCorvantiViewChart& view);
+  std::unique_ptr<CChartFile> m_file;
 };
