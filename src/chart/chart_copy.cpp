@@ -1,26 +1,18 @@
-// Copying a chart page into a new view (a new tab or a floating window):
-// every object is made again with the new view as its owner, so editing
-// one page leaves the other alone.
+// Copying a chart page into a new view (a new tab or a floating window),
+// part by part: every object is made again with the new view as its owner,
+// so editing one page leaves the other alone. The view's own copy steps are
+// in chart_file_face.cpp.
 #include <memory>
 #include <string>
 #include <utility>
 
-#include "chart/chart_element.h"
 #include "chart/chart_file.h"
-#include "chart/chart_live.h"
-#include "chart/chart_signal.h"
 #include "chart/chart_tool.h"
-#include "chart/chart_view.h"
 #include "chart/chart_view_layout.h"
 #include "chart/chart_view_tools.h"
 #include "platform/archive.h"
 
-namespace {
-
-// What a copy of the page takes of the source's settings; the rest (where
-// and how big its window is, its link, a range end typed and a template
-// still to apply) stays the new view's own.
-CChartViewSettings CopiedSettings(const CChartViewSettings& from, const CChartViewSettings& own) {
+CChartViewSettings PageCopySettings(const CChartViewSettings& from, const CChartViewSettings& own) {
   CChartViewSettings copied = from;
   copied.enteredEnd = own.enteredEnd;
   copied.applyTemplate = own.applyTemplate;
@@ -37,8 +29,6 @@ CChartViewSettings CopiedSettings(const CChartViewSettings& from, const CChartVi
   copied.templateViewMode = own.templateViewMode;
   return copied;
 }
-
-}  // namespace
 
 void CChartViewLayout::CopyFrom(const CChartViewLayout& s) {
   seriesScaleSides = s.seriesScaleSides;
@@ -100,83 +90,4 @@ void CChartViewTools::CopyFrom(const CChartViewTools& source) {
   for (const CChartComment& c : source.comments) comments.push_back(c);
   for (const CChartMark& m : source.marks) marks.push_back(m);
   nextNumber = source.nextNumber;
-}
-
-void CCorvantiViewChart::CopyFrom(CCorvantiViewChart& source) {
-  if (&source == this) return;
-  const CCorvantiViewChart& s = source;
-  m_settings = CopiedSettings(s.m_settings, m_settings);
-  m_period = s.m_period;
-  m_receivingDisplay = s.m_receivingDisplay;
-  Live().newBarAlarm = s.Live().newBarAlarm;
-  m_requestCount = s.m_requestCount;
-  m_names = s.m_names;
-  m_seriesColors = s.m_seriesColors;
-  m_symbols = s.m_symbols;
-  m_penWidths = s.m_penWidths;
-  m_layout->CopyFrom(*s.m_layout);
-  m_stale = s.m_stale;
-  ValidateChartKinds();
-  for (int n = 0; n < kChartSeriesSlots; ++n) {
-    const CPriceSeries* from = s.m_series[n].get();
-    if (!from) continue;
-    auto series = std::make_unique<CPriceSeries>(from->GetSymbol(), m_period, m_settings.rangeStart,
-                                                 m_settings.rangeEnd, m_settings.autoUpdate ? 0 : 1, this);
-    series->CopyAttributes(*from);
-    for (int32_t i = 0; i < from->GetBarCount(); ++i) series->AddBar(std::make_unique<CPriceBar>(*from->PeekBar(i)));
-    series->AddPendingRequest();
-    SetSeries(n, std::move(series));
-  }
-  SetBackgroundMode(s.GetBackgroundMode());
-  m_firstVisible = s.m_firstVisible;
-  m_lastVisible = s.m_lastVisible;
-  m_timeAxis = s.m_timeAxis;
-  m_positionMap = s.m_positionMap;
-  m_firstVisibleKey = s.m_firstVisibleKey;
-  m_lastVisibleKey = s.m_lastVisibleKey;
-  m_caption = s.m_caption;
-  if (Live().spread && source.Live().spread) {
-    // The formula goes over through its own block.
-    CArchive out;
-    source.Live().spread->Serialize(out);
-    CArchive in(out.TakeBuffer());
-    Live().spread->Serialize(in);
-  }
-  m_reloadInProgress = s.m_reloadInProgress;
-  RebuildPanes();
-}
-
-void CCorvantiViewChart::CopyDrawingTools(CCorvantiViewChart& source) {
-  m_tools->CopyFrom(*source.m_tools);
-  CChart* target = m_layout->paneCharts[0].get();
-  const CChart* from = source.m_layout->paneCharts[0].get();
-  const CChartObjectArchive* objects = ObjectArchive();
-  if (!target || !from || !objects) return;
-  for (const auto& signal : from->GetSignals()) {
-    if (!signal) continue;
-    std::unique_ptr<CTradeSignal> copy = objects->MakeSignal(signal->GetSystemKind());
-    if (!copy || copy->GetSystemKind() != signal->GetSystemKind()) continue;
-    signal->CopyTo(*copy);
-    copy->Attach(GetSeries(0), this);
-    target->AttachSignal(std::move(copy));
-  }
-  if (target->GetSignalCount() > 0) target->RefreshSignals(0, nullptr, nullptr);
-}
-
-void CCorvantiViewChart::CopyStudies(CCorvantiViewChart& source) {
-  const CChartObjectArchive* objects = ObjectArchive();
-  for (int p = 0; p < kChartPanes; ++p) {
-    const auto pane = static_cast<size_t>(p);
-    CChartStudyList& mine = m_layout->paneStudies[pane];
-    mine.clear();
-    if (!objects) continue;
-    for (const auto& study : source.m_layout->paneStudies[pane]) {
-      if (!study) continue;
-      std::unique_ptr<CChartStudy> copy =
-          objects->CopyStudy(*study, m_layout->paneCharts[pane].get(), GetSeries(study->GetSeriesIndex()));
-      if (copy) mine.push_back(std::move(copy));
-    }
-  }
-  RecalcAllStudies(true);
-  Redraw(1);
 }

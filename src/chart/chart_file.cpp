@@ -237,7 +237,6 @@ struct CChartFileSeries {
   int16_t side = 11;
   ChartColor colorScheme1 = 0;
   ChartColor colorScheme0 = 0;
-  std::string nameText;
 };
 
 struct CChartFileBlock {
@@ -255,10 +254,9 @@ struct CChartFileBlock {
 struct CChartFileRecord {
   int32_t version = kFileVersion;
   std::string caption;
-  int32_t horzGrid = 1;
-  int32_t vertGrid = 0;
-  std::array<int16_t, 6> reservedStyles{};
-  int16_t reservedWord = 0;
+  // The view's settings the file carries; the colour scheme as stored (the
+  // background mode).
+  CChartViewSettings settings;
   CBarPeriod period;
   int32_t dataBarsShown = 0;
   int32_t barsOnScreen = 0;
@@ -277,13 +275,8 @@ struct CChartFileRecord {
   std::array<CChartToolList, kChartPanes> fibonacci;
   std::array<CChartToolList, kChartPanes> cvLines;
   CChartPaneStudies studies;
-  int32_t storedSetting = 250;
-  int32_t dataTable = 0;
-  int32_t autoUpdate = 0;
   uint16_t fontSize = 15;
-  int16_t reservedWord2 = 0;
   int32_t newBarAlarm = 0;
-  CTimeKey rangeStart;
   std::vector<CChartFileBlock> blocks;
   int32_t colorScheme = 1;
   int32_t requestCount = 300;
@@ -292,21 +285,11 @@ struct CChartFileRecord {
   std::array<CChartRect, kChartPanes> paneRects{};
   std::vector<CChartComment> comments;
   uint16_t nextNumber = 1;
-  int32_t intraday = 0;
-  int32_t renderMode = 0;
   std::array<float, kChartPanes> paneRatios{};
-  std::string viewText;
-  int32_t linked = 0;
-  std::string linkedKey;
   CChartSignalList signals;
   int32_t quiet = 0;
-  double widthRatio = 1;
-  double heightRatio = 1;
-  int32_t symbolLocked = 0;
-  int32_t fourStyle = 0;
   std::vector<CChartMark> marks;
   int32_t maxRightMargin = 5;
-  int32_t fullyBySession = 1;
 };
 
 namespace {
@@ -324,10 +307,10 @@ class CChartFileReader {
     m_r.version = ar.ReadInt();
     if (m_r.version < 1 || m_r.version > kFileVersion) Damaged("unknown version " + std::to_string(m_r.version));
     m_r.caption = ar.ReadString();
-    m_r.horzGrid = ar.ReadInt();
-    m_r.vertGrid = ar.ReadInt();
-    for (int16_t& w : m_r.reservedStyles) w = ar.ReadShort();
-    m_r.reservedWord = ar.ReadShort();
+    m_r.settings.horzGrid = ar.ReadInt();
+    m_r.settings.vertGrid = ar.ReadInt();
+    for (int16_t& w : m_r.settings.reservedStyles) w = ar.ReadShort();
+    m_r.settings.reservedWord = ar.ReadShort();
     m_r.period.Serialize(ar);
     m_r.dataBarsShown = ar.ReadInt();
     m_r.barsOnScreen = ar.ReadInt();
@@ -338,7 +321,8 @@ class CChartFileReader {
       seriesCount = ar.ReadShort();
       if (seriesCount < 1 || seriesCount > kChartSeriesSlots) Damaged("bad series count");
     }
-    for (int n = 0; n < seriesCount; ++n) ReadSeries(m_r.series[static_cast<size_t>(n)]);
+    for (int n = 0; n < seriesCount; ++n)
+      ReadSeries(m_r.series[static_cast<size_t>(n)], m_r.settings.seriesNameTexts[static_cast<size_t>(n)]);
     for (int p = 0; p < kChartPanes; ++p) {
       const size_t count = Bounded(ar, ar.ReadInt(), 2, "pane series");
       for (size_t i = 0; i < count; ++i) {
@@ -365,15 +349,15 @@ class CChartFileReader {
     CheckKinds();
     ReadTools();
     ReadPaneStudies(ar, m_r.studies);
-    m_r.storedSetting = ar.ReadInt();
-    m_r.dataTable = ar.ReadInt();
-    m_r.autoUpdate = ar.ReadInt();
+    m_r.settings.storedSetting = ar.ReadInt();
+    m_r.settings.dataTableShown = ar.ReadInt();
+    m_r.settings.autoUpdate = ar.ReadInt();
     m_r.fontSize = ar.ReadWord();
-    m_r.reservedWord2 = ar.ReadShort();
+    m_r.settings.reservedWord2 = ar.ReadShort();
     if (ar.ReadGuidTag(kAlarmTag)) m_r.newBarAlarm = ar.ReadInt();
-    m_r.rangeStart = ReadKey(ar);
+    m_r.settings.rangeStart = ReadKey(ar);
     ReadBlocks();
-    m_r.colorScheme = ar.ReadShort();
+    m_r.settings.colorScheme = ar.ReadShort();
     m_r.requestCount = ar.ReadInt();
     m_r.requestFlag = ar.ReadInt();
     m_r.manualLayout = ar.ReadInt();
@@ -383,7 +367,7 @@ class CChartFileReader {
   }
 
  private:
-  void ReadSeries(CChartFileSeries& s) {
+  void ReadSeries(CChartFileSeries& s, std::string& nameText) {
     CArchive& ar = m_ar;
     for (std::string& name : s.names) name = ar.ReadString();
     s.symbol = TrimUpper(ar.ReadString());
@@ -392,7 +376,7 @@ class CChartFileReader {
     s.side = ar.ReadShort();
     s.colorScheme1 = ar.ReadDword();
     s.colorScheme0 = ar.ReadDword();
-    s.nameText = ar.ReadString();
+    nameText = ar.ReadString();
   }
 
   void CheckKinds() {
@@ -502,31 +486,32 @@ class CChartFileReader {
 
   void ReadSections() {
     CArchive& ar = m_ar;
-    if (ar.ReadGuidTag(kIntradayTag)) m_r.intraday = ar.ReadInt();
-    if (ar.ReadGuidTag(kRenderTag)) m_r.renderMode = ar.ReadInt();
+    if (ar.ReadGuidTag(kIntradayTag)) m_r.settings.intraday = ar.ReadInt();
+    if (ar.ReadGuidTag(kRenderTag))
+      m_r.settings.renderMode = ar.ReadInt() != 0 ? kChartRenderClosingOpening : kChartRenderClosingClosing;
     if (ar.ReadGuidTag(kLayoutTag)) {
       for (float& ratio : m_r.paneRatios) {
         ratio = ar.ReadFloat();
         if (!std::isfinite(ratio) || ratio < 0) Damaged("bad pane height ratio");
       }
-      m_r.viewText = ar.ReadString();
-      m_r.linked = ar.ReadInt() == 1 ? 1 : 0;
-      if (m_r.linked) m_r.linkedKey = ar.ReadString();
+      m_r.settings.viewText = ar.ReadString();
+      m_r.settings.linked = ar.ReadInt() == 1 ? 1 : 0;
+      if (m_r.settings.linked) m_r.settings.linkedKey = ar.ReadString();
     }
     if (ar.ReadGuidTag(kSignalTag)) ReadSignals(ar, m_r.signals);
     m_r.quiet = ar.ReadGuidTag(kQuietTag) ? ar.ReadInt() : 0;
     if (ar.ReadGuidTag(kRatioTag)) {
-      m_r.widthRatio = ar.ReadDouble();
-      m_r.heightRatio = ar.ReadDouble();
+      m_r.settings.widthRatio = ar.ReadDouble();
+      m_r.settings.heightRatio = ar.ReadDouble();
     }
-    if (ar.ReadGuidTag(kLockTag)) m_r.symbolLocked = ar.ReadInt();
-    if (ar.ReadGuidTag(kFourStyleTag)) m_r.fourStyle = ar.ReadInt();
+    if (ar.ReadGuidTag(kLockTag)) m_r.settings.symbolLocked = ar.ReadInt();
+    if (ar.ReadGuidTag(kFourStyleTag)) m_r.settings.fourStyle = ar.ReadInt();
     if (ar.ReadGuidTag(kMarkTag)) {
       const size_t count = Bounded(ar, ar.ReadInt(), kMarkSize, "mark");
       for (size_t i = 0; i < count; ++i) m_r.marks.push_back(ReadMark());
     }
     if (ar.ReadGuidTag(kMarginTag)) m_r.maxRightMargin = std::clamp(ar.ReadInt(), 1, 200);
-    if (ar.ReadGuidTag(kSessionTag)) m_r.fullyBySession = ar.ReadInt();
+    if (ar.ReadGuidTag(kSessionTag)) m_r.settings.fullyBySession = ar.ReadInt();
   }
 
   CChartMark ReadMark() {
@@ -576,11 +561,11 @@ void CChartFile::Serialize(CArchive& ar) {
     return;
   }
   CChartFileRecord record;
-  // Fields a file leaves out keep the view's values.
-  record.horzGrid = m_state.settings.horzGrid;
-  record.vertGrid = m_state.settings.vertGrid;
-  record.reservedStyles = m_state.settings.reservedStyles;
-  record.reservedWord = m_state.settings.reservedWord;
+  // Fields a file leaves out keep the view's values, but for the link: a
+  // file without its layout section has none.
+  record.settings = m_state.settings;
+  record.settings.linked = 0;
+  record.settings.linkedKey.clear();
   record.lastVisible = m_state.lastVisible;
   for (int n = 0; n < kChartSeriesSlots; ++n) {
     CChartFileSeries& s = record.series[static_cast<size_t>(n)];
@@ -590,21 +575,12 @@ void CChartFile::Serialize(CArchive& ar) {
     s.side = m_state.layout.seriesScaleSides[n];
     s.colorScheme1 = m_state.seriesColors[1][n];
     s.colorScheme0 = m_state.seriesColors[0][n];
-    s.nameText = m_state.settings.seriesNameTexts[n];
   }
   record.brickSize = m_state.layout.brickSize;
   record.userBrickSize = m_state.layout.userBrickSize;
   record.newBarAlarm = m_state.live.newBarAlarm;
-  record.intraday = m_state.settings.intraday;
-  record.renderMode = m_state.settings.renderMode == kChartRenderClosingOpening ? 1 : 0;
   record.paneRatios = m_state.layout.paneRatios;
-  record.viewText = m_state.settings.viewText;
-  record.widthRatio = m_state.settings.widthRatio;
-  record.heightRatio = m_state.settings.heightRatio;
-  record.symbolLocked = m_state.settings.symbolLocked;
-  record.fourStyle = m_state.settings.fourStyle;
   record.maxRightMargin = m_state.layout.maxRightMargin;
-  record.fullyBySession = m_state.settings.fullyBySession;
   CChartFileReader(ar, m_state.tools.drawing.maker, m_view->ToolOwner(), record).Read();
   // The formula takes its block only once it is whole; nothing else of
   // the view has changed yet.
@@ -615,10 +591,7 @@ void CChartFile::Serialize(CArchive& ar) {
 void CChartFile::Apply(CChartFileRecord& r) {
   m_fileVersion = r.version;
   m_state.caption = r.caption;
-  m_state.settings.horzGrid = r.horzGrid;
-  m_state.settings.vertGrid = r.vertGrid;
-  m_state.settings.reservedStyles = r.reservedStyles;
-  m_state.settings.reservedWord = r.reservedWord;
+  m_state.settings = r.settings;
   m_state.period = r.period;
   m_state.layout.dataBarsShown = r.dataBarsShown;
   m_state.layout.barsOnScreen = r.barsOnScreen;
@@ -633,7 +606,6 @@ void CChartFile::Apply(CChartFileRecord& r) {
     m_state.layout.seriesScaleSides[n] = s.side;
     m_state.seriesColors[1][n] = s.colorScheme1;
     m_state.seriesColors[0][n] = s.colorScheme0;
-    m_state.settings.seriesNameTexts[n] = s.nameText;
   }
   m_state.settings.compare = m_state.symbols[1].empty() ? 0 : 1;
   for (int p = 0; p < kChartPanes; ++p) {
@@ -655,15 +627,10 @@ void CChartFile::Apply(CChartFileRecord& r) {
     for (auto& tool : r.cvLines[pane]) tools.cvLines[pane].push_back(std::move(tool));
     for (auto& study : r.studies[pane]) m_state.layout.paneStudies[pane].push_back(std::move(study));
   }
-  m_state.settings.storedSetting = r.storedSetting;
-  m_state.settings.dataTableShown = r.dataTable;
-  m_state.settings.autoUpdate = r.autoUpdate;
   m_state.layout.fontSize = r.fontSize;
   m_state.layout.logFont.height = r.fontSize;
   m_state.layout.logFont.width = 0;
-  m_state.settings.reservedWord2 = r.reservedWord2;
   m_state.live.newBarAlarm = r.newBarAlarm;
-  m_state.settings.rangeStart = r.rangeStart;
   for (size_t j = 0; j < r.blocks.size(); ++j) {
     CChartFileBlock& block = r.blocks[j];
     const int n = static_cast<int>(j);
@@ -689,28 +656,18 @@ void CChartFile::Apply(CChartFileRecord& r) {
     m_view->TakeFileSeries(n, std::move(series));
   }
   if (!m_state.timeAxis.empty()) m_state.lastVisibleKey = m_state.timeAxis.back();
-  m_view->SetBackgroundMode(r.colorScheme);
-  m_state.settings.colorScheme = r.colorScheme ? 1 : 0;
+  m_view->SetBackgroundMode(r.settings.colorScheme);
+  m_state.settings.colorScheme = r.settings.colorScheme ? 1 : 0;
   m_state.requestCount = r.requestCount;
   m_state.requestFlag = r.requestFlag;
   m_state.layout.layoutHeld = r.manualLayout;
   m_state.layout.paneRects = r.paneRects;
   for (CChartComment& c : r.comments) m_state.tools.comments.push_back(std::move(c));
   m_state.tools.nextNumber = r.nextNumber;
-  m_state.settings.intraday = r.intraday;
-  m_state.settings.renderMode = r.renderMode != 0 ? kChartRenderClosingOpening : kChartRenderClosingClosing;
   m_state.layout.paneRatios = r.paneRatios;
-  m_state.settings.viewText = r.viewText;
-  m_state.settings.linked = r.linked;
-  m_state.settings.linkedKey = r.linkedKey;
   m_state.quiet = r.quiet;
-  m_state.settings.widthRatio = r.widthRatio;
-  m_state.settings.heightRatio = r.heightRatio;
-  m_state.settings.symbolLocked = r.symbolLocked;
-  m_state.settings.fourStyle = r.fourStyle;
   for (CChartMark& m : r.marks) m_state.tools.marks.push_back(m);
   m_state.layout.maxRightMargin = r.maxRightMargin;
-  m_state.settings.fullyBySession = r.fullyBySession;
   // The loaded studies are computed at their first use (the first paint
   // asks for them), not here: a connected chart reloads its bars anyway.
   m_state.layout.studiesDeferred = true;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "chart/chart_dc.h"
 #include "chart/chart_slots.h"
 #include "chart/chart_view_settings.h"
 #include "chart/chart_view_types.h"

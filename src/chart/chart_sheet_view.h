@@ -3,7 +3,7 @@
 // series symbols, the point-and-figure and renko sizes, the settings staged
 // for after a load, and the spread formula's caption texts. A handle over the
 // chart view (null when the sheet edits no chart); its view side is
-// chart_sheet_face.cpp, so the sheets compile without the view.
+// chart_file_face.cpp, so the sheets compile without the view.
 #pragma once
 
 #include <cstdint>

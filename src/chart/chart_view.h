@@ -1028,19 +1028,14 @@ class CCorvantiViewChart final : public IChartToolView,
   // the indicators install it. Null: a file with studies or signals does
   // not load and the view's own are not written.
   static const CChartObjectArchive*& ObjectArchive();
-  // ---- chart templates (chart_template.cpp) ----
-  // Commands 16606 and 16607: a file asked through the template hooks.
+  // ---- chart templates (16606, 16607): the template commands and the file part do the work ----
   void OnSaveTemplate();
   void OnApplyTemplate();
-  // An empty path applies "default.tpl" of the program folder, which keeps
-  // the view's chart type, scheme and period; a damaged default template
-  // is renamed aside, a chosen one deleted only when the user says so.
   void ApplyTemplate(const std::string& path = std::string());
   std::string BuildTemplate();
   void ApplyTemplateBytes(const std::string& bytes, bool chosen);
-  // Series scale sides and the price pane's kind made valid.
   void CheckSettings() { ValidateChartKinds(); }
-  // ---- copies into a new view (chart_copy.cpp) ----
+  // ---- copies into a new view, from another view (chart_copy.cpp, chart_file_face.cpp) ----
   // Settings, series with their bars, time axis and pane layout; nothing
   // when the source is this view.
   void CopyFrom(CCorvantiViewChart& source);

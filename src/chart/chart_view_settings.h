@@ -59,3 +59,8 @@ struct CChartViewSettings {
   int32_t symbolLocked = 0;
   int32_t templateViewMode = 1;  // the view mode as templates carry it (1 default window of bars)
 };
+
+// What a copy of the page takes of the source's settings (chart_copy.cpp);
+// the rest (where and how big its window is, its link, a range end typed
+// and a template still to apply) stays the new view's own.
+CChartViewSettings PageCopySettings(const CChartViewSettings& from, const CChartViewSettings& own);
