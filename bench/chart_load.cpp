@@ -91,9 +91,9 @@ void BM_ChartLoad(benchmark::State& state) {
     chart.CreatePaneChart(0, kPaneLineBar);
     chart.AddPaneSeries(1, 0);
     chart.CreatePaneChart(1, kPaneVolumeBars);
-    chart.m_itemCount = kBars;
-    chart.m_rangeStart = CTimeKey(1999, 1, 1, 0, 0, 0);
-    chart.m_rangeEnd = CTimeKey(2040, 6, 29, 16, 30, 0);
+    chart.Settings().itemCount = kBars;
+    chart.Settings().rangeStart = CTimeKey(1999, 1, 1, 0, 0, 0);
+    chart.Settings().rangeEnd = CTimeKey(2040, 6, 29, 16, 30, 0);
     chart.Loading().SetDirectRequest(0, true);  // every run from the server, not from the last run's master
     const auto begin = std::chrono::steady_clock::now();
     chart.RequestSeriesData(0);

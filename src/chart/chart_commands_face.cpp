@@ -15,8 +15,8 @@ class CCorvantiViewChart::CCommandSide final : public IChartCommandView {
   bool IsViewerOnly() const override { return m_view.IsViewerOnly(); }
   bool HasTimeAxis() const override { return !m_view.m_timeAxis.empty(); }
   bool IsLoggedIn() const override { return m_view.DataSource().IsLoggedIn(); }
-  bool IsAutoUpdate() const override { return m_view.m_autoUpdate != 0; }
-  void SetAutoUpdateFlag(bool on) override { m_view.m_autoUpdate = on ? 1 : 0; }
+  bool IsAutoUpdate() const override { return m_view.Settings().autoUpdate != 0; }
+  void SetAutoUpdateFlag(bool on) override { m_view.Settings().autoUpdate = on ? 1 : 0; }
   bool IsNewBarAlarmOn() const override { return m_view.IsNewBarAlarmOn(); }
   void SetNewBarAlarm(bool on) override { m_view.SetNewBarAlarm(on); }
   int32_t GetBackgroundMode() const override { return m_view.GetBackgroundMode(); }
@@ -35,7 +35,7 @@ class CCorvantiViewChart::CCommandSide final : public IChartCommandView {
   void ReleaseSeries(int n) override { m_view.ReleaseSeries(n); }
   void SetDirectRequest(int n, bool on) override { m_view.m_loader->SetDirectRequest(n, on); }
   void ClearFirstTradeWait() override { m_view.m_loader->waitingFirstTrade = false; }
-  void RestoreEnteredEnd() override { m_view.m_rangeEnd = m_view.m_enteredEnd; }
+  void RestoreEnteredEnd() override { m_view.Settings().rangeEnd = m_view.Settings().enteredEnd; }
   void StopSlotUpdates(int n) override {
     const std::string& symbol = m_view.m_symbols[static_cast<size_t>(n)];
     if (symbol.empty()) return;

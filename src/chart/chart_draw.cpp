@@ -229,7 +229,7 @@ bool CCorvantiViewChart::DrawChart(CChartDC& dc, const CChartRect& client, int r
     }
   }
 
-  if (!m_autoUpdate) {
+  if (!m_settings.autoUpdate) {
     if (CChart* chart0 = GetPaneChart(0)) {
       const std::string text = LoadResString(kIdsUpdatingStopped);
       dc.SetFont(m_layout->drawFont);
@@ -1110,7 +1110,7 @@ void CCorvantiViewChart::AlignSpreadSeries(int n) {
   if (m_timeAxis.empty()) return;
   if (static_cast<int32_t>(m_timeAxis.size()) - 1 != GetLastMappedBar()) {
     ResetPositionMap(m_timeAxis);
-    m_rangeEnd = m_timeAxis.back();
+    m_settings.rangeEnd = m_timeAxis.back();
   }
   // Rebuilt panes are drawn anew.
   RebuildPanes();
@@ -1140,7 +1140,7 @@ void CCorvantiViewChart::RestartLoading() {
     DataSource().StopItemRecorder(n, 0, symbol);
     DataSource().StopItemRecorder(n, 1, symbol);
   }
-  if (m_autoUpdate) {
+  if (m_settings.autoUpdate) {
     // The newest bar is always fetched anew: it may be a live one.
     for (int n = 0; n < kChartSeriesSlots; ++n) {
       CPriceSeries* series = GetSeries(n);

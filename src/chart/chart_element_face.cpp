@@ -10,7 +10,8 @@
 // ---- what the pane elements read beyond the layout (chart_element_view.h) ----
 
 CChartElementLook CCorvantiViewChart::GetElementLook() const {
-  return {m_renderMode, m_fourStyle != 0, m_horzGrid != 0, m_vertGrid != 0, m_twoLineTimeAxis != 0};
+  return {m_settings.renderMode, m_settings.fourStyle != 0, m_settings.horzGrid != 0, m_settings.vertGrid != 0,
+          m_twoLineTimeAxis != 0};
 }
 
 void CCorvantiViewChart::BuildRenkoPositions(int pane) { BuildMovePositions(*this, pane); }
@@ -35,7 +36,7 @@ bool RunVolumeChartTypeCommand(CCorvantiViewChart& view, int command) {
 // ---- the data windows ----
 
 std::unique_ptr<CChartDataTables> MakeChartDataTables(CCorvantiViewChart& view) {
-  return std::make_unique<CChartDataTables>(view, view.m_dataTableShown, view.m_dataListShown,
+  return std::make_unique<CChartDataTables>(view, view.Settings().dataTableShown, view.m_dataListShown,
                                             view.Loading().receivingDisplay);
 }
 

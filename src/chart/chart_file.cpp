@@ -22,9 +22,7 @@
 #include "chart/chart_live.h"
 #include "chart/chart_signal.h"
 #include "chart/chart_tool.h"
-#include "chart/chart_view.h"
 #include "chart/chart_view_layout.h"
-#include "chart/chart_view_loader.h"
 #include "chart/chart_view_tools.h"
 #include "platform/archive.h"
 #include "platform/textconv.h"
@@ -167,7 +165,7 @@ bool StoreToolRecord(const CChartTool& tool, std::string& record) {
 }
 
 void StorePaneStudies(CArchive& ar, const CChartPaneStudies& panes) {
-  const CChartObjectArchive* objects = CCorvantiViewChart::ObjectArchive();
+  const CChartObjectArchive* objects = InstalledChartObjectArchive();
   for (const CChartStudyList& list : panes) {
     int32_t count = 0;
     for (const auto& study : list) count += study && objects ? 1 : 0;
@@ -185,7 +183,7 @@ void ReadPaneStudies(CArchive& ar, CChartPaneStudies& panes) {
     const size_t count = Bounded(ar, ar.ReadInt(), 2, "study");
     for (size_t i = 0; i < count; ++i) {
       const int type = ar.ReadWord();
-      const CChartObjectArchive* objects = CCorvantiViewChart::ObjectArchive();
+      const CChartObjectArchive* objects = InstalledChartObjectArchive();
       std::unique_ptr<CChartStudy> study = objects ? objects->LoadStudy(type, ar) : nullptr;
       if (!study) Damaged("study type " + std::to_string(type) + " cannot be read here");
       list.push_back(std::move(study));
@@ -211,7 +209,7 @@ void ReadSignals(CArchive& ar, CChartSignalList& signals) {
     const int kind = ar.ReadShort();
     // Another kind has no record to read.
     if (kind != 0 && kind != 1) continue;
-    const CChartObjectArchive* objects = CCorvantiViewChart::ObjectArchive();
+    const CChartObjectArchive* objects = InstalledChartObjectArchive();
     std::unique_ptr<CTradeSignal> signal = objects ? objects->MakeSignal(kind) : nullptr;
     if (!signal) Damaged("trade signals of kind " + std::to_string(kind) + " cannot be read here");
     // A cut or damaged block throws: the file fails its load.
@@ -239,7 +237,6 @@ struct CChartFileSeries {
   int16_t side = 11;
   ChartColor colorScheme1 = 0;
   ChartColor colorScheme0 = 0;
-  std::string nameText;
 };
 
 struct CChartFileBlock {
@@ -257,10 +254,9 @@ struct CChartFileBlock {
 struct CChartFileRecord {
   int32_t version = kFileVersion;
   std::string caption;
-  int32_t horzGrid = 1;
-  int32_t vertGrid = 0;
-  std::array<int16_t, 6> reservedStyles{};
-  int16_t reservedWord = 0;
+  // The view's settings the file carries; the colour scheme as stored (the
+  // background mode).
+  CChartViewSettings settings;
   CBarPeriod period;
   int32_t dataBarsShown = 0;
   int32_t barsOnScreen = 0;
@@ -279,13 +275,8 @@ struct CChartFileRecord {
   std::array<CChartToolList, kChartPanes> fibonacci;
   std::array<CChartToolList, kChartPanes> cvLines;
   CChartPaneStudies studies;
-  int32_t storedSetting = 250;
-  int32_t dataTable = 0;
-  int32_t autoUpdate = 0;
   uint16_t fontSize = 15;
-  int16_t reservedWord2 = 0;
   int32_t newBarAlarm = 0;
-  CTimeKey rangeStart;
   std::vector<CChartFileBlock> blocks;
   int32_t colorScheme = 1;
   int32_t requestCount = 300;
@@ -294,30 +285,21 @@ struct CChartFileRecord {
   std::array<CChartRect, kChartPanes> paneRects{};
   std::vector<CChartComment> comments;
   uint16_t nextNumber = 1;
-  int32_t intraday = 0;
-  int32_t renderMode = 0;
   std::array<float, kChartPanes> paneRatios{};
-  std::string viewText;
-  int32_t linked = 0;
-  std::string linkedKey;
   CChartSignalList signals;
   int32_t quiet = 0;
-  double widthRatio = 1;
-  double heightRatio = 1;
-  int32_t symbolLocked = 0;
-  int32_t fourStyle = 0;
   std::vector<CChartMark> marks;
   int32_t maxRightMargin = 5;
-  int32_t fullyBySession = 1;
 };
 
 namespace {
 
-// Reads the block into `r`, which starts with the view's values; `view`
-// owns the tools made and `language` decides old comment texts.
+// Reads the block into `r`, which starts with the view's values; the tools
+// made are the maker's, owned by `owner`.
 class CChartFileReader {
  public:
-  CChartFileReader(CArchive& ar, CCorvantiViewChart& view, CChartFileRecord& r) : m_ar(ar), m_view(view), m_r(r) {}
+  CChartFileReader(CArchive& ar, const CChartToolMaker* maker, IChartToolView& owner, CChartFileRecord& r)
+      : m_ar(ar), m_maker(maker), m_owner(owner), m_r(r) {}
 
   void Read() {
     CArchive& ar = m_ar;
@@ -325,10 +307,10 @@ class CChartFileReader {
     m_r.version = ar.ReadInt();
     if (m_r.version < 1 || m_r.version > kFileVersion) Damaged("unknown version " + std::to_string(m_r.version));
     m_r.caption = ar.ReadString();
-    m_r.horzGrid = ar.ReadInt();
-    m_r.vertGrid = ar.ReadInt();
-    for (int16_t& w : m_r.reservedStyles) w = ar.ReadShort();
-    m_r.reservedWord = ar.ReadShort();
+    m_r.settings.horzGrid = ar.ReadInt();
+    m_r.settings.vertGrid = ar.ReadInt();
+    for (int16_t& w : m_r.settings.reservedStyles) w = ar.ReadShort();
+    m_r.settings.reservedWord = ar.ReadShort();
     m_r.period.Serialize(ar);
     m_r.dataBarsShown = ar.ReadInt();
     m_r.barsOnScreen = ar.ReadInt();
@@ -339,7 +321,8 @@ class CChartFileReader {
       seriesCount = ar.ReadShort();
       if (seriesCount < 1 || seriesCount > kChartSeriesSlots) Damaged("bad series count");
     }
-    for (int n = 0; n < seriesCount; ++n) ReadSeries(m_r.series[static_cast<size_t>(n)]);
+    for (int n = 0; n < seriesCount; ++n)
+      ReadSeries(m_r.series[static_cast<size_t>(n)], m_r.settings.seriesNameTexts[static_cast<size_t>(n)]);
     for (int p = 0; p < kChartPanes; ++p) {
       const size_t count = Bounded(ar, ar.ReadInt(), 2, "pane series");
       for (size_t i = 0; i < count; ++i) {
@@ -366,15 +349,15 @@ class CChartFileReader {
     CheckKinds();
     ReadTools();
     ReadPaneStudies(ar, m_r.studies);
-    m_r.storedSetting = ar.ReadInt();
-    m_r.dataTable = ar.ReadInt();
-    m_r.autoUpdate = ar.ReadInt();
+    m_r.settings.storedSetting = ar.ReadInt();
+    m_r.settings.dataTableShown = ar.ReadInt();
+    m_r.settings.autoUpdate = ar.ReadInt();
     m_r.fontSize = ar.ReadWord();
-    m_r.reservedWord2 = ar.ReadShort();
+    m_r.settings.reservedWord2 = ar.ReadShort();
     if (ar.ReadGuidTag(kAlarmTag)) m_r.newBarAlarm = ar.ReadInt();
-    m_r.rangeStart = ReadKey(ar);
+    m_r.settings.rangeStart = ReadKey(ar);
     ReadBlocks();
-    m_r.colorScheme = ar.ReadShort();
+    m_r.settings.colorScheme = ar.ReadShort();
     m_r.requestCount = ar.ReadInt();
     m_r.requestFlag = ar.ReadInt();
     m_r.manualLayout = ar.ReadInt();
@@ -384,7 +367,7 @@ class CChartFileReader {
   }
 
  private:
-  void ReadSeries(CChartFileSeries& s) {
+  void ReadSeries(CChartFileSeries& s, std::string& nameText) {
     CArchive& ar = m_ar;
     for (std::string& name : s.names) name = ar.ReadString();
     s.symbol = TrimUpper(ar.ReadString());
@@ -393,7 +376,7 @@ class CChartFileReader {
     s.side = ar.ReadShort();
     s.colorScheme1 = ar.ReadDword();
     s.colorScheme0 = ar.ReadDword();
-    s.nameText = ar.ReadString();
+    nameText = ar.ReadString();
   }
 
   void CheckKinds() {
@@ -405,9 +388,9 @@ class CChartFileReader {
   }
 
   std::unique_ptr<CChartTool> MakeTool(int family, int kind, int pane) {
-    const CChartToolMaker* maker = m_view.GetDrawingTools().maker;
     std::unique_ptr<CChartTool> tool;
-    if (maker && maker->Makes(family, kind)) tool = maker->Make(m_view, family, kind, static_cast<int16_t>(pane));
+    if (m_maker && m_maker->Makes(family, kind))
+      tool = m_maker->Make(m_owner, family, kind, static_cast<int16_t>(pane));
     if (!tool) Damaged("a drawing tool of family " + std::to_string(family) + " cannot be read here");
     if (!tool->Load(m_ar)) Damaged("damaged drawing tool");
     tool->SetChartIndex(static_cast<int16_t>(pane));
@@ -503,31 +486,32 @@ class CChartFileReader {
 
   void ReadSections() {
     CArchive& ar = m_ar;
-    if (ar.ReadGuidTag(kIntradayTag)) m_r.intraday = ar.ReadInt();
-    if (ar.ReadGuidTag(kRenderTag)) m_r.renderMode = ar.ReadInt();
+    if (ar.ReadGuidTag(kIntradayTag)) m_r.settings.intraday = ar.ReadInt();
+    if (ar.ReadGuidTag(kRenderTag))
+      m_r.settings.renderMode = ar.ReadInt() != 0 ? kChartRenderClosingOpening : kChartRenderClosingClosing;
     if (ar.ReadGuidTag(kLayoutTag)) {
       for (float& ratio : m_r.paneRatios) {
         ratio = ar.ReadFloat();
         if (!std::isfinite(ratio) || ratio < 0) Damaged("bad pane height ratio");
       }
-      m_r.viewText = ar.ReadString();
-      m_r.linked = ar.ReadInt() == 1 ? 1 : 0;
-      if (m_r.linked) m_r.linkedKey = ar.ReadString();
+      m_r.settings.viewText = ar.ReadString();
+      m_r.settings.linked = ar.ReadInt() == 1 ? 1 : 0;
+      if (m_r.settings.linked) m_r.settings.linkedKey = ar.ReadString();
     }
     if (ar.ReadGuidTag(kSignalTag)) ReadSignals(ar, m_r.signals);
     m_r.quiet = ar.ReadGuidTag(kQuietTag) ? ar.ReadInt() : 0;
     if (ar.ReadGuidTag(kRatioTag)) {
-      m_r.widthRatio = ar.ReadDouble();
-      m_r.heightRatio = ar.ReadDouble();
+      m_r.settings.widthRatio = ar.ReadDouble();
+      m_r.settings.heightRatio = ar.ReadDouble();
     }
-    if (ar.ReadGuidTag(kLockTag)) m_r.symbolLocked = ar.ReadInt();
-    if (ar.ReadGuidTag(kFourStyleTag)) m_r.fourStyle = ar.ReadInt();
+    if (ar.ReadGuidTag(kLockTag)) m_r.settings.symbolLocked = ar.ReadInt();
+    if (ar.ReadGuidTag(kFourStyleTag)) m_r.settings.fourStyle = ar.ReadInt();
     if (ar.ReadGuidTag(kMarkTag)) {
       const size_t count = Bounded(ar, ar.ReadInt(), kMarkSize, "mark");
       for (size_t i = 0; i < count; ++i) m_r.marks.push_back(ReadMark());
     }
     if (ar.ReadGuidTag(kMarginTag)) m_r.maxRightMargin = std::clamp(ar.ReadInt(), 1, 200);
-    if (ar.ReadGuidTag(kSessionTag)) m_r.fullyBySession = ar.ReadInt();
+    if (ar.ReadGuidTag(kSessionTag)) m_r.settings.fullyBySession = ar.ReadInt();
   }
 
   CChartMark ReadMark() {
@@ -552,121 +536,109 @@ class CChartFileReader {
   }
 
   CArchive& m_ar;
-  CCorvantiViewChart& m_view;
+  const CChartToolMaker* m_maker;
+  IChartToolView& m_owner;
   CChartFileRecord& m_r;
 };
 
 }  // namespace
 
-uint16_t CCorvantiViewChart::GetNextCommentNumber() const { return m_tools->nextNumber; }
+CChartFile::CChartFile(const CChartFileState& state, std::unique_ptr<IChartFileView> view)
+    : m_state(state), m_view(std::move(view)) {}
+
+CChartFile::~CChartFile() = default;
+
+uint16_t CChartFile::GetNextCommentNumber() const { return m_state.tools.nextNumber; }
 
 const CChartObjectArchive*& InstalledChartObjectArchive() {
   static const CChartObjectArchive* archive = nullptr;
   return archive;
 }
 
-const CChartObjectArchive*& CCorvantiViewChart::ObjectArchive() { return InstalledChartObjectArchive(); }
-
-void CCorvantiViewChart::Serialize(CArchive& ar) {
+void CChartFile::Serialize(CArchive& ar) {
   if (ar.IsStoring()) {
-    StoreFile(ar);
+    Store(ar);
     return;
   }
   CChartFileRecord record;
-  // Fields a file leaves out keep the view's values.
-  record.horzGrid = m_horzGrid;
-  record.vertGrid = m_vertGrid;
-  record.reservedStyles = m_reservedStyles;
-  record.reservedWord = m_reservedWord;
-  record.lastVisible = m_lastVisible;
+  // Fields a file leaves out keep the view's values, but for the link: a
+  // file without its layout section has none.
+  record.settings = m_state.settings;
+  record.settings.linked = 0;
+  record.settings.linkedKey.clear();
+  record.lastVisible = m_state.lastVisible;
   for (int n = 0; n < kChartSeriesSlots; ++n) {
     CChartFileSeries& s = record.series[static_cast<size_t>(n)];
-    for (int l = 0; l < 3; ++l) s.names[static_cast<size_t>(l)] = m_names[n][static_cast<size_t>(l)];
-    s.symbol = m_symbols[n];
-    s.penWidth = m_penWidths[n];
-    s.side = m_layout->seriesScaleSides[n];
-    s.colorScheme1 = m_seriesColors[1][n];
-    s.colorScheme0 = m_seriesColors[0][n];
-    s.nameText = m_seriesNameTexts[n];
+    for (int l = 0; l < 3; ++l) s.names[static_cast<size_t>(l)] = m_state.names[n][static_cast<size_t>(l)];
+    s.symbol = m_state.symbols[n];
+    s.penWidth = m_state.penWidths[n];
+    s.side = m_state.layout.seriesScaleSides[n];
+    s.colorScheme1 = m_state.seriesColors[1][n];
+    s.colorScheme0 = m_state.seriesColors[0][n];
   }
-  record.brickSize = m_layout->brickSize;
-  record.userBrickSize = m_layout->userBrickSize;
-  record.newBarAlarm = Live().newBarAlarm;
-  record.intraday = m_intraday;
-  record.renderMode = m_renderMode == kRenderClosingOpening ? 1 : 0;
-  record.paneRatios = m_layout->paneRatios;
-  record.viewText = m_viewText;
-  record.widthRatio = m_widthRatio;
-  record.heightRatio = m_heightRatio;
-  record.symbolLocked = m_symbolLocked;
-  record.fourStyle = m_fourStyle;
-  record.maxRightMargin = m_layout->maxRightMargin;
-  record.fullyBySession = m_fullyBySession;
-  CChartFileReader(ar, *this, record).Read();
+  record.brickSize = m_state.layout.brickSize;
+  record.userBrickSize = m_state.layout.userBrickSize;
+  record.newBarAlarm = m_state.live.newBarAlarm;
+  record.paneRatios = m_state.layout.paneRatios;
+  record.maxRightMargin = m_state.layout.maxRightMargin;
+  CChartFileReader(ar, m_state.tools.drawing.maker, m_view->ToolOwner(), record).Read();
   // The formula takes its block only once it is whole; nothing else of
   // the view has changed yet.
-  if (Live().spread) Live().spread->Serialize(ar);
-  ApplyFileRecord(record);
+  if (m_state.live.spread) m_state.live.spread->Serialize(ar);
+  Apply(record);
 }
 
-void CCorvantiViewChart::ApplyFileRecord(CChartFileRecord& r) {
+void CChartFile::Apply(CChartFileRecord& r) {
   m_fileVersion = r.version;
-  m_caption = r.caption;
-  m_horzGrid = r.horzGrid;
-  m_vertGrid = r.vertGrid;
-  m_reservedStyles = r.reservedStyles;
-  m_reservedWord = r.reservedWord;
-  m_period = r.period;
-  m_layout->dataBarsShown = r.dataBarsShown;
-  m_layout->barsOnScreen = r.barsOnScreen;
-  m_layout->requestedBarsOnScreen = r.barsOnScreen;
-  m_layout->rightMargin = r.rightMargin;
-  m_lastVisible = r.lastVisible;
+  m_state.caption = r.caption;
+  m_state.settings = r.settings;
+  m_state.period = r.period;
+  m_state.layout.dataBarsShown = r.dataBarsShown;
+  m_state.layout.barsOnScreen = r.barsOnScreen;
+  m_state.layout.requestedBarsOnScreen = r.barsOnScreen;
+  m_state.layout.rightMargin = r.rightMargin;
+  m_state.lastVisible = r.lastVisible;
   for (int n = 0; n < kChartSeriesSlots; ++n) {
     const CChartFileSeries& s = r.series[static_cast<size_t>(n)];
-    for (int l = 0; l < 3; ++l) m_names[n][static_cast<size_t>(l)] = s.names[static_cast<size_t>(l)];
-    m_symbols[n] = s.symbol;
-    m_penWidths[n] = s.penWidth;
-    m_layout->seriesScaleSides[n] = s.side;
-    m_seriesColors[1][n] = s.colorScheme1;
-    m_seriesColors[0][n] = s.colorScheme0;
-    m_seriesNameTexts[n] = s.nameText;
+    for (int l = 0; l < 3; ++l) m_state.names[n][static_cast<size_t>(l)] = s.names[static_cast<size_t>(l)];
+    m_state.symbols[n] = s.symbol;
+    m_state.penWidths[n] = s.penWidth;
+    m_state.layout.seriesScaleSides[n] = s.side;
+    m_state.seriesColors[1][n] = s.colorScheme1;
+    m_state.seriesColors[0][n] = s.colorScheme0;
   }
-  m_compare = m_symbols[1].empty() ? 0 : 1;
+  m_state.settings.compare = m_state.symbols[1].empty() ? 0 : 1;
   for (int p = 0; p < kChartPanes; ++p) {
     const auto pane = static_cast<size_t>(p);
-    for (int index : r.paneSeries[pane]) m_layout->paneSeries[pane].push_back(index);
-    m_layout->boxSizes[pane] = r.boxSizes[pane];
-    m_layout->reversals[pane] = r.reversals[pane];
-    m_layout->paneKinds[pane] = r.paneKinds[pane];
+    for (int index : r.paneSeries[pane]) m_state.layout.paneSeries[pane].push_back(index);
+    m_state.layout.boxSizes[pane] = r.boxSizes[pane];
+    m_state.layout.reversals[pane] = r.reversals[pane];
+    m_state.layout.paneKinds[pane] = r.paneKinds[pane];
   }
-  m_layout->userBoxSize = r.userBoxSize;
-  m_layout->pointFigureField = r.pointFigureField;
-  m_layout->brickSize = r.brickSize;
-  m_layout->userBrickSize = r.userBrickSize;
-  CChartToolArrays& tools = m_tools->drawing;
+  m_state.layout.userBoxSize = r.userBoxSize;
+  m_state.layout.pointFigureField = r.pointFigureField;
+  m_state.layout.brickSize = r.brickSize;
+  m_state.layout.userBrickSize = r.userBrickSize;
+  CChartToolArrays& tools = m_state.tools.drawing;
   for (int p = 0; p < kChartPanes; ++p) {
     const auto pane = static_cast<size_t>(p);
     for (auto& tool : r.trendLines[pane]) tools.trendLines[pane].push_back(std::move(tool));
     for (auto& tool : r.fibonacci[pane]) tools.fibonacci[pane].push_back(std::move(tool));
     for (auto& tool : r.cvLines[pane]) tools.cvLines[pane].push_back(std::move(tool));
-    for (auto& study : r.studies[pane]) m_layout->paneStudies[pane].push_back(std::move(study));
+    for (auto& study : r.studies[pane]) m_state.layout.paneStudies[pane].push_back(std::move(study));
   }
-  m_storedSetting = r.storedSetting;
-  m_dataTableShown = r.dataTable;
-  m_autoUpdate = r.autoUpdate;
-  m_layout->fontSize = r.fontSize;
-  m_layout->logFont.height = r.fontSize;
-  m_layout->logFont.width = 0;
-  m_reservedWord2 = r.reservedWord2;
-  Live().newBarAlarm = r.newBarAlarm;
-  m_rangeStart = r.rangeStart;
+  m_state.layout.fontSize = r.fontSize;
+  m_state.layout.logFont.height = r.fontSize;
+  m_state.layout.logFont.width = 0;
+  m_state.live.newBarAlarm = r.newBarAlarm;
   for (size_t j = 0; j < r.blocks.size(); ++j) {
     CChartFileBlock& block = r.blocks[j];
     const int n = static_cast<int>(j);
-    if (block.tagged) m_flatBarMode = block.hideFlat;
+    if (block.tagged) m_state.settings.flatBarMode = block.hideFlat;
     if (block.bars.empty()) continue;
-    auto series = std::make_unique<CPriceSeries>(m_symbols[n], m_period, m_rangeStart, m_rangeEnd, m_autoUpdate, this);
+    auto series =
+        std::make_unique<CPriceSeries>(m_state.symbols[n], m_state.period, m_state.settings.rangeStart,
+                                       m_state.settings.rangeEnd, m_state.settings.autoUpdate, m_view->SeriesOwner());
     // The code comes from the display code; the stored market and display
     // code win over what the symbol directory says.
     series->SetCode(TrimUpper(block.displayCode));
@@ -677,83 +649,71 @@ void CCorvantiViewChart::ApplyFileRecord(CChartFileRecord& r) {
     series->SetSymbolFlags(block.flags[0], block.flags[1], block.flags[2]);
     for (auto& bar : block.bars) series->AddBar(std::move(bar));
     // An untagged block follows the view's setting.
-    if (block.tagged ? block.hideFlat != 0 : m_flatBarMode > 0) series->HideFlatBars(1);
-    if (const CPriceBar* last = series->PeekBar(series->GetBarCount() - 1)) m_layout->lastPriceDrawn = last->GetClose();
-    SetSeries(n, std::move(series));
+    if (block.tagged ? block.hideFlat != 0 : m_state.settings.flatBarMode > 0) series->HideFlatBars(1);
+    if (const CPriceBar* last = series->PeekBar(series->GetBarCount() - 1))
+      m_state.layout.lastPriceDrawn = last->GetClose();
     // Shown offline until the next load replaces the bars in full.
-    m_loader->SetSeriesStale(n, true);
-    BuildAxisFromSeries(n);
+    m_view->TakeFileSeries(n, std::move(series));
   }
-  if (!m_timeAxis.empty()) m_lastVisibleKey = m_timeAxis.back();
-  SetBackgroundMode(r.colorScheme);
-  m_colorScheme = r.colorScheme ? 1 : 0;
-  m_loader->requestCount = r.requestCount;
-  m_loader->requestFlagValue = r.requestFlag;
-  m_layout->layoutHeld = r.manualLayout;
-  m_layout->paneRects = r.paneRects;
-  for (CChartComment& c : r.comments) m_tools->comments.push_back(std::move(c));
-  m_tools->nextNumber = r.nextNumber;
-  m_intraday = r.intraday;
-  m_renderMode = r.renderMode != 0 ? kRenderClosingOpening : kRenderClosingClosing;
-  m_layout->paneRatios = r.paneRatios;
-  m_viewText = r.viewText;
-  m_linked = r.linked;
-  m_linkedKey = r.linkedKey;
-  m_quiet = r.quiet;
-  m_widthRatio = r.widthRatio;
-  m_heightRatio = r.heightRatio;
-  m_symbolLocked = r.symbolLocked;
-  m_fourStyle = r.fourStyle;
-  for (CChartMark& m : r.marks) m_tools->marks.push_back(m);
-  m_layout->maxRightMargin = r.maxRightMargin;
-  m_fullyBySession = r.fullyBySession;
+  if (!m_state.timeAxis.empty()) m_state.lastVisibleKey = m_state.timeAxis.back();
+  m_view->SetBackgroundMode(r.settings.colorScheme);
+  m_state.settings.colorScheme = r.settings.colorScheme ? 1 : 0;
+  m_state.requestCount = r.requestCount;
+  m_state.requestFlag = r.requestFlag;
+  m_state.layout.layoutHeld = r.manualLayout;
+  m_state.layout.paneRects = r.paneRects;
+  for (CChartComment& c : r.comments) m_state.tools.comments.push_back(std::move(c));
+  m_state.tools.nextNumber = r.nextNumber;
+  m_state.layout.paneRatios = r.paneRatios;
+  m_state.quiet = r.quiet;
+  for (CChartMark& m : r.marks) m_state.tools.marks.push_back(m);
+  m_state.layout.maxRightMargin = r.maxRightMargin;
   // The loaded studies are computed at their first use (the first paint
   // asks for them), not here: a connected chart reloads its bars anyway.
-  m_layout->studiesDeferred = true;
-  RebuildPanes();
-  AttachSignals(m_layout->paneCharts[0].get(), r.signals, GetSeries(0), this);
-  ResetPositionMap(m_timeAxis);
-  Redraw(1);
+  m_state.layout.studiesDeferred = true;
+  m_view->RebuildPanes();
+  AttachSignals(m_state.layout.paneCharts[0].get(), r.signals, m_view->GetSeries(0), m_view->SignalOwner());
+  m_view->FinishFileLoad();
 }
 
-void CCorvantiViewChart::StoreFile(CArchive& ar) {
+void CChartFile::Store(CArchive& ar) {
   ar.WriteInt(kFileKind);
   ar.WriteInt(kFileVersion);
-  ar.WriteString(m_caption);
-  ar.WriteInt(m_horzGrid);
-  ar.WriteInt(m_vertGrid);
-  for (int16_t w : m_reservedStyles) ar.WriteShort(w);
-  ar.WriteShort(m_reservedWord);
-  m_period.Serialize(ar);
-  ar.WriteInt(m_layout->dataBarsShown);
-  ar.WriteInt(m_layout->barsOnScreen);
-  ar.WriteInt(m_layout->rightMargin);
-  ar.WriteInt(m_lastVisible);
+  ar.WriteString(m_state.caption);
+  ar.WriteInt(m_state.settings.horzGrid);
+  ar.WriteInt(m_state.settings.vertGrid);
+  for (int16_t w : m_state.settings.reservedStyles) ar.WriteShort(w);
+  ar.WriteShort(m_state.settings.reservedWord);
+  m_state.period.Serialize(ar);
+  ar.WriteInt(m_state.layout.dataBarsShown);
+  ar.WriteInt(m_state.layout.barsOnScreen);
+  ar.WriteInt(m_state.layout.rightMargin);
+  ar.WriteInt(m_state.lastVisible);
   ar.WriteShort(kChartSeriesSlots);
   for (int n = 0; n < kChartSeriesSlots; ++n) {
-    for (const std::string& name : m_names[n]) ar.WriteString(name);
-    ar.WriteString(m_symbols[n]);
-    ar.WriteShort(m_penWidths[n]);
-    ar.WriteShort(m_layout->seriesScaleSides[n]);
-    ar.WriteDword(m_seriesColors[1][n]);
-    ar.WriteDword(m_seriesColors[0][n]);
-    ar.WriteString(m_seriesNameTexts[n]);
+    for (const std::string& name : m_state.names[n]) ar.WriteString(name);
+    ar.WriteString(m_state.symbols[n]);
+    ar.WriteShort(m_state.penWidths[n]);
+    ar.WriteShort(m_state.layout.seriesScaleSides[n]);
+    ar.WriteDword(m_state.seriesColors[1][n]);
+    ar.WriteDword(m_state.seriesColors[0][n]);
+    ar.WriteString(m_state.settings.seriesNameTexts[n]);
   }
-  for (const auto& list : m_layout->paneSeries) {
+  for (const auto& list : m_state.layout.paneSeries) {
     ar.WriteInt(static_cast<int32_t>(list.size()));
     for (int index : list) ar.WriteShort(static_cast<int16_t>(index));
   }
   for (int p = 0; p < kChartPanes; ++p) {
     const auto pane = static_cast<size_t>(p);
-    ar.WriteDouble(m_layout->boxSizes[pane]);
-    ar.WriteInt(m_layout->reversals[pane]);
-    ar.WriteShort(m_layout->paneKinds[pane]);
+    ar.WriteDouble(m_state.layout.boxSizes[pane]);
+    ar.WriteInt(m_state.layout.reversals[pane]);
+    ar.WriteShort(m_state.layout.paneKinds[pane]);
   }
-  ar.WriteDouble(m_layout->userBoxSize);
-  ar.WriteInt(m_layout->pointFigureField);
+  ar.WriteDouble(m_state.layout.userBoxSize);
+  ar.WriteInt(m_state.layout.pointFigureField);
   ar.WriteGuid(kRenkoTag);
-  ar.WriteDouble(m_layout->brickSize);
-  ar.WriteDouble(m_layout->userBrickSize);
+  ar.WriteDouble(m_state.layout.brickSize);
+  ar.WriteDouble(m_state.layout.userBrickSize);
   // A tool family without a record is left out rather than written half.
   auto records = [](const CChartToolList& list) {
     std::vector<std::pair<const CChartTool*, std::string>> out;
@@ -763,7 +723,7 @@ void CCorvantiViewChart::StoreFile(CArchive& ar) {
     }
     return out;
   };
-  const CChartToolArrays& tools = m_tools->drawing;
+  const CChartToolArrays& tools = m_state.tools.drawing;
   for (const auto* family : {&tools.trendLines, &tools.fibonacci}) {
     for (const CChartToolList& list : *family) {
       const auto kept = records(list);
@@ -779,30 +739,31 @@ void CCorvantiViewChart::StoreFile(CArchive& ar) {
       ar.Write(record);
     }
   }
-  StorePaneStudies(ar, m_layout->paneStudies);
-  ar.WriteInt(m_storedSetting);
-  ar.WriteInt(m_dataTableShown);
-  ar.WriteInt(m_autoUpdate);
-  ar.WriteWord(m_layout->fontSize);
-  ar.WriteShort(m_reservedWord2);
+  StorePaneStudies(ar, m_state.layout.paneStudies);
+  ar.WriteInt(m_state.settings.storedSetting);
+  ar.WriteInt(m_state.settings.dataTableShown);
+  ar.WriteInt(m_state.settings.autoUpdate);
+  ar.WriteWord(m_state.layout.fontSize);
+  ar.WriteShort(m_state.settings.reservedWord2);
   ar.WriteGuid(kAlarmTag);
-  ar.WriteInt(Live().newBarAlarm);
-  WriteKey(ar, m_rangeStart);
+  ar.WriteInt(m_state.live.newBarAlarm);
+  WriteKey(ar, m_state.settings.rangeStart);
   // Every slot up to the last one with bars gets a block, an empty slot a
   // block without bars, so block j is always series j.
   int32_t blocks = 0;
   for (int n = 0; n < kChartSeriesSlots; ++n)
-    if (m_series[n] && m_series[n]->GetBarCount() > 0) blocks = n + 1;
+    if (m_view->GetSeries(n) && m_view->GetSeries(n)->GetBarCount() > 0) blocks = n + 1;
   // The bars are nearly all of the file: room for them and for what follows
   // them at once, since a regrow copies the whole file into fresh pages.
   // Room never written costs no memory.
   size_t barBytes = 0;
   for (int n = 0; n < blocks; ++n)
-    if (m_series[n]) barBytes += static_cast<size_t>(m_series[n]->GetBarCount()) * CPriceBar::kStoredBytes;
+    if (const CPriceSeries* s = m_view->GetSeries(n))
+      barBytes += static_cast<size_t>(s->GetBarCount()) * CPriceBar::kStoredBytes;
   ar.Reserve(barBytes + barBytes / 4 + (size_t{1} << 20));
   ar.WriteInt(blocks);
   for (int n = 0; n < blocks; ++n) {
-    CPriceSeries* s = m_series[n].get();
+    CPriceSeries* s = m_view->GetSeries(n);
     ar.WriteGuid(kSeriesTag);
     const int32_t hidden = s ? s->AreFlatBarsHidden() : 0;
     ar.WriteInt(hidden);
@@ -824,13 +785,13 @@ void CCorvantiViewChart::StoreFile(CArchive& ar) {
     for (int32_t i = 0; i < s->GetBarCount(); ++i) s->PeekBar(i)->Serialize(ar);
     if (hidden) s->HideFlatBars(1);
   }
-  ar.WriteShort(static_cast<int16_t>(GetBackgroundMode()));
-  ar.WriteInt(m_loader->requestCount);
-  ar.WriteInt(m_loader->requestFlagValue);
-  ar.WriteInt(m_layout->layoutHeld);
-  for (const CChartRect& rect : m_layout->paneRects) WriteRect(ar, rect);
+  ar.WriteShort(static_cast<int16_t>(m_view->GetBackgroundMode()));
+  ar.WriteInt(m_state.requestCount);
+  ar.WriteInt(m_state.requestFlag);
+  ar.WriteInt(m_state.layout.layoutHeld);
+  for (const CChartRect& rect : m_state.layout.paneRects) WriteRect(ar, rect);
   ar.WriteGuid(kCommentTag);
-  const auto& comments = m_tools->comments;
+  const auto& comments = m_state.tools.comments;
   ar.WriteInt(static_cast<int32_t>(comments.size()));
   if (!comments.empty()) {
     ar.WriteGuid(kMarkWordTag);
@@ -852,27 +813,27 @@ void CCorvantiViewChart::StoreFile(CArchive& ar) {
     }
   }
   ar.WriteGuid(kIntradayTag);
-  ar.WriteInt(m_intraday);
+  ar.WriteInt(m_state.settings.intraday);
   ar.WriteGuid(kRenderTag);
-  ar.WriteInt(m_renderMode == kRenderClosingOpening ? 1 : 0);
+  ar.WriteInt(m_state.settings.renderMode == kChartRenderClosingOpening ? 1 : 0);
   ar.WriteGuid(kLayoutTag);
-  for (float ratio : m_layout->paneRatios) ar.WriteFloat(ratio);
-  ar.WriteString(m_viewText);
-  ar.WriteInt(m_linked);
-  if (m_linked == 1) ar.WriteString(m_linkedKey);
+  for (float ratio : m_state.layout.paneRatios) ar.WriteFloat(ratio);
+  ar.WriteString(m_state.settings.viewText);
+  ar.WriteInt(m_state.settings.linked);
+  if (m_state.settings.linked == 1) ar.WriteString(m_state.settings.linkedKey);
   ar.WriteGuid(kSignalTag);
-  StoreSignals(ar, m_layout->paneCharts[0].get());
+  StoreSignals(ar, m_state.layout.paneCharts[0].get());
   ar.WriteGuid(kQuietTag);
-  ar.WriteInt(m_quiet);
+  ar.WriteInt(m_state.quiet);
   ar.WriteGuid(kRatioTag);
-  ar.WriteDouble(m_widthRatio);
-  ar.WriteDouble(m_heightRatio);
+  ar.WriteDouble(m_state.settings.widthRatio);
+  ar.WriteDouble(m_state.settings.heightRatio);
   ar.WriteGuid(kLockTag);
-  ar.WriteInt(m_symbolLocked);
+  ar.WriteInt(m_state.settings.symbolLocked);
   ar.WriteGuid(kFourStyleTag);
-  ar.WriteInt(m_fourStyle);
+  ar.WriteInt(m_state.settings.fourStyle);
   ar.WriteGuid(kMarkTag);
-  const auto& marks = m_tools->marks;
+  const auto& marks = m_state.tools.marks;
   ar.WriteInt(static_cast<int32_t>(marks.size()));
   for (const CChartMark& m : marks) {
     for (int32_t w : {m.point.x, m.point.y, m.arrowLength, m.arrowHeight, m.arrowWidth, static_cast<int32_t>(m.kind),
@@ -885,8 +846,8 @@ void CCorvantiViewChart::StoreFile(CArchive& ar) {
     for (int32_t w : m.spare) ar.WriteInt(w);
   }
   ar.WriteGuid(kMarginTag);
-  ar.WriteInt(m_layout->maxRightMargin);
+  ar.WriteInt(m_state.layout.maxRightMargin);
   ar.WriteGuid(kSessionTag);
-  ar.WriteInt(m_fullyBySession);
-  if (Live().spread) Live().spread->Serialize(ar);
+  ar.WriteInt(m_state.settings.fullyBySession);
+  if (m_state.live.spread) m_state.live.spread->Serialize(ar);
 }

@@ -8,11 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "chart/chart_file_view.h"
 #include "chart/chart_signal.h"
 #include "chart/chart_study.h"
 
 class CArchive;
 class CChart;
+struct CChartFileRecord;
+struct CChartTemplateRecord;
 class CChartTool;
 class CCorvantiViewChart;
 class CChartStudy;
@@ -55,3 +58,36 @@ void StoreSignals(CArchive& ar, const CChart* priceChart);
 void ReadSignals(CArchive& ar, CChartSignalList& systems);
 // The signals go to the price pane's element, bound to the main series.
 void AttachSignals(CChart* priceChart, CChartSignalList& systems, CPriceSeries* series, CCorvantiViewChart* view);
+
+// The chart page's block of a workspace or page file, and the chart
+// template, over the view's state. Loading expects a new view; it reads the
+// whole block before it changes anything, so a cut or damaged block throws
+// the archive's exception and leaves the view as it was. So does a short or
+// damaged template.
+class CChartFile {
+ public:
+  CChartFile(const CChartFileState& state, std::unique_ptr<IChartFileView> view);
+  ~CChartFile();
+  CChartFile(const CChartFile&) = delete;
+  CChartFile& operator=(const CChartFile&) = delete;
+
+  void Serialize(CArchive& ar);
+  // The format version of the block last read (8 for what is written).
+  int32_t GetFileVersion() const { return m_fileVersion; }
+  // The number the next numbered comment takes.
+  uint16_t GetNextCommentNumber() const;
+  // The view's make-up as a template file (chart_template.cpp).
+  std::string BuildTemplate();
+  // `chosen`: a template the user picked, which may change the chart type,
+  // scheme and period; the default template keeps them.
+  void ApplyTemplateBytes(const std::string& bytes, bool chosen);
+
+ private:
+  void Store(CArchive& ar);
+  void Apply(CChartFileRecord& record);
+  void ApplyTemplateRecord(CChartTemplateRecord& record, bool chosen);
+
+  CChartFileState m_state;
+  std::unique_ptr<IChartFileView> m_view;
+  int32_t m_fileVersion = 8;
+};

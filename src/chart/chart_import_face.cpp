@@ -8,8 +8,8 @@ class CCorvantiViewChart::CImportTarget final : public IChartImportTarget {
   explicit CImportTarget(CCorvantiViewChart& view) : m_view(view) {}
   IChartHost& Host() override { return m_view.Host(); }
   CBarPeriod GetBarPeriod() const override { return m_view.m_period; }
-  CTimeKey GetRangeStart() const override { return m_view.m_rangeStart; }
-  CTimeKey GetRangeEnd() const override { return m_view.m_rangeEnd; }
+  CTimeKey GetRangeStart() const override { return m_view.Settings().rangeStart; }
+  CTimeKey GetRangeEnd() const override { return m_view.Settings().rangeEnd; }
   void ShowImportedSeries(const CBarPeriod& period, std::unique_ptr<CPriceSeries> series,
                           const std::string& symbol) override {
     CCorvantiViewChart& v = m_view;

@@ -13,7 +13,7 @@ class CViewIntradaySide final : public IChartIntradayView {
   CChartDataSource& DataSource() const override { return m_view.DataSource(); }
   void SetStatusText(int id, const std::string& text) override { m_view.Host().SetStatusText(id, text); }
   CTimeKey RangeStart() const override { return m_view.GetStartTime(); }
-  void SetRangeStart(const CTimeKey& start) override { m_view.m_rangeStart = start; }
+  void SetRangeStart(const CTimeKey& start) override { m_view.Settings().rangeStart = start; }
 
  private:
   CCorvantiViewChart& m_view;

@@ -101,7 +101,7 @@ bool CCorvantiViewChart::OnTimer(int id) {
 // The main frame's one data table and one data list show the chart that
 // has the focus, when that chart has them switched on.
 void CCorvantiViewChart::OnSetFocus() {
-  if (m_dataTableShown) {
+  if (m_settings.dataTableShown) {
     if (CChartDataWnd* wnd = GetChartDataWnd()) {
       wnd->SetChart(this);
       wnd->Clear();

@@ -43,12 +43,24 @@ class CChartLiveSide final : public IChartLiveView {
 
 std::unique_ptr<CChartLive> MakeChartLive(CCorvantiViewChart& view) {
   // The layout, input and loader parts are made before the live part.
-  const CChartLiveChart chart{view.m_series,      view.m_symbols[0],     view.m_period,
-                              view.m_sessions,    view.m_fullyBySession, view.m_compareAlign,
-                              view.m_itemCount,   view.m_language,       view.m_timeAxis,
-                              view.m_positionMap, view.m_lastVisible,    view.m_lastVisibleKey,
-                              *view.m_layout,     *view.m_input,         view.m_loader->waitingFirstTrade,
-                              view.m_bidText,     view.m_askText,        view.m_lastTransactionVolume};
+  const CChartLiveChart chart{view.m_series,
+                              view.m_symbols[0],
+                              view.m_period,
+                              view.m_sessions,
+                              view.Settings().fullyBySession,
+                              view.m_compareAlign,
+                              view.Settings().itemCount,
+                              view.m_language,
+                              view.m_timeAxis,
+                              view.m_positionMap,
+                              view.m_lastVisible,
+                              view.m_lastVisibleKey,
+                              *view.m_layout,
+                              *view.m_input,
+                              view.m_loader->waitingFirstTrade,
+                              view.m_bidText,
+                              view.m_askText,
+                              view.m_lastTransactionVolume};
   return std::make_unique<CChartLive>(chart, std::make_unique<CChartLiveSide>(view));
 }
 

@@ -50,13 +50,28 @@ class CChartLoadSide final : public IChartLoadView {
 };
 
 std::unique_ptr<CChartViewLoader> MakeChartViewLoader(CCorvantiViewChart& view) {
-  const CChartLoadChart chart{
-      view.m_series,           view.m_symbols,     view.m_names,         view.m_period,
-      view.m_rangeStart,       view.m_rangeEnd,    view.m_enteredEnd,    view.m_rangeEndIsCurrent,
-      view.m_itemCount,        view.m_autoUpdate,  view.m_applyTemplate, view.m_intraday,
-      view.m_fullyBySession,   view.m_flatBarMode, view.m_linkSymbols,   view.m_quiet,
-      view.m_reloadInProgress, view.m_timeAxis,    view.m_sessions,      view.m_calendar,
-      view.m_bidText,          view.m_askText};
+  const CChartLoadChart chart{view.m_series,
+                              view.m_symbols,
+                              view.m_names,
+                              view.m_period,
+                              view.Settings().rangeStart,
+                              view.Settings().rangeEnd,
+                              view.Settings().enteredEnd,
+                              view.Settings().rangeEndIsCurrent,
+                              view.Settings().itemCount,
+                              view.Settings().autoUpdate,
+                              view.Settings().applyTemplate,
+                              view.Settings().intraday,
+                              view.Settings().fullyBySession,
+                              view.Settings().flatBarMode,
+                              view.Settings().linkSymbols,
+                              view.m_quiet,
+                              view.m_reloadInProgress,
+                              view.m_timeAxis,
+                              view.m_sessions,
+                              view.m_calendar,
+                              view.m_bidText,
+                              view.m_askText};
   return std::make_unique<CChartViewLoader>(chart, std::make_unique<CChartLoadSide>(view));
 }
 

@@ -6,7 +6,6 @@
 #include <ctime>
 #include <optional>
 
-#include "chart/chart_view.h"
 #include "platform/archive.h"
 #include "platform/files.h"
 #include "settings/app_settings.h"
@@ -158,17 +157,17 @@ int64_t CChartProperty::RangeEndLead() const {
 
 void CChartProperty::LoadFromView() {
   if (!m_view) return;
-  m_autoUpdate = m_view->IsAutoUpdate() ? 1 : 0;
-  m_intraday = m_view->m_intraday;
-  m_itemCount = m_view->m_itemCount;
-  m_fullyByTradePeriod = m_view->m_fullyBySession;
-  const CBarPeriod period = m_view->GetBarPeriod();
+  m_autoUpdate = m_view.IsAutoUpdate() ? 1 : 0;
+  m_intraday = m_view.Settings().intraday;
+  m_itemCount = m_view.Settings().itemCount;
+  m_fullyByTradePeriod = m_view.Settings().fullyBySession;
+  const CBarPeriod period = m_view.GetBarPeriod();
   m_period = period.GetType();
   m_customMinutes = period.GetCount();
-  const int32_t type = m_view->GetPaneKind(0) - kPaneKindLine;
+  const int32_t type = m_view.GetPaneKind(0) - kPaneKindLine;
   m_chartType = type >= 0 && type < kChartTypeCount ? type : 0;
-  m_symbol = m_view->GetSeriesSymbol(0);
-  const int32_t scheme = std::clamp(m_view->m_colorScheme, 0, kChartSchemeCount - 1);
+  m_symbol = m_view.GetSeriesSymbol(0);
+  const int32_t scheme = std::clamp(m_view.Settings().colorScheme, 0, kChartSchemeCount - 1);
   m_backColour = static_cast<int32_t>(Settings().m_nChartBackColor[static_cast<size_t>(scheme)]);
   if (m_rangeEndKey) SetDate(*m_rangeEndKey);
 }
@@ -267,7 +266,7 @@ bool CChartProperty::ApplyTemplateAndSaveDefaults(bool readPeriodAndType) {
           colours.widthPosition = style.nWidth - 1;
           colours.colourScheme = m_colourScheme;
           colours.applyTemplate = m_applyTemplate;
-          colourPage(colours);
+          colourPage->TakeTemplateColours(colours);
         }
       }
     }
@@ -281,7 +280,7 @@ bool CChartProperty::ApplyTemplateAndSaveDefaults(bool readPeriodAndType) {
   s.m_bChartShowVolume = m_volume;
   s.m_bChartShowTurnover = m_turnover;
   s.m_nChartItemCount = SavedItemCount(m_itemCount);
-  const int32_t viewScheme = m_view ? std::clamp(m_view->m_colorScheme, 0, kChartSchemeCount - 1) : 0;
+  const int32_t viewScheme = m_view ? std::clamp(m_view.Settings().colorScheme, 0, kChartSchemeCount - 1) : 0;
   s.m_nChartBackColor[static_cast<size_t>(viewScheme)] = RepairColour(m_backColour);
   s.SaveCustomChart();
   return usable || !m_applyTemplate;
@@ -304,39 +303,39 @@ void CChartProperty::ApplyToNewChart() {
     // from the saved ones so that only what the template holds changes.
     LoadNewChartDefaults();
     ApplyTemplateAndSaveDefaults(true);  // a missing template clears the flag
-    m_view->m_applyTemplate = m_applyTemplate;
+    m_view.Settings().applyTemplate = m_applyTemplate;
   }
   LoadNewChartDefaults();
   const CBarPeriod period = BuildBarPeriod();
   int32_t type = std::clamp(m_chartType, 0, kChartTypeCount - 1);
   // Compare series draw only as lines.
   if (g_chartSheetCompare && type > 1) type = 0;
-  if (m_view->IsSinglePane()) m_view->SetTabTitle(m_symbol);
+  if (m_view.IsSinglePane()) m_view.SetTabTitle(m_symbol);
   const CTimeKey now = ExchangeNow();
   SetDate(now);
   SetUpNewView(type, period, now);
 }
 
 void CChartProperty::SetUpNewView(int32_t type, const CBarPeriod& period, const CTimeKey& end) {
-  m_view->SetSeriesSymbol(0, m_symbol);
-  m_view->SetPaneKind(0, static_cast<char>(kPaneKindLine + type));
-  for (int pane = 0; pane < kChartPanes; ++pane) m_view->AddPaneSeries(pane, 0);
-  m_view->SetBarPeriod(period);
+  m_view.SetSeriesSymbol(0, m_symbol);
+  m_view.SetPaneKind(0, static_cast<char>(kPaneKindLine + type));
+  for (int pane = 0; pane < kChartPanes; ++pane) m_view.AddPaneSeries(pane, 0);
+  m_view.SetBarPeriod(period);
   if (m_applyTemplate) {
-    m_view->m_colorScheme = m_colourScheme;
+    m_view.Settings().colorScheme = m_colourScheme;
   } else {
     int next = 1;
-    if (m_volume) m_view->SetPaneKind(next++, kPaneKindVolume);
-    if (m_turnover) m_view->SetPaneKind(next, kPaneKindTurnover);
+    if (m_volume) m_view.SetPaneKind(next++, kPaneKindVolume);
+    if (m_turnover) m_view.SetPaneKind(next, kPaneKindTurnover);
   }
   if (m_rangeEndKey) *m_rangeEndKey = end;
-  m_view->m_rangeEnd = end;
-  m_view->SetChartTypeCommand(kChartTypeCommandBase + type);
-  m_view->SetAutoUpdate(m_autoUpdate != 0, true);
-  m_view->m_itemCount = m_itemCount;
-  m_view->SetRequestBarCount(m_itemCount);
-  m_view->m_intraday = m_intraday;
-  m_view->m_fullyBySession = m_fullyByTradePeriod;
+  m_view.Settings().rangeEnd = end;
+  m_view.SetChartTypeCommand(kChartTypeCommandBase + type);
+  m_view.SetAutoUpdate(m_autoUpdate != 0, true);
+  m_view.Settings().itemCount = m_itemCount;
+  m_view.SetRequestBarCount(m_itemCount);
+  m_view.Settings().intraday = m_intraday;
+  m_view.Settings().fullyBySession = m_fullyByTradePeriod;
 }
 
 CChartProperty::EApplyResult CChartProperty::ApplyPage(std::string& message, const std::string& title) {
@@ -347,10 +346,10 @@ CChartProperty::EApplyResult CChartProperty::ApplyPage(std::string& message, con
   if (m_symbol.empty() || !m_view) return kRefusedQuietly;
 
   ApplyTemplateAndSaveDefaults(false);
-  m_view->m_applyTemplate = m_applyTemplate;
-  if (m_view->IsSinglePane()) m_view->SetTabTitle(title.empty() ? m_symbol : title);
+  m_view.Settings().applyTemplate = m_applyTemplate;
+  if (m_view.IsSinglePane()) m_view.SetTabTitle(title.empty() ? m_symbol : title);
   const int64_t lead = RangeEndLead();
-  m_view->m_rangeEndIsCurrent = lead <= 120 ? 1 : 0;
+  m_view.Settings().rangeEndIsCurrent = lead <= 120 ? 1 : 0;
   if (lead > 600) m_autoUpdate = 0;
   const CBarPeriod period = BuildBarPeriod();
   int32_t type = std::clamp(m_chartType, 0, kChartTypeCount - 1);
@@ -362,7 +361,7 @@ CChartProperty::EApplyResult CChartProperty::ApplyPage(std::string& message, con
     SetUpNewView(type, period, date);
     return kApplied;
   }
-  CChartPendingSettings& pending = m_view->PendingSettings();
+  CChartPendingSettings& pending = m_view.PendingSettings();
   pending.paneKind = static_cast<int16_t>(kPaneLine + type);
   pending.autoUpdate = m_autoUpdate;
   pending.fullyBySession = m_fullyByTradePeriod;

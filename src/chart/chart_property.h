@@ -8,14 +8,13 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <string>
 
+#include "chart/chart_sheet_view.h"
 #include "history/core/timekey.h"
 #include "history/series/bar_period.h"
 
 class CAppSettings;
-class CCorvantiViewChart;
 
 // Values shared by the pages of one open chart property sheet.
 extern std::string g_chartSheetSymbol;
@@ -34,6 +33,14 @@ struct CChartTemplateColours {
   int32_t applyTemplate = 0;
 };
 
+// The colour/width page of the same sheet: it shows the colours a template
+// gave.
+class IChartTemplateColourPage {
+ public:
+  virtual ~IChartTemplateColourPage() = default;
+  virtual void TakeTemplateColours(const CChartTemplateColours& colours) = 0;
+};
+
 class CChartProperty {
  public:
   // `newChart`: the page sets up a new chart (defaults from the settings);
@@ -41,15 +48,16 @@ class CChartProperty {
   // application's.
   explicit CChartProperty(int32_t newChart, CAppSettings* settings = nullptr);
 
-  void SetView(CCorvantiViewChart* view) { m_view = view; }
+  // The chart the page edits or sets up (none: the page only saves defaults).
+  void SetView(CChartSheetView view) { m_view = view; }
   void SetRangeEndKey(CTimeKey* key) { m_rangeEndKey = key; }
   void SetSymbol(const std::string& symbol) { m_symbol = symbol; }
   // The template file (the program folder's "default.tpl" unless set).
   void SetTemplatePath(const std::filesystem::path& path) { m_templatePath = path; }
   const std::filesystem::path& GetTemplatePath() const { return m_templatePath; }
   bool TemplateExists() const;
-  // Set when the sheet holds a colour/width page.
-  std::function<void(const CChartTemplateColours&)> colourPage;
+  // Set when the sheet holds a colour/width page (not owned).
+  IChartTemplateColourPage* colourPage = nullptr;
 
   // ---- tables ----
   // The bar-period kind code stored for a period position (18 outside 0-22).
@@ -135,7 +143,7 @@ class CChartProperty {
   void SetUpNewView(int32_t type, const CBarPeriod& period, const CTimeKey& end);
 
   CAppSettings* m_settings = nullptr;
-  CCorvantiViewChart* m_view = nullptr;
+  CChartSheetView m_view;
   CTimeKey* m_rangeEndKey = nullptr;
   std::filesystem::path m_templatePath;
 };

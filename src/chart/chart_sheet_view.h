@@ -3,12 +3,13 @@
 // series symbols, the point-and-figure and renko sizes, the settings staged
 // for after a load, and the spread formula's caption texts. A handle over the
 // chart view (null when the sheet edits no chart); its view side is
-// chart_sheet_face.cpp, so the sheets compile without the view.
+// chart_file_face.cpp, so the sheets compile without the view.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "chart/chart_view_settings.h"
 #include "chart/chart_view_types.h"
 #include "history/core/timekey.h"
 #include "history/series/bar_period.h"
@@ -24,6 +25,16 @@ class CChartSheetView {
   CCorvantiViewChart* Chart() const { return m_view; }
 
   // Everything below asks a sheet that edits a chart.
+  CChartViewSettings& Settings() const;
+  bool IsAutoUpdate() const;
+  // With moveEnd, while the end follows the server time, the range end
+  // becomes the server time.
+  void SetAutoUpdate(bool on, bool moveEnd);
+  bool IsSinglePane() const;
+  void SetTabTitle(const std::string& title);
+  void SetBarPeriod(const CBarPeriod& period);
+  void SetChartTypeCommand(int command);
+  void SetRequestBarCount(int count);
   int16_t GetPaneKind(int pane) const;
   void SetPaneKind(int pane, int16_t kind);
   bool IsHostedInGadget() const;

@@ -4,19 +4,16 @@
 // nothing. The commands and the files are the template commands' part.
 #include "chart/chart_template.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "chart/chart_commands.h"
 #include "chart/chart_element.h"
 #include "chart/chart_file.h"
 #include "chart/chart_signal.h"
-#include "chart/chart_template_commands.h"
-#include "chart/chart_view.h"
 #include "chart/chart_view_layout.h"
-#include "chart/chart_view_loader.h"
 #include "platform/archive.h"
 #include "settings/app_settings.h"
 
@@ -143,17 +140,17 @@ void ReadTemplate(CArchive& ar, CChartTemplateRecord& r) {
 
 }  // namespace
 
-std::string CCorvantiViewChart::BuildTemplate() {
+std::string CChartFile::BuildTemplate() {
   const CAppSettings& s = AppSettings();
-  const int32_t scheme = GetBackgroundMode();
-  const int16_t priceKind = m_layout->paneKinds[0];
+  const int32_t scheme = m_view->GetBackgroundMode();
+  const int16_t priceKind = m_state.layout.paneKinds[0];
   const int32_t k = priceKind - kPaneLine >= 0 && priceKind - kPaneLine <= 4 ? priceKind - kPaneLine : 0;
   CArchive ar;
   ar.WriteDword(kTemplateMagic);
   ar.WriteInt(k);
-  ar.WriteInt(CBarPeriod::KindOfType(m_period.GetType()));
+  ar.WriteInt(CBarPeriod::KindOfType(m_state.period.GetType()));
   ar.WriteGuid(kTagB);
-  ar.WriteInt(m_period.GetCount());
+  ar.WriteInt(m_state.period.GetCount());
   ar.WriteInt(scheme);
   ar.WriteWord(kChartSeriesSlots);
   ar.WriteDword(s.m_nChartBackColor[SchemeSet(scheme)]);
@@ -164,24 +161,24 @@ std::string CCorvantiViewChart::BuildTemplate() {
     ar.WriteInt(t.nWidth - 1);
   }
   for (int n = 0; n < kChartSeriesSlots; ++n) {
-    ar.WriteDword(m_seriesColors[1][n]);
-    ar.WriteDword(m_seriesColors[0][n]);
-    ar.WriteWord(static_cast<uint16_t>(m_penWidths[n]));
-    ar.WriteWord(static_cast<uint16_t>(m_layout->seriesScaleSides[n]));
+    ar.WriteDword(m_state.seriesColors[1][n]);
+    ar.WriteDword(m_state.seriesColors[0][n]);
+    ar.WriteWord(static_cast<uint16_t>(m_state.penWidths[n]));
+    ar.WriteWord(static_cast<uint16_t>(m_state.layout.seriesScaleSides[n]));
   }
-  ar.WriteDword(m_layout->gridColor[1]);
-  ar.WriteDword(m_layout->gridColor[0]);
-  ar.WriteInt(m_storedSetting);
-  ar.WriteWord(static_cast<uint16_t>(m_horzGridStyle));
-  ar.WriteWord(static_cast<uint16_t>(m_vertGridStyle));
-  ar.WriteWord(static_cast<uint16_t>(m_layout->viewScaleSide));
-  ar.WriteInt(m_templateViewMode);
-  ar.WriteWord(m_layout->fontSize);
-  ar.WriteWord(static_cast<uint16_t>(m_reservedWord2));
-  for (int16_t kind : m_layout->paneKinds) ar.WriteWord(static_cast<uint16_t>(kind));
-  StorePaneStudies(ar, m_layout->paneStudies);
+  ar.WriteDword(m_state.layout.gridColor[1]);
+  ar.WriteDword(m_state.layout.gridColor[0]);
+  ar.WriteInt(m_state.settings.storedSetting);
+  ar.WriteWord(static_cast<uint16_t>(m_state.settings.horzGridStyle));
+  ar.WriteWord(static_cast<uint16_t>(m_state.settings.vertGridStyle));
+  ar.WriteWord(static_cast<uint16_t>(m_state.layout.viewScaleSide));
+  ar.WriteInt(m_state.settings.templateViewMode);
+  ar.WriteWord(m_state.layout.fontSize);
+  ar.WriteWord(static_cast<uint16_t>(m_state.settings.reservedWord2));
+  for (int16_t kind : m_state.layout.paneKinds) ar.WriteWord(static_cast<uint16_t>(kind));
+  StorePaneStudies(ar, m_state.layout.paneStudies);
   ar.WriteGuid(kTagA);
-  StoreSignals(ar, m_layout->paneCharts[0].get());
+  StoreSignals(ar, m_state.layout.paneCharts[0].get());
   ar.WriteInt(s.m_nChartGridColor[SchemeSet(scheme)]);
   ar.WriteWord(static_cast<uint16_t>(s.m_nChartGridWidth[SchemeSet(scheme)]));
   ar.WriteInt(s.m_nChartGridStyle[SchemeSet(scheme)]);
@@ -193,69 +190,69 @@ std::string CCorvantiViewChart::BuildTemplate() {
   ar.WriteInt(s.m_nXMargin);
   ar.WriteInt(s.m_bUpFilled);
   ar.WriteInt(s.m_bDownFilled);
-  ar.WriteInt(m_horzGrid);
-  ar.WriteInt(m_vertGrid);
+  ar.WriteInt(m_state.settings.horzGrid);
+  ar.WriteInt(m_state.settings.vertGrid);
   ar.WriteGuid(kTagC);
-  ar.WriteInt(m_loader->requestCount);
+  ar.WriteInt(m_state.requestCount);
   return ar.TakeBuffer();
 }
 
-void CCorvantiViewChart::ApplyTemplateBytes(const std::string& bytes, bool chosen) {
+void CChartFile::ApplyTemplateBytes(const std::string& bytes, bool chosen) {
   CChartTemplateRecord record;
   CArchive ar(bytes);
   ReadTemplate(ar, record);
   ApplyTemplateRecord(record, chosen);
 }
 
-void CCorvantiViewChart::ApplyTemplateRecord(CChartTemplateRecord& r, bool chosen) {
+void CChartFile::ApplyTemplateRecord(CChartTemplateRecord& r, bool chosen) {
   CAppSettings& s = AppSettings();
-  CBarPeriod period = m_period;
+  CBarPeriod period = m_state.period;
   if (chosen && r.hasB) {
     // Only the counted periods take the template's count.
-    if ((m_period.GetType() == kPeriodXMinutes || m_period.GetType() == kPeriodTickPeriod) && r.count > 0)
-      period = CBarPeriod(m_period.GetType(), r.count);
-    SetBackgroundMode(r.scheme);
-    m_colorScheme = r.scheme;
+    if ((m_state.period.GetType() == kPeriodXMinutes || m_state.period.GetType() == kPeriodTickPeriod) && r.count > 0)
+      period = CBarPeriod(m_state.period.GetType(), r.count);
+    m_view->SetBackgroundMode(r.scheme);
+    m_state.settings.colorScheme = r.scheme;
   }
-  const int32_t scheme = GetBackgroundMode();
+  const int32_t scheme = m_view->GetBackgroundMode();
   s.m_nChartBackColor[SchemeSet(scheme)] = r.backColor;
   for (uint16_t n = 0; n < r.seriesCount; ++n) {
     ChartTypeStyle& t = s.m_chartSymbols[n].types[static_cast<size_t>(r.chartType)];
     t.dwUpColor[OtherSet(scheme)] = r.typeStyles[n].up;
     t.dwDownColor[OtherSet(scheme)] = r.typeStyles[n].down;
     t.nWidth = r.typeStyles[n].width + 1;
-    m_seriesColors[1][n] = r.series[n].color1;
-    m_seriesColors[0][n] = r.series[n].color0;
-    m_penWidths[n] = static_cast<int16_t>(r.series[n].pen);
-    m_layout->seriesScaleSides[n] = static_cast<int16_t>(r.series[n].side);
+    m_state.seriesColors[1][n] = r.series[n].color1;
+    m_state.seriesColors[0][n] = r.series[n].color0;
+    m_state.penWidths[n] = static_cast<int16_t>(r.series[n].pen);
+    m_state.layout.seriesScaleSides[n] = static_cast<int16_t>(r.series[n].side);
   }
-  m_layout->gridColor[1] = r.grid1;
-  m_layout->gridColor[0] = r.grid0;
-  m_storedSetting = r.stored;
-  SetHorzGridStyle(static_cast<int16_t>(r.horzStyle));
-  SetVertGridStyle(static_cast<int16_t>(r.vertStyle));
-  if (r.viewSide >= 10 && r.viewSide <= 12) m_layout->viewScaleSide = static_cast<int16_t>(r.viewSide);
-  m_templateViewMode = r.viewMode != 0 ? 1 : 0;
-  if (r.fontSize > 0) m_layout->fontSize = r.fontSize;
-  m_reservedWord2 = static_cast<int16_t>(r.stored16);
+  m_state.layout.gridColor[1] = r.grid1;
+  m_state.layout.gridColor[0] = r.grid0;
+  m_state.settings.storedSetting = r.stored;
+  m_state.settings.horzGridStyle = std::clamp<int16_t>(static_cast<int16_t>(r.horzStyle), 0, 2);
+  m_state.settings.vertGridStyle = std::clamp<int16_t>(static_cast<int16_t>(r.vertStyle), 0, 2);
+  if (r.viewSide >= 10 && r.viewSide <= 12) m_state.layout.viewScaleSide = static_cast<int16_t>(r.viewSide);
+  m_state.settings.templateViewMode = r.viewMode != 0 ? 1 : 0;
+  if (r.fontSize > 0) m_state.layout.fontSize = r.fontSize;
+  m_state.settings.reservedWord2 = static_cast<int16_t>(r.stored16);
 
-  const int16_t priceKind = m_layout->paneKinds[0];
-  for (CChartStudyList& list : m_layout->paneStudies) list.clear();
-  DeleteAllPaneCharts();
-  m_layout->paneKinds = r.paneKinds;
-  const bool tickChart = IsTickPeriod(m_period.GetType());
-  for (int16_t& kind : m_layout->paneKinds)
+  const int16_t priceKind = m_state.layout.paneKinds[0];
+  for (CChartStudyList& list : m_state.layout.paneStudies) list.clear();
+  m_view->DeleteAllPaneCharts();
+  m_state.layout.paneKinds = r.paneKinds;
+  const bool tickChart = IsTickPeriod(m_state.period.GetType());
+  for (int16_t& kind : m_state.layout.paneKinds)
     if (tickChart && (kind == kPaneCandle || kind == kPaneHeikinAshi)) kind = kPaneLine;
   // The default template never changes the price chart type.
-  if (!chosen) m_layout->paneKinds[0] = priceKind;
-  if (tickChart && (m_layout->paneKinds[0] == kPaneCandle || m_layout->paneKinds[0] == kPaneHeikinAshi))
-    m_layout->paneKinds[0] = kPaneLine;
-  CheckSettings();
+  if (!chosen) m_state.layout.paneKinds[0] = priceKind;
+  if (tickChart && (m_state.layout.paneKinds[0] == kPaneCandle || m_state.layout.paneKinds[0] == kPaneHeikinAshi))
+    m_state.layout.paneKinds[0] = kPaneLine;
+  m_view->ValidateChartKinds();
   for (int p = 0; p < kChartPanes; ++p)
     for (auto& study : r.studies[static_cast<size_t>(p)])
-      m_layout->paneStudies[static_cast<size_t>(p)].push_back(std::move(study));
-  RebuildPanes();
-  AttachSignals(m_layout->paneCharts[0].get(), r.signals, GetSeries(0), this);
+      m_state.layout.paneStudies[static_cast<size_t>(p)].push_back(std::move(study));
+  m_view->RebuildPanes();
+  AttachSignals(m_state.layout.paneCharts[0].get(), r.signals, m_view->GetSeries(0), m_view->SignalOwner());
   s.m_nChartGridColor[SchemeSet(scheme)] = r.gridColor;
   s.m_nChartGridWidth[SchemeSet(scheme)] = r.gridWidth;
   s.m_nChartGridStyle[SchemeSet(scheme)] = r.gridStyle;
@@ -264,48 +261,18 @@ void CCorvantiViewChart::ApplyTemplateRecord(CChartTemplateRecord& r, bool chose
     s.m_chartSymbols[n].dwPriceColor[OtherSet(scheme)] = r.textPrice[n][1];
   }
   s.m_nXMargin = r.margin;
-  SetRightMargin(r.margin);
+  m_view->SetRightMargin(r.margin);
   s.m_bUpFilled = r.upFilled;
   s.m_bDownFilled = r.downFilled;
-  m_horzGrid = r.showX;
-  m_vertGrid = r.showY;
-  if (r.hasC && r.barCount > 0) m_loader->requestCount = r.barCount;
+  m_state.settings.horzGrid = r.showX;
+  m_state.settings.vertGrid = r.showY;
+  if (r.hasC && r.barCount > 0) m_state.requestCount = r.barCount;
 
-  const bool online = TemplateHost().IsOnline();
-  if (chosen && !period.IsEqual(m_period) && online) {
-    SetBarPeriod(period);
-    ReleaseSeries(0);
-    ClearTimeAxis();
-    LoadHost().AddLoadingChart();
+  const bool online = m_view->IsOnline();
+  if (chosen && !period.IsEqual(m_state.period) && online) {
+    m_view->ReloadWithPeriod(period);
   } else {
-    if (chosen && !period.IsEqual(m_period)) m_period = period;
-    RebuildPanes();
+    if (chosen && !period.IsEqual(m_state.period)) m_state.period = period;
+    m_view->RebuildPanes();
   }
 }
-
-// The chart as its template commands see it.
-class CChartTemplateSide final : public IChartTemplateChart {
- public:
-  explicit CChartTemplateSide(CCorvantiViewChart& view) : m_view(view) {}
-  bool HasPriceChart() const override { return m_view.GetPaneChart(0) != nullptr; }
-  std::string BuildTemplate() override { return m_view.BuildTemplate(); }
-  void ApplyTemplateBytes(const std::string& bytes, bool chosen) override { m_view.ApplyTemplateBytes(bytes, chosen); }
-  void RefuseCommand(int id, const std::string& why) override { m_view.Commands().SayCommand(id, why); }
-
- private:
-  CCorvantiViewChart& m_view;
-};
-
-std::unique_ptr<CChartTemplateCommands> MakeChartTemplateCommands(CCorvantiViewChart& view) {
-  return std::make_unique<CChartTemplateCommands>(std::make_unique<CChartTemplateSide>(view));
-}
-
-void CCorvantiViewChart::SetTemplateHost(IChartTemplateHost* host) { m_templates->SetHost(host); }
-
-IChartTemplateHost& CCorvantiViewChart::TemplateHost() const { return m_templates->Host(); }
-
-void CCorvantiViewChart::ApplyTemplate(const std::string& path) { m_templates->ApplyTemplate(path); }
-
-void CCorvantiViewChart::OnSaveTemplate() { m_templates->OnSaveTemplate(); }
-
-void CCorvantiViewChart::OnApplyTemplate() { m_templates->OnApplyTemplate(); }

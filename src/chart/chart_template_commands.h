@@ -34,7 +34,8 @@ class CChartTemplateCommands {
 
   void OnSaveTemplate();
   void OnApplyTemplate();
-  // A damaged default template is renamed aside, a chosen one deleted only
+  // The default template keeps the chart type, scheme and period. A
+  // damaged default template is renamed aside, a chosen one deleted only
   // when the user says so.
   void ApplyTemplate(const std::string& path);
 

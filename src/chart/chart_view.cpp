@@ -1,5 +1,6 @@
 #include "chart/chart_view.h"
 #include "chart/chart_comments.h"
+#include "chart/chart_file.h"
 #include "chart/chart_intraday.h"
 #include "chart/chart_live.h"
 #include "chart/chart_template.h"
@@ -118,7 +119,8 @@ CCorvantiViewChart::CCorvantiViewChart()
       m_templates(MakeChartTemplateCommands(*this)),
       m_comments(NewComments(*this)),
       m_commands(NewCommands(*this)),
-      m_dataTables(MakeChartDataTables(*this)) {
+      m_dataTables(MakeChartDataTables(*this)),
+      m_file(NewFile(*this)) {
   const CAppSettings& settings = AppSettings();
   for (int n = 0; n < kChartSeriesSlots; ++n) {
     const int32_t side = settings.m_chartSymbols[static_cast<size_t>(n)].nYScaleStyle;
@@ -140,9 +142,9 @@ CCorvantiViewChart::CCorvantiViewChart()
   m_ownOps = std::make_unique<CChartViewOwnOps>(*this);
   m_ops = m_ownOps.get();
   m_layout->brickSize = -1.0;
-  m_rangeEnd = m_enteredEnd = ServerTime();
+  m_settings.rangeEnd = m_settings.enteredEnd = ServerTime();
   ResetRange();
-  const CTimeKey& t = m_rangeEnd;
+  const CTimeKey& t = m_settings.rangeEnd;
   m_instanceName = "CCorvantiViewChart" + std::to_string(t.year) + std::to_string(t.month) + std::to_string(t.day) +
                    std::to_string(t.hour) + std::to_string(t.minute) + std::to_string(t.second);
 }
@@ -226,7 +228,7 @@ bool CCorvantiViewChart::SetSeriesSymbol(int n, const std::string& symbol, bool 
   Redraw(1);
   m_symbols[n] = code;
   // Only a compare symbol makes a compare chart; a spread's legs do not.
-  if (n == 1) m_compare = m_symbols[1].empty() || HasSpreadFormula() ? 0 : 1;
+  if (n == 1) m_settings.compare = m_symbols[1].empty() || HasSpreadFormula() ? 0 : 1;
   MarkSeriesStudies(n, true);
   Surface().RefillDataList();
   return true;
@@ -339,14 +341,14 @@ void CCorvantiViewChart::ResetRange() {
 
 void CCorvantiViewChart::SetRangeBack(uint16_t days, uint16_t hours, uint16_t minutes) {
   const CTimeKey now = ServerTime();
-  m_rangeEnd = now;
+  m_settings.rangeEnd = now;
   CTimeKey start = now;
   const int64_t back = ((static_cast<int64_t>(days) * 24 + hours) * 60 + minutes) * 60;
   start.AddSeconds(-back);
   // The start goes out in the wire form, which adds these to the parts.
   if (start.minute >= 0) start.minute = std::min(start.minute + 6, 59);
   if (start.hour >= 0) start.hour = std::min(start.hour + 2, 23);
-  m_rangeStart = start;
+  m_settings.rangeStart = start;
 }
 
 bool CCorvantiViewChart::GetLastAxisTime(CTimeKey& key) const {
@@ -425,10 +427,10 @@ void CCorvantiViewChart::SetPaneKind(int pane, int16_t kind) {
 }
 
 void CCorvantiViewChart::SetAutoUpdate(bool on, bool moveEnd) {
-  m_autoUpdate = on ? 1 : 0;
-  if (moveEnd && m_rangeEndIsCurrent) {
-    m_rangeEnd = ServerTime();
-    m_rangeEnd.second = 59;
+  m_settings.autoUpdate = on ? 1 : 0;
+  if (moveEnd && m_settings.rangeEndIsCurrent) {
+    m_settings.rangeEnd = ServerTime();
+    m_settings.rangeEnd.second = 59;
   }
 }
 
@@ -461,7 +463,8 @@ std::string CCorvantiViewChart::GetCaption() {
     caption += symbol;
   }
   if (!caption.empty()) caption += ": " + period;
-  if (!m_spreadFormula.empty()) caption = m_spreadName + ": [" + m_spreadFormula + "] : " + period;
+  if (!m_settings.spreadFormula.empty())
+    caption = m_settings.spreadName + ": [" + m_settings.spreadFormula + "] : " + period;
   m_caption = caption;
   std::string workspace;
   if (Host().ActiveWorkspacePath(workspace)) {
@@ -494,7 +497,7 @@ void CCorvantiViewChart::ApplyPendingSettings() {
     Redraw(1);
   }
   if (staged.redraw) Redraw(1);
-  if ((staged.autoUpdate != 0) != (m_autoUpdate != 0)) {
+  if ((staged.autoUpdate != 0) != (m_settings.autoUpdate != 0)) {
     SetAutoUpdate(staged.autoUpdate != 0, true);
     autoChanged = true;
   }
@@ -502,9 +505,9 @@ void CCorvantiViewChart::ApplyPendingSettings() {
     Ops().DeleteAllObjects();
     staged.changed = 1;
   }
-  if (staged.barCount != m_itemCount) {
+  if (staged.barCount != m_settings.itemCount) {
     staged.changed = 1;
-    m_itemCount = staged.barCount;
+    m_settings.itemCount = staged.barCount;
     SetRequestBarCount(staged.barCount);
   }
   if (!staged.period.IsEqual(m_period)) {
@@ -515,11 +518,11 @@ void CCorvantiViewChart::ApplyPendingSettings() {
     // A symbol the request could not carry leaves the chart as it is.
     if (SetSeriesSymbol(0, staged.symbol, m_quiet != 0)) staged.changed = staged.reload = 1;
   }
-  if (staged.intraday != m_intraday || staged.enteredEnd != m_enteredEnd) {
-    m_intraday = staged.intraday;
-    m_enteredEnd = staged.enteredEnd;
+  if (staged.intraday != m_settings.intraday || staged.enteredEnd != m_settings.enteredEnd) {
+    m_settings.intraday = staged.intraday;
+    m_settings.enteredEnd = staged.enteredEnd;
     ResetRange();
-    m_rangeEnd = m_enteredEnd;
+    m_settings.rangeEnd = m_settings.enteredEnd;
     staged.changed = staged.reload = 1;
   }
   // A load still running belongs to the settings being left.
@@ -534,15 +537,15 @@ void CCorvantiViewChart::ApplyPendingSettings() {
   const bool reload = staged.reload != 0;
   // Applied once: the next sheet stages afresh.
   staged.changed = staged.reload = 0;
-  if (staged.fullyBySession != m_fullyBySession) {
-    m_fullyBySession = staged.fullyBySession;
+  if (staged.fullyBySession != m_settings.fullyBySession) {
+    m_settings.fullyBySession = staged.fullyBySession;
     Ops().ResetDisplay();
     return;
   }
   if (changed || reload) {
     Host().AddLoadingChart();
   } else if (autoChanged) {
-    Ops().AutoUpdateSwitch(m_autoUpdate != 0);
+    Ops().AutoUpdateSwitch(m_settings.autoUpdate != 0);
   }
 }
 

@@ -28,6 +28,7 @@
 #include "chart/chart_study_target.h"
 #include "chart/chart_study_view.h"
 #include "chart/chart_tool_view.h"
+#include "chart/chart_view_settings.h"
 #include "chart/chart_view_types.h"
 #include "history/core/timekey.h"
 #include "history/series/bar_period.h"
@@ -43,10 +44,9 @@ class CChartLive;
 struct CChartLiveState;
 class CArchive;
 class CChartObjectArchive;
-struct CChartFileRecord;
+class CChartFile;
 class IChartTemplateHost;
 class CChartTemplateCommands;
-struct CChartTemplateRecord;
 class CChartSpreadFormula;
 // The change flags of a live bar (as chart_live.h has them).
 using CChartChangeFlags = std::array<int32_t, 7>;
@@ -214,15 +214,13 @@ class CCorvantiViewChart final : public IChartToolView,
   // Range end = the server time; range start that much earlier, with its
   // minute raised by 6 and its hour by 2 (each held at its top).
   void SetRangeBack(uint16_t days, uint16_t hours = 0, uint16_t minutes = 0);
-  const CTimeKey& GetStartTime() const { return m_rangeStart; }
-  CTimeKey& GetEndTime() { return m_rangeEnd; }
+  const CTimeKey& GetStartTime() const { return m_settings.rangeStart; }
+  CTimeKey& GetEndTime() { return m_settings.rangeEnd; }
   // The last key of the time axis; false when the axis is empty.
   bool GetLastAxisTime(CTimeKey& key) const override;
-  CTimeKey m_rangeStart;
-  CTimeKey m_enteredEnd;
   int GetRequestBarCount() const;
   void SetRequestBarCount(int count);
-  bool IsIntradayMode() const override { return m_intraday != 0 && m_period.GetType() > kPeriod90Minutes; }
+  bool IsIntradayMode() const override { return m_settings.intraday != 0 && m_period.GetType() > kPeriod90Minutes; }
 
   // ---- derived period bars ----
   // Turns slot n's base bars, in place, into bars of the view's period, then
@@ -251,8 +249,6 @@ class CCorvantiViewChart final : public IChartToolView,
   // ---- sessions and options ----
   void SetSessions(const std::vector<CChartSession>& sessions);
   const std::vector<CChartSession>& GetSessions() const { return m_sessions; }
-  int32_t m_intraday = 0;          // the general page's Intraday option
-  int32_t m_fullyBySession = 1;    // fully periods restart at every session
   int32_t m_reloadInProgress = 0;  // cleared by every build
 
   // ---- panes ----
@@ -346,8 +342,6 @@ class CCorvantiViewChart final : public IChartToolView,
   // ---- what the pane elements ask of the view (chart_element_view.h) ----
   CChartElementLook GetElementLook() const override;
   int32_t m_twoLineTimeAxis = 0;
-  int32_t m_renderMode = kRenderClosingOpening;
-  int32_t m_fourStyle = 0;
 
   // Pane rectangles and the time-axis strip, laid out by the drawing.
   CChartRect GetPaneRect(int pane) const override;
@@ -382,10 +376,6 @@ class CCorvantiViewChart final : public IChartToolView,
   void SetBackgroundMode(int32_t mode) { m_backgroundMode = mode ? 1 : 0; }
   ChartColor GetBackColor() const override;
   ChartColor GetTextColor() const override;
-  int32_t m_horzGrid = 1;
-  int32_t m_vertGrid = 0;
-  int16_t m_horzGridStyle = 1;  // 0 solid, 1 dot, 2 none
-  int16_t m_vertGridStyle = 2;
   // The highlighted object (element, study, signal or tool); cleared when
   // it is deleted.
   const void* GetSelectedObject() const override;
@@ -810,16 +800,14 @@ class CCorvantiViewChart final : public IChartToolView,
   const CChartFont& GetChartFontObject() const override;
   ChartColor GetGridColor() const;
   void SetGridColor(ChartColor colour);
-  int16_t GetHorzGridStyle() const { return m_horzGridStyle; }
-  void SetHorzGridStyle(int16_t style) { m_horzGridStyle = std::clamp<int16_t>(style, 0, 2); }
-  int16_t GetVertGridStyle() const { return m_vertGridStyle; }
-  void SetVertGridStyle(int16_t style) { m_vertGridStyle = std::clamp<int16_t>(style, 0, 2); }
+  int16_t GetHorzGridStyle() const { return m_settings.horzGridStyle; }
+  void SetHorzGridStyle(int16_t style) { m_settings.horzGridStyle = std::clamp<int16_t>(style, 0, 2); }
+  int16_t GetVertGridStyle() const { return m_settings.vertGridStyle; }
+  void SetVertGridStyle(int16_t style) { m_settings.vertGridStyle = std::clamp<int16_t>(style, 0, 2); }
   // "Waiting for Data..." while the first load runs, "No Data" in a
   // full-page gadget; the no-intraday notice while logged in.
   void DrawWaitingText(CChartDC& dc, const CChartRect& client);
   void DrawNoIntradayText(CChartDC& dc, const CChartRect& client);
-  int32_t m_flatBarMode = -1;  // -1 the global setting, 1 hide flat bars, 0 show them
-  int32_t m_linkSymbols = 1;   // follows symbol links from other views
   // The run-time class name and the six parts of the server time at
   // construction: tells views of one class apart.
   const std::string& GetInstanceName() const { return m_instanceName; }
@@ -836,8 +824,6 @@ class CCorvantiViewChart final : public IChartToolView,
   // quote names asked for again, the label font at the view's size.
   void ApplyLanguage(int32_t language);
   std::string m_titleText;  // the base view's title text
-  std::string m_spreadName;
-  std::string m_spreadFormula;
   CChartPendingSettings& PendingSettings() { return m_pending; }
   void ApplyPendingSettings();
 
@@ -845,8 +831,6 @@ class CCorvantiViewChart final : public IChartToolView,
   // ---- the chart data windows (the main frame's table and list): the
   // data windows' part does the work (chart_data_table.h) ----
   void UpdateDataTableLastRow(int n, const CPriceBar& bar, int newBar);
-  // The data window shows this view's table.
-  int32_t m_dataTableShown = 0;
   void ShowDataTable();
   void HideDataTable(int unbind) override;
   void OnDataTableCommand();
@@ -900,7 +884,7 @@ class CCorvantiViewChart final : public IChartToolView,
   CChartPrintState& GetPrintState();
 
   // ---- what the new-chart set-up fills ----
-  bool IsAutoUpdate() const override { return m_autoUpdate != 0; }
+  bool IsAutoUpdate() const override { return m_settings.autoUpdate != 0; }
   // With moveEnd, while the end follows the server time, the range end
   // becomes the server time with 59 seconds.
   void SetAutoUpdate(bool on, bool moveEnd);
@@ -908,45 +892,27 @@ class CCorvantiViewChart final : public IChartToolView,
   void SetTabTitle(const std::string& title);
   bool IsSinglePane() const;
   CTimeKey ServerTime() const;
-  int32_t m_autoUpdate = 0;
-  CTimeKey m_rangeEnd;
-  int32_t m_rangeEndIsCurrent = 1;
-  int32_t m_itemCount = 300;
-  int32_t m_applyTemplate = 0;
-  int32_t m_applyDefaultTemplate = 0;
-  int32_t m_colorScheme = 1;
-  int32_t m_compare = 0;  // series 1 has a symbol
+  // The view's settings (chart_view_settings.h): the file, the templates,
+  // the property sheet and a copy of the page read and fill them.
+  CChartViewSettings& Settings() { return m_settings; }
+  const CChartViewSettings& Settings() const { return m_settings; }
 
-  // ---- the chart file (chart_file.cpp) ----
-  // The chart page's block of a workspace or page file. Loading expects a
-  // new view; it reads the whole block before it changes anything, so a
-  // cut or damaged block throws the archive's exception and leaves the view
-  // as it was.
+  // ---- the chart file and templates: the file part does the work (chart_file.h) ----
   void Serialize(CArchive& ar);
-  // The format version of the block last read (8 for what this view writes).
-  int32_t GetFileVersion() const { return m_fileVersion; }
-  // The number the next numbered comment takes.
+  int32_t GetFileVersion() const;
   uint16_t GetNextCommentNumber() const;
   // What the studies and trade signals read and write themselves through;
   // the indicators install it. Null: a file with studies or signals does
   // not load and the view's own are not written.
   static const CChartObjectArchive*& ObjectArchive();
-  // ---- chart templates (chart_template.cpp) ----
-  // Commands 16606 and 16607: a file asked through the template hooks.
+  // ---- chart templates (16606, 16607): the template commands and the file part do the work ----
   void OnSaveTemplate();
   void OnApplyTemplate();
-  // An empty path applies "default.tpl" of the program folder, which keeps
-  // the view's chart type, scheme and period; a damaged default template
-  // is renamed aside, a chosen one deleted only when the user says so.
   void ApplyTemplate(const std::string& path = std::string());
-  // The view's make-up as a template file.
   std::string BuildTemplate();
-  // The template is read whole before the view changes: a short or damaged
-  // one throws the archive's exception and changes nothing.
   void ApplyTemplateBytes(const std::string& bytes, bool chosen);
-  // Series scale sides and the price pane's kind made valid.
   void CheckSettings() { ValidateChartKinds(); }
-  // ---- copies into a new view (chart_copy.cpp) ----
+  // ---- copies into a new view, from another view (chart_copy.cpp, chart_file_face.cpp) ----
   // Settings, series with their bars, time axis and pane layout; nothing
   // when the source is this view.
   void CopyFrom(CCorvantiViewChart& source);
@@ -955,26 +921,12 @@ class CCorvantiViewChart final : public IChartToolView,
   void CopyDrawingTools(CCorvantiViewChart& source);
   // Studies with their parameters and line styles, without alerts.
   void CopyStudies(CCorvantiViewChart& source);
-  // Carried for the file, unused by the chart itself.
-  std::array<int16_t, 6> m_reservedStyles{23, 1, 2, 19, 1, 2};
-  int16_t m_reservedWord = 0;
-  int16_t m_reservedWord2 = 0;
-  int32_t m_storedSetting = 250;
-  std::array<std::string, kChartSeriesSlots> m_seriesNameTexts;
-  // The base view's parts the chart file carries.
-  std::string m_viewText;
-  int32_t m_linked = 0;
-  std::string m_linkedKey;
-  double m_widthRatio = 1.0;
-  double m_heightRatio = 1.0;
-  int32_t m_symbolLocked = 0;
-  // The base view's view mode as templates carry it (1 default window of bars).
-  int32_t m_templateViewMode = 1;
 
  private:
   void ResetVisibleToEnd(bool firstToo);
   const CChartCalendar& Calendar() const;
 
+  CChartViewSettings m_settings;
   IChartHost* m_host = nullptr;
   IChartSurface* m_surface = nullptr;
   const IChartStudyMaker* m_studyMaker = nullptr;
@@ -1063,8 +1015,6 @@ class CCorvantiViewChart final : public IChartToolView,
   friend class CChartLiveSide;
   friend std::unique_ptr<CChartLive> MakeChartLive(CCorvantiViewChart& view);
 
-  void StoreFile(CArchive& ar);
-  void ApplyTemplateRecord(CChartTemplateRecord& record, bool chosen);
   std::unique_ptr<CChartTemplateCommands> m_templates;
   friend class CChartTemplateSide;
   class CCommentSite;  // what the comments part asks of the view (chart_comments_face.cpp)
@@ -1075,7 +1025,8 @@ class CCorvantiViewChart final : public IChartToolView,
   class CCommandSide;
   static std::unique_ptr<CChartCommands> NewCommands(CCorvantiViewChart& view);
   std::unique_ptr<CChartCommands> m_commands;
-  void ApplyFileRecord(CChartFileRecord& record);
-  int32_t m_fileVersion = 8;
   std::unique_ptr<CChartDataTables> m_dataTables;
+  class CFileSite;  // what the file part asks of the view (chart_file_face.cpp)
+  static std::unique_ptr<CChartFile> NewFile(CCorvantiViewChart& view);
+  std::unique_ptr<CChartFile> m_file;
 };

@@ -102,8 +102,8 @@ class CCorvantiViewChart::CExportSource final : public IChartExportSource {
   CExportViewState GetExportViewState() const override {
     CExportViewState state;
     state.period = m_view.m_period;
-    state.rangeStart = m_view.m_rangeStart;
-    state.rangeEnd = m_view.m_rangeEnd;
+    state.rangeStart = m_view.Settings().rangeStart;
+    state.rangeEnd = m_view.Settings().rangeEnd;
     state.backgroundMode = m_view.GetBackgroundMode();
     state.barCount = m_view.m_loader->requestCount;
     state.requestFlag = m_view.m_loader->requestFlagValue;
@@ -141,7 +141,7 @@ class CCorvantiViewChart::CPrintSite final : public IChartPrintSite {
   CPriceSeries* GetSeries(int n) const override { return m_view.GetSeries(n); }
   const std::string& GetSeriesSymbol(int n) const override { return m_view.GetSeriesSymbol(n); }
   CBarPeriod GetBarPeriod() const override { return m_view.GetBarPeriod(); }
-  bool IsDataTableShown() const override { return m_view.m_dataTableShown != 0; }
+  bool IsDataTableShown() const override { return m_view.Settings().dataTableShown != 0; }
   void Redraw(int rescale) override { m_view.Redraw(rescale); }
   CChartRect GetScreenRect() const override { return m_view.m_layout->drawRect; }
   void SetPrintScale(double x, double y) override { m_view.SetPrintScale(x, y); }

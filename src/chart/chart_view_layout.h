@@ -82,6 +82,10 @@ class CChartViewLayout final : public IChartCoords {
   int16_t GetPaneStudyScaleSide(int pane) const override;
   bool GetPaneScaleSide(int pane, int16_t& side) const override;
 
+  // A new page's copy: the source's pane kinds and series, scale sides,
+  // sizes, proportions, font and grid colours (chart_copy.cpp).
+  void CopyFrom(const CChartViewLayout& source);
+
   // ---- panes ----
   std::array<std::vector<int>, kChartPanes> paneSeries;
   std::array<int16_t, kChartPanes> paneKinds;

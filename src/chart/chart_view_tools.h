@@ -150,6 +150,10 @@ class CChartViewTools {
   // theirs; `why` tells what kept a command of theirs from running.
   bool OnToolPageCommand(int id, std::string& why);
 
+  // A new page's copy of the source's tools (each made again from its
+  // record, with this part's view as owner), comments and marks.
+  void CopyFrom(const CChartViewTools& source);
+
   // ---- comments and marks ----
   // The last mark in list order whose arrow holds the point; the first
   // comment whose frame does; -1 for none.

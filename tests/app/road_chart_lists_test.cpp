@@ -228,7 +228,7 @@ TEST_F(ChartListsRoadTest, PrintingWithTheDataTableShownAsksForTheChartOrItsTabl
   EXPECT_EQ(CountPdfPages(path), 1);
 
   ASSERT_TRUE(ChooseFromContextMenu(wnd, QStringLiteral("Data Table")));
-  ASSERT_TRUE(chart.m_dataTableShown);
+  ASSERT_TRUE(chart.Settings().dataTableShown);
   const auto printAnswering = [&](bool table, const QString& name) {
     path = folder + name;
     int asked = 0;

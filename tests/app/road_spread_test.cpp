@@ -140,7 +140,7 @@ TEST_F(ProgramTest, ASpreadOfThreeSymbolsLoadsBuildsAndFollowsLiveUpdates) {
   // The server holds fewer bars of this period than a chart asks for by
   // default; the legs are asked for 80 bars, as "Request Items" on the
   // general page sets, so they come whole.
-  chart.m_itemCount = 80;
+  chart.Settings().itemCount = 80;
   chart.ReloadAll();
   EXPECT_TRUE(chart.HasSpreadFormula());
   EXPECT_EQ(chart.GetSeriesSymbol(1), "00700");
@@ -149,7 +149,7 @@ TEST_F(ProgramTest, ASpreadOfThreeSymbolsLoadsBuildsAndFollowsLiveUpdates) {
   // Built, and taken into series 0 on the chart's thread.
   ASSERT_TRUE(Until([&] { return chart.SpreadView().SpreadResultReady(); }, 30000))
       << "the spread was not built; bars " << (chart.GetSeries(0) ? chart.GetSeries(0)->GetBarCount() : -1) << " of "
-      << chart.m_itemCount << ", prompts " << Prompts().messages.size();
+      << chart.Settings().itemCount << ", prompts " << Prompts().messages.size();
   ASSERT_TRUE(Until([&] { return wnd->GetPictureRenderCount() > 0; }));
   const CPriceSeries* s0 = chart.GetSeries(0);
   const CPriceSeries* s1 = chart.GetSeries(1);
@@ -232,16 +232,16 @@ TEST_F(ProgramTest, ThePropertySheetsSpreadModeReachesTheFormulaDialogsAndGivesT
 
   ASSERT_TRUE(Until([&] { return chart.HasSpreadFormula() && chart.GetSeriesSymbol(2) == "00001"; }, 20000))
       << "spread " << chart.HasSpreadFormula() << ", legs '" << chart.GetSeriesSymbol(0) << "' '"
-      << chart.GetSeriesSymbol(1) << "' '" << chart.GetSeriesSymbol(2) << "', items " << chart.m_itemCount;
+      << chart.GetSeriesSymbol(1) << "' '" << chart.GetSeriesSymbol(2) << "', items " << chart.Settings().itemCount;
   EXPECT_EQ(chart.GetSeriesSymbol(1), "00700");
-  EXPECT_EQ(chart.m_itemCount, 80);
+  EXPECT_EQ(chart.Settings().itemCount, 80);
   // The legs load from the loopback server (partly from the history cache
   // the first load filled) and the spread is built over them: every leg
   // keeps the bars it asked for, one period apart.
   ASSERT_TRUE(Until([&] { return chart.SpreadView().SpreadResultReady(); }, 30000))
       << "the spread was not built; bars of the legs " << (chart.GetSeries(0) ? chart.GetSeries(0)->GetBarCount() : -1)
       << ", " << (chart.GetSeries(1) ? chart.GetSeries(1)->GetBarCount() : -1) << ", "
-      << (chart.GetSeries(2) ? chart.GetSeries(2)->GetBarCount() : -1) << " of " << chart.m_itemCount;
+      << (chart.GetSeries(2) ? chart.GetSeries(2)->GetBarCount() : -1) << " of " << chart.Settings().itemCount;
   for (int n = 1; n < 3; ++n) {
     SCOPED_TRACE(n);
     const CPriceSeries* leg = chart.GetSeries(n);
@@ -323,7 +323,7 @@ TEST_F(ProgramTest, TheDemoChartTurnedIntoASpreadRunsItsMovingAverageOverTheSpre
   EXPECT_EQ(chart.GetSeriesSymbol(0), "HSIZ5");
   ASSERT_TRUE(Until([&] { return chart.SpreadView().SpreadResultReady(); }, 30000))
       << "the spread was not built; bars " << (chart.GetSeries(0) ? chart.GetSeries(0)->GetBarCount() : -1) << ", "
-      << (chart.GetSeries(1) ? chart.GetSeries(1)->GetBarCount() : -1) << " of " << chart.m_itemCount;
+      << (chart.GetSeries(1) ? chart.GetSeries(1)->GetBarCount() : -1) << " of " << chart.Settings().itemCount;
   // The worker's result reaches series 0 on the chart's next timer step.
   ASSERT_TRUE(Until([&] {
     const CPriceBar* last = NewestOf(chart.GetSeries(0));

@@ -260,7 +260,7 @@ TEST(ChartDataTable, SwitchingOnForTheBoundChartShowsWithoutRefilling) {
   windows.tableGrid.SetValue(1, 1, "marked");
   windows.tableFrame.visible = false;
   // Bound already: the table is only shown again.
-  view.m_dataTableShown = 0;
+  view.Settings().dataTableShown = 0;
   view.OnDataTableCommand();
   EXPECT_TRUE(windows.tableFrame.visible);
   EXPECT_EQ(windows.tableGrid.Value(1, 1), "marked");
@@ -289,7 +289,7 @@ TEST(ChartDataTable, CloseBoxHidesThroughTheBoundChart) {
   EXPECT_EQ(redraws, 1);
   windows.table.OnSysClose();
   EXPECT_FALSE(windows.tableFrame.visible);
-  EXPECT_EQ(view.m_dataTableShown, 0);
+  EXPECT_EQ(view.Settings().dataTableShown, 0);
   EXPECT_EQ(windows.table.GetChart(), nullptr);
   windows.table.OnMoved();
   EXPECT_EQ(redraws, 1);
@@ -298,7 +298,7 @@ TEST(ChartDataTable, CloseBoxHidesThroughTheBoundChart) {
 TEST(ChartDataTable, NothingWithoutBarsOrWindow) {
   CCorvantiViewChart view;
   view.OnDataTableCommand();  // no window: only the flag turns
-  EXPECT_EQ(view.m_dataTableShown, 1);
+  EXPECT_EQ(view.Settings().dataTableShown, 1);
   view.UpdateDataTableLastRow(0, CPriceBar(), 1);
   DataWindows windows;
   CCorvantiViewChart empty;
@@ -434,7 +434,7 @@ TEST(ChartDataList, RefilledAfterASymbolChangeAndClosedWhenASeriesGoes) {
   EXPECT_FALSE(windows.listFrame.visible);
   EXPECT_FALSE(windows.tableFrame.visible);
   EXPECT_EQ(view.m_dataListShown, 0);
-  EXPECT_EQ(view.m_dataTableShown, 0);
+  EXPECT_EQ(view.Settings().dataTableShown, 0);
   // A list that is off is not refilled.
   ASSERT_TRUE(view.SetSeriesSymbol(1, "0012"));
   EXPECT_EQ(windows.list.GetChart(), nullptr);

@@ -426,7 +426,7 @@ TEST_F(MouseFixture, QueriesOfTimesAndPanes) {
 
 TEST_F(MouseFixture, AutoUpdateOffAsksAndStopsTheLiveBars) {
   view.SetSeriesSymbol(0, "00005");
-  view.m_autoUpdate = 1;
+  view.Settings().autoUpdate = 1;
   bool answer = false;
   int asked = 0;
   commands.askYesNo = [&](const std::string& text) {

@@ -116,14 +116,14 @@ std::vector<BarSpec> TwoSessionDay() {
 TEST_F(PeriodBarsTest, FullyHourRestartsAtEverySessionOnlyWhenAsked) {
   view.SetSessions({{T(0, 0, 0, 9, 30, 0), T(0, 0, 0, 12, 0, 0)}, {T(0, 0, 0, 13, 0, 0), T(0, 0, 0, 16, 0, 0)}});
   Use(kPeriodFully60Minutes);
-  view.m_fullyBySession = 1;
+  view.Settings().fullyBySession = 1;
   view.SetSeries(0, MakeSeries(kPeriod15Minutes, TwoSessionDay()));
   view.BuildPeriodBars(0, 0);
   EXPECT_EQ(Keys(Series()), (std::vector<CTimeKey>{T(2023, 3, 14, 10, 30, 0), T(2023, 3, 14, 11, 30, 0),
                                                    T(2023, 3, 14, 12, 30, 0), T(2023, 3, 14, 14, 0, 0)}));
   EXPECT_DOUBLE_EQ(Series().PeekBar(3)->GetVolume(), 4);  // 13:15 .. 14:00
 
-  view.m_fullyBySession = 0;
+  view.Settings().fullyBySession = 0;
   view.SetSeries(0, MakeSeries(kPeriod15Minutes, TwoSessionDay()));
   view.BuildPeriodBars(0, 0);
   EXPECT_EQ(Keys(Series()),
@@ -186,7 +186,7 @@ TEST_F(PeriodBarsTest, TickPeriodLeavesTheLastBarOpenAndDropsTheOldest) {
   EXPECT_DOUBLE_EQ(bar.GetTurnover(), 3000);
   EXPECT_EQ(view.GetTimeAxis(), Keys(Series()));
 
-  view.m_intraday = 1;
+  view.Settings().intraday = 1;
   view.SetSeries(0, MakeSeries(kPeriodPerTick, SevenTicks()));
   view.BuildPeriodBars(0, 1);
   ASSERT_EQ(Series().GetBarCount(), 3);
@@ -199,7 +199,7 @@ TEST_F(PeriodBarsTest, TickPeriodStopsAtADateChangeAndRestartsTheBaseline) {
       {T(2023, 3, 15, 9, 30, 0), 0, 11, 0, 0, 50},
       {T(2023, 3, 15, 9, 31, 0), 0, 12, 0, 0, 80},
   };
-  view.m_intraday = 1;
+  view.Settings().intraday = 1;
   Use(kPeriodTickPeriod, 5);
   view.SetSeries(0, MakeSeries(kPeriodPerTick, ticks));
   view.BuildPeriodBars(0, 0);

@@ -280,7 +280,7 @@ TEST_F(PrintFixture, TheDialogIsAskedOnlyWhileTheDataWindowShows) {
   CChartPrintInfo info = RowsPage();
 
   // Hidden data window: the picture, one page, no question.
-  view.m_dataTableShown = 0;
+  view.Settings().dataTableShown = 0;
   view.OnBeginPrinting(dc, info);
   EXPECT_EQ(asked, 0);
   EXPECT_EQ(view.GetPrintState().printChart, 1);
@@ -289,7 +289,7 @@ TEST_F(PrintFixture, TheDialogIsAskedOnlyWhileTheDataWindowShows) {
   EXPECT_EQ(view.GetPrintState().pageCount, 2);
 
   // Shown: the data table as chosen, on the pages the rows take.
-  view.m_dataTableShown = 1;
+  view.Settings().dataTableShown = 1;
   view.OnBeginPrinting(dc, info);
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(view.GetPrintState().printChart, 0);
@@ -318,7 +318,7 @@ TEST_F(PrintFixture, DataRowsAreCutIntoConsecutivePages) {
   AddSeries(0, 200);
   view.SetSeriesSymbol(0, "0005", true);
   AddSeries(1, 20);
-  view.m_dataTableShown = 1;
+  view.Settings().dataTableShown = 1;
   view.GetPrintState().printChartDialog = [] { return std::optional<int>(0); };
   std::vector<std::pair<std::string, int32_t>> headers;
   view.GetPrintState().printHeader = [&](CChartDC&, const std::string& title, int32_t page) {

@@ -180,12 +180,12 @@ TEST_F(ChartPropertyTest, NewChartFromTheSettingsDefaults) {
   EXPECT_EQ(view.GetPaneKind(3), kPaneKindEmpty);
   for (int pane = 0; pane < kChartPanes; ++pane) EXPECT_EQ(view.GetPaneSeries(pane), std::vector<int>{0});
   EXPECT_EQ(view.Commands().lastChartTypeCommand, 10814);
-  EXPECT_EQ(view.m_itemCount, 450);
-  EXPECT_EQ(view.m_fullyBySession, 0);
+  EXPECT_EQ(view.Settings().itemCount, 450);
+  EXPECT_EQ(view.Settings().fullyBySession, 0);
   EXPECT_TRUE(view.IsAutoUpdate());
   EXPECT_GT(rangeEnd.year, 2000);
   // Auto update moves the end to the server time's last second.
-  EXPECT_EQ(view.m_rangeEnd, CTimeKey(2026, 12, 17, 4, 13, 59));
+  EXPECT_EQ(view.Settings().rangeEnd, CTimeKey(2026, 12, 17, 4, 13, 59));
 }
 
 TEST_F(ChartPropertyTest, StandardMinuteCountsBecomeTheirOwnPeriods) {
@@ -223,25 +223,30 @@ TEST_F(ChartPropertyTest, TemplateGivesPeriodTypeSchemeAndColours) {
   settings.m_nChartItemCount = 450;
   CChartProperty page = NewPage();
   page.m_applyTemplate = 1;
-  CChartTemplateColours handed;
-  int calls = 0;
-  page.colourPage = [&](const CChartTemplateColours& c) {
-    handed = c;
-    ++calls;
-  };
+  struct CColoursTaken final : IChartTemplateColourPage {
+    CChartTemplateColours handed;
+    int calls = 0;
+    void TakeTemplateColours(const CChartTemplateColours& c) override {
+      handed = c;
+      ++calls;
+    }
+  } taken;
+  page.colourPage = &taken;
+  const CChartTemplateColours& handed = taken.handed;
+  const int& calls = taken.calls;
   page.SetSymbol("hsi");
   page.ApplyToNewChart();
   EXPECT_TRUE(page.m_templateError.empty()) << page.m_templateError;
-  EXPECT_EQ(view.m_applyTemplate, 1);
+  EXPECT_EQ(view.Settings().applyTemplate, 1);
   EXPECT_EQ(view.GetBarPeriod().GetType(), kPeriodPerTick);  // kind 23 is beyond the table
   EXPECT_EQ(settings.m_nChartInterval, kPeriodPerTick);
   EXPECT_EQ(settings.m_nChartType, 3);
-  EXPECT_EQ(view.m_colorScheme, 0);
+  EXPECT_EQ(view.Settings().colorScheme, 0);
   EXPECT_EQ(view.GetPaneKind(1), kPaneKindEmpty);  // the template decides the panes
   // Defaults the template does not hold survive its read.
   EXPECT_EQ(settings.m_bChartShowVolume, 1);
   EXPECT_EQ(settings.m_nChartItemCount, 450);
-  EXPECT_EQ(view.m_itemCount, 450);
+  EXPECT_EQ(view.Settings().itemCount, 450);
   EXPECT_EQ(settings.m_nChartBackColor[0], 5u);
   // Scheme 0 fills colour block 1; an out-of-palette index becomes 23, a
   // width position beyond the list the first width.
@@ -282,7 +287,7 @@ TEST_F(ChartPropertyTest, MissingTemplateClearsTheFlagAndAddsThePanes) {
   page.SetSymbol("5");
   page.ApplyToNewChart();
   EXPECT_EQ(page.m_applyTemplate, 0);
-  EXPECT_EQ(view.m_applyTemplate, 0);
+  EXPECT_EQ(view.Settings().applyTemplate, 0);
   EXPECT_EQ(view.GetPaneKind(1), kPaneKindVolume);
   EXPECT_EQ(settings.m_bChartShowVolume, 1);
 }

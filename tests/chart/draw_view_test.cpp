@@ -466,7 +466,7 @@ TEST_F(DrawFixture, LiveBarRepaintsOnlyTheNewestBarAndTheLegend) {
 TEST_F(DrawFixture, UpdatingStoppedIsWrittenRightAlignedInPaneZero) {
   AddSeries(30);
   MakeChart(0, ',');
-  view.m_autoUpdate = 0;
+  view.Settings().autoUpdate = 0;
   view.DrawChart(dc, client, 1);
   const RecordedCall* text = dc.FindText("Updating Stopped");
   ASSERT_NE(text, nullptr);
@@ -539,7 +539,7 @@ TEST_F(DrawFixture, HighLowLabelsSitAboveTheHighAndBelowTheLow) {
 
 TEST_F(DrawFixture, RestartLoadingDropsTheLiveBarAndRequestsEverySymbolAgain) {
   AddSeries(10);
-  view.m_autoUpdate = 1;  // the live bar is fetched anew only with updating on
+  view.Settings().autoUpdate = 1;  // the live bar is fetched anew only with updating on
   view.GetSeries(0)->PeekBar(9)->SetLiveState(1);
   view.SetSeriesSymbol(0, "HSI");
   view.SetSeriesSymbol(2, "HHI");  // no series yet

@@ -217,8 +217,8 @@ TEST_F(ElementFixture, GridFollowsLabelsAndAxisEntriesInOneBatch) {
   c.hasRange[1] = true;
   c.lo[1] = 100;
   c.hi[1] = 190;
-  view.m_horzGrid = 1;
-  view.m_vertGrid = 1;
+  view.Settings().horzGrid = 1;
+  view.Settings().vertGrid = 1;
   c.CalcScale();
   c.Draw(dc);
 
@@ -244,13 +244,13 @@ TEST_F(ElementFixture, GridFollowsLabelsAndAxisEntriesInOneBatch) {
   // The second background takes its own grid pen; switches off draw none.
   dc.Clear();
   view.SetBackgroundMode(0);
-  view.m_vertGrid = 0;
+  view.Settings().vertGrid = 0;
   c.Draw(dc);
   EXPECT_TRUE(dc.SegmentsWithColor(whiteGrid).empty());
   EXPECT_EQ(dc.SegmentsWithColor(blackGrid).size(), c.GetLabelYList().size());
   EXPECT_EQ(dc.SegmentsWithColor(blackGrid).front().pen.style, EChartPenStyle::kSolid);
   dc.Clear();
-  view.m_horzGrid = 0;
+  view.Settings().horzGrid = 0;
   c.Draw(dc);
   EXPECT_TRUE(dc.SegmentsWithColor(blackGrid).empty());
 }

@@ -270,7 +270,7 @@ std::unique_ptr<CPriceSeries> DataFileSeries(int32_t type) {
 TEST_F(ExportDataTest, OwnDataFileBytes) {
   view.SetBarPeriod(CBarPeriod(kPeriodDaily, 0));
   view.SetSeries(0, DataFileSeries(kPeriodDaily));
-  view.m_rangeStart = CTimeKey(2024, 1, 2, 0, 0, 0);
+  view.Settings().rangeStart = CTimeKey(2024, 1, 2, 0, 0, 0);
   view.GetEndTime() = CTimeKey(2024, 3, 5, 23, 59, 59);
   const fs::path p = dir / "x.cvf";
   ASSERT_EQ(view.ExportDataFile(p.string(), 0), 1);

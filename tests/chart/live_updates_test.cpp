@@ -249,7 +249,7 @@ TEST_F(LiveUpdatesTest, NewBarKeysFollowSessionsWeekendsAndIndexWeeks) {
     SCOPED_TRACE(c.name);
     CCorvantiViewChart v;
     v.SetBarPeriod(CBarPeriod(c.type));
-    v.m_fullyBySession = c.fully;
+    v.Settings().fullyBySession = c.fully;
     // Daily and weekly bars carry no time of day: no session opens.
     if (c.type > kPeriodDaily)
       v.SetSessions({{K(0, 0, 0, 9, 30, 0), K(0, 0, 0, 12, 0, 0)}, {K(0, 0, 0, 13, 0, 0), K(0, 0, 0, 16, 0, 0)}});
@@ -485,11 +485,11 @@ TEST_F(LiveUpdatesTest, TheSpreadWorkerComputesOnCopiesAndTheResultIsTakenOnTheT
   DoublingFormula formula;
   hosts.hasSpreadFormula = [] { return true; };
   view.SetSpreadFormula(&formula);
-  view.m_itemCount = 10;
+  view.Settings().itemCount = 10;
   // Legs short of the bar count by more than 3 wait.
   view.OnTimer(CCorvantiViewChart::kTimerSpreadStart);
   EXPECT_EQ(timers.count(CCorvantiViewChart::kTimerSpreadDone), 0u);
-  view.m_itemCount = 8;
+  view.Settings().itemCount = 8;
   formula.busy = true;
   view.OnTimer(CCorvantiViewChart::kTimerSpreadStart);
   EXPECT_EQ(timers.count(CCorvantiViewChart::kTimerSpreadDone), 0u);
@@ -647,12 +647,12 @@ TEST_F(LiveUpdatesTest, ASpreadReloadKeepsTheToolsAndIsNoCompareChart) {
   spreadView.spreadLegSymbol = [&legs](int leg) { return legs[static_cast<size_t>(leg)]; };
   view.ReloadAll();
   ASSERT_EQ(view.GetSeriesSymbol(2), "00001");
-  EXPECT_EQ(view.m_compare, 0);
+  EXPECT_EQ(view.Settings().compare, 0);
   view.GetDrawingTools().trendLines[0].push_back(std::make_unique<charttest::StubTool>(1, 1));
 
   view.ReloadAll();
   EXPECT_TRUE(view.HasDrawingTools()) << "a reload of the same legs deleted the tools";
-  EXPECT_EQ(view.m_compare, 0);
+  EXPECT_EQ(view.Settings().compare, 0);
 
   legs[1] = "00011";
   view.ReloadAll();
@@ -661,9 +661,9 @@ TEST_F(LiveUpdatesTest, ASpreadReloadKeepsTheToolsAndIsNoCompareChart) {
 
   spread = false;
   view.SetSeriesSymbol(1, "00700");
-  EXPECT_EQ(view.m_compare, 1);
+  EXPECT_EQ(view.Settings().compare, 1);
   view.SetSeriesSymbol(1, "");
-  EXPECT_EQ(view.m_compare, 0);
+  EXPECT_EQ(view.Settings().compare, 0);
 }
 
 // A trade signal that notes the bars it is refreshed with.
@@ -721,7 +721,7 @@ TEST_F(FirstTradeTest, TheFirstTradeReloadsTheView) {
   loadtest::ChartClient client(&chart);
   chart.SetDataClient(&client);
   chart.SetBarPeriod(CBarPeriod(kPeriod5Minutes));
-  chart.m_intraday = 1;
+  chart.Settings().intraday = 1;
   chart.SetSeriesSymbol(0, "00005");
   int resets = 0;
   testsupport::ChartHostFake chartHosts(chart);
@@ -813,7 +813,7 @@ class LiveLoopbackTest : public loadtest::LoopbackChartTest {
     chart->SetBarPeriod(CBarPeriod(type));
     chart->SetSeriesSymbol(0, "00005");
     chart->SetAutoUpdate(true, false);
-    chart->m_itemCount = bars;
+    chart->Settings().itemCount = bars;
     chart->RequestSeriesData(0);
     ASSERT_TRUE(PumpUntil([&] { return chart->GetLoadQueue().empty() && chart->GetSeries(0); }, 10000ms));
     ASSERT_GT(chart->GetSeries(0)->GetBarCount(), 1);

@@ -48,9 +48,9 @@ class LoadLoopbackTest : public loadtest::LoopbackChartTest {
     chart->SetDataClient(clients.back().get());
     chart->SetBarPeriod(CBarPeriod(period));
     for (size_t n = 0; n < symbols.size(); ++n) chart->SetSeriesSymbol(static_cast<int>(n), symbols[n]);
-    chart->m_itemCount = bars;
-    chart->m_rangeStart = K(2000, 1, 1);
-    chart->m_rangeEnd = K(2025, 3, 14, 16, 30, 0);
+    chart->Settings().itemCount = bars;
+    chart->Settings().rangeStart = K(2000, 1, 1);
+    chart->Settings().rangeEnd = K(2025, 3, 14, 16, 30, 0);
     return chart;
   }
 

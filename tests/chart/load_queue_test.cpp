@@ -56,9 +56,9 @@ class LoadQueueTest : public loadtest::ManagersFixture {
     chart->SetDataClient(client);
     chart->SetBarPeriod(CBarPeriod(kPeriodDaily));
     for (size_t n = 0; n < symbols.size(); ++n) chart->SetSeriesSymbol(static_cast<int>(n), symbols[n]);
-    chart->m_itemCount = bars;
-    chart->m_rangeStart = K(1990, 1, 2);
-    chart->m_rangeEnd = K(2025, 1, 15, 16, 0, 0);
+    chart->Settings().itemCount = bars;
+    chart->Settings().rangeStart = K(1990, 1, 2);
+    chart->Settings().rangeEnd = K(2025, 1, 15, 16, 0, 0);
     return {chart, client};
   }
 
@@ -122,7 +122,7 @@ TEST(LoadPlanTest, BarsAndBlocksFollowThePeriod) {
     chart.CalcRequestSize(c.bars, true);
     SCOPED_TRACE("type " + std::to_string(c.type) + " bars " + std::to_string(c.bars));
     EXPECT_EQ(chart.Loading().GetLoadRequestBarCount(), c.requestBars);
-    EXPECT_EQ(chart.m_itemCount, c.storedBars);
+    EXPECT_EQ(chart.Settings().itemCount, c.storedBars);
     for (int n : {0, 2}) {
       EXPECT_EQ(chart.Loading().GetBlocksLeft(n), c.blocks);
       EXPECT_EQ(chart.Loading().GetLastBlockSize(n), c.lastBlock);
@@ -143,10 +143,10 @@ TEST(LoadPlanTest, IntradayModeKeepsThePlan) {
   chart.SetSeriesSymbol(0, "00005");
   chart.CalcRequestSize(1050, true);
   const int blocks = chart.Loading().GetBlocksLeft(0);
-  chart.m_intraday = 1;
+  chart.Settings().intraday = 1;
   chart.CalcRequestSize(300, true);
   EXPECT_EQ(chart.Loading().GetBlocksLeft(0), blocks);
-  EXPECT_EQ(chart.m_itemCount, 1050);
+  EXPECT_EQ(chart.Settings().itemCount, 1050);
   EXPECT_TRUE(chart.Loading().IsFirstRequest(0));
 }
 
@@ -243,7 +243,7 @@ TEST_F(LoadQueueTest, SecondViewTakesTheLoadedSeriesWithoutARequest) {
 
   // A range inside what the first view loaded.
   auto [second, secondClient] = MakeChart({"00005"}, 3);
-  second->m_rangeStart = K(2025, 1, 14);
+  second->Settings().rangeStart = K(2025, 1, 14);
   second->RequestSeriesData(0);
   EXPECT_EQ(sender.sent.size(), 1u);  // nothing more went out
   EXPECT_EQ(Days(second->GetSeries(0)), Days(first->GetSeries(0)));

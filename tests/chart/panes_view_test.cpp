@@ -61,7 +61,7 @@ TEST(PanesDefaults, NewViewStartsAsACandleChartOfMonthlyBars) {
     EXPECT_DOUBLE_EQ(view.GetPaneBoxSize(p), 1.0);
     EXPECT_EQ(view.GetPaneReversal(p), 3);
   }
-  EXPECT_EQ(view.m_itemCount, 300);
+  EXPECT_EQ(view.Settings().itemCount, 300);
   EXPECT_EQ(view.GetBarPeriod().GetType(), kPeriodMonthly);
   EXPECT_EQ(view.GetScaleSide(), 11);
   EXPECT_FALSE(view.IsAutoUpdate());
@@ -140,7 +140,7 @@ TEST_F(PanesTest, RangeGoesBackFromTheServerTimeInWireForm) {
     testsupport::ChartHostFake vHosts(v);
     vHosts.serverTime = [] { return kServerNow; };
     v.SetBarPeriod(CBarPeriod(c.type));
-    v.m_intraday = c.intraday;
+    v.Settings().intraday = c.intraday;
     v.ResetRange();
     CTimeKey expected = kServerNow;
     expected.AddSeconds(-int64_t{c.days} * 86400);
@@ -493,8 +493,8 @@ TEST_F(PanesTest, CaptionJoinsTheSymbolsAndThePeriod) {
   view.GetCaption();
   EXPECT_EQ(title, "/ws/desk.wsp\\Desk(A, C: Daily Chart)");
 
-  view.m_spreadName = "Spread";
-  view.m_spreadFormula = "A-C";
+  view.Settings().spreadName = "Spread";
+  view.Settings().spreadFormula = "A-C";
   view.SetBarPeriod(CBarPeriod(kPeriodPerTick));
   EXPECT_EQ(view.GetCaption(), "Spread: [A-C] : Per Tick Chart");
 }
@@ -574,12 +574,12 @@ struct StagedTest : PanesTest {
     CChartPendingSettings& s = view.PendingSettings();
     s.symbol = "0005";
     s.paneKind = kPaneCandle;
-    s.barCount = view.m_itemCount;
+    s.barCount = view.Settings().itemCount;
     s.period = view.GetBarPeriod();
-    s.intraday = view.m_intraday;
-    s.enteredEnd = view.m_enteredEnd;
-    s.fullyBySession = view.m_fullyBySession;
-    s.autoUpdate = view.m_autoUpdate;
+    s.intraday = view.Settings().intraday;
+    s.enteredEnd = view.Settings().enteredEnd;
+    s.fullyBySession = view.Settings().fullyBySession;
+    s.autoUpdate = view.Settings().autoUpdate;
   }
   ~StagedTest() override { view.SetDataSource(nullptr); }
   RecordingSource source;
@@ -612,10 +612,10 @@ TEST_F(StagedTest, ARefusedSymbolIsNotApplied) {
 }
 
 TEST_F(StagedTest, TheSessionFlagMakesAFullReset) {
-  view.PendingSettings().fullyBySession = view.m_fullyBySession ? 0 : 1;
+  view.PendingSettings().fullyBySession = view.Settings().fullyBySession ? 0 : 1;
   view.PendingSettings().barCount = 600;
   view.ApplyPendingSettings();
-  EXPECT_EQ(view.m_itemCount, 600);
+  EXPECT_EQ(view.Settings().itemCount, 600);
   EXPECT_EQ(events, std::vector<std::string>{"reset"});
 }
 

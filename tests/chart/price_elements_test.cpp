@@ -69,7 +69,7 @@ TEST_F(PriceTest, LineBeginsAtTheOpenOfBarZeroInIntradayMode) {
   };
   const Case cases[] = {{1, 0, 5}, {0, 0, 10}, {1, 1, 12}};
   for (const Case& c : cases) {
-    view.m_intraday = c.intraday;
+    view.Settings().intraday = c.intraday;
     view.SetVisibleRange(c.first, 2);
     Probe<CChartLine>* line = Make<CChartLine>(')');
     line->SetScale(kChartMinReset, kChartMaxReset);
@@ -213,8 +213,8 @@ TEST_F(PriceTest, FourStyleColoursAndFills) {
       {12, 11, 0, cc, kUp0, true},
   };
   for (const Case& c : cases) {
-    view.m_fourStyle = c.fourStyle;
-    view.m_renderMode = c.render;
+    view.Settings().fourStyle = c.fourStyle;
+    view.Settings().renderMode = c.render;
     view.SetSeries(0, nullptr);
     view.ClearPaneSeries(0);
     Load(0,
@@ -284,7 +284,7 @@ TEST_F(PriceTest, BarPensByRenderMode) {
   };
   Load(0, specs);
   for (const Case& c : cases) {
-    view.m_renderMode = c.render;
+    view.Settings().renderMode = c.render;
     Probe<CChartLineBar>* bars = Make<CChartLineBar>('+', 12, 0, 20);
     RecordingDC dc;
     bars->Draw(dc);

@@ -457,10 +457,10 @@ TEST_F(RecordedLoopbackTest, QuotesCaughtDuringTheLoadReachTheSeries) {
   chart.SetDataClient(client.get());
   chart.SetBarPeriod(CBarPeriod(kPeriodDaily));
   chart.SetSeriesSymbol(0, "00005");
-  chart.m_itemCount = 300;
-  chart.m_autoUpdate = 1;
-  chart.m_rangeStart = T(2000, 1, 1);
-  chart.m_rangeEnd = T(2025, 3, 14, 16, 30, 0);
+  chart.Settings().itemCount = 300;
+  chart.Settings().autoUpdate = 1;
+  chart.Settings().rangeStart = T(2000, 1, 1);
+  chart.Settings().rangeEnd = T(2025, 3, 14, 16, 30, 0);
   // The first request made the slot's recorder (the chart asks by the
   // record's code); the quotes of the load are put in it with the first
   // reply.

@@ -324,14 +324,14 @@ TEST_F(ChartFileTest, VersionEightFileRestoresEverySection) {
   EXPECT_DOUBLE_EQ(marks[1].value, 12.25);
   EXPECT_EQ(marks[1].spare[3], 4);
   EXPECT_TRUE(view->IsQuiet());
-  EXPECT_EQ(view->m_intraday, 1);
-  EXPECT_EQ(view->m_renderMode, CCorvantiViewChart::kRenderClosingClosing);
-  EXPECT_EQ(view->m_viewText, "view text");
-  EXPECT_EQ(view->m_linkedKey, "KEY-1");
-  EXPECT_DOUBLE_EQ(view->m_heightRatio, 0.25);
-  EXPECT_EQ(view->m_fourStyle, 1);
+  EXPECT_EQ(view->Settings().intraday, 1);
+  EXPECT_EQ(view->Settings().renderMode, CCorvantiViewChart::kRenderClosingClosing);
+  EXPECT_EQ(view->Settings().viewText, "view text");
+  EXPECT_EQ(view->Settings().linkedKey, "KEY-1");
+  EXPECT_DOUBLE_EQ(view->Settings().heightRatio, 0.25);
+  EXPECT_EQ(view->Settings().fourStyle, 1);
   EXPECT_EQ(view->GetMaxRightMargin(), 17);
-  EXPECT_EQ(view->m_fullyBySession, 0);
+  EXPECT_EQ(view->Settings().fullyBySession, 0);
   EXPECT_TRUE(view->IsNewBarAlarmOn());
 }
 
@@ -343,7 +343,7 @@ TEST_F(ChartFileTest, OlderVersionsReadWhatTheyHold) {
   // Two series in the series table; series 2 keeps its defaults.
   EXPECT_EQ(seven->GetSeriesSymbol(1), "BBB");
   EXPECT_EQ(seven->GetSeriesSymbol(2), "");
-  EXPECT_EQ(seven->m_compare, 1);
+  EXPECT_EQ(seven->Settings().compare, 1);
   EXPECT_EQ(BarCount(*seven, 1), 1);
   EXPECT_EQ(seven->GetDrawingTools().cvLines[0].size(), 2u);
 
@@ -416,7 +416,7 @@ TEST_F(ChartFileTest, AFileEndingAfterTheCommentsLoadsAndOneCutBeforeTheirCountD
   Fixture after;
   after.end = Fixture::kAfterComments;
   auto view = NewView(&maker);
-  view->m_fourStyle = 1;
+  view->Settings().fourStyle = 1;
   view->SetSpreadFormula(nullptr);
   {
     CArchive ar(ChartFile(after));
@@ -424,7 +424,7 @@ TEST_F(ChartFileTest, AFileEndingAfterTheCommentsLoadsAndOneCutBeforeTheirCountD
   }
   EXPECT_EQ(view->GetComments().size(), 1u);
   EXPECT_FALSE(view->IsQuiet());
-  EXPECT_EQ(view->m_fourStyle, 1);  // later sections keep the view's values
+  EXPECT_EQ(view->Settings().fourStyle, 1);  // later sections keep the view's values
   EXPECT_TRUE(view->GetMarks().empty());
 
   Fixture before;
@@ -540,7 +540,7 @@ struct RoundTripTest : ChartFileTest {
     m.value = 101.5;
     m.spare = {1, 2, 3, 4};
     v.GetMarks().push_back(m);
-    v.m_viewText = "layout";
+    v.Settings().viewText = "layout";
     v.SetNewBarAlarm(true);
   }
 };
@@ -693,7 +693,7 @@ struct TemplateTest : RoundTripTest {
 TEST_F(TemplateTest, ASavedTemplateGivesAnotherChartItsMakeUpButNotItsData) {
   source->SetSeriesLineWidth(0, 3);
   source->SetRequestBarCount(420);
-  source->m_vertGrid = 1;
+  source->Settings().vertGrid = 1;
   const std::string bytes = source->BuildTemplate();
   // The head as the program folder's reader expects it.
   ASSERT_GE(bytes.size(), 8u);
@@ -716,7 +716,7 @@ TEST_F(TemplateTest, ASavedTemplateGivesAnotherChartItsMakeUpButNotItsData) {
   CCorvantiViewChart probe;
   probe.SetRequestBarCount(420);
   EXPECT_EQ(other->GetRequestBarCount(), probe.GetRequestBarCount());
-  EXPECT_EQ(other->m_vertGrid, 1);
+  EXPECT_EQ(other->Settings().vertGrid, 1);
   ASSERT_EQ(other->GetPaneStudies(0).size(), 1u);
   EXPECT_EQ(other->GetPaneStudies(0)[0]->GetType(), 501);
   EXPECT_EQ(other->GetPaneStudies(1)[0]->GetType(), 504);
@@ -759,8 +759,8 @@ TEST_F(TemplateTest, AHandWrittenTemplateReachesTheViewAndTheSettings) {
   EXPECT_EQ(view->GetSeriesColor(0), 0xBBu) << "scheme 0's colour";
   EXPECT_EQ(view->GetHorzGridStyle(), 0);
   EXPECT_EQ(view->GetFontSize(), 13);
-  EXPECT_EQ(view->m_horzGrid, 0);
-  EXPECT_EQ(view->m_vertGrid, 1);
+  EXPECT_EQ(view->Settings().horzGrid, 0);
+  EXPECT_EQ(view->Settings().vertGrid, 1);
   EXPECT_EQ(view->GetMaxRightMargin(), 12);
   ASSERT_EQ(view->GetPaneStudies(1).size(), 1u);
   EXPECT_EQ(view->GetPaneStudies(1)[0]->GetType(), 500);

@@ -101,7 +101,7 @@ TEST_F(OverlayData, SymbolsAreTrimmedUpperCasedAndPackedInRowOrder) {
   EXPECT_EQ(view.GetSeriesSymbol(0), "HSI");
   EXPECT_EQ(view.GetSeriesSymbol(1), "00005");
   EXPECT_EQ(view.GetSeriesSymbol(2), "");
-  EXPECT_EQ(view.m_compare, 1);
+  EXPECT_EQ(view.Settings().compare, 1);
 }
 
 TEST(ChartGeneralApply, RangeEndDecidesAutoUpdateAndCurrentFlag) {
@@ -115,9 +115,9 @@ TEST(ChartGeneralApply, RangeEndDecidesAutoUpdateAndCurrentFlag) {
     CCorvantiViewChart view;
     view.SetSeriesSymbol(0, "00005");
     view.SetPaneKind(0, kPaneCandle);
-    view.m_autoUpdate = 1;
+    view.Settings().autoUpdate = 1;
     CTimeKey end = CTimeKey::FromTime(1741919400);
-    view.m_rangeEnd = end;
+    view.Settings().rangeEnd = end;
     CChartProperty page(0, &settings);
     page.SetView(&view);
     page.SetRangeEndKey(&end);
@@ -132,7 +132,7 @@ TEST(ChartGeneralApply, RangeEndDecidesAutoUpdateAndCurrentFlag) {
     std::string message;
     ASSERT_EQ(page.ApplyPage(message), CChartProperty::kApplied) << message;
     EXPECT_EQ(view.PendingSettings().autoUpdate, c.autoUpdate) << c.lead;
-    EXPECT_EQ(view.m_rangeEndIsCurrent, c.current) << c.lead;
+    EXPECT_EQ(view.Settings().rangeEndIsCurrent, c.current) << c.lead;
     EXPECT_EQ(view.PendingSettings().paneKind, kPaneCandle);
   }
 }

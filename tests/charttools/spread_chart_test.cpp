@@ -104,7 +104,7 @@ TEST_F(SpreadChart, LegsShortOfTheRequestWaitAndTooFewBarsBuildAgainLater) {
   view.OnTimer(CCorvantiViewChart::kTimerSpreadStart);
   EXPECT_FALSE(view.Live().spreadWorker.IsRunning()) << "leg A lacks 100 bars of the 300 asked for";
 
-  view.m_itemCount = 49;
+  view.Settings().itemCount = 49;
   SetLegs(49, 0, 0);
   timers[CCorvantiViewChart::kTimerSpreadStart] = 500;
   view.OnTimer(CCorvantiViewChart::kTimerSpreadStart);

@@ -721,7 +721,7 @@ void CChartViewWnd::SetBarPeriod(const CBarPeriod& period) { GetChart().SetBarPe
 void CChartViewWnd::SetPaneKind(int pane, int16_t kind) { GetChart().SetPaneKind(pane, kind); }
 void CChartViewWnd::SetAutoUpdate(bool on, bool moveEnd) { GetChart().SetAutoUpdate(on, moveEnd); }
 void CChartViewWnd::SetBarCount(int count) {
-  GetChart().m_itemCount = count;
+  GetChart().Settings().itemCount = count;
   GetChart().SetRequestBarCount(count);
 }
 void CChartViewWnd::InitialUpdate() {
@@ -739,16 +739,16 @@ void CChartViewWnd::Serialize(CArchive& ar) {
   CCorvantiViewChart& chart = *m_chart;
   if (ar.IsStoring()) {
     // The base view's settings travel inside the chart's block.
-    chart.m_viewText = GetLayoutText();
-    GetSizeRatios(chart.m_widthRatio, chart.m_heightRatio);
-    chart.m_symbolLocked = IsSymbolLocked() ? 1 : 0;
+    chart.Settings().viewText = GetLayoutText();
+    GetSizeRatios(chart.Settings().widthRatio, chart.Settings().heightRatio);
+    chart.Settings().symbolLocked = IsSymbolLocked() ? 1 : 0;
     chart.Serialize(ar);
     return;
   }
   chart.Serialize(ar);
-  SetLayoutText(chart.m_viewText);
-  SetSizeRatios(chart.m_widthRatio, chart.m_heightRatio);
-  SetSymbolLocked(chart.m_symbolLocked != 0);
+  SetLayoutText(chart.Settings().viewText);
+  SetSizeRatios(chart.Settings().widthRatio, chart.Settings().heightRatio);
+  SetSymbolLocked(chart.Settings().symbolLocked != 0);
   RequestRedraw(1);
 }
 
@@ -779,7 +779,7 @@ void CChartWndRecordHost::ReanchorObjects() { m_wnd.GetChart().ReanchorObjectsIf
 void CChartWndRecordHost::SetFilterRecord(bool hide) {
   // The general setting follows, and the view's own choice with it.
   AppSettings().m_bChartFilterRecord = hide ? 1 : 0;
-  m_wnd.GetChart().m_flatBarMode = hide ? 1 : 0;
+  m_wnd.GetChart().Settings().flatBarMode = hide ? 1 : 0;
 }
 
 void CChartViewWnd::SetRecordHost(std::unique_ptr<IChartRecordHost> host) { m_recordHost = std::move(host); }

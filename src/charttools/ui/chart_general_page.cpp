@@ -272,13 +272,16 @@ void CChartPropertyPage::SetColourPage(CChartColorWidthPage* page) {
   }
   page->SetChartType(m_data.m_chartType);
   page->ShowDownColour(CChartColorWidthData::HasDownColour(m_data.m_chartType));
-  m_data.colourPage = [page](const CChartTemplateColours& colours) {
-    page->SetUpColour(colours.upColour);
-    page->SetDownColour(colours.downColour);
-    page->SetWidth(colours.widthPosition);
-    page->SetColourScheme(colours.colourScheme);
-    page->SetApplyTemplate(colours.applyTemplate);
-  };
+  m_data.colourPage = this;
+}
+
+void CChartPropertyPage::TakeTemplateColours(const CChartTemplateColours& colours) {
+  if (!m_colourPage) return;
+  m_colourPage->SetUpColour(colours.upColour);
+  m_colourPage->SetDownColour(colours.downColour);
+  m_colourPage->SetWidth(colours.widthPosition);
+  m_colourPage->SetColourScheme(colours.colourScheme);
+  m_colourPage->SetApplyTemplate(colours.applyTemplate);
 }
 
 // ---- lists ----

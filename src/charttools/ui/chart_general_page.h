@@ -18,7 +18,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class CChartPropertyPage : public CChartSheetPage {
+class CChartPropertyPage : public CChartSheetPage, private IChartTemplateColourPage {
   Q_OBJECT
 
  public:
@@ -72,6 +72,7 @@ class CChartPropertyPage : public CChartSheetPage {
   bool IsCompare() const;
   bool ApplySpread();
   int32_t TypeOfEntry(int index) const;
+  void TakeTemplateColours(const CChartTemplateColours& colours) override;
 
   CChartProperty m_data;
   CCorvantiViewChart* m_view = nullptr;

@@ -93,7 +93,7 @@ TEST_F(ChartDataWindows, DataTableCommandFillsAndShowsTheWindow) {
   // The close box hides it through the chart, which switches its table off.
   window->close();
   EXPECT_FALSE(window->isVisible());
-  EXPECT_EQ(wnd.GetChart().m_dataTableShown, 0);
+  EXPECT_EQ(wnd.GetChart().Settings().dataTableShown, 0);
   EXPECT_EQ(window->Logic().GetChart(), nullptr);
 }
 

@@ -112,7 +112,7 @@ TEST_F(PrintTest, DataRowsTakeThePagesTheirRowsNeed) {
   auto wnd = MakeChartWindow(400);
   testsupport::ChartPrintUiFake printUi(*wnd);
   CCorvantiViewChart& chart = wnd->GetChart();
-  chart.m_dataTableShown = 1;
+  chart.Settings().dataTableShown = 1;
   printUi.printChartDialog = [](QWidget*) { return std::optional<int>(0); };
   QPrinter printer(QPrinter::HighResolution);
   const QString path = PdfOutput(printer, QStringLiteral("chart_print_rows.pdf"));
@@ -138,7 +138,7 @@ TEST_F(PrintTest, DataRowsTakeThePagesTheirRowsNeed) {
 TEST_F(PrintTest, CancellingThePrintChartDialogPrintsThePicture) {
   auto wnd = MakeChartWindow(400);
   testsupport::ChartPrintUiFake printUi(*wnd);
-  wnd->GetChart().m_dataTableShown = 1;
+  wnd->GetChart().Settings().dataTableShown = 1;
   int asked = 0;
   printUi.printChartDialog = [&](QWidget* parent) {
     ++asked;
@@ -197,7 +197,7 @@ TEST_F(PrintTest, ThePrintCommandPrintsOnTheChosenPrinterAndCancelPrintsNothing)
 TEST_F(PrintTest, DataRowsPageOnAnImage) {
   auto wnd = MakeChartWindow(400);
   CCorvantiViewChart& chart = wnd->GetChart();
-  chart.m_dataTableShown = 1;
+  chart.Settings().dataTableShown = 1;
   chart.GetPrintState().printChartDialog = [] { return std::optional<int>(0); };
   QImage page(1240, 1754, QImage::Format_RGB32);  // A4 at 150 dpi
   page.fill(Qt::white);

@@ -59,7 +59,7 @@ void LoadChart(CCorvantiViewChart& chart, int count, bool volumePane = true, int
   chart.SetRightMargin(5);
   chart.Scroller().SetBarsOnScreen(onScreen);
   // No horizontal grid: its dotted lines share the down bars' colour.
-  chart.m_horzGrid = 0;
+  chart.Settings().horzGrid = 0;
 }
 
 // A shown 800 x 500 window with 300 daily bars and a volume pane, painted.

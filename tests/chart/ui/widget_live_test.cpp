@@ -35,7 +35,7 @@ void Load(CCorvantiViewChart& chart) {
   chart.CreatePaneChart(1, kPaneVolumeBars);
   chart.SetVisibleRange(0, 119);
   chart.SetRightMargin(5);
-  chart.m_horzGrid = 0;
+  chart.Settings().horzGrid = 0;
 }
 
 TEST(ChartLiveWnd, WatcherDeliveriesReachTheModelAndRepaintsCoalesce) {

@@ -42,7 +42,7 @@ TEST(ChartViewWndMoves, PointFigureAndRenkoPanesPaintTheirMarks) {
   ASSERT_NE(wnd, nullptr);
   CCorvantiViewChart& chart = wnd->GetChart();
   ShowDailySeries(chart, Swings(200));
-  chart.m_horzGrid = 0;
+  chart.Settings().horzGrid = 0;
   chart.SetPaneBoxSize(0, 2);
   chart.SetPaneReversal(0, 3);
   chart.CreatePaneChart(0, kPanePointFigure);

@@ -104,13 +104,13 @@ TEST_F(ChartRecordMenu, FilterHidesFlatBarsAndSetsTheGeneralSetting) {
   EXPECT_EQ(Closes(wnd.GetChart()), (std::vector<double>{51, 52, 54, 55}));
   EXPECT_TRUE(wnd.IsRecordCommandChecked(Cmd::kCmdFilter));
   EXPECT_EQ(AppSettings().m_bChartFilterRecord, 1);
-  EXPECT_EQ(wnd.GetChart().m_flatBarMode, 1);
+  EXPECT_EQ(wnd.GetChart().Settings().flatBarMode, 1);
 
   EXPECT_TRUE(wnd.OnViewCommand(Cmd::kCmdFilter));
   EXPECT_EQ(Closes(wnd.GetChart()).size(), 6u);
   EXPECT_FALSE(wnd.IsRecordCommandChecked(Cmd::kCmdFilter));
   EXPECT_EQ(AppSettings().m_bChartFilterRecord, 0);
-  EXPECT_EQ(wnd.GetChart().m_flatBarMode, 0);
+  EXPECT_EQ(wnd.GetChart().Settings().flatBarMode, 0);
 }
 
 TEST_F(ChartRecordMenu, ServerCommandsNeedTheLogin) {

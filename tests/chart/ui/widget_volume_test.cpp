@@ -53,7 +53,7 @@ TEST(ChartVolumeWnd, VolumeTrendPaneShowsUpAndDownBars) {
   ASSERT_TRUE(RunVolumeChartTypeCommand(chart, 10819));
   chart.SetVisibleRange(0, 79);
   chart.Scroller().SetBarsOnScreen(85);
-  chart.m_horzGrid = 0;
+  chart.Settings().horzGrid = 0;
   wnd->resize(800, 500);
   EXPECT_FALSE(testsupport::GrabToPng(*wnd, "chart_volume_trend").empty());
   const QImage& picture = wnd->GetPicture();

@@ -221,7 +221,7 @@ TEST_F(ChartSheetTest, PropertySheetStagesChangesThatTheChartTakesAfterOk) {
   view.SetSeriesSymbol(0, "00005");
   view.SetPaneKind(0, kPaneCandle);
   view.SetBarPeriod(CBarPeriod(kPeriodDaily));
-  view.m_rangeEnd = CTimeKey::FromTime(std::time(nullptr));
+  view.Settings().rangeEnd = CTimeKey::FromTime(std::time(nullptr));
   bool checkedBeforeApply = false;
   QTimer::singleShot(0, [&] {
     auto* sheet = qobject_cast<CChartPropertySheet*>(QApplication::activeModalWidget());
@@ -271,7 +271,7 @@ TEST_F(ChartSheetTest, OverlayRowsOneAndThreeGiveSeriesZeroAndOne) {
   EXPECT_EQ(view.GetSeriesSymbol(1), "00002");
   EXPECT_EQ(view.GetSeriesSymbol(2), "");
   EXPECT_EQ(view.GetPaneSeries(0), (std::vector<int>{0, 1}));
-  EXPECT_EQ(view.m_compare, 1);
+  EXPECT_EQ(view.Settings().compare, 1);
   EXPECT_EQ(view.GetPaneKind(0), kPaneLine) << "compared series draw as lines";
 }
 

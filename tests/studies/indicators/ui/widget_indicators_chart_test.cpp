@@ -72,7 +72,7 @@ TEST_F(IndicatorsChartTest, InsertedStudiesAreMadeComputedAndPaintedInTheirPanes
   chart.SetVisibleRange(0, 299);
   chart.SetRightMargin(5);
   chart.Scroller().SetBarsOnScreen(150);
-  chart.m_horzGrid = 0;
+  chart.Settings().horzGrid = 0;
 
   CStudy* sma = Insert(chart, 501, 0);
   CStudy* boll = Insert(chart, 512, 0);
