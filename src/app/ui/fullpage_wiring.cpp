@@ -36,12 +36,15 @@ class CProgramFullPageHost : public CFullPageLiveHost {
   }
 };
 
-CFullPageParts::CFullPageParts()
+CFullPageParts::CFullPageParts(IViewHost& viewHost)
     : m_host(std::make_unique<CProgramFullPageHost>()),
-      m_fullPageClass(std::make_unique<CScopedViewClass>(CCorvantiViewFullpage::kClassName,
-                                                         [host = m_host.get()](QWidget* parent) -> CCorvantiView* {
-                                                           return new CCorvantiViewFullpage(parent, host);
-                                                         })),
+      m_fullPageClass(
+          std::make_unique<CScopedViewClass>(CCorvantiViewFullpage::kClassName,
+                                             [host = m_host.get(), &viewHost](QWidget* parent) -> CCorvantiView* {
+                                               auto* page = new CCorvantiViewFullpage(parent, host);
+                                               page->SetViewHost(viewHost);
+                                               return page;
+                                             })),
       m_reloads(std::make_unique<CFullPageReloads>()) {
   SetFileReloadHooks(m_reloads.get());
   // The one list reads the program folder of this composition.

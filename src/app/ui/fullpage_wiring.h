@@ -14,9 +14,12 @@ class CMainFrame;
 class CFullPageReloads;
 class CProgramFullPageHost;
 
+class IViewHost;
+
 class CFullPageParts {
  public:
-  CFullPageParts();
+  // The pages ask `viewHost` (it outlives the parts).
+  explicit CFullPageParts(IViewHost& viewHost);
   ~CFullPageParts();
   CFullPageParts(const CFullPageParts&) = delete;
   CFullPageParts& operator=(const CFullPageParts&) = delete;

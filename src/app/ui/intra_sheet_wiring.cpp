@@ -42,8 +42,8 @@ CIntraSheet* MakeSheet(CChartViewWnd& wnd) {
 }
 
 // What every sheet asks of the program: the active view of the main frame's
-// active child frame, and the views' printer question (which offers the
-// page size here).
+// active child frame, and the printer question of the view the sheet stands
+// beside (which offers the page size here).
 class CProgramIntraSheetHost : public CNullIntraSheetHost {
  public:
   CCorvantiView* ActiveView() override {
@@ -52,7 +52,9 @@ class CProgramIntraSheetHost : public CNullIntraSheetHost {
     return child ? child->GetActiveView() : nullptr;
   }
   bool ChoosePrinter(QWidget* parent, QPrinter& printer) override {
-    return GetViewHost().ChoosePrinter(parent, printer, true);
+    auto* sheet = qobject_cast<CIntraSheet*>(parent);
+    CCorvantiView* owner = sheet ? sheet->GetOwnerView() : nullptr;
+    return (owner ? owner->ViewHost() : NullViewHost()).ChoosePrinter(parent, printer, true);
   }
 };
 
