@@ -7,15 +7,15 @@
 #include <optional>
 #include <string>
 
+#include "app/ui/detail_sheet_wiring.h"
 #include "app/ui/intra_sheet_wiring.h"
-#include "app/ui/monitor_wiring.h"
 #include "app/ui/view_kinds.h"
 #include "history/managers/item_recorder.h"
 #include "history/managers/manager_common.h"
 #include "history/series/bar_period.h"
 #include "pages/intraday/ui/intra_sheet.h"
 #include "pages/monitor/ui/monitor_view.h"
-#include "shell/ui/main_frame.h"
+#include "shell/ui/view/view_host.h"
 #include "store/symbols/symbol_record.h"
 
 namespace {
@@ -42,8 +42,8 @@ class CDetailSheetHost final : public CProgramSheetHost<IMonitorDetailHost> {
     return m_sheet.data();
   }
   bool IsOnline() const override {
-    CMainFrame* frame = ProgramMainFrame();
-    return frame && frame->Logic().IsOnline();
+    CCorvantiView* view = m_requests.View();
+    return view && view->ViewHost().IsConnected();
   }
   std::optional<CTimeKey> ServerTime() const override { return EstimateUserNow(); }
   void SubscribeTicker(const std::string& code, bool on) override {
@@ -90,8 +90,4 @@ class CDetailSheetHost final : public CProgramSheetHost<IMonitorDetailHost> {
 
 void WireDetailSheet(CCorvantiView& view, CMonitorDetailTicks& detail, const CDetailSheetTags& tags) {
   detail.SetHost(std::make_unique<CDetailSheetHost>(view, detail, tags));
-}
-
-void WireMonitorDetailSheet(CCorvantiViewMonitor& page) {
-  WireDetailSheet(page, page.Detail(), {CMonitorPage::kDetailTag, CMonitorPage::kDetailTag, CMonitorPage::kQueueTag});
 }

@@ -79,7 +79,10 @@ std::unique_ptr<CCorvantiViewMonitor::IHost> MakeProgramMonitorHost(const CProgr
     void CopyToFloatWindow(CCorvantiViewMonitor& page) override { CFloatMonitorWnd::CopyFromPageCommand(page); }
     bool OffersIntradayData() override { return true; }
     void OpenIntradayData(CCorvantiViewMonitor& page) override {
-      if (!page.Detail().HasHost()) WireMonitorDetailSheet(page);
+      // The page's detail side reaches its sheet and the page's data client.
+      if (!page.Detail().HasHost())
+        WireDetailSheet(page, page.Detail(),
+                        {CMonitorPage::kDetailTag, CMonitorPage::kDetailTag, CMonitorPage::kQueueTag});
       page.Detail().OnIntradayData(page.CurrentRowSymbol());
     }
     // The main frame's connection, as the child frames' pages ask it.

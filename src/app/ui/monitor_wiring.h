@@ -32,5 +32,3 @@ bool RunChartRelatedMonitor(CChartViewWnd& wnd, int command);
 // the intraday detail sheet of its current row; the desktop's printer.
 // Its connection question reaches `frame`'s connection.
 std::unique_ptr<CCorvantiViewMonitor::IHost> MakeProgramMonitorHost(const CProgramFrameRef& frame);
-// The page's detail side reaches its sheet and the page's data client.
-void WireMonitorDetailSheet(CCorvantiViewMonitor& page);
