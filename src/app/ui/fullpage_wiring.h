@@ -14,12 +14,14 @@ class CMainFrame;
 class CFullPageReloads;
 class CProgramFullPageHost;
 
+class IIntraSheetHost;
 class IViewHost;
 
 class CFullPageParts {
  public:
-  // The pages ask `viewHost` (it outlives the parts).
-  explicit CFullPageParts(IViewHost& viewHost);
+  // The pages ask `viewHost`, and their intraday sheets `sheets` (both
+  // outlive the parts).
+  CFullPageParts(IViewHost& viewHost, IIntraSheetHost& sheets);
   ~CFullPageParts();
   CFullPageParts(const CFullPageParts&) = delete;
   CFullPageParts& operator=(const CFullPageParts&) = delete;

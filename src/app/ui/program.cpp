@@ -12,6 +12,7 @@
 #include "app/ui/chart_wiring.h"
 #include "app/ui/frame_services.h"
 #include "app/ui/fullpage_wiring.h"
+#include "app/ui/intra_sheet_wiring.h"
 #include "app/ui/intraday_wiring.h"
 #include "app/ui/marquee_wiring.h"
 #include "app/ui/monitor_wiring.h"
@@ -173,11 +174,11 @@ class CProgramViewHost : public CNullViewHost {
 // menu and maker of the installed studies and the program's handler of the
 // commands the window leaves; it prints through `printUi`.
 CCorvantiView* WireChartPage(CChartViewWnd* wnd, IViewHost& viewHost, IChartWindowCommands& commands,
-                             IChartPrintUi& printUi) {
+                             IChartPrintUi& printUi, IIntraSheetHost& sheets) {
   wnd->SetViewHost(viewHost);
   wnd->SetCommandHandler(&commands);
   wnd->SetStudyMaker(&IndicatorStudyMaker());
-  WireChartView(*wnd, printUi);
+  WireChartView(*wnd, printUi, sheets);
   std::vector<CChartMenuItem> studies;
   for (auto& [command, name] : GetStudyMenuCommands()) studies.push_back({command, std::move(name)});
   wnd->SetStudyMenu(std::move(studies));
@@ -293,12 +294,13 @@ class CProgramParts {
                                                         CScopedViewClass::Make<CCorvantiViewMessage>(m_viewHost));
     // The chart page is tied to the main frame as it is made.
     m_chartClass = std::make_unique<CScopedViewClass>("CCorvantiViewChart", [this](QWidget* parent) -> CCorvantiView* {
-      return WireChartPage(new CChartViewWnd(parent), m_viewHost, *m_propertyCommand, *m_chartPrintUi);
+      return WireChartPage(new CChartViewWnd(parent), m_viewHost, *m_propertyCommand, *m_chartPrintUi, *m_sheets);
     });
     // The bar-file viewer is a chart page that keeps to the bars it was given.
     m_viewerClass = std::make_unique<CScopedViewClass>(
         CCorvantiViewChartViewer::kClassName, [this](QWidget* parent) -> CCorvantiView* {
-          return WireChartPage(new CCorvantiViewChartViewer(parent), m_viewHost, *m_propertyCommand, *m_chartPrintUi);
+          return WireChartPage(new CCorvantiViewChartViewer(parent), m_viewHost, *m_propertyCommand, *m_chartPrintUi,
+                               *m_sheets);
         });
     m_monitorClass =
         std::make_unique<CScopedViewClass>(CCorvantiViewMonitor::kClassName, [this](QWidget* parent) -> CCorvantiView* {
@@ -326,7 +328,7 @@ class CProgramParts {
     m_browserClass = std::make_unique<CScopedViewClass>(CCorvantiViewBrowser::kClassName,
                                                         CScopedViewClass::Make<CCorvantiViewBrowser>(m_viewHost));
     m_portfolioPages = std::make_unique<CPortfolioPageParts>(m_viewHost);
-    m_fullPages = std::make_unique<CFullPageParts>(m_viewHost);
+    m_fullPages = std::make_unique<CFullPageParts>(m_viewHost, *m_sheets);
     // The studies: their sheets, the chart's study and chart-type commands,
     // and the indicator classes.
     InstallStudyWindows(ProgramStudySheets());
@@ -338,7 +340,7 @@ class CProgramParts {
     m_spread = MakeChartSheetSpreadHost();
     m_propertyCommand = std::make_unique<CChartPropertyCommand>(*m_spread, m_studyCommands.get());
     m_pageViews = std::make_unique<CProgramPageViews>(*m_spread, m_frame);
-    m_programMonitorHost = MakeProgramMonitorHost(m_frame);
+    m_programMonitorHost = MakeProgramMonitorHost(m_frame, *m_sheets);
   }
 
  private:
@@ -347,6 +349,8 @@ class CProgramParts {
   CProgramViewHost m_programViewHost{m_frame};
   // What the views hold: the program's host, or a test's answers over it.
   CViewHostRelay m_viewHost{m_programViewHost};
+  // What the intraday sheets of charts, monitor and full pages ask.
+  std::unique_ptr<IIntraSheetHost> m_sheets = MakeProgramIntraSheetHost(m_frame);
   // What the monitor and futures pages ask of the program.
   std::unique_ptr<CCorvantiViewMonitor::IHost> m_programMonitorHost;
   // What the chart sheets' spread mode asks of the spread formulas.
