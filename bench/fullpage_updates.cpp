@@ -58,11 +58,10 @@ class CConnectedViewHost : public CNullViewHost {
 
 void BM_FullPageUpdates(benchmark::State& state) {
   CFullPageLiveHost live;
-  IViewHost& savedHost = GetViewHost();
   CConnectedViewHost connected;
-  SetViewHost(&connected);
   for (auto _ : state) {
     CCorvantiViewFullpage view(nullptr, &live);
+    view.SetViewHost(connected);
     CArchive in(ItemGadgetPage());
     view.Serialize(in);
     view.resize(1016, 602);
@@ -81,7 +80,6 @@ void BM_FullPageUpdates(benchmark::State& state) {
     state.counters["gadgets"] = kGadgets;
     std::printf("fullpage_updates: %d item gadgets, goal: UI thread busy under 10%%\n", kGadgets);
   }
-  SetViewHost(&savedHost);
 }
 
 }  // namespace

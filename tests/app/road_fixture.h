@@ -164,6 +164,7 @@ class ProgramTest : public ::testing::Test {
 
   // Ends the program as File > Exit does.
   void Close() {
+    if (program) program->OverlayViewHost(nullptr);
     m_viewHost.reset();
     if (!program) return;
     if (CMainFrame* frame = program->MainFrame()) frame->close();
@@ -177,7 +178,10 @@ class ProgramTest : public ::testing::Test {
   // until the program ends.
   testsupport::ViewHostFake& ViewHost() {
     EXPECT_NE(program, nullptr) << "the views' host is the started program's";
-    if (!m_viewHost) m_viewHost = std::make_unique<testsupport::ViewHostFake>();
+    if (!m_viewHost) {
+      m_viewHost = std::make_unique<testsupport::ViewHostFake>(program->ViewHost());
+      program->OverlayViewHost(m_viewHost.get());
+    }
     return *m_viewHost;
   }
   CCorvantiFrame* Child() { return Frame().ActiveChildFrame(); }

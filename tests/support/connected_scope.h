@@ -1,5 +1,5 @@
-// Connected or not, as a view asks the program, for as long as the scope
-// lives; the previous answer comes back after it.
+// Connected or not, as the view asks the program, for as long as the scope
+// lives; the view's previous host answers again after it.
 #pragma once
 
 #include "support/view_host_fake.h"
@@ -8,14 +8,14 @@ namespace testsupport {
 
 class ConnectedScope {
  public:
-  explicit ConnectedScope(bool connected) {
+  ConnectedScope(CCorvantiView& view, bool connected) : m_host(view) {
     m_host.isConnected = [connected] { return connected; };
   }
   ConnectedScope(const ConnectedScope&) = delete;
   ConnectedScope& operator=(const ConnectedScope&) = delete;
 
  private:
-  ViewHostFake m_host;
+  ViewHostScope m_host;
 };
 
 }  // namespace testsupport

@@ -1,24 +1,21 @@
 // The views' host for a test: each answer the test sets replaces the one of
-// the host installed before (the program's, or the null host); every other
-// call goes on to that host. It is the views' host while it lives.
+// the host it was given (the program's, or the null host); every other
+// call goes on to that host. The test hands it to the views it makes
+// (SetViewHost) or puts it over the composed program's.
 #pragma once
 
 #include <QtCore/QUrl>
 #include <functional>
 #include <string>
 
+#include "shell/ui/view/corvanti_view.h"
 #include "shell/ui/view/view_host.h"
 
 namespace testsupport {
 
 class ViewHostFake : public IViewHost {
  public:
-  ViewHostFake() : m_next(GetViewHost()) { SetViewHost(this); }
-  // Puts the host before it back only while it is still the views' host:
-  // a program that ended first has put its own predecessor back.
-  ~ViewHostFake() override {
-    if (&GetViewHost() == this) SetViewHost(&m_next);
-  }
+  explicit ViewHostFake(IViewHost& next = NullViewHost()) : m_next(next) {}
   ViewHostFake(const ViewHostFake&) = delete;
   ViewHostFake& operator=(const ViewHostFake&) = delete;
 
@@ -84,6 +81,21 @@ class ViewHostFake : public IViewHost {
 
  private:
   IViewHost& m_next;
+};
+
+// A fake over one view's host while the scope lives; the view's previous
+// host answers again after it.
+class ViewHostScope : public ViewHostFake {
+ public:
+  explicit ViewHostScope(CCorvantiView& view)
+      : ViewHostFake(view.ViewHost()), m_view(view), m_previous(view.ViewHost()) {
+    m_view.SetViewHost(*this);
+  }
+  ~ViewHostScope() override { m_view.SetViewHost(m_previous); }
+
+ private:
+  CCorvantiView& m_view;
+  IViewHost& m_previous;
 };
 
 }  // namespace testsupport

@@ -174,7 +174,7 @@ class CProgramChartPrintUi final : public CDesktopChartPrintUi {
 
 std::unique_ptr<IChartPrintUi> MakeProgramChartPrintUi() { return std::make_unique<CProgramChartPrintUi>(); }
 
-void WireChartView(CChartViewWnd& wnd, IChartPrintUi& printUi) {
+void WireChartView(CChartViewWnd& wnd, IChartPrintUi& printUi, IIntraSheetHost& sheets) {
   // The model's hooks are cleared by the window's teardown.
   IChartSetup& chart = wnd.Setup();
 
@@ -197,7 +197,7 @@ void WireChartView(CChartViewWnd& wnd, IChartPrintUi& printUi) {
   InstallSpreadFormula(wnd, wnd.GetChart());
   WireChartTemplates(wnd);
   WireChartMenus(wnd);
-  WireChartIntradaySheet(wnd);
+  WireChartIntradaySheet(wnd, sheets);
 }
 
 int RequestChartData(CMainFrame& frame, CCorvantiView* view) {

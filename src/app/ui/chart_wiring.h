@@ -15,14 +15,16 @@ class CMainFrame;
 class IChartPrintUi;
 class IChartSheetSpreadHost;
 class IChartStudyListHost;
+class IIntraSheetHost;
 
 // The chart's "Property" command.
 constexpr int kCmdChartProperties = 11101;
 
 // Ties a chart window just made to the main frame; the hooks live in the
 // window's own model and go with it. Its record commands show the record
-// page; it prints through `printUi`, which outlives it.
-void WireChartView(CChartViewWnd& wnd, IChartPrintUi& printUi);
+// page; it prints through `printUi`, and its intraday sheet asks `sheets`;
+// both outlive it.
+void WireChartView(CChartViewWnd& wnd, IChartPrintUi& printUi, IIntraSheetHost& sheets);
 // The print questions of the program's chart windows: chart or data table,
 // and the desktop's printer and preview.
 std::unique_ptr<IChartPrintUi> MakeProgramChartPrintUi();
@@ -42,8 +44,9 @@ void WireChartMenus(CChartViewWnd& wnd);
 // The placement sheet of the window's selected study; true after OK with
 // the chosen pane and scale side.
 bool RunStudyPlacementSheet(CChartViewWnd& wnd, int& pane, int16_t& side);
-// Its Intraday Data command's detail sheet and the sheet's requests.
-void WireChartIntradaySheet(CChartViewWnd& wnd);
+// Its Intraday Data command's detail sheet (asking `sheets`) and the
+// sheet's requests.
+void WireChartIntradaySheet(CChartViewWnd& wnd, IIntraSheetHost& sheets);
 
 // The main frame's side: a chart whose turn has come in the list of charts
 // waiting for history loads its series (the result of AddLoadingChart).

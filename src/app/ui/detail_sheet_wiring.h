@@ -6,6 +6,7 @@
 
 class CCorvantiView;
 class CMonitorDetailTicks;
+class IIntraSheetHost;
 
 // The tags a view's intraday loader asks under: the per-tick history and
 // its recorder, the live transaction ticker, the queue fields.
@@ -15,5 +16,6 @@ struct CDetailSheetTags {
   uint16_t queue = 0;
 };
 // A view's intraday loader reaches its sheet (made beside the view on first
-// use) and the view's data client.
-void WireDetailSheet(CCorvantiView& view, CMonitorDetailTicks& detail, const CDetailSheetTags& tags);
+// use, asking `sheets`, which outlives it) and the view's data client.
+void WireDetailSheet(CCorvantiView& view, CMonitorDetailTicks& detail, const CDetailSheetTags& tags,
+                     IIntraSheetHost& sheets);

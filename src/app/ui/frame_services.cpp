@@ -15,6 +15,7 @@
 #include "shell/ui/app.h"
 #include "shell/ui/view/corvanti_view.h"
 #include "shell/ui/view/print_job.h"
+#include "shell/ui/view/view_host.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ void CProgramFrameServices::Beep(int, int) { QApplication::beep(); }
 // the print dialog gives.
 int CProgramFrameServices::PrintPicture(QWidget* parent, const QImage& picture) {
   QPrinter printer(QPrinter::HighResolution);
-  if (!ChoosePrinter(parent, printer)) return 0;
+  if (!m_viewHost.ChoosePrinter(parent, printer, false)) return 0;
   if (!printer.isValid()) return -1;
   printer.setPageOrientation(QPageLayout::Landscape);
   CCorvantiView::PrintDib(printer, picture);

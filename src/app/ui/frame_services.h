@@ -10,6 +10,7 @@
 
 class CCorvantiApp;
 class CMarqueeBar;
+class IViewHost;
 
 // The chart data windows, which the open-file popup hides while it shows.
 class CProgramPopupHost final : public CNullPopupHost {
@@ -20,8 +21,10 @@ class CProgramPopupHost final : public CNullPopupHost {
 
 class CProgramFrameServices final : public IMainFrameServices {
  public:
-  // `app` and `views` outlive the services.
-  CProgramFrameServices(CCorvantiApp& app, IPageViewOps& views) : m_app(app), m_views(views) {}
+  // `app`, `views` and `viewHost` (whose print dialog Print Screen shows)
+  // outlive the services.
+  CProgramFrameServices(CCorvantiApp& app, IPageViewOps& views, IViewHost& viewHost)
+      : m_app(app), m_views(views), m_viewHost(viewHost) {}
   // The marquee line is a child of the frame's ticker bar, so it is made
   // after the frame and handed over here once.
   void SetMarquee(CMarqueeBar* line);
@@ -56,6 +59,7 @@ class CProgramFrameServices final : public IMainFrameServices {
  private:
   CCorvantiApp& m_app;
   IPageViewOps& m_views;
+  IViewHost& m_viewHost;
   CProgramPopupHost m_popups;
   QPointer<CMarqueeBar> m_marquee;
 };

@@ -30,18 +30,25 @@ class CFullPageReloads : public CFileReloadHooks {
 // intraday sheet loaded like a monitor page's detail sheet.
 class CProgramFullPageHost : public CFullPageLiveHost {
  public:
+  explicit CProgramFullPageHost(IIntraSheetHost& sheets) : m_sheets(sheets) {}
   void WireIntradaySheet(CCorvantiViewFullpage& page) override {
     using P = CCorvantiViewFullpage;
-    WireDetailSheet(page, page.Intraday(), {P::kIntradayTag, P::kIntradayTag, P::kQueueTag});
+    WireDetailSheet(page, page.Intraday(), {P::kIntradayTag, P::kIntradayTag, P::kQueueTag}, m_sheets);
   }
+
+ private:
+  IIntraSheetHost& m_sheets;
 };
 
-CFullPageParts::CFullPageParts()
-    : m_host(std::make_unique<CProgramFullPageHost>()),
-      m_fullPageClass(std::make_unique<CScopedViewClass>(CCorvantiViewFullpage::kClassName,
-                                                         [host = m_host.get()](QWidget* parent) -> CCorvantiView* {
-                                                           return new CCorvantiViewFullpage(parent, host);
-                                                         })),
+CFullPageParts::CFullPageParts(IViewHost& viewHost, IIntraSheetHost& sheets)
+    : m_host(std::make_unique<CProgramFullPageHost>(sheets)),
+      m_fullPageClass(
+          std::make_unique<CScopedViewClass>(CCorvantiViewFullpage::kClassName,
+                                             [host = m_host.get(), &viewHost](QWidget* parent) -> CCorvantiView* {
+                                               auto* page = new CCorvantiViewFullpage(parent, host);
+                                               page->SetViewHost(viewHost);
+                                               return page;
+                                             })),
       m_reloads(std::make_unique<CFullPageReloads>()) {
   SetFileReloadHooks(m_reloads.get());
   // The one list reads the program folder of this composition.

@@ -14,9 +14,14 @@ class CMainFrame;
 class CFullPageReloads;
 class CProgramFullPageHost;
 
+class IIntraSheetHost;
+class IViewHost;
+
 class CFullPageParts {
  public:
-  CFullPageParts();
+  // The pages ask `viewHost`, and their intraday sheets `sheets` (both
+  // outlive the parts).
+  CFullPageParts(IViewHost& viewHost, IIntraSheetHost& sheets);
   ~CFullPageParts();
   CFullPageParts(const CFullPageParts&) = delete;
   CFullPageParts& operator=(const CFullPageParts&) = delete;

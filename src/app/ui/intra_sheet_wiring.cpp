@@ -10,6 +10,7 @@
 
 #include "app/ui/chart_wiring.h"
 #include "app/ui/intra_sheet_wiring.h"
+#include "app/ui/program_frame.h"
 #include "chart/chart_intraday.h"
 #include "chart/chart_live.h"
 #include "chart/ui/chart_view_wnd.h"
@@ -36,30 +37,37 @@ std::tm LocalDay(const CTimeKey& day) {
 }
 
 // The chart reloads and filters; it has no today mode to ask about.
-CIntraSheet* MakeSheet(CChartViewWnd& wnd) {
+CIntraSheet* MakeSheet(CChartViewWnd& wnd, IIntraSheetHost& host) {
   CChartIntraday& intraday = wnd.Intraday();
-  return MakeIntraSheet(wnd, std::make_unique<CIntraSheetLoaderOwner<CChartIntraday>>(wnd, intraday));
+  return MakeIntraSheet(wnd, host, std::make_unique<CIntraSheetLoaderOwner<CChartIntraday>>(wnd, intraday));
 }
 
-// What every sheet asks of the program: the active view of the main frame's
-// active child frame, and the views' printer question (which offers the
-// page size here).
+// The printer question offers the page size here.
 class CProgramIntraSheetHost : public CNullIntraSheetHost {
  public:
+  explicit CProgramIntraSheetHost(const CProgramFrameRef& frame) : m_frame(frame) {}
   CCorvantiView* ActiveView() override {
-    CMainFrame* frame = ProgramMainFrame();
+    CMainFrame* frame = m_frame.Get();
     CCorvantiFrame* child = frame ? frame->ActiveChildFrame() : nullptr;
     return child ? child->GetActiveView() : nullptr;
   }
   bool ChoosePrinter(QWidget* parent, QPrinter& printer) override {
-    return GetViewHost().ChoosePrinter(parent, printer, true);
+    auto* sheet = qobject_cast<CIntraSheet*>(parent);
+    CCorvantiView* owner = sheet ? sheet->GetOwnerView() : nullptr;
+    return (owner ? owner->ViewHost() : NullViewHost()).ChoosePrinter(parent, printer, true);
   }
+
+ private:
+  const CProgramFrameRef& m_frame;
 };
 
 }  // namespace
 
-CIntraSheet* MakeIntraSheet(CCorvantiView& owner, std::unique_ptr<IIntraSheetOwner> ops) {
-  static CProgramIntraSheetHost host;
+std::unique_ptr<IIntraSheetHost> MakeProgramIntraSheetHost(const CProgramFrameRef& frame) {
+  return std::make_unique<CProgramIntraSheetHost>(frame);
+}
+
+CIntraSheet* MakeIntraSheet(CCorvantiView& owner, IIntraSheetHost& host, std::unique_ptr<IIntraSheetOwner> ops) {
   auto* sheet = new CIntraSheet(&owner, host, std::move(ops));
   // Every page exists before data arrives.
   for (int page : {CChartIntraSheet::kVolDistPage, CChartIntraSheet::kQueuePage, CChartIntraSheet::kTransactionPage})
@@ -187,23 +195,27 @@ class CChartSheetLiveHost final : public CChartWndLiveHost {
 // and its requests through the chart window.
 class CChartSheetHost final : public CProgramSheetHost<IChartIntradayHost> {
  public:
-  CChartSheetHost(CChartViewWnd& wnd, std::shared_ptr<QPointer<CIntraSheet>> sheet)
-      : CProgramSheetHost(wnd, kChartSheetSeriesTag, kChartQueuePageTag), m_self(&wnd), m_sheet(std::move(sheet)) {}
+  CChartSheetHost(CChartViewWnd& wnd, IIntraSheetHost& sheets, std::shared_ptr<QPointer<CIntraSheet>> sheet)
+      : CProgramSheetHost(wnd, kChartSheetSeriesTag, kChartQueuePageTag),
+        m_self(&wnd),
+        m_sheets(sheets),
+        m_sheet(std::move(sheet)) {}
   CChartIntraSheet* Sheet() override {
     if (!m_self) return nullptr;
-    if (!*m_sheet) *m_sheet = MakeSheet(*m_self);
+    if (!*m_sheet) *m_sheet = MakeSheet(*m_self, m_sheets);
     return m_sheet->data();
   }
 
  private:
   QPointer<CChartViewWnd> m_self;
+  IIntraSheetHost& m_sheets;
   std::shared_ptr<QPointer<CIntraSheet>> m_sheet;
 };
 
 }  // namespace
 
-void WireChartIntradaySheet(CChartViewWnd& wnd) {
+void WireChartIntradaySheet(CChartViewWnd& wnd, IIntraSheetHost& sheets) {
   auto sheet = std::make_shared<QPointer<CIntraSheet>>();
-  wnd.Intraday().SetHost(std::make_unique<CChartSheetHost>(wnd, sheet));
+  wnd.Intraday().SetHost(std::make_unique<CChartSheetHost>(wnd, sheets, sheet));
   wnd.SetLiveHost(std::make_unique<CChartSheetLiveHost>(wnd, sheet));
 }

@@ -17,11 +17,16 @@
 
 class CSymbolRecord;
 class CIntraSheet;
+class CProgramFrameRef;
 
+// What every sheet asks of the program: the active view of `frame`'s
+// active child frame, and the printer question of the view the sheet stands
+// beside. The composition owns the one host; `frame` outlives it.
+std::unique_ptr<IIntraSheetHost> MakeProgramIntraSheetHost(const CProgramFrameRef& frame);
 // A hidden sheet beside `owner`, every page made, that hides while another
-// view is active, prints through the program's printer question and asks
-// `ops` of its owner.
-CIntraSheet* MakeIntraSheet(CCorvantiView& owner, std::unique_ptr<IIntraSheetOwner> ops);
+// view is active, asks `host` (which outlives it) of the program and `ops`
+// of its owner.
+CIntraSheet* MakeIntraSheet(CCorvantiView& owner, IIntraSheetHost& host, std::unique_ptr<IIntraSheetOwner> ops);
 // A sheet page's size filter as the intraday side reads it.
 CChartVolumeFilter VolumeFilterOf(const CTradeFilter& filter);
 

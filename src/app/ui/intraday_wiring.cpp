@@ -1,10 +1,9 @@
 #include "app/ui/intraday_wiring.h"
 
+#include "app/ui/view_kinds.h"
 #include "pages/intraday/ui/intraday_view.h"
 #include "pages/intraday/ui/today_trades_wnd.h"
 #include "shell/ui/main_frame.h"
-
-CCorvantiViewIntraDay* AsIntraDay(CCorvantiView* view) { return qobject_cast<CCorvantiViewIntraDay*>(view); }
 
 void SetIntradayPageTabCaption(CCorvantiView* view) {
   if (CCorvantiViewIntraDay* page = AsIntraDay(view)) page->SetTabCaption(std::string());

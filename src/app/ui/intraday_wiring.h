@@ -4,9 +4,7 @@
 
 class CMainFrame;
 class CCorvantiView;
-class CCorvantiViewIntraDay;
 
-CCorvantiViewIntraDay* AsIntraDay(CCorvantiView* view);
 void SetIntradayPageTabCaption(CCorvantiView* view);
 // The today's-trades window, made hidden with the main frame.
 void CreateTodayTradesWindow(CMainFrame& frame);

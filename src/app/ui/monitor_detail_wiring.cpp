@@ -7,15 +7,15 @@
 #include <optional>
 #include <string>
 
+#include "app/ui/detail_sheet_wiring.h"
 #include "app/ui/intra_sheet_wiring.h"
-#include "app/ui/monitor_wiring.h"
 #include "app/ui/view_kinds.h"
 #include "history/managers/item_recorder.h"
 #include "history/managers/manager_common.h"
 #include "history/series/bar_period.h"
 #include "pages/intraday/ui/intra_sheet.h"
 #include "pages/monitor/ui/monitor_view.h"
-#include "shell/ui/main_frame.h"
+#include "shell/ui/view/view_host.h"
 #include "store/symbols/symbol_record.h"
 
 namespace {
@@ -23,8 +23,8 @@ namespace {
 // The live transaction ticker of a symbol is the item after its quote items.
 constexpr int32_t kTickerItemOffset = 25;
 
-CIntraSheet* MakeSheet(CCorvantiView& view, CMonitorDetailTicks& detail) {
-  return MakeIntraSheet(view, std::make_unique<CIntraSheetLoaderOwner<CMonitorDetailTicks>>(view, detail));
+CIntraSheet* MakeSheet(CCorvantiView& view, CMonitorDetailTicks& detail, IIntraSheetHost& sheets) {
+  return MakeIntraSheet(view, sheets, std::make_unique<CIntraSheetLoaderOwner<CMonitorDetailTicks>>(view, detail));
 }
 
 // A detail side's page in the program: its sheet, made beside the page on
@@ -32,18 +32,19 @@ CIntraSheet* MakeSheet(CCorvantiView& view, CMonitorDetailTicks& detail) {
 // bars, recorder and queue fields through the page's data client.
 class CDetailSheetHost final : public CProgramSheetHost<IMonitorDetailHost> {
  public:
-  CDetailSheetHost(CCorvantiView& view, CMonitorDetailTicks& detail, const CDetailSheetTags& tags)
-      : CProgramSheetHost(view, tags.history, tags.queue), m_detail(detail), m_tags(tags) {}
+  CDetailSheetHost(CCorvantiView& view, CMonitorDetailTicks& detail, const CDetailSheetTags& tags,
+                   IIntraSheetHost& sheets)
+      : CProgramSheetHost(view, tags.history, tags.queue), m_detail(detail), m_tags(tags), m_sheets(sheets) {}
 
   CChartIntraSheet* Sheet() override {
     CCorvantiView* view = m_requests.View();
     if (!view) return nullptr;
-    if (!m_sheet) m_sheet = MakeSheet(*view, m_detail);
+    if (!m_sheet) m_sheet = MakeSheet(*view, m_detail, m_sheets);
     return m_sheet.data();
   }
   bool IsOnline() const override {
-    CMainFrame* frame = ProgramMainFrame();
-    return frame && frame->Logic().IsOnline();
+    CCorvantiView* view = m_requests.View();
+    return view && view->ViewHost().IsConnected();
   }
   std::optional<CTimeKey> ServerTime() const override { return EstimateUserNow(); }
   void SubscribeTicker(const std::string& code, bool on) override {
@@ -83,15 +84,13 @@ class CDetailSheetHost final : public CProgramSheetHost<IMonitorDetailHost> {
  private:
   CMonitorDetailTicks& m_detail;
   const CDetailSheetTags m_tags;
+  IIntraSheetHost& m_sheets;
   QPointer<CIntraSheet> m_sheet;
 };
 
 }  // namespace
 
-void WireDetailSheet(CCorvantiView& view, CMonitorDetailTicks& detail, const CDetailSheetTags& tags) {
-  detail.SetHost(std::make_unique<CDetailSheetHost>(view, detail, tags));
-}
-
-void WireMonitorDetailSheet(CCorvantiViewMonitor& page) {
-  WireDetailSheet(page, page.Detail(), {CMonitorPage::kDetailTag, CMonitorPage::kDetailTag, CMonitorPage::kQueueTag});
+void WireDetailSheet(CCorvantiView& view, CMonitorDetailTicks& detail, const CDetailSheetTags& tags,
+                     IIntraSheetHost& sheets) {
+  detail.SetHost(std::make_unique<CDetailSheetHost>(view, detail, tags, sheets));
 }

@@ -71,15 +71,19 @@ bool RunChartRelatedMonitor(CChartViewWnd& wnd, int command) {
   return true;
 }
 
-std::unique_ptr<CCorvantiViewMonitor::IHost> MakeProgramMonitorHost(const CProgramFrameRef& frame) {
+std::unique_ptr<CCorvantiViewMonitor::IHost> MakeProgramMonitorHost(const CProgramFrameRef& frame,
+                                                                    IIntraSheetHost& sheets) {
   class CProgramMonitorHost : public CCorvantiViewMonitor::CNullHost {
    public:
-    explicit CProgramMonitorHost(const CProgramFrameRef& frame) : m_frame(frame) {}
+    CProgramMonitorHost(const CProgramFrameRef& frame, IIntraSheetHost& sheets) : m_frame(frame), m_sheets(sheets) {}
     bool OffersFloatWindow() override { return true; }
     void CopyToFloatWindow(CCorvantiViewMonitor& page) override { CFloatMonitorWnd::CopyFromPageCommand(page); }
     bool OffersIntradayData() override { return true; }
     void OpenIntradayData(CCorvantiViewMonitor& page) override {
-      if (!page.Detail().HasHost()) WireMonitorDetailSheet(page);
+      // The page's detail side reaches its sheet and the page's data client.
+      if (!page.Detail().HasHost())
+        WireDetailSheet(page, page.Detail(),
+                        {CMonitorPage::kDetailTag, CMonitorPage::kDetailTag, CMonitorPage::kQueueTag}, m_sheets);
       page.Detail().OnIntradayData(page.CurrentRowSymbol());
     }
     // The main frame's connection, as the child frames' pages ask it.
@@ -93,6 +97,7 @@ std::unique_ptr<CCorvantiViewMonitor::IHost> MakeProgramMonitorHost(const CProgr
 
    private:
     const CProgramFrameRef& m_frame;
+    IIntraSheetHost& m_sheets;
   };
-  return std::make_unique<CProgramMonitorHost>(frame);
+  return std::make_unique<CProgramMonitorHost>(frame, sheets);
 }

@@ -15,6 +15,7 @@ class CChartViewWnd;
 class CCorvantiView;
 class CCorvantiViewMonitor;
 class CProgramFrameRef;
+class IIntraSheetHost;
 
 // The child frame's page commands for monitor pages: symbol lists fill
 // rows (how many a page took), the underlying's price of a warrant page,
@@ -30,7 +31,7 @@ bool RunChartRelatedMonitor(CChartViewWnd& wnd, int command);
 
 // The monitor page's windows of its own: the floating copy of a page and
 // the intraday detail sheet of its current row; the desktop's printer.
-// Its connection question reaches `frame`'s connection.
-std::unique_ptr<CCorvantiViewMonitor::IHost> MakeProgramMonitorHost(const CProgramFrameRef& frame);
-// The page's detail side reaches its sheet and the page's data client.
-void WireMonitorDetailSheet(CCorvantiViewMonitor& page);
+// Its connection question reaches `frame`'s connection; its detail sheet
+// asks `sheets`. Both outlive the host.
+std::unique_ptr<CCorvantiViewMonitor::IHost> MakeProgramMonitorHost(const CProgramFrameRef& frame,
+                                                                    IIntraSheetHost& sheets);

@@ -6,14 +6,14 @@
 #include "pages/news/ui/trade_view.h"
 #include "store/common/run_state.h"
 
-CNewsPageParts::CNewsPageParts() : m_previousSource(GetNewsRecordSource()) {
+CNewsPageParts::CNewsPageParts(IViewHost& viewHost) : m_previousSource(GetNewsRecordSource()) {
   SetNewsRecordSource(&m_source);
   m_headlineClass = std::make_unique<CScopedViewClass>(CCorvantiViewHeadLine::kClassName,
-                                                       CScopedViewClass::Make<CCorvantiViewHeadLine>());
-  m_textClass =
-      std::make_unique<CScopedViewClass>(CCorvantiViewText::kClassName, CScopedViewClass::Make<CCorvantiViewText>());
-  m_tradeClass =
-      std::make_unique<CScopedViewClass>(CCorvantiViewTrade::kClassName, CScopedViewClass::Make<CCorvantiViewTrade>());
+                                                       CScopedViewClass::Make<CCorvantiViewHeadLine>(viewHost));
+  m_textClass = std::make_unique<CScopedViewClass>(CCorvantiViewText::kClassName,
+                                                   CScopedViewClass::Make<CCorvantiViewText>(viewHost));
+  m_tradeClass = std::make_unique<CScopedViewClass>(CCorvantiViewTrade::kClassName,
+                                                    CScopedViewClass::Make<CCorvantiViewTrade>(viewHost));
 }
 
 bool IsNewsListReady() {

@@ -8,10 +8,13 @@
 #include "pages/news/news_record_source.h"
 #include "shell/ui/view/view_registry.h"
 
+class IViewHost;
+
 class CNewsPageParts {
  public:
-  // Registers the classes and installs the record source.
-  CNewsPageParts();
+  // Registers the classes, whose views ask `viewHost` (it outlives the
+  // parts), and installs the record source.
+  explicit CNewsPageParts(IViewHost& viewHost);
   // Puts back what was there before.
   ~CNewsPageParts();
   CNewsPageParts(const CNewsPageParts&) = delete;

@@ -5,9 +5,12 @@
 
 #include "shell/ui/view/view_registry.h"
 
+class IViewHost;
+
 class CPortfolioPageParts {
  public:
-  CPortfolioPageParts();
+  // The views ask `viewHost` (it outlives the parts).
+  explicit CPortfolioPageParts(IViewHost& viewHost);
   ~CPortfolioPageParts();
   CPortfolioPageParts(const CPortfolioPageParts&) = delete;
   CPortfolioPageParts& operator=(const CPortfolioPageParts&) = delete;

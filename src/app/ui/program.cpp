@@ -1,5 +1,6 @@
 #include "app/ui/program.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
 #include <QtCore/QPoint>
 #include <QtPrintSupport/QPrinter>
@@ -11,6 +12,7 @@
 #include "app/ui/chart_wiring.h"
 #include "app/ui/frame_services.h"
 #include "app/ui/fullpage_wiring.h"
+#include "app/ui/intra_sheet_wiring.h"
 #include "app/ui/intraday_wiring.h"
 #include "app/ui/marquee_wiring.h"
 #include "app/ui/monitor_wiring.h"
@@ -72,6 +74,7 @@
 #include "shell/ui/quick/quick_bar.h"
 #include "shell/ui/split/split_ex_wnd.h"
 #include "shell/ui/view/corvanti_view.h"
+#include "shell/ui/view/corvanti_view_message.h"
 #include "shell/ui/view/print_job.h"
 #include "shell/ui/view/view_host.h"
 #include "shell/ui/view/view_registry.h"
@@ -170,10 +173,12 @@ class CProgramViewHost : public CNullViewHost {
 // related-monitor commands reaching the page that opened it, with the study
 // menu and maker of the installed studies and the program's handler of the
 // commands the window leaves; it prints through `printUi`.
-CCorvantiView* WireChartPage(CChartViewWnd* wnd, IChartWindowCommands& commands, IChartPrintUi& printUi) {
+CCorvantiView* WireChartPage(CChartViewWnd* wnd, IViewHost& viewHost, IChartWindowCommands& commands,
+                             IChartPrintUi& printUi, IIntraSheetHost& sheets) {
+  wnd->SetViewHost(viewHost);
   wnd->SetCommandHandler(&commands);
   wnd->SetStudyMaker(&IndicatorStudyMaker());
-  WireChartView(*wnd, printUi);
+  WireChartView(*wnd, printUi, sheets);
   std::vector<CChartMenuItem> studies;
   for (auto& [command, name] : GetStudyMenuCommands()) studies.push_back({command, std::move(name)});
   wnd->SetStudyMenu(std::move(studies));
@@ -217,14 +222,16 @@ std::unique_ptr<CMainFrameHost> MakeMainFrame(CProgramFrameServices& services, c
 class CProgramAppHost : public ICorvantiAppHost {
  public:
   // `views` and `frame` outlive the host.
-  CProgramAppHost(bool desktopKeyring, std::string linkRuntimeFolder, IPageViewOps& views, CProgramFrameRef& frame)
+  CProgramAppHost(bool desktopKeyring, std::string linkRuntimeFolder, IPageViewOps& views, IViewHost& viewHost,
+                  CProgramFrameRef& frame)
       : m_desktopKeyring(desktopKeyring),
         m_linkRuntimeFolder(std::move(linkRuntimeFolder)),
         m_views(views),
+        m_viewHost(viewHost),
         m_frame(frame) {}
   // One main window per program: its services outlive it.
   std::unique_ptr<CMainFrameHost> MakeMainFrame(CCorvantiApp& app) override {
-    if (!m_frameServices) m_frameServices = std::make_unique<CProgramFrameServices>(app, m_views);
+    if (!m_frameServices) m_frameServices = std::make_unique<CProgramFrameServices>(app, m_views, m_viewHost);
     return ::MakeMainFrame(*m_frameServices, m_linkRuntimeFolder, m_frame);
   }
   void InstallSecretStore() override {
@@ -239,17 +246,18 @@ class CProgramAppHost : public ICorvantiAppHost {
   bool m_desktopKeyring;
   std::string m_linkRuntimeFolder;
   IPageViewOps& m_views;
+  IViewHost& m_viewHost;
   CProgramFrameRef& m_frame;
   std::unique_ptr<CProgramFrameServices> m_frameServices;
 };
 
 }  // namespace
 
-// Everything the composition put in process-wide places, with what was
-// there before, so the program leaves them as it found them.
+// Everything the composition installed: the view classes, which make
+// views that ask the program's views' host, and the parts behind them.
 class CProgramParts {
  public:
-  CProgramParts() : m_viewHost(&GetViewHost()) {}
+  CProgramParts() = default;
   ~CProgramParts() {
     m_intradayClass.reset();
     m_optionClass.reset();
@@ -264,47 +272,63 @@ class CProgramParts {
     m_monitorClass.reset();
     m_viewerClass.reset();
     m_chartClass.reset();
-    SetViewHost(m_viewHost);
+    m_messageClass.reset();
+    m_baseClass.reset();
   }
   CProgramParts(const CProgramParts&) = delete;
   CProgramParts& operator=(const CProgramParts&) = delete;
 
   IPageViewOps& PageViews() { return *m_pageViews; }
   CProgramFrameRef& Frame() { return m_frame; }
+  // What every view of the program asks of it.
+  IViewHost& ViewHost() { return m_viewHost; }
+  IViewHost& OwnViewHost() { return m_programViewHost; }
+  void OverlayViewHost(IViewHost* overlay) { m_viewHost.SetTarget(overlay ? *overlay : m_programViewHost); }
 
   void Install() {
-    // The view classes: the chart page is tied to the main frame as it is made.
+    // The view classes, every view asking the program's host. The empty
+    // pane and the message list come with the registry; the program's ask it.
+    m_baseClass =
+        std::make_unique<CScopedViewClass>("CCorvantiView", CScopedViewClass::Make<CCorvantiView>(m_viewHost));
+    m_messageClass = std::make_unique<CScopedViewClass>("CCorvantiViewMessage",
+                                                        CScopedViewClass::Make<CCorvantiViewMessage>(m_viewHost));
+    // The chart page is tied to the main frame as it is made.
     m_chartClass = std::make_unique<CScopedViewClass>("CCorvantiViewChart", [this](QWidget* parent) -> CCorvantiView* {
-      return WireChartPage(new CChartViewWnd(parent), *m_propertyCommand, *m_chartPrintUi);
+      return WireChartPage(new CChartViewWnd(parent), m_viewHost, *m_propertyCommand, *m_chartPrintUi, *m_sheets);
     });
     // The bar-file viewer is a chart page that keeps to the bars it was given.
     m_viewerClass = std::make_unique<CScopedViewClass>(
         CCorvantiViewChartViewer::kClassName, [this](QWidget* parent) -> CCorvantiView* {
-          return WireChartPage(new CCorvantiViewChartViewer(parent), *m_propertyCommand, *m_chartPrintUi);
+          return WireChartPage(new CCorvantiViewChartViewer(parent), m_viewHost, *m_propertyCommand, *m_chartPrintUi,
+                               *m_sheets);
         });
     m_monitorClass =
         std::make_unique<CScopedViewClass>(CCorvantiViewMonitor::kClassName, [this](QWidget* parent) -> CCorvantiView* {
-          return new CCorvantiViewMonitor(parent, m_programMonitorHost.get());
+          auto* view = new CCorvantiViewMonitor(parent, m_programMonitorHost.get());
+          view->SetViewHost(m_viewHost);
+          return view;
         });
     m_intradayClass = std::make_unique<CScopedViewClass>(CCorvantiViewIntraDay::kClassName,
-                                                         CScopedViewClass::Make<CCorvantiViewIntraDay>());
+                                                         CScopedViewClass::Make<CCorvantiViewIntraDay>(m_viewHost));
     m_optionClass = std::make_unique<CScopedViewClass>(CCorvantiViewOption::kClassName,
-                                                       CScopedViewClass::Make<CCorvantiViewOption>());
-    m_newsPages = std::make_unique<CNewsPageParts>();
+                                                       CScopedViewClass::Make<CCorvantiViewOption>(m_viewHost));
+    m_newsPages = std::make_unique<CNewsPageParts>(m_viewHost);
     m_futureClass =
         std::make_unique<CScopedViewClass>(CCorvantiViewFuture::kClassName, [this](QWidget* parent) -> CCorvantiView* {
-          return new CCorvantiViewFuture(parent, m_programMonitorHost.get());
+          auto* view = new CCorvantiViewFuture(parent, m_programMonitorHost.get());
+          view->SetViewHost(m_viewHost);
+          return view;
         });
     m_forexClass = std::make_unique<CScopedViewClass>(CCorvantiViewForex::kClassName,
-                                                      CScopedViewClass::Make<CCorvantiViewForex>());
+                                                      CScopedViewClass::Make<CCorvantiViewForex>(m_viewHost));
     m_minderClass = std::make_unique<CScopedViewClass>(CCorvantiViewMinder::kClassName,
-                                                       CScopedViewClass::Make<CCorvantiViewMinder>());
+                                                       CScopedViewClass::Make<CCorvantiViewMinder>(m_viewHost));
     m_filterClass = std::make_unique<CScopedViewClass>(CCorvantiViewFilter::kClassName,
-                                                       CScopedViewClass::Make<CCorvantiViewFilter>());
+                                                       CScopedViewClass::Make<CCorvantiViewFilter>(m_viewHost));
     m_browserClass = std::make_unique<CScopedViewClass>(CCorvantiViewBrowser::kClassName,
-                                                        CScopedViewClass::Make<CCorvantiViewBrowser>());
-    m_portfolioPages = std::make_unique<CPortfolioPageParts>();
-    m_fullPages = std::make_unique<CFullPageParts>();
+                                                        CScopedViewClass::Make<CCorvantiViewBrowser>(m_viewHost));
+    m_portfolioPages = std::make_unique<CPortfolioPageParts>(m_viewHost);
+    m_fullPages = std::make_unique<CFullPageParts>(m_viewHost, *m_sheets);
     // The studies: their sheets, the chart's study and chart-type commands,
     // and the indicator classes.
     InstallStudyWindows(ProgramStudySheets());
@@ -315,16 +339,18 @@ class CProgramParts {
     // The chart's property sheets.
     m_spread = MakeChartSheetSpreadHost();
     m_propertyCommand = std::make_unique<CChartPropertyCommand>(*m_spread, m_studyCommands.get());
-    SetViewHost(&m_programViewHost);
     m_pageViews = std::make_unique<CProgramPageViews>(*m_spread, m_frame);
-    m_programMonitorHost = MakeProgramMonitorHost(m_frame);
+    m_programMonitorHost = MakeProgramMonitorHost(m_frame, *m_sheets);
   }
 
  private:
   // Declared first: the hosts below keep a reference to it.
   CProgramFrameRef m_frame;
-  IViewHost* m_viewHost;
   CProgramViewHost m_programViewHost{m_frame};
+  // What the views hold: the program's host, or a test's answers over it.
+  CViewHostRelay m_viewHost{m_programViewHost};
+  // What the intraday sheets of charts, monitor and full pages ask.
+  std::unique_ptr<IIntraSheetHost> m_sheets = MakeProgramIntraSheetHost(m_frame);
   // What the monitor and futures pages ask of the program.
   std::unique_ptr<CCorvantiViewMonitor::IHost> m_programMonitorHost;
   // What the chart sheets' spread mode asks of the spread formulas.
@@ -336,6 +362,8 @@ class CProgramParts {
   std::unique_ptr<IChartPrintUi> m_chartPrintUi = MakeProgramChartPrintUi();
   // What the child frames' pages ask of pages of other kinds.
   std::unique_ptr<CProgramPageViews> m_pageViews;
+  std::unique_ptr<CScopedViewClass> m_baseClass;
+  std::unique_ptr<CScopedViewClass> m_messageClass;
   std::unique_ptr<CScopedViewClass> m_chartClass;
   std::unique_ptr<CScopedViewClass> m_viewerClass;
   std::unique_ptr<CScopedViewClass> m_monitorClass;
@@ -354,11 +382,17 @@ class CProgramParts {
 CComposedProgram::CComposedProgram() = default;
 
 CComposedProgram::~CComposedProgram() {
-  // The application (and with it every window) goes before the hooks it
-  // may still call are put back.
+  // The application (and with it every window) goes before the parts its
+  // views ask; the windows it let go (a floating window closes with a
+  // deferred delete) go with it.
   m_app.reset();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   m_parts.reset();
 }
+
+IViewHost& CComposedProgram::ViewHost() { return m_parts->OwnViewHost(); }
+
+void CComposedProgram::OverlayViewHost(IViewHost* overlay) { m_parts->OverlayViewHost(overlay); }
 
 CMainFrame* CComposedProgram::MainFrame() const {
   CMainFrameHost* host = m_app ? m_app->GetMainFrame() : nullptr;
@@ -391,7 +425,8 @@ std::unique_ptr<CComposedProgram> ComposeProgram(CProgramOptions options) {
   program->m_parts->Install();
 
   program->m_appHost = std::make_unique<CProgramAppHost>(options.desktopKeyring, options.runtimeFolder.toStdString(),
-                                                         program->m_parts->PageViews(), program->m_parts->Frame());
+                                                         program->m_parts->PageViews(), program->m_parts->ViewHost(),
+                                                         program->m_parts->Frame());
   program->m_app = std::make_unique<CCorvantiApp>(*program->m_appHost);
   if (!options.runtimeFolder.isEmpty()) program->m_app->SetRuntimeFolder(options.runtimeFolder);
   program->m_app->SetShowSplash(options.showSplash);

@@ -14,6 +14,7 @@ class CCorvantiApp;
 class CMainFrame;
 class ICorvantiAppHost;
 class CProgramParts;
+class IViewHost;
 
 struct CProgramOptions {
   // Puts the stored passwords behind the desktop keyring; false leaves the
@@ -34,6 +35,10 @@ class CComposedProgram {
   CCorvantiApp& App() { return *m_app; }
   // The main window once InitInstance made it; null before.
   CMainFrame* MainFrame() const;
+  // What the program's views ask of it, and a test's answers put over it
+  // for the views it made and will make (null: the program's own again).
+  IViewHost& ViewHost();
+  void OverlayViewHost(IViewHost* overlay);
   // The hooks of every hook table the composed program has that are still
   // empty ("Table::member"), sorted.
   std::vector<std::string> UnsetHooks() const;

@@ -1,6 +1,5 @@
 #include "app/ui/quick_wiring.h"
 
-#include "app/ui/intraday_wiring.h"
 #include "app/ui/view_kinds.h"
 #include "pages/intraday/ui/intraday_view.h"
 #include "pages/monitor/ui/monitor_view.h"

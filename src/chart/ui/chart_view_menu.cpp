@@ -91,7 +91,7 @@ void CChartViewWnd::FillContextMenu(QMenu& menu, const CChartMenu& chartMenu) co
 void CChartViewWnd::ShowChartContextMenu(const CChartMenu& chartMenu, const QPoint& globalPos) {
   QMenu menu(this);
   FillContextMenu(menu, chartMenu);
-  IViewHost& host = GetViewHost();
+  IViewHost& host = ViewHost();
   QAction* chosen = host.ExecMenu(menu, globalPos);
   if (chosen == nullptr || !chosen->data().isValid()) return;
   const int id = chosen->data().toInt();

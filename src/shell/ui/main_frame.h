@@ -407,5 +407,8 @@ class CMainFrame : public QMainWindow, public CMainFrameHost, private CMainFrame
   framecmd::CLoadingCharts m_loadingCharts;  // the page hooks to the quick bar are ours
 };
 
+// The main window of the running program (null before it is made, after it
+// went, or in a run without one).
+CMainFrame* ProgramMainFrame();
 // The notice sound of the chart views: the main window's, when there is one.
 void PlayNoticeSound();

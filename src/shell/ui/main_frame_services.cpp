@@ -97,13 +97,6 @@ CAccessPortManager* AccessPortManager() {
   return managers ? managers->accessPortManager.Get() : nullptr;
 }
 
-// The main window the program's services reach (null in a run without one).
-CMainFrame* ProgramMainFrame() {
-  CCorvantiApp* app = CCorvantiApp::Instance();
-  CMainFrameHost* host = app ? app->GetMainFrame() : nullptr;
-  return host ? qobject_cast<CMainFrame*>(host->Window()) : nullptr;
-}
-
 constexpr int kNoticeToneHz = 880;
 constexpr int kNoticeToneMs = 120;
 
@@ -138,6 +131,12 @@ class CFrameQuickBarHost : public IQuickBarHost {
 };
 
 }  // namespace
+
+CMainFrame* ProgramMainFrame() {
+  CCorvantiApp* app = CCorvantiApp::Instance();
+  CMainFrameHost* host = app ? app->GetMainFrame() : nullptr;
+  return host ? qobject_cast<CMainFrame*>(host->Window()) : nullptr;
+}
 
 // ---- without the program's parts ----
 

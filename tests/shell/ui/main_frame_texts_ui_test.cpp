@@ -249,6 +249,7 @@ TEST_F(MainFrameTextsTest, ThePanesContextMenuReadsInEachLanguage) {
     return nullptr;
   };
   CCorvantiView view;
+  view.SetViewHost(host);
   for (language = 1; language <= 3; ++language) {
     SetLanguage(language);
     view.ShowContextMenu(QPoint(0, 0));

@@ -362,6 +362,7 @@ TEST_F(SplitWindows, OnlyARightClickOnTheBarsShowsTheSplittersMenu) {
   ASSERT_TRUE(grid->CreateStatic(nullptr, 1, 2));
   grid->resize(400, 200);
   auto* view = new CCorvantiView;
+  view->SetViewHost(viewHost);
   grid->PlaceExistingPane(view, 0, 0, 200 - kSplitterBarSize, 200);
   grid->PlaceExistingPane(Leaf(QStringLiteral("label"), kColours[0]), 0, 1, 200, 200);
   grid->show();

@@ -35,6 +35,7 @@ TEST_F(ViewMessage, MadeByClassNameGreetsAndKeepsAHundredRows) {
   std::string error;
   CCorvantiView* made = CViewClassRegistry::Instance().Create("CCorvantiViewMessage", nullptr, &error);
   ASSERT_NE(made, nullptr) << error;
+  made->SetViewHost(Host());
   auto* view = dynamic_cast<CCorvantiViewMessage*>(made);
   ASSERT_NE(view, nullptr);
   view->resize(600, 260);
@@ -70,6 +71,7 @@ TEST_F(ViewMessage, MadeByClassNameGreetsAndKeepsAHundredRows) {
 // loaded from a workspace keeps its rows and does not greet again.
 TEST_F(ViewMessage, APageFirstShownGreetsAndRegistersOnceALoadedOneDoesNot) {
   CCorvantiViewMessage placed;
+  placed.SetViewHost(Host());
   placed.resize(400, 200);
   placed.show();
   ASSERT_NE(placed.GetList(), nullptr);
@@ -85,6 +87,7 @@ TEST_F(ViewMessage, APageFirstShownGreetsAndRegistersOnceALoadedOneDoesNot) {
   placed.Serialize(out);
   CArchive in(out.GetBuffer());
   CCorvantiViewMessage loaded;
+  loaded.SetViewHost(Host());
   loaded.resize(400, 200);
   loaded.Serialize(in);
   loaded.show();
@@ -132,6 +135,7 @@ TEST_F(ViewMessage, RightClickOffersTheSplitMenu) {
     return nullptr;
   };
   CCorvantiViewMessage view;
+  view.SetViewHost(Host());
   view.resize(300, 200);
   view.OnInitialUpdate();
   view.show();

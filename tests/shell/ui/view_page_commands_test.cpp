@@ -55,6 +55,7 @@ class ViewPageCommands : public viewtest::HooksTest {
 
 TEST_F(ViewPageCommands, MonitorSaveAsksOnceWritesKindWordAndNamesTheTab) {
   SplitTab tab(1, 2, "Mine");
+  tab.SetViewHost(Host());
   auto* view = static_cast<PageView*>(tab.views[0]);
   view->SetPageKind(1664);
   SetAnswer(QString::fromStdString((folder / "mypage.mon").string()));
@@ -97,6 +98,7 @@ TEST_F(ViewPageCommands, PerClassBehaviour) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.className) + (c.saveAs ? " save as" : " save"));
     SplitTab tab(1, 2, "User's name", c.className);
+    tab.SetViewHost(Host());
     tab.views[0]->SetPageKind(c.kind);
     const auto path = folder / ("page" + std::to_string(n++));
     SetAnswer(QString::fromStdString(path.string()));
@@ -117,6 +119,7 @@ TEST_F(ViewPageCommands, PerClassBehaviour) {
 TEST_F(ViewPageCommands, SaveAsRenamesTheActiveTabWhenItsWindowIsAView) {
   QTabWidget tabs;
   auto* view = new PageView("CCorvantiViewMonitor");
+  view->SetViewHost(Host());
   tabs.addTab(view, "Old");
   Host().activeTabWindow = [view](const CCorvantiView&) -> QWidget* { return view; };
   SetAnswer(QString::fromStdString((folder / "other.mon").string()));
@@ -129,6 +132,7 @@ TEST_F(ViewPageCommands, SaveAsRenamesTheActiveTabWhenItsWindowIsAView) {
 
 TEST_F(ViewPageCommands, FullPageSavesOnlyInEditingModeUnderItsOwnName) {
   SplitTab tab(1, 1, "Page", "CCorvantiViewFullpage");
+  tab.SetViewHost(Host());
   auto* page = static_cast<PageView*>(tab.views[0]);
   page->SetPageKind(12040);
   page->pageFileName = "hkexs.fpg";
@@ -159,6 +163,7 @@ TEST_F(ViewPageCommands, FullPageSavesOnlyInEditingModeUnderItsOwnName) {
 
 TEST_F(ViewPageCommands, CancelWritesNothingAndFailureIsToldAndKeepsTheOldFile) {
   SplitTab tab(1, 2, "T");
+  tab.SetViewHost(Host());
   CCorvantiView* view = tab.views[0];
   SetAnswer(QString());
   view->OnCommandSaveView();
@@ -188,6 +193,7 @@ TEST_F(ViewPageCommands, FavouritesGetOnlyWrittenFiles) {
   std::vector<std::string> favourites;
   Host().addFavourite = [&](const std::string& path) { favourites.push_back(path); };
   SplitTab tab(1, 2, "T");
+  tab.SetViewHost(Host());
   SetAnswer(QString());
   tab.views[0]->OnAddToFavourites();
   EXPECT_TRUE(favourites.empty());

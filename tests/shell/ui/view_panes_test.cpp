@@ -203,6 +203,7 @@ TEST_F(ViewPanes, CompanyBackgroundArrivesOrTimesOutWithANotice) {
   Host().clearBackgroundText = [&] { pending.clear(); };
 
   PageView view;
+  view.SetViewHost(Host());
   view.SetBackgroundPolling(5, 20);
   view.SetTextSymbol("5");
   view.OnCommand(CCorvantiView::kCmdCompanyBackground);
@@ -267,6 +268,7 @@ TEST_F(ViewPanes, TypedCharactersReachTheSymbolEntryOfTheirPage) {
 
 TEST_F(ViewPanes, CommandStatesMenusAndTheSpreadsheetLink) {
   PageView view;
+  view.SetViewHost(Host());
   EXPECT_TRUE(view.IsCommandEnabled(CCorvantiView::kCmdIncreaseFont));
   EXPECT_FALSE(view.IsCommandEnabled(CCorvantiView::kCmdRetransmit));
   Host().isConnected = [] { return true; };

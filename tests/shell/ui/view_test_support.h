@@ -42,8 +42,9 @@ class PageView : public CCorvantiView {
   uint16_t ownWord = 0;
 };
 
-// A views' host of the test's own for each test, and no recorded prompts
-// at the start and end (file questions and their answer included).
+// A views' host of the test's own for each test (handed to the views that
+// should ask it), and no recorded prompts at the start and end (file
+// questions and their answer included).
 class HooksTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -93,6 +94,10 @@ struct SplitTab {
     tree->RecalcLayout();
   }
   std::string Title() const { return tabs.tabText(0).toStdString(); }
+  // Every view of the tab asks `host` (which outlives them).
+  void SetViewHost(IViewHost& host) {
+    for (CCorvantiView* view : views) view->SetViewHost(host);
+  }
 };
 
 }  // namespace viewtest

@@ -133,7 +133,7 @@ void CCorvantiViewAHDiff::resizeEvent(QResizeEvent* event) {
 
 void CCorvantiViewAHDiff::showEvent(QShowEvent* event) {
   CCorvantiView::showEvent(event);
-  if (GetViewHost().IsConnected() && !m_bActivated) OnAfterOnline();
+  if (ViewHost().IsConnected() && !m_bActivated) OnAfterOnline();
 }
 
 void CCorvantiViewAHDiff::OnAfterOnline() {

@@ -30,7 +30,7 @@ CCorvantiViewBrowser::~CCorvantiViewBrowser() = default;
 
 void CCorvantiViewBrowser::CreateControls() {
   if (m_browser == nullptr) {
-    m_browser = new CWebBrowserCtrl(this);
+    m_browser = new CWebBrowserCtrl(*this);
     m_browser->show();
   }
   if (m_bar == nullptr) {

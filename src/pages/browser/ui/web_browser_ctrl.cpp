@@ -4,6 +4,7 @@
 #include <QtWidgets/QLabel>
 
 #include "pages/browser/browser_page.h"
+#include "shell/ui/view/corvanti_view.h"
 #include "shell/ui/view/view_host.h"
 
 namespace {
@@ -15,8 +16,8 @@ bool g_webViewEnabled = true;
 // the control. `why` (when the web view could not start) stays on show.
 class CDesktopEngine : public CBrowserEngine {
  public:
-  CDesktopEngine(QWidget* parent, CBrowserEngineHost& host, const QString& why)
-      : m_label(new QLabel(parent)), m_host(host) {
+  CDesktopEngine(CCorvantiView& page, QWidget* parent, CBrowserEngineHost& host, const QString& why)
+      : m_page(page), m_label(new QLabel(parent)), m_host(host) {
     m_label->setObjectName(QStringLiteral("browserDesktopNote"));
     m_label->setAlignment(Qt::AlignCenter);
     m_label->setWordWrap(true);
@@ -34,7 +35,7 @@ class CDesktopEngine : public CBrowserEngine {
     m_url = url;
     QString text;
     if (url.scheme() != QStringLiteral("about")) {
-      const bool opened = GetViewHost().OpenUrl(url);
+      const bool opened = m_page.ViewHost().OpenUrl(url);
       text = opened ? QStringLiteral("Opened in the desktop's web browser:\n%1").arg(url.toString())
                     : QStringLiteral("The desktop could not open:\n%1").arg(url.toString());
     }
@@ -50,6 +51,7 @@ class CDesktopEngine : public CBrowserEngine {
   bool HasHistory() const override { return false; }
 
  private:
+  CCorvantiView& m_page;
   QLabel* m_label;
   CBrowserEngineHost& m_host;
   QString m_note;
@@ -73,7 +75,7 @@ bool CWebBrowserCtrl::HasWebView() {
 
 void CWebBrowserCtrl::SetWebViewEnabled(bool enabled) { g_webViewEnabled = enabled; }
 
-CWebBrowserCtrl::CWebBrowserCtrl(QWidget* parent) : QWidget(parent) {
+CWebBrowserCtrl::CWebBrowserCtrl(CCorvantiView& page) : QWidget(&page), m_page(page) {
   setObjectName(QStringLiteral("browserControl"));
   if (g_webViewEnabled) {
     m_whyNot = WebViewObstacle();
@@ -89,7 +91,7 @@ void CWebBrowserCtrl::UseDesktop(const QString& why) {
   m_whyNot = why;
   m_webView = false;
   CBrowserEngineHost& host = *this;
-  m_engine = std::make_unique<CDesktopEngine>(this, host, why);
+  m_engine = std::make_unique<CDesktopEngine>(m_page, this, host, why);
   m_engine->Widget()->setGeometry(rect());
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 
 class QLabel;
+class CCorvantiView;
 
 // What shows the pages.
 class CBrowserEngine {
@@ -55,7 +56,8 @@ class CWebBrowserCtrl : public QWidget, private CBrowserEngineHost {
  public:
   static constexpr int kControlId = 40;
 
-  explicit CWebBrowserCtrl(QWidget* parent = nullptr);
+  // Lives inside `page`, whose host opens the desktop's web browser.
+  explicit CWebBrowserCtrl(CCorvantiView& page);
   ~CWebBrowserCtrl() override;
 
   // Whether this build shows pages itself.
@@ -92,6 +94,7 @@ class CWebBrowserCtrl : public QWidget, private CBrowserEngineHost {
   // The desktop in place of the engine, saying `why`.
   void UseDesktop(const QString& why);
 
+  CCorvantiView& m_page;
   std::unique_ptr<CBrowserEngine> m_engine;
   bool m_webView = false;
   QString m_whyNot;

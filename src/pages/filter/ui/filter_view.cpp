@@ -63,7 +63,7 @@ QDate CCorvantiViewFilter::Today(bool* known) {
   return QDate(now.GetYear(), now.GetMonth(), now.GetDay());
 }
 
-bool CCorvantiViewFilter::IsConnected() const { return GetViewHost().IsConnected(); }
+bool CCorvantiViewFilter::IsConnected() const { return ViewHost().IsConnected(); }
 
 void CCorvantiViewFilter::ReadSymbolLists() {
   m_book.ReadSymbolLists(ReadProgramFile("lssymbols.menu"), ReadProgramFile("lssymbols.hkse"));

@@ -66,7 +66,7 @@ CCorvantiViewForex::~CCorvantiViewForex() {
 
 // ---------------------------------------------------------------- grid host
 
-bool CCorvantiViewForex::IsConnected() const { return GetViewHost().IsConnected(); }
+bool CCorvantiViewForex::IsConnected() const { return ViewHost().IsConnected(); }
 
 void CCorvantiViewForex::SubscribeRate(const std::string& symbol, int fieldId, int tag1) {
   SubscribeItem(symbol, fieldId, static_cast<uint16_t>(tag1), 0);
@@ -495,6 +495,6 @@ bool CCorvantiViewForex::PrintPages(QPrinter& printer) {
 
 void CCorvantiViewForex::OnFilePrint() {
   QPrinter printer(QPrinter::HighResolution);
-  if (!ChoosePrinter(this, printer)) return;
+  if (!ChoosePrinter(*this, printer)) return;
   PrintPages(printer);
 }

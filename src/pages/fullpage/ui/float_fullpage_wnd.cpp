@@ -21,7 +21,7 @@ CFloatFullpageWnd::~CFloatFullpageWnd() {
 
 int CFloatFullpageWnd::GetLiveCount() { return LiveWindows().load(); }
 
-bool CFloatFullpageWnd::Create(const QRect& rect, const QString& caption, IFullPageHost& host) {
+bool CFloatFullpageWnd::Create(const QRect& rect, const QString& caption, IFullPageHost& host, IViewHost& viewHost) {
   if (!m_counted) {
     m_counted = true;
     // Raised even when refused: the caller tells the limit from the count.
@@ -31,6 +31,7 @@ bool CFloatFullpageWnd::Create(const QRect& rect, const QString& caption, IFullP
   setWindowTitle(caption);
   resize(rect.size().expandedTo(QSize(100, 80)));
   m_view = new CCorvantiViewFullpage(this, &host);
+  m_view->SetViewHost(viewHost);
   m_view->SetFloating(true);
   m_view->setGeometry(0, 0, width(), height());
   m_view->show();

@@ -13,6 +13,7 @@
 
 class CCorvantiViewFullpage;
 class IFullPageHost;
+class IViewHost;
 
 class CFloatFullpageWnd : public CFloatWnd {
   Q_OBJECT
@@ -25,9 +26,9 @@ class CFloatFullpageWnd : public CFloatWnd {
   ~CFloatFullpageWnd() override;
 
   // Counts the window and makes it with its view over `rect` (the view
-  // asks `host` what the copied page asked); false when five already live
-  // (the object must then be deleted).
-  bool Create(const QRect& rect, const QString& caption, IFullPageHost& host);
+  // asks `host` and `viewHost` what the copied page asked); false when five
+  // already live (the object must then be deleted).
+  bool Create(const QRect& rect, const QString& caption, IFullPageHost& host, IViewHost& viewHost);
   void SetTitle(const QString& title) { m_title = title; }
   QString GetTitle() const override { return m_title; }
   CCorvantiViewFullpage* GetHostedView() const { return m_view; }

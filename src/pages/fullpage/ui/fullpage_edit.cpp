@@ -64,9 +64,9 @@ void CCorvantiViewFullpage::OnCommandEditMode() {
     setCursor(Qt::ArrowCursor);
     m_nViewMode = 0;
     SetViewModeFull();
-    if (GetViewHost().IsConnected()) OnOnline();
+    if (ViewHost().IsConnected()) OnOnline();
   }
-  GetViewHost().ShowGadgetBar(*this, m_bEditMode);
+  ViewHost().ShowGadgetBar(*this, m_bEditMode);
   m_site->InvalidateView();
 }
 

@@ -129,7 +129,7 @@ void CFullPageEditing::ShowMainEditMenu(bool show) {
 }
 
 void CFullPageEditing::RefreshEditBar() {
-  if (m_view.HasEditingLayoutObjects()) GetViewHost().ShowGadgetBar(m_view, true);
+  if (m_view.HasEditingLayoutObjects()) m_view.ViewHost().ShowGadgetBar(m_view, true);
 }
 
 void CFullPageEditing::ShowEditMenu(const QPoint& client, const QPoint& global) {
@@ -169,7 +169,7 @@ void CFullPageEditing::ShowEditMenu(const QPoint& client, const QPoint& global) 
     action->setData(item.id);
     action->setEnabled(m_view.IsViewCommandEnabled(item.id));
   }
-  QAction* chosen = GetViewHost().ExecMenu(menu, global);
+  QAction* chosen = m_view.ViewHost().ExecMenu(menu, global);
   if (chosen != nullptr) m_view.OnViewCommand(chosen->data().toInt());
 }
 

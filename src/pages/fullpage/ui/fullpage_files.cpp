@@ -63,7 +63,7 @@ void CFullPageFiles::CheckPageRevision(const std::string& fileName, bool fileFou
   bool wanted = false;
   if (fileFound) {
     if (name.size() < 3 || !EqualNoCase(std::string_view(name).substr(name.size() - 3), "fpg")) return;
-    if (!GetViewHost().IsConnected()) return;
+    if (!m_view.ViewHost().IsConnected()) return;
     int version = 0;
     CPageListUpdates::ReadPageDescription(*path, version, m_language);
     wanted = version == 0 || PageListUpdates().IsNewerListed(name, version);

@@ -183,6 +183,8 @@ std::unique_ptr<CHostedView> CFullPageGadgetSite::CreateHostedView(CGadgetViewOb
   if (!registry.IsRegistered(className)) return nullptr;
   CCorvantiView* view = registry.Create(className, &m_view);
   if (view == nullptr) return nullptr;
+  // A view the page hosts asks the program what the page asks.
+  view->SetViewHost(m_view.ViewHost());
   view->setObjectName(QStringLiteral("hostedView"));
   view->SetDocument(m_view.GetDocument());
   if (auto* hosted = dynamic_cast<CGadgetHostedView*>(view)) hosted->SetupAsGadget();

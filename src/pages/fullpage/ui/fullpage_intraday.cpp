@@ -19,7 +19,7 @@ CMonitorDetailTicks& CFullPageIntraday::Sheet() {
 }
 
 void CFullPageIntraday::ShowDataSymbol() {
-  if (!GetViewHost().IsConnected()) {
+  if (!m_view.ViewHost().IsConnected()) {
     m_view.SetStatusText("Intraday Data needs a connection to the quote server.");
     return;
   }

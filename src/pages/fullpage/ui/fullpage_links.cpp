@@ -93,7 +93,7 @@ CFloatFullpageWnd* CCorvantiViewFullpage::OnCopyToFloatWindow() {
   auto* window = new CFloatFullpageWnd;
   const std::string caption =
       FormatC("%s : %s", m_page->texts[kLayoutEnglish].description.c_str(), std::string(Trim(m_strSymbol)).c_str());
-  if (!window->Create(rect, UiText(caption), m_host)) {
+  if (!window->Create(rect, UiText(caption), m_host, ViewHost())) {
     if (CFloatFullpageWnd::GetLiveCount() > CFloatFullpageWnd::kMaxWindows - 1)
       GetPromptService().ShowMessage(this, UiText(FloatMonitorLimitMessage(GetUiLanguage())),
                                      EPromptIcon::kInformation);

@@ -100,7 +100,7 @@ CFullPageLiveValues::~CFullPageLiveValues() {
   delete m_racingTimer;
 }
 
-bool CFullPageLiveValues::IsConnected() const { return GetViewHost().IsConnected(); }
+bool CFullPageLiveValues::IsConnected() const { return m_view.ViewHost().IsConnected(); }
 
 CGadgetObjList& CFullPageLiveValues::CurrentObjects() {
   return m_page->objects[LayoutOfLanguage(m_site.GetLanguage())];

@@ -337,7 +337,7 @@ bool CFullPageMenu::IsLinkCommand(int id) {
 
 bool CFullPageMenu::IsLinkCommandEnabled(int id) const {
   switch (id) {
-    case kCmdIntradayData: return GetViewHost().IsConnected();
+    case kCmdIntradayData: return m_view.ViewHost().IsConnected();
     case kCmdExportText:
     case kCmdOutputTextSettings: return Granted(kServiceDataExport);
     case kCmdGetDde:

@@ -265,5 +265,5 @@ void CFullPagePainter::PrintPage(QPainter& painter, const QRect& rect) {
 
 void CFullPagePainter::PrintOnChosenPrinter() {
   QPrinter printer(QPrinter::HighResolution);
-  if (ChoosePrinter(&m_view, printer)) m_view.PrintView(printer);
+  if (ChoosePrinter(m_view, printer)) m_view.PrintView(printer);
 }

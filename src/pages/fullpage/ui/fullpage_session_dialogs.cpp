@@ -31,8 +31,6 @@ constexpr uint16_t kOddLotFields[] = {129, 130, 256, 257};
 constexpr uint16_t kAuctionFields[] = {303, 304, 305, 306, 307, 308, 309, 310, 311, 312, 313,
                                        314, 289, 290, 295, 351, 352, 353, 354, 355, 356};
 
-bool Connected() { return GetViewHost().IsConnected(); }
-
 CSymbolRecord* RecordOf(const std::string& symbol) {
   CSymbolDirectory* directory = CCorvantiView::GetSymbolDirectory();
   const std::string code(TrimRight(symbol));
@@ -112,7 +110,7 @@ void CFullPageSessionDialogs::OnAuctionSession(const std::string& commandSymbol)
 }
 
 void CFullPageSessionDialogs::OnStockSelection() {
-  if (!Connected()) {
+  if (!m_view.ViewHost().IsConnected()) {
     GetPromptService().ShowMessage(&m_view, QStringLiteral("Please connect first !"), EPromptIcon::kWarning);
     return;
   }
@@ -173,7 +171,7 @@ void CFullPageSessionDialogs::ForgetDialogs() {
 CStockSelectionDlg* CFullPageSessionDialogs::GetStockSelectionDlg() {
   if (m_stockSelection == nullptr) {
     m_stockSelection = new CStockSelectionDlg(&m_view);
-    m_stockSelection->isOnline = [] { return Connected(); };
+    m_stockSelection->isOnline = [this] { return m_view.ViewHost().IsConnected(); };
   }
   return m_stockSelection;
 }

@@ -131,7 +131,7 @@ void CFullPageSymbolEntry::TakeEntrySymbol(const std::string& action) {
 
 void CFullPageSymbolEntry::OnObjectSymbolEntered(CGadgetSymbolObj& object) {
   if (m_page->racingKind > 0 && EqualNoCase(object.m_name, "percent")) return;
-  if (!GetViewHost().IsConnected()) {
+  if (!m_view.ViewHost().IsConnected()) {
     // The same code may be confirmed again once the connection is up.
     object.m_lastSubmitted.clear();
     GetPromptService().ShowMessage(&m_view, QStringLiteral("Please connect first !"), EPromptIcon::kWarning);
@@ -145,11 +145,11 @@ void CFullPageSymbolEntry::OnObjectSymbolEntered(CGadgetSymbolObj& object) {
       ApplyObjectActionMask(*symbol, {}, false);
   TakeEntrySymbol(object.m_actionSymbol);
   RunSymbolObject(object);
-  if (m_view.IsLinked() && !m_entering) GetViewHost().SetQuickBarSymbol(UpperTrimmed(object.m_actionSymbol));
+  if (m_view.IsLinked() && !m_entering) m_view.ViewHost().SetQuickBarSymbol(UpperTrimmed(object.m_actionSymbol));
 }
 
 void CFullPageSymbolEntry::OnSymbolEntered(CSymbolGadget& gadget) {
-  if (!GetViewHost().IsConnected()) {
+  if (!m_view.ViewHost().IsConnected()) {
     GetPromptService().ShowMessage(&m_view, QStringLiteral("Please connect first !"), EPromptIcon::kWarning);
     return;
   }
@@ -163,7 +163,7 @@ void CFullPageSymbolEntry::OnSymbolEntered(CSymbolGadget& gadget) {
   TakeEntrySymbol(gadget.GetProperty("ActionSymbol"));
   RunSymbolGadget(gadget);
   if (m_view.IsLinked() && !m_entering)
-    GetViewHost().SetQuickBarSymbol(UpperTrimmed(gadget.GetProperty("ActionSymbol")));
+    m_view.ViewHost().SetQuickBarSymbol(UpperTrimmed(gadget.GetProperty("ActionSymbol")));
 }
 
 bool CFullPageSymbolEntry::RunSymbolObject(CGadgetObj& object) {
@@ -176,12 +176,12 @@ bool CFullPageSymbolEntry::RunSymbolObject(CGadgetObj& object) {
     if (symbol->m_autoRun == 0 && symbol->GetText().empty() && !symbol->m_masterSymbol.empty()) return false;
     ApplyObjectActionMask(*symbol, {}, false);
     const std::string padded = PadSymbol(symbol->m_actionSymbol, false);
-    if (padded.empty() || !GetViewHost().IsConnected()) return false;
+    if (padded.empty() || !m_view.ViewHost().IsConnected()) return false;
     m_view.RequestSymbol(padded, static_cast<uint16_t>(index), 0);
     return true;
   }
   if (auto* item = dynamic_cast<CGadgetItemObj*>(&object); item && item->m_itemCode.rfind('#', 0) == 0) {
-    if (!GetViewHost().IsConnected()) return false;
+    if (!m_view.ViewHost().IsConnected()) return false;
     m_view.SubscribeItemId(ParseInteger(std::string_view(item->m_itemCode).substr(1)), static_cast<uint16_t>(index), 0);
     return true;
   }
@@ -200,12 +200,12 @@ bool CFullPageSymbolEntry::RunSymbolGadget(CGadgetProperties& gadget) {
       return false;
     ApplyActionMask(*symbol, {}, false);
     const std::string padded = PadSymbol(symbol->GetProperty("ActionSymbol"), false);
-    if (padded.empty() || !GetViewHost().IsConnected()) return false;
+    if (padded.empty() || !m_view.ViewHost().IsConnected()) return false;
     m_view.RequestSymbol(padded, static_cast<uint16_t>(index), 0);
     return true;
   }
   const std::string code = gadget.GetProperty("UnifiedType");
-  if (gadget.GetKind() == kWindowGadgetItem && code.rfind('#', 0) == 0 && GetViewHost().IsConnected()) {
+  if (gadget.GetKind() == kWindowGadgetItem && code.rfind('#', 0) == 0 && m_view.ViewHost().IsConnected()) {
     m_view.SubscribeItemId(ParseInteger(std::string_view(code).substr(1)), static_cast<uint16_t>(index), 0);
     return true;
   }
@@ -213,7 +213,7 @@ bool CFullPageSymbolEntry::RunSymbolGadget(CGadgetProperties& gadget) {
 }
 
 void CFullPageSymbolEntry::SubscribePage() {
-  if (!GetViewHost().IsConnected()) return;
+  if (!m_view.ViewHost().IsConnected()) return;
   if (m_page->IsObjectPage()) {
     auto& list = m_site.CurrentObjects();
     for (size_t i = 0; i < list.size(); ++i) {

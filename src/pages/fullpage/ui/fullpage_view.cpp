@@ -125,7 +125,7 @@ void CCorvantiViewFullpage::InstallPage(std::unique_ptr<CFullPage> page, const s
   HideHelperWindows(1);
   m_files->ReportPictureErrors();
   m_site->InvalidateView();
-  if (GetViewHost().IsConnected()) OnOnline();
+  if (ViewHost().IsConnected()) OnOnline();
 }
 
 void CCorvantiViewFullpage::BuildRelatedPages() {
@@ -307,7 +307,7 @@ void CCorvantiViewFullpage::OnOffline() {
 void CCorvantiViewFullpage::SubscribePage() { m_entry->SubscribePage(); }
 
 void CCorvantiViewFullpage::UnsubscribePage() {
-  if (GetViewHost().IsConnected()) UnsubscribeAll();
+  if (ViewHost().IsConnected()) UnsubscribeAll();
 }
 
 void CCorvantiViewFullpage::OnItemRecord(uint16_t tag1, uint16_t tag2, CSymbolRecord* record) {

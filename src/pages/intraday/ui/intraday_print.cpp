@@ -141,7 +141,7 @@ bool CCorvantiViewIntraDay::PrintPages(QPrinter& printer) {
 
 void CCorvantiViewIntraDay::OnFilePrint() {
   QPrinter printer(QPrinter::HighResolution);
-  if (!ChoosePrinter(this, printer)) return;
+  if (!ChoosePrinter(*this, printer)) return;
   PrintPages(printer);
 }
 

@@ -225,7 +225,7 @@ CCorvantiViewMinder::~CCorvantiViewMinder() {
   CloseData();
 }
 
-bool CCorvantiViewMinder::IsLoggedIn() const { return GetViewHost().IsConnected(); }
+bool CCorvantiViewMinder::IsLoggedIn() const { return ViewHost().IsConnected(); }
 
 void CCorvantiViewMinder::SetCaptions() {
   CGridCore& core = m_grid->Core();
@@ -333,7 +333,7 @@ bool CCorvantiViewMinder::OnViewCommand(int commandId) {
     case kCmdFilePrint: {
       QPrinter printer(QPrinter::HighResolution);
       printer.setPageOrientation(QPageLayout::Landscape);
-      if (ChoosePrinter(this, printer)) {
+      if (ChoosePrinter(*this, printer)) {
         printer.setPageOrientation(QPageLayout::Landscape);
         PrintPages(printer);
       }

@@ -88,7 +88,7 @@ bool CCorvantiViewMonitor::ServerEdit(int row, int col) {
 void CCorvantiViewMonitor::RowClicked(int row) {
   if (IsSymbolLocked()) {
     const std::string symbol(Trim(m_grid->GetValue(row, 0)));
-    if (!symbol.empty()) GetViewHost().SetQuickBarSymbol(symbol);
+    if (!symbol.empty()) ViewHost().SetQuickBarSymbol(symbol);
     return;
   }
   OpenRowSymbol(row);
@@ -269,7 +269,7 @@ void CCorvantiViewMonitor::OpenRowSymbol(int row, CCorvantiView* target) {
   }
   if (AppSettings().m_bOpenRelatedChart && m_linkedChart) {
     views.ChartLinkSymbol(m_linkedChart, symbol);
-    GetViewHost().ActivateView(*m_linkedChart);
+    ViewHost().ActivateView(*m_linkedChart);
     return;
   }
   CCorvantiFrame* frame = CCorvantiFrame::Holding(this);
@@ -403,7 +403,7 @@ void CCorvantiViewMonitor::PlayAlertSound(bool updateSound) { PlayMonitorSound(*
 
 void CCorvantiViewMonitor::SetSymbolText(const std::string& symbol) {
   SetTextSymbol(symbol);
-  GetViewHost().SetQuickBarSymbol(symbol);
+  ViewHost().SetQuickBarSymbol(symbol);
 }
 
 void CCorvantiViewMonitor::ExportItem(int /*row*/, uint16_t field, const std::string& value,

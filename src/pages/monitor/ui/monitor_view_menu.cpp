@@ -141,7 +141,7 @@ void CCorvantiViewMonitor::ShowPageMenu(int row, const QPoint& globalPos) {
     }
   };
   fill(fill, menu, entries);
-  IViewHost& host = GetViewHost();
+  IViewHost& host = ViewHost();
   QAction* chosen = host.ExecMenu(menu, globalPos);
   if (chosen == nullptr || !chosen->data().isValid()) return;
   const int id = chosen->data().toInt();

@@ -49,7 +49,7 @@ bool AskFont(CTextPageFont& font, QWidget* parent) {
 
 void CTextPageEdit::SetFontChooser(FontChooser chooser) { Chooser() = std::move(chooser); }
 
-CTextPageEdit::CTextPageEdit(QWidget* parent) : QTextEdit(parent) {
+CTextPageEdit::CTextPageEdit(CCorvantiView& page) : QTextEdit(&page), m_page(page) {
   setAcceptRichText(false);
   // The menu comes with the right button's press.
   setContextMenuPolicy(Qt::NoContextMenu);
@@ -133,7 +133,7 @@ void CTextPageEdit::mousePressEvent(QMouseEvent* event) {
     QMenu menu(this);
     BuildMenu(menu);
     const QPoint at = event->globalPosition().toPoint();
-    QAction* chosen = GetViewHost().ExecMenu(menu, at);
+    QAction* chosen = m_page.ViewHost().ExecMenu(menu, at);
     if (chosen) RunCommand(chosen->data().toInt());
     // The press ends here: the page's own menu is not shown as well.
     event->accept();
@@ -143,7 +143,7 @@ void CTextPageEdit::mousePressEvent(QMouseEvent* event) {
 }
 
 CCorvantiViewText::CCorvantiViewText(QWidget* parent) : CCorvantiView(parent) {
-  m_edit = new CTextPageEdit(this);
+  m_edit = new CTextPageEdit(*this);
   m_edit->setObjectName(QStringLiteral("textPageEdit"));
   m_edit->setProperty("controlId", kEditId);
 }

@@ -23,7 +23,8 @@ class CTextPageEdit : public QTextEdit {
     kCmdSelectAll = 306,
     kCmdFont = 307,
   };
-  explicit CTextPageEdit(QWidget* parent);
+  // Lives inside `page`, whose host shows the menu.
+  explicit CTextPageEdit(CCorvantiView& page);
 
   // The menu as the right button shows it, its items enabled by the state.
   void BuildMenu(QMenu& menu) const;
@@ -42,6 +43,7 @@ class CTextPageEdit : public QTextEdit {
 
  private:
   void ApplyFont(const CTextPageFont& font);
+  CCorvantiView& m_page;
   CTextPageFont m_font;
 };
 

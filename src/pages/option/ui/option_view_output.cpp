@@ -167,7 +167,7 @@ bool CCorvantiViewOption::PrintPages(QPrinter& printer) {
 
 void CCorvantiViewOption::OnFilePrint() {
   QPrinter printer(QPrinter::HighResolution);
-  if (!ChoosePrinter(this, printer)) return;
+  if (!ChoosePrinter(*this, printer)) return;
   PrintPages(printer);
 }
 

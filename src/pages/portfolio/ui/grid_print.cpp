@@ -83,6 +83,6 @@ bool PrintGridPages(QPrinter& printer, CCorvantiView& view, const CGridCore& gri
 
 void RunGridPrintCommand(CCorvantiView& view, const std::function<bool(QPrinter&)>& print) {
   QPrinter printer(QPrinter::HighResolution);
-  if (!ChoosePrinter(&view, printer)) return;
+  if (!ChoosePrinter(view, printer)) return;
   print(printer);
 }

@@ -138,7 +138,7 @@ std::function<int(CProfitLossDlg&)>& CCorvantiViewPortfolio::TradeDialogRunner()
   return runner;
 }
 
-bool CCorvantiViewPortfolio::IsLoggedIn() const { return GetViewHost().IsConnected() && GetItemTable() != nullptr; }
+bool CCorvantiViewPortfolio::IsLoggedIn() const { return ViewHost().IsConnected() && GetItemTable() != nullptr; }
 
 CPortfolioHolding* CCorvantiViewPortfolio::HoldingAtRow(int row) const {
   if (row < 1 || row > static_cast<int>(m_holdings.size())) return nullptr;
@@ -229,7 +229,7 @@ void CCorvantiViewPortfolio::showEvent(QShowEvent* event) {
       if (m_pHoldingTable != nullptr) m_pHoldingTable->AttachView(this);
     }
   }
-  if (GetViewHost().IsConnected() && !m_bActivated) OnAfterOnline();
+  if (ViewHost().IsConnected() && !m_bActivated) OnAfterOnline();
 }
 
 // ---------------------------------------------------------------- rows

@@ -98,6 +98,8 @@ CCorvantiView::CCorvantiView(QWidget* parent) : QWidget(parent) {
   setFocusPolicy(Qt::StrongFocus);
 }
 
+IViewHost& CCorvantiView::ViewHost() const { return m_pViewHost ? *m_pViewHost : NullViewHost(); }
+
 CCorvantiView::~CCorvantiView() {
   // Here, while the widget and its timers still exist: a reply that arrives
   // later must find nobody rather than half a view.
@@ -252,7 +254,7 @@ bool CCorvantiView::AskPageFile(int filterIndex, bool) {
   const std::string filter = LoadResString(IDS_PAGE_FILE_FILTER);
   std::string suffix = FilterExtension(filter, filterIndex);
   suffix.erase(std::remove(suffix.begin(), suffix.end(), '.'), suffix.end());
-  GetViewHost().ForgetDialogFolders();
+  ViewHost().ForgetDialogFolders();
   CFileQuestion question;
   question.kind = CFileQuestion::kSave;
   question.folder = PathText(GetProgramFolder().string());
@@ -307,7 +309,7 @@ void CCorvantiView::OnSaveAsView() {
   const CPageFileKind* kind = FindPageFileKind(GetRunTimeClassName());
   if (kind == nullptr || !kind->saveAsView) return;
   if (!AskPageFile(kind->filterIndex, false)) return;
-  IViewHost& host = GetViewHost();
+  IViewHost& host = ViewHost();
   QWidget* tabWindow = host.ActiveTabWindow(*this);
   if (qobject_cast<CCorvantiView*>(tabWindow) != nullptr && RenamesTabOnSave(kind->extension))
     host.SetTabTitle(tabWindow, PageFileTitle(m_strFilePath));
@@ -317,7 +319,7 @@ void CCorvantiView::OnSaveAsView() {
 void CCorvantiView::OnAddToFavourites() {
   // Only a file that was written goes on the list.
   if (!SaveView()) return;
-  GetViewHost().AddFavourite(m_strFilePath);
+  ViewHost().AddFavourite(m_strFilePath);
 }
 
 void CCorvantiView::OnDeleteOldDocument() {
@@ -433,7 +435,7 @@ bool CCorvantiView::PrintDib(QPrinter& printer, const QImage& image, double scre
 // ---- borders and panes ----
 
 bool CCorvantiView::IsTabSingleUnsplit() const {
-  if (const std::optional<bool> single = GetViewHost().IsTabSingleUnsplit(*this)) return *single;
+  if (const std::optional<bool> single = ViewHost().IsTabSingleUnsplit(*this)) return *single;
   return IsSingleTree(GetOutermostSplitter());
 }
 
@@ -493,7 +495,7 @@ CSplitExWnd* CCorvantiView::GetOutermostSplitter() const {
 bool CCorvantiView::IsSinglePane() const {
   CSplitExWnd* outer = GetOutermostSplitter();
   if (outer == nullptr) return false;
-  IViewHost& host = GetViewHost();
+  IViewHost& host = ViewHost();
   if (host.ActiveTabWindow(*this) == outer)
     if (const std::optional<bool> single = host.IsTabSingleUnsplit(*this)) return *single;
   return IsSingleTree(outer);
@@ -502,13 +504,13 @@ bool CCorvantiView::IsSinglePane() const {
 std::string CCorvantiView::GetTabTitle() const {
   std::string title;
   CSplitExWnd* outer = GetOutermostSplitter();
-  if (outer == nullptr || !GetViewHost().GetTabTitle(outer, &title)) return {};
+  if (outer == nullptr || !ViewHost().GetTabTitle(outer, &title)) return {};
   return title;
 }
 
 void CCorvantiView::SetTabTitle(const std::string& title) {
   CSplitExWnd* outer = GetOutermostSplitter();
-  if (outer != nullptr) GetViewHost().SetTabTitle(outer, title);
+  if (outer != nullptr) ViewHost().SetTabTitle(outer, title);
 }
 
 int CCorvantiView::FindMenuItem(const QMenu* menu, int commandId) {
@@ -532,7 +534,7 @@ bool CCorvantiView::CopyDdeLink(const std::string& symbol, const std::string& fi
 // ---- activation and input ----
 
 void CCorvantiView::OnActivateView(bool activate, CCorvantiView* activated, CCorvantiView* deactivated) {
-  IViewHost& host = GetViewHost();
+  IViewHost& host = ViewHost();
   CViewFrameServices* frame = GetViewFrameServices();
   if (frame) frame->HidePopups(false);
   if (activate) {
@@ -552,7 +554,7 @@ void CCorvantiView::OnActivateView(bool activate, CCorvantiView* activated, CCor
 }
 
 void CCorvantiView::focusInEvent(QFocusEvent* event) {
-  IViewHost& host = GetViewHost();
+  IViewHost& host = ViewHost();
   host.ShowGadgetBar(*this,
                      std::strcmp(GetRunTimeClassName(), "CCorvantiViewFullpage") == 0 && HasEditingLayoutObjects());
   host.SetQuickBarSymbol(m_strQuickBarSymbol);
@@ -634,7 +636,7 @@ QMenu* CCorvantiView::AddSplitWindowMenu(QMenu& menu) {
 }
 
 void CCorvantiView::RunViewMenu(QMenu& menu, const QPoint& globalPos) {
-  IViewHost& host = GetViewHost();
+  IViewHost& host = ViewHost();
   QAction* chosen = host.ExecMenu(menu, globalPos);
   if (chosen == nullptr) return;
   const int id = chosen->data().toInt();
@@ -678,7 +680,7 @@ bool CCorvantiView::IsCommandEnabled(int id) const {
   switch (id) {
     case kCmdIncreaseFont: return m_nFontSize < 23;
     case kCmdDecreaseFont: return m_nFontSize > 5;
-    case kCmdRetransmit: return GetViewHost().IsConnected();
+    case kCmdRetransmit: return ViewHost().IsConnected();
     case kCmdRemoveView: return CanRemoveView();
     default: return IsViewCommandEnabled(id);
   }
@@ -708,6 +710,7 @@ void CCorvantiView::OnRemoveView() {
   CSplitExWnd* parent = GetParentSplitter();
   if (parent == nullptr || !parent->IsChildPane(this, row, column)) return;
   auto* placeholder = new CCorvantiView;
+  placeholder->SetViewHost(ViewHost());
   placeholder->SetDocument(m_pDocument);
   placeholder->SetFrameLink(GetFrameLink());
   placeholder->resize(size());
@@ -761,13 +764,14 @@ void CCorvantiView::OnSplitCommand(int id) {
     delete split;
     return;
   }
-  GetViewHost().RegisterSplitter(*this, split);
+  ViewHost().RegisterSplitter(*this, split);
   const int viewRow = id == kCmdSplitTop ? 1 : 0;
   const int viewColumn = id == kCmdSplitLeft ? 1 : 0;
   // The view moves first, so putting the new splitter in its cell does not
   // destroy it.
   split->PlaceExistingPane(this, viewRow, viewColumn, halfWidth, halfHeight);
   auto* empty = new CCorvantiView;
+  empty->SetViewHost(ViewHost());
   empty->SetDocument(m_pDocument);
   empty->SetFrameLink(GetFrameLink());
   split->PlaceExistingPane(empty, sideBySide ? 0 : 1 - viewRow, sideBySide ? 1 - viewColumn : 0, halfWidth, halfHeight);
@@ -778,7 +782,7 @@ void CCorvantiView::OnSplitCommand(int id) {
 
 void CCorvantiView::OnCompanyBackground() {
   if (m_strTextSymbol.empty()) return;
-  IViewHost& host = GetViewHost();
+  IViewHost& host = ViewHost();
   if (m_strTextSymbol[0] == 'K') {
     const std::string url = CompanyProfileUrl(host.CompanyProfileBase(), m_strTextSymbol);
     if (!url.empty()) host.OpenUrl(QUrl(QString::fromStdString(url), QUrl::StrictMode));
@@ -805,7 +809,7 @@ void CCorvantiView::OnCompanyBackground() {
 
 void CCorvantiView::OnBackgroundTimer() {
   std::string text;
-  switch (m_backgroundPoll.Step(GetViewHost().PendingBackgroundText(), &text)) {
+  switch (m_backgroundPoll.Step(ViewHost().PendingBackgroundText(), &text)) {
     case CBackgroundTextPoll::kArrived:
       m_backgroundTimer->stop();
       if (m_textPopup) {

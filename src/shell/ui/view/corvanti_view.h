@@ -28,6 +28,7 @@ class CSplitExWnd;
 class CCorvantiDoc;
 class CCorvantiFrame;
 class CCorvantiView;
+class IViewHost;
 
 // What a view asks of the main frame (status bar, marquee, sounds, tooltip,
 // the symbol entry and the pop-ups). The main frame installs it; without one
@@ -111,6 +112,12 @@ class CCorvantiView : public QWidget, public CViewDataClient {
 
   // ---- the frame ----
   void SetDocument(CCorvantiDoc* document) { m_pDocument = document; }
+  // What the view asks of the program around it. Views are made by class
+  // name with nothing but a parent, so the maker hands the host over as it
+  // makes the view (a view passes its own to the views it makes); until
+  // then the null host answers. The host outlives the view.
+  IViewHost& ViewHost() const;
+  void SetViewHost(IViewHost& host) { m_pViewHost = &host; }
   void SetActive(bool active) { m_bActive = active ? 1 : 0; }
   bool IsActive() const { return m_bActive != 0; }
   // Active, or inside the active tab of its child frame (the frame's link
@@ -333,6 +340,7 @@ class CCorvantiView : public QWidget, public CViewDataClient {
 
  private:
   CCorvantiDoc* m_pDocument = nullptr;
+  IViewHost* m_pViewHost = nullptr;
   std::map<int, QTimer*> m_timers;
   QTimer* m_backgroundTimer = nullptr;
   CBackgroundTextPoll m_backgroundPoll;

@@ -29,7 +29,7 @@ QStringList ColumnTitles() {
 CCorvantiViewMessage::CCorvantiViewMessage(QWidget* parent) : CCorvantiView(parent) { RegisterViewStrings(); }
 
 CCorvantiViewMessage::~CCorvantiViewMessage() {
-  if (m_bRegistered) GetViewHost().RemoveMessageView(*this);
+  if (m_bRegistered) ViewHost().RemoveMessageView(*this);
 }
 
 QIcon CCorvantiViewMessage::KindIcon(char kind) {
@@ -101,7 +101,7 @@ void CCorvantiViewMessage::CreateList() {
   FitList();
   if (!m_bRegistered) {
     m_bRegistered = true;
-    GetViewHost().AddMessageView(*this);
+    ViewHost().AddMessageView(*this);
   }
 }
 
@@ -203,6 +203,6 @@ void CCorvantiViewMessage::ShowListMenu(const QPoint& globalPos) {
   split->addAction(QStringLiteral("Add Top"))->setData(int{kCmdSplitTop});
   split->addAction(QStringLiteral("Delete"))->setData(int{kCmdSplitDelete});
   split->addAction(QStringLiteral("Zoom"))->setData(int{kCmdZoomPane});
-  QAction* chosen = GetViewHost().ExecMenu(menu, globalPos);
+  QAction* chosen = ViewHost().ExecMenu(menu, globalPos);
   if (chosen != nullptr) OnCommand(chosen->data().toInt());
 }

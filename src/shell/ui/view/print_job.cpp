@@ -6,9 +6,12 @@
 #include <algorithm>
 
 #include "platform/ui/prompt.h"
+#include "shell/ui/view/corvanti_view.h"
 #include "shell/ui/view/view_host.h"
 
-bool ChoosePrinter(QWidget* parent, QPrinter& printer) { return GetViewHost().ChoosePrinter(parent, printer, false); }
+bool ChoosePrinter(CCorvantiView& view, QPrinter& printer) {
+  return view.ViewHost().ChoosePrinter(&view, printer, false);
+}
 
 bool RunPrintJob(QWidget* parent, QPrinter& printer, const QString& docName, const CPrintJob& job) {
   struct CEnd {

@@ -10,9 +10,11 @@
 class QPainter;
 class QPrinter;
 class QWidget;
+class CCorvantiView;
 
-// False when the user cancels.
-bool ChoosePrinter(QWidget* parent, QPrinter& printer);
+// The print dialog over the view, as its host shows it; false when the user
+// cancels.
+bool ChoosePrinter(CCorvantiView& view, QPrinter& printer);
 
 struct CPrintJob {
   // Once the printer is open: sets the view up for the page rectangle and

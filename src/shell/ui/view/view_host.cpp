@@ -26,8 +26,6 @@ QTabWidget* FindTab(QWidget* window, int* index) {
   return nullptr;
 }
 
-IViewHost* g_host = nullptr;
-
 }  // namespace
 
 QAction* CNullViewHost::ExecMenu(QMenu& menu, const QPoint& globalPos) { return menu.exec(globalPos); }
@@ -64,9 +62,7 @@ void CNullViewHost::RemoveMessageView(CCorvantiView& view) {
 
 bool CNullViewHost::OpenUrl(const QUrl& url) { return QDesktopServices::openUrl(url); }
 
-IViewHost& GetViewHost() {
+IViewHost& NullViewHost() {
   static CNullViewHost null;
-  return g_host ? *g_host : null;
+  return null;
 }
-
-void SetViewHost(IViewHost* host) { g_host = host; }

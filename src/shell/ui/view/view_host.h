@@ -106,9 +106,50 @@ class CNullViewHost : public IViewHost {
   bool OpenUrl(const QUrl& url) override;
 };
 
-// The views' host. Views are made by class name (from workspace and page
-// files, split commands and the view registry) with nothing but a parent, so
-// the composition sets the host once instead of handing it to each view.
-// Null puts the null host back.
-IViewHost& GetViewHost();
-void SetViewHost(IViewHost* host);
+// The host every view answers with until its maker hands it the program's
+// (it keeps no state, so all such views share it).
+IViewHost& NullViewHost();
+
+// Passes every call on to another host, which may change while the views
+// that hold the relay live (a test puts its answers over the program's).
+class CViewHostRelay final : public IViewHost {
+ public:
+  explicit CViewHostRelay(IViewHost& target) : m_target(&target) {}
+  void SetTarget(IViewHost& target) { m_target = &target; }
+
+  void ForgetDialogFolders() override { m_target->ForgetDialogFolders(); }
+  QAction* ExecMenu(QMenu& menu, const QPoint& globalPos) override { return m_target->ExecMenu(menu, globalPos); }
+  bool ChoosePrinter(QWidget* parent, QPrinter& printer, bool showPageSize) override {
+    return m_target->ChoosePrinter(parent, printer, showPageSize);
+  }
+  void AddFavourite(const std::string& path) override { m_target->AddFavourite(path); }
+  void SetQuickBarSymbol(const std::string& symbol) override { m_target->SetQuickBarSymbol(symbol); }
+  void RunFrameCommand(int commandId) override { m_target->RunFrameCommand(commandId); }
+  bool GetTabTitle(QWidget* tabWindow, std::string* title) override { return m_target->GetTabTitle(tabWindow, title); }
+  bool SetTabTitle(QWidget* tabWindow, const std::string& title) override {
+    return m_target->SetTabTitle(tabWindow, title);
+  }
+  QWidget* ActiveTabWindow(const CCorvantiView& view) override { return m_target->ActiveTabWindow(view); }
+  std::optional<bool> IsTabSingleUnsplit(const CCorvantiView& view) override {
+    return m_target->IsTabSingleUnsplit(view);
+  }
+  void ShowGadgetBar(const CCorvantiView& view, bool show) override { m_target->ShowGadgetBar(view, show); }
+  void AddRecentTab(const CCorvantiView& view, QWidget* tabWindow) override { m_target->AddRecentTab(view, tabWindow); }
+  void RegisterSplitter(const CCorvantiView& view, QWidget* splitter) override {
+    m_target->RegisterSplitter(view, splitter);
+  }
+  void ActivateView(CCorvantiView& view) override { m_target->ActivateView(view); }
+  void AddMessageView(CCorvantiView& view) override { m_target->AddMessageView(view); }
+  void RemoveMessageView(CCorvantiView& view) override { m_target->RemoveMessageView(view); }
+  bool IsConnected() override { return m_target->IsConnected(); }
+  void RequestCompanyBackground(char kind, const std::string& symbol) override {
+    m_target->RequestCompanyBackground(kind, symbol);
+  }
+  std::string PendingBackgroundText() override { return m_target->PendingBackgroundText(); }
+  void ClearBackgroundText() override { m_target->ClearBackgroundText(); }
+  std::string CompanyProfileBase() override { return m_target->CompanyProfileBase(); }
+  bool OpenUrl(const QUrl& url) override { return m_target->OpenUrl(url); }
+
+ private:
+  IViewHost* m_target;
+};

@@ -10,6 +10,7 @@
 
 class QWidget;
 class CCorvantiView;
+class IViewHost;
 
 class CViewClassRegistry {
  public:
@@ -52,6 +53,16 @@ class CScopedViewClass {
   template <typename T>
   static CViewClassRegistry::Factory Make() {
     return [](QWidget* parent) -> CCorvantiView* { return new T(parent); };
+  }
+  // The views made ask `host` (which outlives them) what they ask of the
+  // program that registered them.
+  template <typename T>
+  static CViewClassRegistry::Factory Make(IViewHost& host) {
+    return [&host](QWidget* parent) -> CCorvantiView* {
+      T* view = new T(parent);
+      view->SetViewHost(host);
+      return view;
+    };
   }
 
  private:

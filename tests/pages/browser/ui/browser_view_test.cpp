@@ -75,14 +75,13 @@ class BrowserViewTest : public ::testing::Test {
   int nameQuestions = 0;
   bool nameConfirmed = false;
   QString nameAnswer;
-
- private:
-  // The page hands web addresses to the desktop through its host.
+  // The pages hand web addresses to the desktop through their host.
   testsupport::ViewHostFake m_viewHost;
 };
 
 TEST_F(BrowserViewTest, ANewPageListsItsHomePageAndTypedAddressesGoOnTopNormalised) {
   CCorvantiViewBrowser page;
+  page.SetViewHost(m_viewHost);
   page.resize(640, 300);
   page.show();
   ASSERT_NE(page.Bar(), nullptr);
@@ -137,6 +136,7 @@ TEST_F(BrowserViewTest, FavouritesOpenFromTheMenuAndAddingWritesAShortcut) {
   testsupport::Put(folder / "Quotes.url", "[InternetShortcut]\r\nURL=https://quotes.example/\r\n");
   testsupport::Put(folder / "Markets" / "Metals.url", "[InternetShortcut]\r\nURL=https://metals.example\r\n");
   CCorvantiViewBrowser page;
+  page.SetViewHost(m_viewHost);
   page.resize(640, 300);
   page.show();
   QMenu* menu = page.Bar()->FavoritesMenu();
@@ -193,6 +193,7 @@ TEST_F(BrowserViewTest, FavouritesOpenFromTheMenuAndAddingWritesAShortcut) {
 TEST_F(BrowserViewTest, PageFileKeepsTheFirstTenEntriesAndALoadedPageStartsFromThem) {
   // The base view's part, then ten archive strings.
   CCorvantiViewBrowser source;
+  source.SetViewHost(m_viewHost);
   CArchive base;
   source.CCorvantiView::Serialize(base);
   std::string bytes = base.GetBuffer();
@@ -200,6 +201,8 @@ TEST_F(BrowserViewTest, PageFileKeepsTheFirstTenEntriesAndALoadedPageStartsFromT
   bytes += std::string(8, '\0');
 
   CCorvantiViewBrowser page;
+
+  page.SetViewHost(m_viewHost);
   CArchive in(bytes);
   page.Serialize(in);
   ASSERT_NE(page.Bar(), nullptr);
@@ -214,6 +217,7 @@ TEST_F(BrowserViewTest, PageFileKeepsTheFirstTenEntriesAndALoadedPageStartsFromT
   EXPECT_EQ(BoxEntries(page).size(), 3u);
   // An empty box has "about:blank" in its edit field.
   CCorvantiViewBrowser empty;
+  empty.SetViewHost(m_viewHost);
   CArchive none(base.GetBuffer() + std::string(10, '\0'));
   empty.Serialize(none);
   EXPECT_EQ(empty.Bar()->AddressBox()->currentText(), QStringLiteral("about:blank"));
@@ -222,6 +226,7 @@ TEST_F(BrowserViewTest, PageFileKeepsTheFirstTenEntriesAndALoadedPageStartsFromT
 
 TEST_F(BrowserViewTest, ADockedWindowTakesThePlaceOfTheBarAndIsFittedAfterAResize) {
   CCorvantiViewBrowser page;
+  page.SetViewHost(m_viewHost);
   page.resize(500, 300);
   page.show();
   auto* other = new QWindow;

@@ -95,6 +95,7 @@ TEST(BrowserWebViewTest, WhenThePageProcessEndsTheDesktopTakesOverAndThePageSays
   };
 
   CCorvantiViewBrowser page;
+  page.SetViewHost(viewHost);
   page.resize(800, 500);
   page.show();
   ASSERT_TRUE(page.Browser()->IsWebView());

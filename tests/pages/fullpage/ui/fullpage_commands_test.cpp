@@ -29,10 +29,11 @@ using testsupport::SamplePageFile;
 
 // The page menu as a right click shows it: one line per entry ("id" or
 // "id off"), "[title" and "]" around a pop-up, "None off" for the empty
-// related list; `choose` names the id to pick.
+// related list; `choose` names the id to pick. The menus are `view`'s while
+// the capture lives.
 class MenuCapture {
  public:
-  explicit MenuCapture(int choose = 0) {
+  explicit MenuCapture(CCorvantiView& view, int choose = 0) : m_host(view) {
     m_host.execMenu = [this, choose](QMenu& menu, const QPoint&) -> QAction* {
       lines.clear();
       return Walk(menu, choose);
@@ -63,7 +64,7 @@ class MenuCapture {
     }
     return chosen;
   }
-  testsupport::ViewHostFake m_host;
+  testsupport::ViewHostScope m_host;
 };
 
 class UiLanguageScope {
@@ -97,7 +98,7 @@ class FullPageCommandsTest : public ::testing::Test {
 
 TEST_F(FullPageCommandsTest, TheMenuHoldsThePageEntriesSplitWindowAndAGreyNoneWithoutRelatedPages) {
   Load("quote.fpg", "LME");
-  MenuCapture menu;
+  MenuCapture menu(view);
   RightClick(&view, testsupport::PageToWindow(view, 600, 400));
   const std::vector<std::string> expected = {
       "33428",  // View Chart
@@ -144,7 +145,7 @@ TEST_F(FullPageCommandsTest, TheLoginDecidesTheLinkAndFloatEntriesAndHongKongPag
   } cases[] = {{"01000001", true, true}, {"01000000", true, false}, {"00000001", false, true}, {"1", false, false}};
   for (const Case& c : cases) {
     AppSettings().m_strCapabilities = c.service;
-    MenuCapture menu;
+    MenuCapture menu(view);
     RightClick(&view, testsupport::PageToWindow(view, 600, 400));
     EXPECT_EQ(menu.HasId(33508), c.links) << c.service;
     EXPECT_EQ(menu.HasId(33509), c.links) << c.service;
@@ -192,7 +193,7 @@ TEST_F(FullPageCommandsTest, ARightClickOnANumberedItemMakesTheSymbolAHongKongCo
   auto* item = dynamic_cast<CGadgetItemObj*>(Obj(2));
   ASSERT_NE(item, nullptr);
   const QPoint inside = testsupport::CentreOnWindow(view, item->GetRect());
-  MenuCapture menu;
+  MenuCapture menu(view);
   item->m_hoveredCode = "5";
   RightClick(&view, inside);
   EXPECT_EQ(view.GetSymbol(), "H5");
@@ -261,7 +262,7 @@ TEST(FullPageRelatedPages, APageOfTheSameDescriptionOpensFromThePopup) {
   ASSERT_TRUE(view.OpenObjectPage(home.Path() / "first.fpg", true));
   view.TakeFileName("first.fpg");
   ASSERT_EQ(view.Menu().RelatedPages(), std::vector<std::string>{"Second~second.fpg"});
-  MenuCapture menu(View::kCmdRelatedFirst);
+  MenuCapture menu(view, View::kCmdRelatedFirst);
   RightClick(&view, testsupport::PageToWindow(view, 600, 400));
   const size_t at = menu.IndexOf("[Related Fullpage");
   ASSERT_LT(at + 2, menu.lines.size());
@@ -331,13 +332,13 @@ TEST_F(FullPageCommandsTest, StockSelectionAsksForAConnectionThenForTheMarketsSi
   auto& prompts = testsupport::RecordingPrompts::Current();
   prompts.messages.clear();
   {
-    testsupport::ConnectedScope offline(false);
+    testsupport::ConnectedScope offline(view, false);
     ASSERT_TRUE(view.OnCommand(View::kCmdStockSelection));
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.messages[0].text, QStringLiteral("Please connect first !"));
     EXPECT_EQ(view.SessionDialogs().StockSelectionDialog(), nullptr);
   }
-  testsupport::ConnectedScope online(true);
+  testsupport::ConnectedScope online(view, true);
   // No signal file in the program folder yet: the dialog waits for it.
   ASSERT_TRUE(view.OnCommand(View::kCmdStockSelection));
   CStockSelectionDlg* dialog = view.SessionDialogs().StockSelectionDialog();

@@ -169,9 +169,11 @@ TEST_F(FullPageEditTest, EditMenuSelectsTheObjectUnderTheMouseAndRunsTheChosenCo
     }
     return chosen;
   };
+  view.SetViewHost(*host);
   CGadgetObj* target = Obj(24);
   const size_t count = Objects().size();
   SendMouse(&view, QEvent::MouseButtonPress, At(220, 40), Qt::NoModifier, Qt::RightButton);
+  view.SetViewHost(NullViewHost());
   host.reset();
   EXPECT_EQ(offered,
             (std::vector<std::string>{"Gadget Settings", "Grid Settings", "Page Property", "Colours (off)",

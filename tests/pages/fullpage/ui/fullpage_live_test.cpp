@@ -19,17 +19,15 @@
 namespace CV_TEST_NS {
 
 // The program's live side and a connected session, for one test: its
-// pages are made with `host`.
+// pages are made with `host` and ask `viewHost`.
 class LiveScope {
  public:
   LiveScope() {
-    m_host.isConnected = [] { return true; };
+    viewHost.isConnected = [] { return true; };
   }
 
   CFullPageLiveHost host;
-
- private:
-  testsupport::ViewHostFake m_host;
+  testsupport::ViewHostFake viewHost;
 };
 
 std::string LivePageBytes(const std::function<void(CGadgetObjList&)>& fill) {
@@ -96,6 +94,7 @@ TEST(FullPageLiveRecords, NotFoundNotAllowedAndLateRecordsAsATable) {
   for (const Case& c : cases) {
     testsupport::RecordingFrameServices status;
     CCorvantiViewFullpage view(nullptr, &live.host);
+    view.SetViewHost(live.viewHost);
     ASSERT_TRUE(view.LoadObjectPageBytes(LivePageBytes([&](CGadgetObjList& l) { FuturesEntryPage(l, c.master); }),
                                          "live.fpg", ""));
     // The page completes the code with the current month when it loads.
@@ -159,8 +158,10 @@ TEST(FullPageLiveRecords, AliasesChangeThePageAndWarrantPagesUseTheirOwnCopies) 
   for (const Case& c : cases) {
     testsupport::RecordingFrameServices status;
     CCorvantiViewFullpage view(nullptr, &live.host);
+    view.SetViewHost(live.viewHost);
     ASSERT_TRUE(view.LoadObjectPageBytes(LivePageBytes(autoPage), c.pageName, ""));
     CCorvantiViewFullpage monitorStandIn(nullptr, &live.host);
+    monitorStandIn.SetViewHost(live.viewHost);
     if (c.warrant) view.SetLinkedViews({&view, &monitorStandIn, nullptr});
     const auto record = AliasRecord("00005", c.alias);
     view.OnItemRecord(0, 0, record.get());
@@ -172,6 +173,7 @@ TEST(FullPageLiveRecords, AliasesChangeThePageAndWarrantPagesUseTheirOwnCopies) 
 TEST(FullPageLiveValues, ObjectValuesShowLabelSumsAndThrottle) {
   LiveScope live;
   CCorvantiViewFullpage view(nullptr, &live.host);
+  view.SetViewHost(live.viewHost);
   ASSERT_TRUE(view.LoadObjectPageBytes(
       LivePageBytes([](CGadgetObjList& list) {
         for (int i = 0; i < 3; ++i) {
@@ -208,6 +210,7 @@ TEST(FullPageLiveValues, ObjectValuesShowLabelSumsAndThrottle) {
 TEST(FullPageLiveValues, PageUpAndDownStepAnItemThroughItsHistoryList) {
   LiveScope live;
   CCorvantiViewFullpage view(nullptr, &live.host);
+  view.SetViewHost(live.viewHost);
   ASSERT_TRUE(view.LoadObjectPageBytes(LivePageBytes([](CGadgetObjList& list) {
                                          FuturesEntryPage(list, false);
                                          auto* item = dynamic_cast<CGadgetItemObj*>(list.back().get());
@@ -277,6 +280,7 @@ class ItemGadgetPage {
 TEST(FullPageLiveValues, ItemGadgetsShowValuesTotalsAndUpdateColours) {
   LiveScope live;
   CCorvantiViewFullpage view(nullptr, &live.host);
+  view.SetViewHost(live.viewHost);
   ItemGadgetPage made;
   CArchive in(made.bytes);
   view.Serialize(in);

@@ -95,14 +95,14 @@ TEST(FullPageView, EnteredSymbolGoesThroughTheEntrysMask) {
   CCorvantiViewFullpage view;
   ASSERT_TRUE(view.LoadObjectPageBytes(SamplePageFile(3, "Quote", "*.HK"), "quote.fpg", ""));
   {
-    ConnectedScope offline(false);
+    ConnectedScope offline(view, false);
     RecordingPrompts::Current().messages.clear();
     view.EnterSymbol("700");
     ASSERT_EQ(RecordingPrompts::Current().messages.size(), 1u);
     EXPECT_EQ(RecordingPrompts::Current().messages[0].text, QStringLiteral("Please connect first !"));
     EXPECT_TRUE(view.GetSymbol().empty());
   }
-  ConnectedScope online(true);
+  ConnectedScope online(view, true);
   view.EnterSymbol("700");
   auto* entry = dynamic_cast<CGadgetSymbolObj*>(view.Page().objects[view.GadgetSite().CurrentLayout()][0].get());
   ASSERT_NE(entry, nullptr);

@@ -35,7 +35,7 @@ const std::string kMousePage =
 // The menus the view opens, answered with nothing chosen.
 class MenuScope {
  public:
-  MenuScope() {
+  explicit MenuScope(CCorvantiView& view) : m_host(view) {
     m_host.execMenu = [this](QMenu& menu, const QPoint&) -> QAction* {
       ++shown;
       for (QAction* action : menu.actions()) {
@@ -54,7 +54,7 @@ class MenuScope {
   QImage picture;
 
  private:
-  testsupport::ViewHostFake m_host;
+  testsupport::ViewHostScope m_host;
 };
 
 template <class T>
@@ -152,7 +152,7 @@ TEST_F(ItemGadgetMouseUi, ABrokerClickEntersItsNumberIntoTheSymbolGadget) {
 }
 
 TEST_F(ItemGadgetMouseUi, TheRightClickShowsTheItemMenuWithSplitAndRelatedPages) {
-  MenuScope menus;
+  MenuScope menus(view);
   Mouse(QEvent::MouseButtonPress, Qt::RightButton, Cell(2));
   Mouse(QEvent::MouseButtonRelease, Qt::RightButton, Cell(2));
   ASSERT_EQ(menus.shown, 1);
