@@ -351,6 +351,16 @@ const ColumnCase kColumnCases[] = {
     {"X:STD(CLOSE,0);Y:AVEDEV(HIGH,0);Z:WMA(CLOSE,0);W:STD(CLOSE-CLOSE,0)+AVEDEV(LOW,-0);V:MA(OPEN,-0);"
      "U:WMA(REF(CLOSE,4)+VOL,-0);T:STD(IF(CLOSE>OPEN,REF(CLOSE,2),CLOSE-OPEN),-0);",
      true},
+    // Sums from the first bar with a value eight exact bars a step: whole
+    // numbers that outgrow 2^53 midway, fractions, the infinite volume,
+    // negative zeros, a name's cut stretches, and IF and IFN made in the
+    // blocks of the operators around them (nested, under the flag a REF
+    // raised, worth 0 there inside a sum).
+    {"A:=IF(CLOSE>REF(CLOSE,2),VOL,-VOL);X:SUM(IF(CLOSE=REF(CLOSE,1),0,A),0);Y:SUM(VOL*1000000000000,0)+MA(VOL*0.37,0);"
+     "Z:SUM(IFN(OPEN>CLOSE,REF(VOL,3),-0*VOL)+1,0);W:MA(IF(CLOSE>OPEN,-0*VOL,VOL),0)*2;"
+     "V:REF(CLOSE,3)+SUM(IF(CLOSE>OPEN,IF(HIGH-LOW>1,VOL,2),REF(VOL,4)),0);"
+     "U:IF(CLOSE>OPEN,IF(HIGH-LOW>1,1,2),REF(CLOSE,4))*2+IFN(CLOSE-OPEN,OPEN,-OPEN);",
+     true},
     // Operators and calls that give the no-value mark itself at some bars
     // without raising the flag: a name or line holding them reads as none
     // there.
