@@ -817,8 +817,8 @@ void CTechProgram::RunColumns(CTechFormula& owner, const double* const* fields, 
   const size_t slots = m_slotColumn.size();
   if (m_pPool->slotValues.size() < slots) m_pPool->slotValues.resize(slots);
   if (m_pPool->slotFlags.size() < slots) m_pPool->slotFlags.resize(slots);
+  // Grown with zeros and never written: nothing to clear from run to run.
   if (m_pPool->zeros.size() < count) m_pPool->zeros.resize(count);
-  std::memset(m_pPool->zeros.data(), 0, count);
   m_pZeros = m_pPool->zeros.data();
   std::fill(m_slotColumn.begin(), m_slotColumn.end(), CColumn{});
   m_pendingLines.clear();
@@ -857,8 +857,9 @@ void CTechProgram::RunColumns(CTechFormula& owner, const double* const* fields, 
     // Operators and windows write where they are told and finish their
     // values block by block; other roots are copied and finished in one pass.
     const ENode op = m_nodes[static_cast<size_t>(st.root)].op;
+    size_t back = 0;
     const bool fused = op == ENode::kBinary || op == ENode::kNegate || BlockCall(st.root) || FromFirst(st.root) ||
-                       WindowFinishesInPlace(st);
+                       ShiftedRef(st.root, back) || WindowFinishesInPlace(st);
     bool stray = false;
     CCallInto callInto;
     auto run = [&](CBuffer into) {
@@ -944,7 +945,9 @@ CTechProgram::CColumn CTechProgram::Col(int32_t n, const uint8_t* fin, const uin
     case ENode::kBinary: return Arithmetic(n, fin, outer, buf, zero);
     case ENode::kCall: break;
   }
-  if (BlockCall(n)) return Arithmetic(n, fin, outer, buf, zero);
+  // A statement's root REF is read shifted straight into its output.
+  if (size_t back = 0; BlockCall(n) || (m_pStrayMarks && ShiftedRef(n, back)))
+    return Arithmetic(n, fin, outer, buf, zero);
   if (FromFirst(n)) return WindowFromFirst(n, fin, buf);
   // What the arguments are entered with, for the averages among them.
   uint8_t* entered = nullptr;
@@ -1231,6 +1234,7 @@ CTechProgram::CColumn CTechProgram::CallColumns(int32_t n, const uint8_t* entere
   const int32_t slot = node.key >= 0 ? m_keySlot[static_cast<size_t>(node.key)] : -1;
   CBuffer out = buf;
   const int32_t id = node.code;
+  const bool average = id == kFnSma || id == kFnEma;
   if (slot >= 0) {
     const auto s = static_cast<size_t>(slot);
     if (m_slotColumn[s].v) return m_slotColumn[s];
@@ -1240,7 +1244,6 @@ CTechProgram::CColumn CTechProgram::CallColumns(int32_t n, const uint8_t* entere
     // An average entered without the flag keeps its values where the next
     // bar reads them: where it ends flagged they are 0, and nothing reads
     // them there.
-    const bool average = id == kFnSma || id == kFnEma;
     if (average && (!entered || std::none_of(entered, entered + m_nColumnBars, [](uint8_t e) { return e != 0; }))) {
       entered = nullptr;
       std::vector<double>& kept = m_keySeries[static_cast<size_t>(node.key)]->values;
@@ -1283,19 +1286,33 @@ CTechProgram::CColumn CTechProgram::CallColumns(int32_t n, const uint8_t* entere
       continue;
     }
     ++taken;
-    args[a] = Col(node.arg[a], fin, entered, TakeColumn());
+    // An average's flags are its last argument's: the first one writes
+    // them where the average's go, not into room of its own to be copied.
+    CBuffer room = TakeColumn();
+    if (a == 0 && average && out.f) room.f = out.f;
+    args[a] = Col(node.arg[a], fin, entered, room);
+  }
+  // Flags that stand for the whole run (none raised, or a name's) are shared,
+  // not copied.
+  const uint8_t* flags = out.f;
+  if (average) {
+    const uint8_t* last = args[node.argc - 1].f;
+    bool lasting = last == m_pZeros;
+    for (const CColumn& v : m_varColumn) lasting = lasting || (v.f && v.f == last);
+    if (lasting && last != out.f) flags = last;
   }
   if (finish)
     WindowCall(node, args, out, finish);
   else
-    CallFrom(node, args, entered, out, later, into && into->used ? &into->clean : nullptr);
+    CallFrom(node, args, entered, CBuffer{out.v, flags == out.f ? out.f : nullptr}, later,
+             into && into->used ? &into->clean : nullptr);
   // A call left to finish later keeps its arguments' columns till then.
   if (later && later->active)
     later->columns = static_cast<size_t>(taken);
   else
     for (int32_t a = 0; a < taken; ++a) ReleaseColumn();
-  if (slot >= 0) m_slotColumn[static_cast<size_t>(slot)] = CColumn{out.v, out.f};
-  return CColumn{out.v, out.f};
+  if (slot >= 0) m_slotColumn[static_cast<size_t>(slot)] = CColumn{out.v, flags};
+  return CColumn{out.v, flags};
 }
 
 void CTechProgram::CallFrom(const CNode& node, const CColumn* args, const uint8_t* entered, CBuffer out,
@@ -1486,7 +1503,8 @@ void CTechProgram::Average(const CNode& node, const CColumn* args, const uint8_t
     }
   };
   exact(0, exactTo);
-  std::memcpy(out.f, last.f, count);
+  // No room: the caller shares the last argument's flags.
+  if (out.f && out.f != last.f) std::memcpy(out.f, last.f, count);
   if (!fast) return;
   // Built on the mark, the next bar starts afresh: no recurrence runs
   // through it.
