@@ -836,7 +836,33 @@ void CTechProgram::RunColumns(CTechFormula& owner, const double* const* fields, 
       p.m_pZeros = nullptr;
     }
   } release{*this};
-  for (CStatement& st : m_statements) {
+  // A name read only by the next statement that makes a record, a line that
+  // is just the name, is written into that line's output: the line then
+  // holds its values already (its series is filled from there too when
+  // the bars are attached).
+  std::vector<int32_t> lineOf(m_statements.size(), -1), aliasOf(m_statements.size(), -1);
+  if (result) {
+    std::vector<int32_t> reads(m_varNames.size(), 0);
+    for (const CNode& n : m_nodes)
+      if (n.op == ENode::kVariable) ++reads[static_cast<size_t>(n.var)];
+    for (size_t a = 0; a < m_statements.size(); ++a) {
+      const CStatement& name = m_statements[a];
+      if (name.kind != kTechStmtVariable || name.root < 0 || reads[static_cast<size_t>(name.var)] != 1) continue;
+      size_t b = a + 1;
+      while (b < m_statements.size() &&
+             (m_statements[b].kind == kTechStmtNew || m_statements[b].kind == kTechStmtVariable))
+        ++b;
+      if (b == m_statements.size()) continue;
+      const CStatement& line = m_statements[b];
+      if (line.kind != kTechStmtLine || line.out || line.root < 0) continue;
+      const CNode& root = m_nodes[static_cast<size_t>(line.root)];
+      if (root.op != ENode::kVariable || root.var != name.var) continue;
+      lineOf[a] = static_cast<int32_t>(b);
+      aliasOf[b] = name.var;
+    }
+  }
+  for (size_t index = 0; index < m_statements.size(); ++index) {
+    CStatement& st = m_statements[index];
     if (st.root < 0) continue;
     if (st.kind == kTechStmtText || st.kind == kTechStmtShape) {
       if (result && !st.out) st.out = &result->GetOutput(st.name, st.kind);
@@ -872,7 +898,37 @@ void CTechProgram::RunColumns(CTechFormula& owner, const double* const* fields, 
       if (!fused) stray = FinishValues(c.v, v, c.f, finishTo);
       if (c.f != f) std::memcpy(f, c.f, count);
     };
-    if (st.kind == kTechStmtLine && result) {
+    if (lineOf[index] >= 0) {
+      CStatement& line = m_statements[static_cast<size_t>(lineOf[index])];
+      line.out = &result->GetOutput(line.name, line.kind);
+      CTechOutput& out = *line.out;
+      const size_t at = out.m_values.size();
+      out.m_values.resize(at + count);
+      out.m_noValue.resize(at + count);
+      v = out.m_values.data() + at;
+      f = out.m_noValue.data() + at;
+      run(CBuffer{v, fused ? f : buf.f});
+      m_pendingLines.emplace_back(st.var, line.name);
+    } else if (aliasOf[index] >= 0) {
+      const auto name = static_cast<size_t>(aliasOf[index]);
+      CTechOutput& out = *st.out;
+      v = out.m_values.data() + out.m_values.size() - count;
+      f = out.m_noValue.data() + out.m_noValue.size() - count;
+      if (!m_varPlain[name]) {
+        // Values of the name's own within the mark's reach read as none in
+        // the line: the name's values go to its series first.
+        CTechFormula::CSeries& s = *m_varSeries[name];
+        s.values.assign(v, v + count);
+        s.present.assign(count, 1);
+        if (m_pPool->varFlags.size() <= name) m_pPool->varFlags.resize(name + 1);
+        std::vector<uint8_t>& flags = m_pPool->varFlags[name];
+        flags.assign(f, f + count);
+        m_varColumn[name] = CColumn{s.values.data(), flags.data()};
+        std::erase_if(m_pendingLines, [&](const auto& p) { return p.first == aliasOf[index]; });
+        run(CBuffer{v, buf.f});
+      }
+      m_pendingLines.emplace_back(st.var, st.name);
+    } else if (st.kind == kTechStmtLine && result) {
       if (!st.out) st.out = &result->GetOutput(st.name, st.kind);
       CTechOutput& out = *st.out;
       const size_t at = out.m_values.size();

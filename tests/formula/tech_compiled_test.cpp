@@ -361,6 +361,13 @@ const ColumnCase kColumnCases[] = {
      "V:REF(CLOSE,3)+SUM(IF(CLOSE>OPEN,IF(HIGH-LOW>1,VOL,2),REF(VOL,4)),0);"
      "U:IF(CLOSE>OPEN,IF(HIGH-LOW>1,1,2),REF(CLOSE,4))*2+IFN(CLOSE-OPEN,OPEN,-OPEN);T:SUM(VOL*10000000000,0);",
      true},
+    // Names that the next line is just, written into the line's output: one
+    // holding the mark itself at some bars (it reads as none in the line),
+    // one with a name's statement between, one with a line between (left
+    // apart), and one also read elsewhere (left apart).
+    {"A:=CLOSE*0-999999.9+IF(CLOSE>OPEN,0,1);B:=MA(CLOSE,3);X:A;Y:B;W:=SUM(VOL,2);V:W;"
+     "K:=REF(CLOSE,2)*2;U:K;T:K+1;",
+     true},
     // Operators and calls that give the no-value mark itself at some bars
     // without raising the flag: a name or line holding them reads as none
     // there.
@@ -436,7 +443,7 @@ TEST(TechCompiledTest, ColumnRunsGiveTheInterpretersRecords) {
         // The variable series, complete once the bars the live steps build on
         // are attached.
         fast.AttachBars(bars.bars);
-        for (const char* name : {"A", "B", "X", "Y", "W", "RSV", "K", "VA", "LC", "DIF"})
+        for (const char* name : {"A", "B", "X", "Y", "W", "RSV", "K", "VA", "LC", "DIF", "S", "MYMA"})
           for (int32_t k = 0; k < static_cast<int32_t>(b.size()); ++k) {
             double x = 0.0, y = 0.0;
             const bool has = fast.GetVariable(name, x, k);
@@ -489,7 +496,7 @@ TEST(TechCompiledTest, LongColumnRunsGiveTheSameBitsOnBothRegisterWidths) {
       }
       CTechProgram::AllowWideRegisters(true);
       if (!SameBytes(got[1], got[0])) ExpectSameRecords(got[1], got[0], c.text + " wide against narrow");
-      for (const char* name : {"A", "B", "X", "Y", "W", "RSV", "K", "VA", "LC", "DIF"})
+      for (const char* name : {"A", "B", "X", "Y", "W", "RSV", "K", "VA", "LC", "DIF", "S", "MYMA"})
         for (int32_t k = 0; k < static_cast<int32_t>(b.size()); ++k) {
           double x = 0.0, y = 0.0;
           const bool has = wide.GetVariable(name, x, k);
