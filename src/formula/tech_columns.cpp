@@ -898,15 +898,19 @@ void CTechProgram::RunColumns(CTechFormula& owner, const double* const* fields, 
       if (!fused) stray = FinishValues(c.v, v, c.f, finishTo);
       if (c.f != f) std::memcpy(f, c.f, count);
     };
-    if (lineOf[index] >= 0) {
-      CStatement& line = m_statements[static_cast<size_t>(lineOf[index])];
-      line.out = &result->GetOutput(line.name, line.kind);
-      CTechOutput& out = *line.out;
+    // The output grown for the run's records, written from `v` and `f`.
+    auto grow = [&](CTechOutput& out) {
       const size_t at = out.m_values.size();
       out.m_values.resize(at + count);
       out.m_noValue.resize(at + count);
       v = out.m_values.data() + at;
       f = out.m_noValue.data() + at;
+      return at;
+    };
+    if (lineOf[index] >= 0) {
+      CStatement& line = m_statements[static_cast<size_t>(lineOf[index])];
+      line.out = &result->GetOutput(line.name, line.kind);
+      grow(*line.out);
       run(CBuffer{v, fused ? f : buf.f});
       m_pendingLines.emplace_back(st.var, line.name);
     } else if (aliasOf[index] >= 0) {
@@ -930,12 +934,7 @@ void CTechProgram::RunColumns(CTechFormula& owner, const double* const* fields, 
       m_pendingLines.emplace_back(st.var, st.name);
     } else if (st.kind == kTechStmtLine && result) {
       if (!st.out) st.out = &result->GetOutput(st.name, st.kind);
-      CTechOutput& out = *st.out;
-      const size_t at = out.m_values.size();
-      out.m_values.resize(at + count);
-      out.m_noValue.resize(at + count);
-      v = out.m_values.data() + at;
-      f = out.m_noValue.data() + at;
+      const size_t at = grow(*st.out);
       // An average read nowhere else writes into the output itself; its
       // kept values are made from there if live steps follow.
       const CNode& root = m_nodes[static_cast<size_t>(st.root)];
