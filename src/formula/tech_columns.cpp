@@ -312,6 +312,54 @@ void BlockOperator(int32_t code, const COperands& o, double* out, size_t len, bo
   NarrowOperator(code, o, out, len);
 }
 
+// IF (`on`) or IFN over a block of bars: the second side where the first is
+// above 0 (IF) or not (IFN), else the third; 0 where `zero` is raised.
+template <bool kZero>
+__attribute__((always_inline)) inline void ChooseLoop(bool on, const double* c, const double* p, const double* q,
+                                                      const uint8_t* zero, double* out, size_t len) {
+  // Both sides read at every bar, so that the choice is a blend and not a
+  // masked load.
+  for (size_t i = 0; i < len; ++i) {
+    const double yes = p[i], no = q[i];
+    const double v = (c[i] > 0.0) == on ? yes : no;
+    if constexpr (kZero)
+      out[i] = zero[i] ? 0.0 : v;
+    else
+      out[i] = v;
+  }
+}
+
+void NarrowChoose(bool on, const double* c, const double* p, const double* q, const uint8_t* zero, double* out,
+                  size_t len) {
+  if (zero)
+    ChooseLoop<true>(on, c, p, q, zero, out, len);
+  else
+    ChooseLoop<false>(on, c, p, q, zero, out, len);
+}
+
+#if defined(CV_TECH_AVX2)
+CV_WIDE_FUNCTION void WideChoose(bool on, const double* c, const double* p, const double* q, const uint8_t* zero,
+                                 double* out, size_t len) {
+  if (zero)
+    ChooseLoop<true>(on, c, p, q, zero, out, len);
+  else
+    ChooseLoop<false>(on, c, p, q, zero, out, len);
+}
+#endif
+
+void BlockChoose(bool on, const double* c, const double* p, const double* q, const uint8_t* zero, double* out,
+                 size_t len, bool wide) {
+#if defined(CV_TECH_AVX2)
+  if (wide) {
+    WideChoose(on, c, p, q, zero, out, len);
+    return;
+  }
+#else
+  (void)wide;
+#endif
+  NarrowChoose(on, c, p, q, zero, out, len);
+}
+
 // How many values a window of `count` (not 0) takes: every whole or part of
 // it, at least one.
 double WindowLength(double count) { return count > 0 ? std::ceil(count) : 1.0; }
@@ -324,6 +372,53 @@ bool RunsFromFirst(int32_t id) {
 }
 
 inline uint8_t FlagAt(const uint8_t* f, size_t j) { return f ? f[j] : 0; }
+
+// Below 2^53 every whole number and every sum of them is exact, in any order.
+constexpr double kExactSums = 9007199254740992.0;
+
+// Eight bars of a sum from the first bar with a value, none of them raised:
+// out[j + i] = ((0.0 + x[j + i]) + the sum before it) / `divisor` (1 for a
+// plain sum), the sums oldest first. Taken only when the eight values are
+// whole and the stretch's magnitude stays below 2^53 (every sum is exact,
+// so the order the sums are made in changes no bit); gives whether it was.
+inline bool ExactSumStep(const double* x, double* out, double& sum, double& magnitude, double divisor, bool divide) {
+  // Whole below 2^52: adding 2^52 and taking it off again leaves the value.
+  constexpr double kUnit = kExactSums / 2;
+  double mag = 0.0;
+#if defined(CV_TECH_SSE2)
+  const __m128d unit = _mm_set1_pd(kUnit), sign = _mm_set1_pd(-0.0);
+  __m128d ok = _mm_cmpeq_pd(unit, unit), m = _mm_setzero_pd();
+  for (size_t i = 0; i < 8; i += 2) {
+    const __m128d a = _mm_andnot_pd(sign, _mm_loadu_pd(x + i));
+    ok = _mm_and_pd(ok, _mm_and_pd(_mm_cmplt_pd(a, unit), _mm_cmpeq_pd(_mm_sub_pd(_mm_add_pd(a, unit), unit), a)));
+    m = _mm_add_pd(m, a);
+  }
+  if (_mm_movemask_pd(ok) != 3) return false;
+  // The magnitude in another order: exact while below 2^53, and at least
+  // 2^53 otherwise, which is all the test needs.
+  mag = _mm_cvtsd_f64(_mm_add_sd(m, _mm_unpackhi_pd(m, m)));
+#else
+  for (size_t i = 0; i < 8; ++i) {
+    const double a = std::fabs(x[i]);
+    if (!(a < kUnit) || (a + kUnit) - kUnit != a) return false;
+    mag += a;
+  }
+#endif
+  if (!(magnitude + mag < kExactSums)) return false;
+  // The sums within the step apart from the one carried in, in a tree, so
+  // that only one addition per step waits for the step before.
+  const double p01 = x[0] + x[1], p23 = x[2] + x[3], p45 = x[4] + x[5];
+  const double p03 = p01 + p23, p47 = p45 + (x[6] + x[7]);
+  const double t[7] = {x[0], p01, p01 + x[2], p03, p03 + x[4], p03 + p45, (p03 + p45) + x[6]};
+  const double s = sum;
+  out[0] = (0.0 + x[0]) + s;
+  for (size_t i = 1; i < 8; ++i) out[i] = (0.0 + x[i]) + (s + t[i - 1]);
+  if (divide)
+    for (size_t i = 0; i < 8; ++i) out[i] /= divisor;
+  sum = s + (p03 + p47);
+  magnitude += mag;
+  return true;
+}
 
 // The values `x` into `v` (which may be `x`) with the mark at the raised
 // bars, in one pass while they are in the cache; gives whether a bar not
@@ -383,6 +478,19 @@ double AverageStep(bool sma, double x, double n, double m, size_t j, double prev
   if (sma) return (j == 0 || IsTechNoValue(previous)) ? x : (previous * (n - m) + x * m) / n;
   const double alpha = 2.0 / (n + 1.0);
   return IsTechNoValue(previous) ? x : (1.0 - alpha) * previous + alpha * x;
+}
+
+// Whether any of `len` flags is raised, eight a step.
+bool AnyRaised(const uint8_t* f, size_t len) {
+  uint64_t any = 0;
+  size_t j = 0;
+  for (; j + 8 <= len; j += 8) {
+    uint64_t w = 0;
+    std::memcpy(&w, f + j, 8);
+    any |= w;
+  }
+  for (; j < len; ++j) any |= f[j];
+  return any != 0;
 }
 
 // One past the last bar raised in either column (`b` may be null), found
@@ -607,6 +715,32 @@ bool CTechProgram::WindowFinishesInPlace(const CStatement& st) const {
   return !FixedArg(root.arg[1], period) || CTechWindow(root.code, period).Count() != 0.0;
 }
 
+bool CTechProgram::BlockCall(int32_t n) const {
+  const CNode& node = m_nodes[static_cast<size_t>(n)];
+  // Kept columns are made once for every reader, and an average below needs
+  // the flags the call is entered with: those stay calls of their own.
+  return node.op == ENode::kCall && (node.code == kFnIf || node.code == kFnIfn) && node.argc == 3 &&
+         (node.key < 0 || m_keySlot[static_cast<size_t>(node.key)] < 0) && !m_nodeAverage[static_cast<size_t>(n)];
+}
+
+bool CTechProgram::ShiftedRef(int32_t n, size_t& back) const {
+  const CNode& node = m_nodes[static_cast<size_t>(n)];
+  if (node.op != ENode::kCall || node.code != kFnRef || node.argc != 2) return false;
+  const CNode& x = m_nodes[static_cast<size_t>(node.arg[0])];
+  const CNode& p = m_nodes[static_cast<size_t>(node.arg[1])];
+  if (p.op != ENode::kNumber || !(p.number > 0) || !(p.number < static_cast<double>(m_nColumnBars))) return false;
+  if (x.op != ENode::kPrice && !(x.op == ENode::kVariable && m_varPlain[static_cast<size_t>(x.var)])) return false;
+  back = static_cast<size_t>(std::ceil(p.number));
+  return true;
+}
+
+bool CTechProgram::FromFirst(int32_t n) const {
+  const CNode& node = m_nodes[static_cast<size_t>(n)];
+  double period = 0.0;
+  return node.op == ENode::kCall && IsTechWindowFunction(node.code) && FixedArg(node.arg[1], period) &&
+         CTechWindow(node.code, period).Count() == 0.0;
+}
+
 bool CTechProgram::FixedArg(int32_t n, double& v) const {
   const CNode& node = m_nodes[static_cast<size_t>(n)];
   if (node.op == ENode::kNumber) {
@@ -683,8 +817,8 @@ void CTechProgram::RunColumns(CTechFormula& owner, const double* const* fields, 
   const size_t slots = m_slotColumn.size();
   if (m_pPool->slotValues.size() < slots) m_pPool->slotValues.resize(slots);
   if (m_pPool->slotFlags.size() < slots) m_pPool->slotFlags.resize(slots);
+  // Grown with zeros and never written: nothing to clear from run to run.
   if (m_pPool->zeros.size() < count) m_pPool->zeros.resize(count);
-  std::memset(m_pPool->zeros.data(), 0, count);
   m_pZeros = m_pPool->zeros.data();
   std::fill(m_slotColumn.begin(), m_slotColumn.end(), CColumn{});
   m_pendingLines.clear();
@@ -702,7 +836,33 @@ void CTechProgram::RunColumns(CTechFormula& owner, const double* const* fields, 
       p.m_pZeros = nullptr;
     }
   } release{*this};
-  for (CStatement& st : m_statements) {
+  // A name read only by the next statement that makes a record, a line that
+  // is just the name, is written into that line's output: the line then
+  // holds its values already (its series is filled from there too when
+  // the bars are attached).
+  std::vector<int32_t> lineOf(m_statements.size(), -1), aliasOf(m_statements.size(), -1);
+  if (result) {
+    std::vector<int32_t> reads(m_varNames.size(), 0);
+    for (const CNode& n : m_nodes)
+      if (n.op == ENode::kVariable) ++reads[static_cast<size_t>(n.var)];
+    for (size_t a = 0; a < m_statements.size(); ++a) {
+      const CStatement& name = m_statements[a];
+      if (name.kind != kTechStmtVariable || name.root < 0 || reads[static_cast<size_t>(name.var)] != 1) continue;
+      size_t b = a + 1;
+      while (b < m_statements.size() &&
+             (m_statements[b].kind == kTechStmtNew || m_statements[b].kind == kTechStmtVariable))
+        ++b;
+      if (b == m_statements.size()) continue;
+      const CStatement& line = m_statements[b];
+      if (line.kind != kTechStmtLine || line.out || line.root < 0) continue;
+      const CNode& root = m_nodes[static_cast<size_t>(line.root)];
+      if (root.op != ENode::kVariable || root.var != name.var) continue;
+      lineOf[a] = static_cast<int32_t>(b);
+      aliasOf[b] = name.var;
+    }
+  }
+  for (size_t index = 0; index < m_statements.size(); ++index) {
+    CStatement& st = m_statements[index];
     if (st.root < 0) continue;
     if (st.kind == kTechStmtText || st.kind == kTechStmtShape) {
       if (result && !st.out) st.out = &result->GetOutput(st.name, st.kind);
@@ -723,7 +883,9 @@ void CTechProgram::RunColumns(CTechFormula& owner, const double* const* fields, 
     // Operators and windows write where they are told and finish their
     // values block by block; other roots are copied and finished in one pass.
     const ENode op = m_nodes[static_cast<size_t>(st.root)].op;
-    const bool fused = op == ENode::kBinary || op == ENode::kNegate || WindowFinishesInPlace(st);
+    size_t back = 0;
+    const bool fused = op == ENode::kBinary || op == ENode::kNegate || BlockCall(st.root) || FromFirst(st.root) ||
+                       ShiftedRef(st.root, back) || WindowFinishesInPlace(st);
     bool stray = false;
     CCallInto callInto;
     auto run = [&](CBuffer into) {
@@ -736,14 +898,43 @@ void CTechProgram::RunColumns(CTechFormula& owner, const double* const* fields, 
       if (!fused) stray = FinishValues(c.v, v, c.f, finishTo);
       if (c.f != f) std::memcpy(f, c.f, count);
     };
-    if (st.kind == kTechStmtLine && result) {
-      if (!st.out) st.out = &result->GetOutput(st.name, st.kind);
-      CTechOutput& out = *st.out;
+    // The output grown for the run's records, written from `v` and `f`.
+    auto grow = [&](CTechOutput& out) {
       const size_t at = out.m_values.size();
       out.m_values.resize(at + count);
       out.m_noValue.resize(at + count);
       v = out.m_values.data() + at;
       f = out.m_noValue.data() + at;
+      return at;
+    };
+    if (lineOf[index] >= 0) {
+      CStatement& line = m_statements[static_cast<size_t>(lineOf[index])];
+      line.out = &result->GetOutput(line.name, line.kind);
+      grow(*line.out);
+      run(CBuffer{v, fused ? f : buf.f});
+      m_pendingLines.emplace_back(st.var, line.name);
+    } else if (aliasOf[index] >= 0) {
+      const auto name = static_cast<size_t>(aliasOf[index]);
+      CTechOutput& out = *st.out;
+      v = out.m_values.data() + out.m_values.size() - count;
+      f = out.m_noValue.data() + out.m_noValue.size() - count;
+      if (!m_varPlain[name]) {
+        // Values of the name's own within the mark's reach read as none in
+        // the line: the name's values go to its series first.
+        CTechFormula::CSeries& s = *m_varSeries[name];
+        s.values.assign(v, v + count);
+        s.present.assign(count, 1);
+        if (m_pPool->varFlags.size() <= name) m_pPool->varFlags.resize(name + 1);
+        std::vector<uint8_t>& flags = m_pPool->varFlags[name];
+        flags.assign(f, f + count);
+        m_varColumn[name] = CColumn{s.values.data(), flags.data()};
+        std::erase_if(m_pendingLines, [&](const auto& p) { return p.first == aliasOf[index]; });
+        run(CBuffer{v, buf.f});
+      }
+      m_pendingLines.emplace_back(st.var, st.name);
+    } else if (st.kind == kTechStmtLine && result) {
+      if (!st.out) st.out = &result->GetOutput(st.name, st.kind);
+      const size_t at = grow(*st.out);
       // An average read nowhere else writes into the output itself; its
       // kept values are made from there if live steps follow.
       const CNode& root = m_nodes[static_cast<size_t>(st.root)];
@@ -809,11 +1000,10 @@ CTechProgram::CColumn CTechProgram::Col(int32_t n, const uint8_t* fin, const uin
     case ENode::kBinary: return Arithmetic(n, fin, outer, buf, zero);
     case ENode::kCall: break;
   }
-  if (IsTechWindowFunction(node.code)) {
-    double period = 0.0;
-    if (FixedArg(node.arg[1], period) && CTechWindow(node.code, period).Count() == 0.0)
-      return WindowFromFirst(n, fin, buf);
-  }
+  // A statement's root REF is read shifted straight into its output.
+  if (size_t back = 0; BlockCall(n) || (m_pStrayMarks && ShiftedRef(n, back)))
+    return Arithmetic(n, fin, outer, buf, zero);
+  if (FromFirst(n)) return WindowFromFirst(n, fin, buf);
   // What the arguments are entered with, for the averages among them.
   uint8_t* entered = nullptr;
   if (m_nodeAverage[static_cast<size_t>(n)] && (fin || outer)) {
@@ -852,6 +1042,8 @@ CTechProgram::CColumn CTechProgram::Arithmetic(int32_t n, const uint8_t* fin, co
   m_pStrayMarks = nullptr;
   const CPostCall* const post = m_pPostCall;
   m_pPostCall = nullptr;
+  CBlockSink* const sink = m_pBlockSink;
+  m_pBlockSink = nullptr;
   std::vector<CColumn> leaves;
   std::deque<CLaterAverage> later;
   std::vector<CLaterAverage*> leafAverage;  // per leaf: the average left to the blocks, if it is one
@@ -869,14 +1061,50 @@ CTechProgram::CColumn CTechProgram::Arithmetic(int32_t n, const uint8_t* fin, co
   size_t held = 0;  // scratch columns the block windows hold till done
   const uint8_t* flags = fin;
   size_t depth = 0;
+  // Per IF made in the blocks, oldest first: the flags after its arguments,
+  // where its value is 0 (with `zero`), or null.
+  std::vector<const uint8_t*> choiceZero;
+  std::vector<const uint8_t*> leafZero;  // per leaf: where its values are 0, or null
+  // Per leaf: the column a REF reads and how far back, or none.
+  struct CShift {
+    const double* x = nullptr;
+    size_t back = 0;
+  };
+  std::vector<CShift> leafShift;
+  size_t shifts = 0;  // lone flag columns the REFs hold till done
   auto gather = [&](auto&& self, int32_t at, size_t level) -> void {
     const CNode& node = m_nodes[static_cast<size_t>(at)];
     depth = std::max(depth, level);
-    if (node.op == ENode::kNegate || node.op == ENode::kBinary) {
+    const bool choice = BlockCall(at);
+    if (node.op == ENode::kNegate || node.op == ENode::kBinary || choice) {
       for (int32_t a = 0; a < node.argc; ++a) self(self, node.arg[a], level + 1 + static_cast<size_t>(a));
+      if (choice) choiceZero.push_back(zero && flags && flags != m_pZeros ? flags : nullptr);
       return;
     }
     if (node.op == ENode::kNumber) return;
+    // A REF of fixed reach of a field or a name is read shifted in the
+    // blocks (its argument is read there anyway); its flags are made here.
+    if (size_t back = 0; ShiftedRef(at, back)) {
+      const CColumn x = Col(node.arg[0], nullptr, nullptr, CBuffer{});
+      const uint8_t* before = flags && flags != m_pZeros ? flags : nullptr;
+      uint8_t* f = TakeFlags();
+      ++shifts;
+      std::memset(f, 1, back);
+      const uint8_t* xf = x.f;
+      if (before)
+        for (size_t j = back; j < count; ++j) f[j] = static_cast<uint8_t>(before[j] | xf[j] | xf[j - back]);
+      else if (xf == m_pZeros)
+        std::memset(f + back, 0, count - back);
+      else
+        for (size_t j = back; j < count; ++j) f[j] = static_cast<uint8_t>(xf[j] | xf[j - back]);
+      leafShift.push_back(CShift{x.v, back});
+      leafWindow.push_back(nullptr);
+      leafAverage.push_back(nullptr);
+      leafZero.push_back(zero ? f : nullptr);
+      leaves.push_back(CColumn{nullptr, f});
+      flags = f;
+      return;
+    }
     size_t length = 0;
     double period = 0.0;
     if (!zero && IsTechWindowFunction(node.code) && BlockWindow(node, length, period) &&
@@ -898,6 +1126,8 @@ CTechProgram::CColumn CTechProgram::Arithmetic(int32_t n, const uint8_t* fin, co
       w.values.resize(kBlock);
       leafWindow.push_back(&w);
       leafAverage.push_back(nullptr);
+      leafZero.push_back(nullptr);
+      leafShift.emplace_back();
       leaves.push_back(CColumn{nullptr, f});
       flags = f;
       return;
@@ -906,7 +1136,12 @@ CTechProgram::CColumn CTechProgram::Arithmetic(int32_t n, const uint8_t* fin, co
     // that its values are still in the cache when the operators read them.
     const bool average = node.op == ENode::kCall && (node.code == kFnSma || node.code == kFnEma);
     if (!zero && average && m_keyUses[static_cast<size_t>(node.key)] == 1) m_pLater = &later.emplace_back();
-    const CColumn c = Col(at, flags, outer, TakeColumn(), zero);
+    // A call's values worth 0 under its flags are made so in the blocks, not
+    // copied whole first.
+    const bool zeroed = zero && node.op == ENode::kCall && !FromFirst(at);
+    const CColumn c = Col(at, flags, outer, TakeColumn(), zero && !zeroed);
+    leafZero.push_back(zeroed && c.f != m_pZeros ? c.f : nullptr);
+    leafShift.emplace_back();
     m_pLater = nullptr;
     if (!later.empty() && !later.back().active) later.pop_back();
     CLaterAverage* avg = average && !later.empty() && later.back().rec.y == c.v ? &later.back() : nullptr;
@@ -920,18 +1155,30 @@ CTechProgram::CColumn CTechProgram::Arithmetic(int32_t n, const uint8_t* fin, co
   gather(gather, n, 0);
   std::memcpy(buf.f, flags ? flags : m_pZeros, count);
   const bool wide = Wide();
+  // Blocks handed on as they are made (no average waits to be read again)
+  // are made past the operators' scratch, not in the column.
+  const bool sinkBlocks = sink && later.empty();
   std::vector<double>& blocks = m_pPool->blocks;
-  if (blocks.size() < (depth + 1) * kBlock) blocks.resize((depth + 1) * kBlock);
+  if (blocks.size() < (depth + 2) * kBlock) blocks.resize((depth + 2) * kBlock);
   auto block = [&](size_t b0, bool step) {
     const size_t len = std::min(kBlock, count - b0);
     if (step)
       for (CLaterAverage& avg : later) avg.Step(b0, len, kBlock);
-    size_t leaf = 0;
+    size_t leaf = 0, choice = 0;
     // Node `at` over the block, into `out`; gives where its values are.
     auto eval = [&](auto&& self, int32_t at, size_t level, double* out) -> const double* {
       const CNode& node = m_nodes[static_cast<size_t>(at)];
       if (node.op == ENode::kNumber) {
         std::fill(out, out + len, node.number);
+        return out;
+      }
+      if (node.op == ENode::kCall && BlockCall(at)) {
+        const double* side[3];
+        for (size_t a = 0; a < 3; ++a)
+          side[a] = self(self, node.arg[a], level + 1 + a, blocks.data() + (level + 1 + a) * kBlock);
+        const uint8_t* z = choiceZero[choice++];
+        z = z && AnyRaised(z + b0, len) ? z + b0 : nullptr;
+        BlockChoose(node.code == kFnIf, side[0], side[1], side[2], z, out, len, wide);
         return out;
       }
       if (node.op != ENode::kNegate && node.op != ENode::kBinary) {
@@ -945,7 +1192,21 @@ CTechProgram::CColumn CTechProgram::Arithmetic(int32_t n, const uint8_t* fin, co
           return w->values.data();
         }
         const CLaterAverage* avg = leafAverage[k];
-        return avg ? avg->Values(b0) : leaves[k].v + b0;
+        const double* x = avg ? avg->Values(b0) : leaves[k].v + b0;
+        if (const CShift& sh = leafShift[k]; sh.x) {
+          if (b0 >= sh.back) {
+            x = sh.x + (b0 - sh.back);
+          } else {
+            // Short of its reach a REF holds its argument's own value.
+            for (size_t i = 0; i < len; ++i) out[i] = sh.x[b0 + i < sh.back ? b0 + i : b0 + i - sh.back];
+            x = out;
+          }
+        }
+        if (const uint8_t* z = leafZero[k]; z && AnyRaised(z + b0, len)) {
+          for (size_t i = 0; i < len; ++i) out[i] = z[b0 + i] ? 0.0 : x[i];
+          return out;
+        }
+        return x;
       }
       auto scratch = [&](size_t l) { return blocks.data() + l * kBlock; };
       if (node.op == ENode::kNegate) {
@@ -971,8 +1232,12 @@ CTechProgram::CColumn CTechProgram::Arithmetic(int32_t n, const uint8_t* fin, co
       BlockOperator(node.code, o, out, len, wide);
       return out;
     };
-    double* target = buf.v + b0;
+    double* target = sinkBlocks ? blocks.data() + (depth + 1) * kBlock : buf.v + b0;
     const double* v = eval(eval, n, 0, target);
+    if (sinkBlocks && !post && !finish) {
+      sink->Take(b0, len, v);
+      return;
+    }
     if (v != target) std::copy(v, v + len, target);
     if (post) {
       // The call over the block: MAX and MIN give no value where the flag
@@ -993,6 +1258,7 @@ CTechProgram::CColumn CTechProgram::Arithmetic(int32_t n, const uint8_t* fin, co
         for (size_t i = 0; i < len; ++i) target[i] = TechMath(kFnAbs, target[i]);
     }
     if (finish) *finish |= FinishValues(target, target, buf.f + b0, len);
+    if (sinkBlocks) sink->Take(b0, len, target);
   };
   for (size_t b0 = 0; b0 < count; b0 += kBlock) block(b0, true);
   // An average that met the mark comes out in its own order: the blocks
@@ -1004,7 +1270,9 @@ CTechProgram::CColumn CTechProgram::Arithmetic(int32_t n, const uint8_t* fin, co
     if (finish) *finish = false;
     for (size_t b0 = 0; b0 < count; b0 += kBlock) block(b0, false);
   }
-  for (size_t k = 0; k < leaves.size() - windows.size() + held; ++k) ReleaseColumn();
+  if (sink && !sinkBlocks) sink->Take(0, count, buf.v);
+  for (size_t k = 0; k < leaves.size() - windows.size() - shifts + held; ++k) ReleaseColumn();
+  for (size_t k = 0; k < shifts; ++k) ReleaseFlags();
   for (const CLaterAverage& avg : later)
     for (size_t k = 0; k < avg.columns; ++k) ReleaseColumn();
   return CColumn{buf.v, buf.f};
@@ -1021,6 +1289,7 @@ CTechProgram::CColumn CTechProgram::CallColumns(int32_t n, const uint8_t* entere
   const int32_t slot = node.key >= 0 ? m_keySlot[static_cast<size_t>(node.key)] : -1;
   CBuffer out = buf;
   const int32_t id = node.code;
+  const bool average = id == kFnSma || id == kFnEma;
   if (slot >= 0) {
     const auto s = static_cast<size_t>(slot);
     if (m_slotColumn[s].v) return m_slotColumn[s];
@@ -1030,7 +1299,6 @@ CTechProgram::CColumn CTechProgram::CallColumns(int32_t n, const uint8_t* entere
     // An average entered without the flag keeps its values where the next
     // bar reads them: where it ends flagged they are 0, and nothing reads
     // them there.
-    const bool average = id == kFnSma || id == kFnEma;
     if (average && (!entered || std::none_of(entered, entered + m_nColumnBars, [](uint8_t e) { return e != 0; }))) {
       entered = nullptr;
       std::vector<double>& kept = m_keySeries[static_cast<size_t>(node.key)]->values;
@@ -1073,19 +1341,33 @@ CTechProgram::CColumn CTechProgram::CallColumns(int32_t n, const uint8_t* entere
       continue;
     }
     ++taken;
-    args[a] = Col(node.arg[a], fin, entered, TakeColumn());
+    // An average's flags are its last argument's: the first one writes
+    // them where the average's go, not into room of its own to be copied.
+    CBuffer room = TakeColumn();
+    if (a == 0 && average && out.f) room.f = out.f;
+    args[a] = Col(node.arg[a], fin, entered, room);
+  }
+  // Flags that stand for the whole run (none raised, or a name's) are shared,
+  // not copied.
+  const uint8_t* flags = out.f;
+  if (average) {
+    const uint8_t* last = args[node.argc - 1].f;
+    bool lasting = last == m_pZeros;
+    for (const CColumn& v : m_varColumn) lasting = lasting || (v.f && v.f == last);
+    if (lasting && last != out.f) flags = last;
   }
   if (finish)
     WindowCall(node, args, out, finish);
   else
-    CallFrom(node, args, entered, out, later, into && into->used ? &into->clean : nullptr);
+    CallFrom(node, args, entered, CBuffer{out.v, flags == out.f ? out.f : nullptr}, later,
+             into && into->used ? &into->clean : nullptr);
   // A call left to finish later keeps its arguments' columns till then.
   if (later && later->active)
     later->columns = static_cast<size_t>(taken);
   else
     for (int32_t a = 0; a < taken; ++a) ReleaseColumn();
-  if (slot >= 0) m_slotColumn[static_cast<size_t>(slot)] = CColumn{out.v, out.f};
-  return CColumn{out.v, out.f};
+  if (slot >= 0) m_slotColumn[static_cast<size_t>(slot)] = CColumn{out.v, flags};
+  return CColumn{out.v, flags};
 }
 
 void CTechProgram::CallFrom(const CNode& node, const CColumn* args, const uint8_t* entered, CBuffer out,
@@ -1276,7 +1558,8 @@ void CTechProgram::Average(const CNode& node, const CColumn* args, const uint8_t
     }
   };
   exact(0, exactTo);
-  std::memcpy(out.f, last.f, count);
+  // No room: the caller shares the last argument's flags.
+  if (out.f && out.f != last.f) std::memcpy(out.f, last.f, count);
   if (!fast) return;
   // Built on the mark, the next bar starts afresh: no recurrence runs
   // through it.
@@ -1430,43 +1713,80 @@ CTechProgram::CColumn CTechProgram::WindowFromFirst(int32_t n, const uint8_t* fi
   const CNode& node = m_nodes[static_cast<size_t>(n)];
   const size_t count = m_nColumnBars;
   const int32_t id = node.code;
+  // A statement's own root marks its raised bars as it goes.
+  bool* const finish = m_pStrayMarks;
+  m_pStrayMarks = nullptr;
   // The argument at this bar, entered with the flags as they stand, and at
   // the bars before, entered without (the walk stops where one raises it).
-  const CColumn now = Col(node.arg[0], fin, nullptr, TakeColumn(), true);
-  CColumn before = now;
+  // Where the two are the same, an operator tree's values are walked in its
+  // blocks, never written whole.
   const bool twice = fin && std::any_of(fin, fin + count, [](uint8_t f) { return f != 0; });
-  if (twice) before = Col(node.arg[0], nullptr, nullptr, TakeColumn());
-  // Below 2^53 every whole number and every sum of them is exact, in any
-  // order; other sums are kept in extended precision.
-  constexpr double kExact = 9007199254740992.0;
+  const CNode& arg = m_nodes[static_cast<size_t>(node.arg[0])];
+  const bool inBlocks = !twice && (arg.op == ENode::kBinary || arg.op == ENode::kNegate || BlockCall(node.arg[0]));
+  const CBuffer column = TakeColumn();
+  CColumn now{nullptr, column.f};
+  CColumn before = now;
+  // Other sums than exact ones are kept in extended precision.
+  constexpr double kExact = kExactSums;
   auto whole = [](double v) { return std::fabs(v) < kExact / 2 && v == std::trunc(v); };
   const bool high = id == kFnHhvBars, up = id == kFnUpNDay;
   const double start = id == kFnHhv ? -DBL_MAX : id == kFnLlv ? DBL_MAX : 0.0;
   double period = 0.0;
   FixedArg(node.arg[1], period);
-  // One loop per kind of walk, each with only its own work per bar.
-  enum EWalk { kSums, kDeviations, kWeighted, kExtremes, kPlaces, kDays };
-  auto walk = [&](auto kind) {
-    constexpr EWalk k = decltype(kind)::value;
-    constexpr bool extreme = k == kExtremes, bars = k == kPlaces, days = k == kDays;
-    constexpr bool deviation = k == kDeviations, weighting = k == kWeighted;
-    // The stretch of bars since the last one whose value raised the flag:
-    // its sums, its extreme; the newest of its highest (lowest) values that
-    // is a number, and where; whether it rises (falls) bar by bar, and its
-    // newest value.
+  // The stretch of bars since the last one whose value raised the flag:
+  // its sums, its extreme; the newest of its highest (lowest) values that
+  // is a number, and where; whether it rises (falls) bar by bar, and its
+  // newest value.
+  // For the deviations, which infinities and NaNs the stretch holds; for
+  // WMA, its length and the sum of each value times its bars back.
+  struct CStretch {
     bool empty = true, exact = true;
-    double sum = 0.0, magnitude = 0.0, best = start;
+    double sum = 0.0, magnitude = 0.0, best = 0.0;
     long double wide = 0.0L;
     bool hasTop = false, steady = true;
     double top = 0.0, newest = 0.0;
     size_t topAt = 0;
-    // For the deviations, which infinities and NaNs the stretch holds; for
-    // WMA, its length and the sum of each value times its bars back.
     bool hasNan = false, hasUp = false, hasDown = false;
     size_t length = 0;
     long double weighted = 0.0L;
-    for (size_t j = 0; j < count; ++j) {
-      const double x = now.v[j];
+  } stretch;
+  stretch.best = start;
+  // One loop per kind of walk, each with only its own work per bar, over
+  // bars [j0, j1) whose values at this bar are xs[j - j0]; the stretch is
+  // held in locals meanwhile, which the writes to the output cannot touch.
+  enum EWalk { kSums, kDeviations, kWeighted, kExtremes, kPlaces, kDays };
+  auto walk = [&](auto kind, size_t j0, size_t j1, const double* xs) {
+    bool empty = stretch.empty, exact = stretch.exact;
+    double sum = stretch.sum, magnitude = stretch.magnitude, best = stretch.best;
+    long double wide = stretch.wide;
+    bool hasTop = stretch.hasTop, steady = stretch.steady;
+    double top = stretch.top, newest = stretch.newest;
+    size_t topAt = stretch.topAt;
+    bool hasNan = stretch.hasNan, hasUp = stretch.hasUp, hasDown = stretch.hasDown;
+    size_t length = stretch.length;
+    long double weighted = stretch.weighted;
+    constexpr EWalk k = decltype(kind)::value;
+    constexpr bool extreme = k == kExtremes, bars = k == kPlaces, days = k == kDays;
+    constexpr bool deviation = k == kDeviations, weighting = k == kWeighted;
+    // A plain sum (or MA) over stretches without a raised bar runs eight
+    // exact bars a step where it can.
+    constexpr bool plain = k == kSums;
+    const bool steps = plain && !twice && (id == kFnSum || id == kFnMa);
+    for (size_t j = j0; j < j1; ++j) {
+      if constexpr (plain) {
+        if (steps && j > 0 && !empty && exact && j + 8 <= j1) {
+          uint64_t raised = 0;
+          std::memcpy(&raised, now.f + j, 8);
+          if (!raised && ExactSumStep(xs + (j - j0), out.v + j, sum, magnitude, period, id == kFnMa)) {
+            std::memset(out.f + j, 0, 8);
+            // Every sum so far is exact, in extended precision too.
+            wide = static_cast<long double>(sum);
+            j += 7;
+            continue;
+          }
+        }
+      }
+      const double x = xs[j - j0];
       const bool alone = j == 0 || now.f[j] || empty;
       const uint8_t f = j == 0 ? now.f[0] : 0;
       double v = 0.0;
@@ -1525,7 +1845,7 @@ CTechProgram::CColumn CTechProgram::WindowFromFirst(int32_t n, const uint8_t* fi
         weighted = 0.0L;
         continue;
       }
-      const double y = before.v[j];
+      const double y = twice ? before.v[j] : x;
       if constexpr (bars) {
         if (!std::isnan(y) && (!hasTop || (high ? y >= top : y <= top))) {
           top = y;
@@ -1553,20 +1873,40 @@ CTechProgram::CColumn CTechProgram::WindowFromFirst(int32_t n, const uint8_t* fi
       }
       empty = false;
     }
+    stretch = CStretch{empty, exact,  sum,   magnitude, best,  wide,    hasTop, steady,
+                       top,   newest, topAt, hasNan,    hasUp, hasDown, length, weighted};
   };
   using W = EWalk;
-  if (id == kFnHhv || id == kFnLlv)
-    walk(std::integral_constant<W, kExtremes>());
-  else if (id == kFnHhvBars || id == kFnLlvBars)
-    walk(std::integral_constant<W, kPlaces>());
-  else if (id == kFnUpNDay || id == kFnDownNDay)
-    walk(std::integral_constant<W, kDays>());
-  else if (id == kFnStd || id == kFnAveDev)
-    walk(std::integral_constant<W, kDeviations>());
-  else if (id == kFnWma)
-    walk(std::integral_constant<W, kWeighted>());
-  else
-    walk(std::integral_constant<W, kSums>());
+  auto run = [&](size_t j0, size_t j1, const double* xs) {
+    if (id == kFnHhv || id == kFnLlv)
+      walk(std::integral_constant<W, kExtremes>(), j0, j1, xs);
+    else if (id == kFnHhvBars || id == kFnLlvBars)
+      walk(std::integral_constant<W, kPlaces>(), j0, j1, xs);
+    else if (id == kFnUpNDay || id == kFnDownNDay)
+      walk(std::integral_constant<W, kDays>(), j0, j1, xs);
+    else if (id == kFnStd || id == kFnAveDev)
+      walk(std::integral_constant<W, kDeviations>(), j0, j1, xs);
+    else if (id == kFnWma)
+      walk(std::integral_constant<W, kWeighted>(), j0, j1, xs);
+    else
+      walk(std::integral_constant<W, kSums>(), j0, j1, xs);
+    if (finish) *finish |= FinishValues(out.v + j0, out.v + j0, out.f + j0, j1 - j0);
+  };
+  if (inBlocks) {
+    struct CWalkSink final : CBlockSink {
+      decltype(run)* walker = nullptr;
+      void Take(size_t b0, size_t len, const double* v) override { (*walker)(b0, b0 + len, v); }
+    } sink;
+    sink.walker = &run;
+    m_pBlockSink = &sink;
+    Col(node.arg[0], fin, nullptr, column, true);
+    m_pBlockSink = nullptr;
+  } else {
+    now = Col(node.arg[0], fin, nullptr, column, true);
+    before = now;
+    if (twice) before = Col(node.arg[0], nullptr, nullptr, TakeColumn());
+    run(0, count, now.v);
+  }
   if (twice) ReleaseColumn();
   ReleaseColumn();
   return CColumn{out.v, out.f};

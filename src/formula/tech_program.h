@@ -227,6 +227,14 @@ class CTechProgram {
   };
   void ClassifyColumns();
   bool ColumnNode(int32_t n, bool inCall) const;
+  // Whether call n is made in the blocks of the operators around it (IF and
+  // IFN), as an operator is.
+  bool BlockCall(int32_t n) const;
+  // Whether node n is a REF of fixed reach (`back` bars, fewer than the
+  // run's) of a price field or of a name read as it stands.
+  bool ShiftedRef(int32_t n, size_t& back) const;
+  // Whether node n is a window walked from the first bar with a value.
+  bool FromFirst(int32_t n) const;
   // Node n as a number that holds at every bar (a number or its negation).
   bool FixedArg(int32_t n, double& v) const;
   CBuffer TakeColumn();
@@ -341,6 +349,16 @@ class CTechProgram {
     double number = 0.0;
   };
   const CPostCall* m_pPostCall = nullptr;
+  // Set for an operator tree whose values a walk from the first bar takes
+  // block by block as they are made (bars b0 to b0 + len), instead of
+  // their column.
+  struct CBlockSink {
+    virtual void Take(size_t b0, size_t len, const double* v) = 0;
+
+   protected:
+    ~CBlockSink() = default;
+  };
+  CBlockSink* m_pBlockSink = nullptr;
   // Set for an operator's average leaf: the call may be left to finish
   // there.
   CLaterAverage* m_pLater = nullptr;

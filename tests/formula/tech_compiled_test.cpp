@@ -365,6 +365,23 @@ const ColumnCase kColumnCases[] = {
     {"X:STD(CLOSE,0);Y:AVEDEV(HIGH,0);Z:WMA(CLOSE,0);W:STD(CLOSE-CLOSE,0)+AVEDEV(LOW,-0);V:MA(OPEN,-0);"
      "U:WMA(REF(CLOSE,4)+VOL,-0);T:STD(IF(CLOSE>OPEN,REF(CLOSE,2),CLOSE-OPEN),-0);",
      true},
+    // Sums from the first bar with a value eight exact bars a step: whole
+    // numbers that outgrow 2^53 midway, fractions, the infinite volume,
+    // negative zeros, a name's cut stretches, and IF and IFN made in the
+    // blocks of the operators around them (nested, under the flag a REF
+    // raised, worth 0 there inside a sum).
+    {"A:=IF(CLOSE>REF(CLOSE,2),VOL,-VOL);X:SUM(IF(CLOSE=REF(CLOSE,1),0,A),0);Y:SUM(VOL*1000000000000,0)+MA(VOL*0.37,0);"
+     "Z:SUM(IFN(OPEN>CLOSE,REF(VOL,3),-0*VOL)+1,0);W:MA(IF(CLOSE>OPEN,-0*VOL,VOL),0)*2;"
+     "V:REF(CLOSE,3)+SUM(IF(CLOSE>OPEN,IF(HIGH-LOW>1,VOL,2),REF(VOL,4)),0);"
+     "U:IF(CLOSE>OPEN,IF(HIGH-LOW>1,1,2),REF(CLOSE,4))*2+IFN(CLOSE-OPEN,OPEN,-OPEN);T:SUM(VOL*10000000000,0);",
+     true},
+    // Names that the next line is just, written into the line's output: one
+    // holding the mark itself at some bars (it reads as none in the line),
+    // one with a name's statement between, one with a line between (left
+    // apart), and one also read elsewhere (left apart).
+    {"A:=CLOSE*0-999999.9+IF(CLOSE>OPEN,0,1);B:=MA(CLOSE,3);X:A;Y:B;W:=SUM(VOL,2);V:W;"
+     "K:=REF(CLOSE,2)*2;U:K;T:K+1;",
+     true},
     // Operators and calls that give the no-value mark itself at some bars
     // without raising the flag: a name or line holding them reads as none
     // there.
@@ -440,7 +457,7 @@ TEST(TechCompiledTest, ColumnRunsGiveTheInterpretersRecords) {
         // The variable series, complete once the bars the live steps build on
         // are attached.
         fast.AttachBars(bars.bars);
-        for (const char* name : {"A", "B", "X", "Y", "W", "RSV", "K", "VA", "LC", "DIF"})
+        for (const char* name : {"A", "B", "X", "Y", "W", "RSV", "K", "VA", "LC", "DIF", "S", "MYMA"})
           for (int32_t k = 0; k < static_cast<int32_t>(b.size()); ++k) {
             double x = 0.0, y = 0.0;
             const bool has = fast.GetVariable(name, x, k);
@@ -493,7 +510,7 @@ TEST(TechCompiledTest, LongColumnRunsGiveTheSameBitsOnBothRegisterWidths) {
       }
       CTechProgram::AllowWideRegisters(true);
       if (!SameBytes(got[1], got[0])) ExpectSameRecords(got[1], got[0], c.text + " wide against narrow");
-      for (const char* name : {"A", "B", "X", "Y", "W", "RSV", "K", "VA", "LC", "DIF"})
+      for (const char* name : {"A", "B", "X", "Y", "W", "RSV", "K", "VA", "LC", "DIF", "S", "MYMA"})
         for (int32_t k = 0; k < static_cast<int32_t>(b.size()); ++k) {
           double x = 0.0, y = 0.0;
           const bool has = wide.GetVariable(name, x, k);
@@ -564,10 +581,11 @@ TEST(TechCompiledTest, LongRunsOfAveragesAndWindowsInOperatorsKeepWhatLiveStepsR
 
 // Runs cut where the operators' blocks and the averages' steps end: one
 // bar, a block less one, a block and a few past it, twice over. Averages
-// the operators read a block at a time, averages of names and averages
-// written straight into their lines equal the interpreter on both register
-// widths, without holes (a NaN price carries through an average for good)
-// and with them.
+// the operators read a block at a time, averages of names, averages
+// written straight into their lines and sums from the first bar walked in
+// their argument's blocks equal the interpreter on both register widths,
+// without holes (a NaN price carries through an average for good) and
+// with them.
 TEST(TechCompiledTest, ColumnRunsCutAtBlockEdgesGiveTheInterpretersRecords) {
   formulatest::Library lib;
   const auto samples = MakeSampleTechniques();
@@ -576,7 +594,13 @@ TEST(TechCompiledTest, ColumnRunsCutAtBlockEdgesGiveTheInterpretersRecords) {
       samples[1]->m_strFormula,
       samples[3]->m_strFormula,
       "X:SMA(CLOSE,5,2)+EMA(OPEN,3)*2;Y:EMA(CLOSE,7);Z:SMA(Y-X,4,1);",
+      // Sums from the first bar walked in their argument's blocks, whole
+      // numbers outgrowing 2^53 part way. The interpreter's walks from the
+      // first bar are quadratic: these are held to the run bar by bar (held
+      // to the interpreter itself above) at these lengths.
+      "A:=REF(CLOSE,2);X:SUM(IF(CLOSE>A,VOL,-VOL)*10000000000,0);Y:MA(IFN(CLOSE=A,VOL,0)+REF(VOL,1),0);",
   };
+  const std::string& walks = formulas[std::size(formulas) - 1];
   const TechParameters params{{"N", 9.0}, {"M1", 3.0}, {"M2", 3.0}, {"N1", 6.0}, {"N2", 12.0}, {"N3", 24.0}};
   for (const size_t length : {1, 2, 9, 511, 512, 513, 515, 1023, 1024, 1025, 1026, 1027, 1029, 1030, 2051}) {
     for (const RandomBars& b : {RandomBars(length, 61, false), ColumnBars(length, 67)}) {
@@ -584,7 +608,7 @@ TEST(TechCompiledTest, ColumnRunsCutAtBlockEdgesGiveTheInterpretersRecords) {
       const SeriesBars bars(*series, b.size());
       for (const std::string& text : formulas) {
         const std::string what = text + " over " + std::to_string(length);
-        Computed ref(lib, false, bars.bars, text, params);
+        Computed ref(lib, &text == &walks, bars.bars, text, params);
         ASSERT_TRUE(ref.ok) << what;
         for (const bool wide : {true, false}) {
           CTechProgram::AllowWideRegisters(wide);
