@@ -23,6 +23,8 @@
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolBar>
+#include <deque>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -127,6 +129,19 @@ class ProgramTest : public ::testing::Test {
     GetRegistry().SetString("General", "ConnList", (at + "==" + at + "==" + at).c_str());
     GetRegistry().SetDword("General", "Host Port", port);
     ASSERT_TRUE(GetRegistry().Save());
+  }
+
+  // The server log's last `lines` lines, for a failure message.
+  std::string ServerLogTail(size_t lines = 30) const {
+    std::ifstream log(home->Path() / "server.log");
+    std::deque<std::string> tail;
+    for (std::string line; std::getline(log, line);) {
+      tail.push_back(std::move(line));
+      if (tail.size() > lines) tail.pop_front();
+    }
+    std::string text;
+    for (const std::string& line : tail) text += line + "\n";
+    return text;
   }
 
   // The server as above, granting the login the access flags `access`.

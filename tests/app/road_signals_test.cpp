@@ -191,7 +191,8 @@ TEST_F(SignalRoadTest, ALiveTradeReachesTheNewestBarAndItsBreakoutIsAnnounced) {
   ASSERT_TRUE(Until([&] { return newest() && std::fabs(newest()->GetClose() - target) < 1e-6; }, 20000))
       << "the trade at " << target << " did not reach the newest bar; its close is "
       << (newest() ? newest()->GetClose() : -1.0) << ", bars " << chart.GetSeries(0)->GetBarCount() << " (were " << bars
-      << ")";
+      << ")\nthe server's log ends:\n"
+      << ServerLogTail();
   EXPECT_GE(newest()->GetHigh(), target);
   ASSERT_TRUE(Until([&] { return f1->GetNotice() && f1->GetNotice()->GetShownCount() > 0; }, 5000))
       << "no breakout notice";

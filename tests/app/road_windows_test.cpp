@@ -5,6 +5,7 @@
 // highlights the bar clicked.
 #include <gtest/gtest.h>
 
+#include <QtCore/QElapsedTimer>
 #include <QtGui/QCursor>
 #include <QtGui/QScreen>
 #include <QtWidgets/QListView>
@@ -211,6 +212,18 @@ TEST_F(WindowsRoadTest, AFloatingChartIsAsBigAsItsPageAndLaidOutAsItInTheMiddleO
       spot = QPoint(wnd->width() / 3, y);
   }
   ASSERT_FALSE(spot.isNull());
+  // The main window may still finish laying out its bars (5 pixels later on
+  // a loaded machine): the page's size is read once it has held for 300 ms.
+  QSize held = wnd->size();
+  QElapsedTimer since;
+  since.start();
+  ASSERT_TRUE(Until([&] {
+    if (wnd->size() != held) {
+      held = wnd->size();
+      since.restart();
+    }
+    return since.elapsed() >= 300;
+  }));
   wnd->EnsurePicture();
   const QSize page = wnd->size();
   std::vector<int32_t> paneHeights;
