@@ -23,6 +23,9 @@
 #include "charttools/swing_trader_system.h"
 #include "charttools/ui/trade_signal_dlgs.h"
 #include "road_fixture.h"
+#include "store/fields/field_set.h"
+#include "store/items/quote_item_table.h"
+#include "store/symbols/symbol_record.h"
 
 namespace CV_TEST_NS {
 
@@ -48,6 +51,21 @@ class SignalRoadTest : public roadtest::ProgramTest {
             20000))
       return nullptr;
     return wnd;
+  }
+
+  // The server has answered the subscriptions of the code's live bars (the
+  // last price, the day's volume and turnover): from now on a trade comes
+  // as an update. One made before the answer comes as the subscription's
+  // first value, which the bars do not take for a trade.
+  static bool LiveBarFieldsAnswered(const std::string& code) {
+    CQuoteItemTable* items = GetQuoteItemTable();
+    if (!items) return false;
+    // Each is computed from the feed character the server sends.
+    for (int field : {133, 147, 148}) {
+      const int index = items->FindField(PadSymbolCode(code), FieldIdToFeedChar(field));
+      if (index < 0 || items->GetCountdown(index) != 0) return false;
+    }
+    return true;
   }
 
   // While it lives, the dialog of type D that opens is set by `fill` and
@@ -154,8 +172,9 @@ TEST_F(SignalRoadTest, ALiveTradeReachesTheNewestBarAndItsBreakoutIsAnnounced) {
   { std::ofstream(trades) << ""; }
   // A still market: only the test's one trade moves the price, so the bar
   // is published by the live bars' timer, not by a second update. Without
-  // a market delay the trade's time is the chart's newest minute.
-  CChartViewWnd* wnd = OpenMinuteChart({"--tick-ms", "0", "--trades", trades, "--delay", ""});
+  // a market delay the trade's time is the chart's newest minute. A slow
+  // line: the history replies overtake the live bars' subscriptions.
+  CChartViewWnd* wnd = OpenMinuteChart({"--tick-ms", "0", "--trades", trades, "--delay", "", "--item-delay-ms", "400"});
   ASSERT_NE(wnd, nullptr);
   CCorvantiViewChart& chart = wnd->GetChart();
   auto price = [&chart] { return chart.GetPaneChart(0); };
@@ -182,6 +201,8 @@ TEST_F(SignalRoadTest, ALiveTradeReachesTheNewestBarAndItsBreakoutIsAnnounced) {
   char line[64];
   const double target = static_cast<double>(static_cast<int64_t>(high * 1.2 * 100)) / 100;
   std::snprintf(line, sizeof line, "00005 %.2f\n", target);
+  ASSERT_TRUE(Until([] { return LiveBarFieldsAnswered("00005"); }, 20000))
+      << "the live bars' subscriptions were never answered";
   { std::ofstream(trades, std::ios::app) << line; }
 
   const auto newest = [&chart] {

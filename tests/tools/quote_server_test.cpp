@@ -1253,6 +1253,28 @@ TEST_F(QuoteServerTest, HistoryRequestsAreAnsweredWithBarsOfThePeriod) {
   EXPECT_GT(Tokens(records[0]).at('I'), 120000);
 }
 
+TEST_F(QuoteServerTest, ADelayedItemLineLetsTheHistoryReplyOvertakeTheSubscription) {
+  StartServer({"--item-delay-ms", "400"});
+  Client c;
+  Login(c);
+  // Slot 0: last trade of 00005; slot 1 taken, released and taken again by
+  // its previous close; then a history request, all in one frame.
+  c.Send(MakeFrame(1, Batch({"\x02   0     000005     3", "\x02   0     100005     4", "\x05   0     11",
+                             "\x02   0     100005     0", HistoryRequest("DR!% 00005 D #3 nCNSG00 OHLCVTI")})));
+  // The history reply comes first (it reads nothing but class 109).
+  EXPECT_EQ(ReadHistoryReply(c).size(), 3u);
+  const std::vector<Record> got = c.ReadUntil([](const Record& r) { return r.text == "L00000162.00"; });
+  std::vector<std::string> values;
+  for (const Record& r : got)
+    if (r.cls == 101) values.push_back(r.text);
+  // The held requests are served in their order: the release takes the
+  // high away, and the subscription after it stands.
+  ASSERT_EQ(values.size(), 3u);
+  EXPECT_EQ(values[0], "L00000062.50");
+  EXPECT_EQ(values[1].substr(0, 7), "L000001");
+  EXPECT_EQ(values[2], "L00000162.00");
+}
+
 TEST_F(QuoteServerTest, EveryPeriodLetterHasItsOwnKeys) {
   StartServer();
   Client c;

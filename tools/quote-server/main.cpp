@@ -3,7 +3,7 @@
 //   quote-server --port 7000 [--seed FILE] [--tick-ms 200] [--max-seconds N]
 //                [--files DIR] [--password-env NAME] [--clock YYYY-MM-DDThh:mm:ss]
 //                [--random-seed N] [--delay TEXT] [--access TEXT] [--notices FILE]
-//                [--requests-log FILE] [--trades FILE]
+//                [--requests-log FILE] [--trades FILE] [--item-delay-ms N]
 //                [--no-prompt] [--verbose]
 //
 // The first line on standard output is "listening on 127.0.0.1:<port>"; every
@@ -68,6 +68,7 @@ void Usage(std::FILE* to, const std::string& defaultSeed) {
                "  --notices FILE        server texts, notices and refusals sent after each login (notices.h)\n"
                "  --requests-log FILE   append value edits, record edits and cache clears (classes 20, 29-31) to FILE\n"
                "  --trades FILE         trades to make: each line \"CODE PRICE\" appended to FILE trades once\n"
+               "  --item-delay-ms N     serve item subscriptions and releases N ms late, in their order\n"
                "  --no-prompt           skip the SELECT:/Subscriber: prompt before the frames\n"
                "  --verbose             log every record\n"
                "  --help, -h            this text\n",
@@ -145,6 +146,8 @@ int main(int argc, char** argv) {
     } else if (arg == "--trades") {
       ok = value(v) && !v.empty();
       options.trades_file = std::string(v);
+    } else if (arg == "--item-delay-ms") {
+      ok = value(v) && qs::ParseUnsigned(v, options.item_delay_ms, 60000);
     } else if (arg == "--no-prompt") {
       options.prompt = false;
     } else if (arg == "--verbose") {

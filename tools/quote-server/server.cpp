@@ -57,6 +57,7 @@ Server::Server(ServerOptions options, Seed seed)
   session_config_.prompt = options_.prompt;
   session_config_.password = options_.password ? &*options_.password : nullptr;
   session_config_.verbose = options_.verbose;
+  session_config_.item_delay_ms = options_.item_delay_ms;
   session_config_.notices = &options_.notices;
   session_config_.requests_log = options_.requests_log.empty() ? nullptr : &options_.requests_log;
 }

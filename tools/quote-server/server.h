@@ -29,6 +29,7 @@ struct ServerOptions {
   std::vector<ScriptedMessage> notices;  // --notices FILE
   std::string requests_log;              // --requests-log FILE
   std::string trades_file;               // --trades FILE
+  unsigned item_delay_ms = 0;            // --item-delay-ms N: a slow subscriber line
 };
 
 class Server {

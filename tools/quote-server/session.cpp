@@ -221,6 +221,29 @@ void Session::OnRecord(std::string_view record) {
     return;
   }
   Detail("record class " + std::to_string(cls) + ", " + std::to_string(record.size()) + " bytes");
+  if (config_.item_delay_ms > 0 && (cls == kRARi || cls == kRARx || cls == kRARX || cls == kRDRi)) {
+    if (held_items_.size() >= kMaxHeldItemRequests) {
+      Note("too many item requests held; closing");
+      closing_ = true;
+      return;
+    }
+    held_items_.push_back(HeldRecord{SteadyMs() + config_.item_delay_ms, std::string(record)});
+    return;
+  }
+  Dispatch(cls, r);
+}
+
+void Session::ServeHeldItemRequests() {
+  const std::int64_t now = SteadyMs();
+  while (!held_items_.empty() && held_items_.front().due_ms <= now && !closing_) {
+    const std::string record = std::move(held_items_.front().record);
+    held_items_.pop_front();
+    FieldReader r(record);
+    Dispatch(r.record_class(), r);
+  }
+}
+
+void Session::Dispatch(std::uint8_t cls, const FieldReader& r) {
   if (Handler h = handlers_[cls]) {
     (this->*h)(r);
   } else {
@@ -316,6 +339,7 @@ void Session::OnMarketTick() {
 
 void Session::Pump() {
   if (phase_ != Phase::kLoggedIn || closing_) return;
+  ServeHeldItemRequests();
   const std::int64_t now = SteadyMs();
   if (next_time_ms_ >= 0 && now >= next_time_ms_) {
     SendServerTime();

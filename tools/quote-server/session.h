@@ -29,6 +29,9 @@ struct SessionConfig {
   // Record edits and cache clears (classes 29-31) are appended here, one
   // line each: the class number, a space, the record's bytes after it.
   const std::string* requests_log = nullptr;
+  // Item subscriptions and releases are served this late (in their order),
+  // as a busy line does: other requests overtake them.
+  unsigned item_delay_ms = 0;
 };
 
 class Session {
@@ -89,6 +92,9 @@ class Session {
   void OnFrameBytes(const char* data, std::size_t size);
   void OnBody(std::string_view body);
   void OnRecord(std::string_view record);
+  void Dispatch(std::uint8_t record_class, const FieldReader& r);
+  // Held item requests whose time has come.
+  void ServeHeldItemRequests();
   void Flush();
   void Send(std::uint8_t record_class, std::string_view text) { batch_.Add(record_class, text); }
   void SendHKK(std::uint16_t id, char kind, std::string_view text);
@@ -148,6 +154,13 @@ class Session {
   std::string output_;
   std::array<Handler, 256> handlers_{};
   std::array<bool, 256> reported_{};
+
+  struct HeldRecord {
+    std::int64_t due_ms;
+    std::string record;
+  };
+  static constexpr std::size_t kMaxHeldItemRequests = 65536;
+  std::deque<HeldRecord> held_items_;
 
   std::map<std::uint32_t, Subscription> slots_;
   std::uint32_t refresh_cursor_ = 0;
