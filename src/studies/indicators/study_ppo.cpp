@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <vector>
 
 #include "chart/chart_dc.h"
@@ -121,6 +124,35 @@ void CStudyPPO::Compute(const CPriceBar* next) {
     else
       stopped = true;
   if (!stopped) {
+#if defined(__SSE2__)
+    // Two bars a step: both averages in one register, and the two bars'
+    // oscillator points in one division (the costly step, which waits on
+    // no bar before); each lane is one bar's arithmetic, to the bit.
+    {
+      const __m128d alpha = _mm_set_pd(a2, a1), keep = _mm_set_pd(k2, k1), hundred = _mm_set1_pd(100.0);
+      __m128d e = _mm_set_pd(e2, e1);
+      for (; t + 2 <= count - 1; t += 2, values += 2) {
+        const __m128d after0 = _mm_add_pd(_mm_mul_pd(alpha, _mm_set1_pd(c[t])), _mm_mul_pd(keep, e));
+        const __m128d after1 = _mm_add_pd(_mm_mul_pd(alpha, _mm_set1_pd(c[t + 1])), _mm_mul_pd(keep, after0));
+        const __m128d shorts = _mm_unpacklo_pd(after0, after1), longs = _mm_unpackhi_pd(after0, after1);
+        // A long average of 0 is left to the road below, from the state before.
+        if (_mm_movemask_pd(_mm_cmpeq_pd(longs, _mm_setzero_pd()))) [[unlikely]]
+          break;
+        e = after1;
+        const __m128d points = _mm_mul_pd(_mm_div_pd(_mm_sub_pd(shorts, longs), longs), hundred);
+        const double value0 = _mm_cvtsd_f64(points), value1 = _mm_cvtsd_f64(_mm_unpackhi_pd(points, points));
+        _mm_storeu_pd(ppo + values, points);
+        signal = a3 * value0 + k3 * signal;
+        sig[values - lag] = signal;
+        dif[values - lag] = value0 - signal;
+        signal = a3 * value1 + k3 * signal;
+        sig[values + 1 - lag] = signal;
+        dif[values + 1 - lag] = value1 - signal;
+      }
+      e1 = _mm_cvtsd_f64(e);
+      e2 = _mm_cvtsd_f64(_mm_unpackhi_pd(e, e));
+    }
+#endif
     for (; t < count - 1; ++t) {
       e1 = a1 * c[t] + k1 * e1;
       e2 = a2 * c[t] + k2 * e2;

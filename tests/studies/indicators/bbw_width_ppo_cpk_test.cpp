@@ -249,12 +249,17 @@ TEST(StudyPPO, OscillatorSignalAndHistogram) {
   // the signal began.
   std::vector<double> zeroMidway = VariedCloses(60, 3);
   zeroMidway[30] = 0.0;
+  // The same a bar later: the full computation takes its bars two at a
+  // time, and either of a pair may meet the 0.
+  std::vector<double> zeroLater = VariedCloses(60, 3);
+  zeroLater[31] = 0.0;
   const Case cases[] = {
       {"defaults over a walk", VariedCloses(120), 12, 26, 9},
       {"short longer than long", VariedCloses(80, 5), 20, 8, 4},
       {"all periods 1", {3, 4, 2, 6, 5}, 1, 1, 1},
       {"closes 0 at the start", zeroStart, 3, 5, 2},
       {"a long average of 0 midway", zeroMidway, 3, 1, 4},
+      {"a long average of 0 a bar later", zeroLater, 3, 1, 4},
   };
   for (const Case& c : cases) {
     auto series = MakeCloseSeries(c.closes);
