@@ -3,6 +3,9 @@
 #include <bit>
 #include <cstdio>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "chart/chart_dc.h"
 #include "history/series/price_series.h"
@@ -63,6 +66,56 @@ uint16_t CStudyAO::ValidPeriod() const {
 
 std::string CStudyAO::GetTitle() const { return oneperiod::Title(*this, "AO", m_periods[0]); }
 
+namespace {
+
+// The newest bar of v[from..to] holding its highest (Highest) or lowest
+// value, and that value: the one a scan from `from` taking every bar at
+// least as high (low) finds. The extreme is found several bars to an
+// instruction, then the newest bar holding it; a window with a value no
+// comparison orders (NaN) is scanned bar by bar.
+template <bool Highest>
+int32_t NewestExtreme(const double* v, int32_t from, int32_t to, double& extreme) {
+#if defined(__SSE2__)
+  const auto pick = [](__m128d a, __m128d b) { return Highest ? _mm_max_pd(a, b) : _mm_min_pd(a, b); };
+  if (to - from >= 3) {
+    __m128d a = _mm_loadu_pd(v + from), b = _mm_loadu_pd(v + from + 2);
+    __m128d unordered = _mm_or_pd(_mm_cmpunord_pd(a, a), _mm_cmpunord_pd(b, b));
+    int32_t j = from + 4;
+    for (; j + 4 <= to + 1; j += 4) {
+      const __m128d x = _mm_loadu_pd(v + j), y = _mm_loadu_pd(v + j + 2);
+      unordered = _mm_or_pd(unordered, _mm_or_pd(_mm_cmpunord_pd(x, x), _mm_cmpunord_pd(y, y)));
+      a = pick(a, x);
+      b = pick(b, y);
+    }
+    for (; j <= to; ++j) {
+      const __m128d x = _mm_set1_pd(v[j]);
+      unordered = _mm_or_pd(unordered, _mm_cmpunord_pd(x, x));
+      a = pick(a, x);
+    }
+    // Without NaN the newest bar holding the extreme is the scan's.
+    if (!_mm_movemask_pd(unordered)) {
+      a = pick(a, b);
+      a = pick(a, _mm_unpackhi_pd(a, a));
+      const double best = _mm_cvtsd_f64(a);
+      int32_t k = to;
+      while (v[k] != best) --k;
+      extreme = v[k];
+      return k;
+    }
+  }
+#endif
+  int32_t at = from;
+  extreme = v[from];
+  for (int32_t j = from + 1; j <= to; ++j) {
+    const bool take = Highest ? v[j] >= extreme : v[j] <= extreme;
+    at = take ? j : at;
+    extreme = take ? v[j] : extreme;
+  }
+  return at;
+}
+
+}  // namespace
+
 void CStudyAO::SetStudyData() {
   ClearValues();
   const int32_t n = ValidPeriod();
@@ -95,24 +148,10 @@ void CStudyAO::SetStudyData() {
       lo = lower ? t : lo;
       low = lower ? l[t] : low;
       const int32_t oldest = t - n + 1;
-      if (hi < oldest) [[unlikely]] {
-        hi = oldest;
-        high = h[oldest];
-        for (int32_t j = oldest + 1; j <= t; ++j) {
-          const bool at = h[j] >= high;
-          hi = at ? j : hi;
-          high = at ? h[j] : high;
-        }
-      }
-      if (lo < oldest) [[unlikely]] {
-        lo = oldest;
-        low = l[oldest];
-        for (int32_t j = oldest + 1; j <= t; ++j) {
-          const bool at = l[j] <= low;
-          lo = at ? j : lo;
-          low = at ? l[j] : low;
-        }
-      }
+      if (hi < oldest) [[unlikely]]
+        hi = NewestExtreme<true>(h, oldest, t, high);
+      if (lo < oldest) [[unlikely]]
+        lo = NewestExtreme<false>(l, oldest, t, low);
       if (t < n - 1) continue;
       up[t - (n - 1)] = percent[t - hi];
       down[t - (n - 1)] = percent[t - lo];

@@ -37,7 +37,10 @@ double CStudyATR::AverageBeforeLast(const CStudyValueArray& line) const {
   return line.size() >= 2 ? line[line.size() - 2].value : m_atr.GetSeed();
 }
 
-void CStudyATR::SetStudyData() {
+// Its loops start on a cache line: otherwise an edit to any other study moves
+// their heads within a line, and with them this computation's speed by a
+// fifth.
+__attribute__((optimize("align-loops=64"))) void CStudyATR::SetStudyData() {
   ClearValues();
   const uint16_t n = ValidPeriod();
   if (!m_pSeries || n == 0) return;

@@ -2,10 +2,33 @@
 
 #include <algorithm>
 #include <span>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "history/series/price_series.h"
+#include "platform/simd.h"
 #include "studies/framework/study_param_catalog.h"
 #include "studies/indicators/study_common.h"
+
+namespace {
+
+#if defined(CV_SIMD_AVX2)
+// Index(positive, total) of four bars to an instruction, from the first
+// bar; gives the first bar not yet done.
+CV_WIDE_FUNCTION int32_t IndexesInQuads(const double* positives, const double* totals, double* out, int32_t count) {
+  const __m256d hundred = _mm256_set1_pd(100.0), least = _mm256_set1_pd(CStudyMFI::kLeastTotal);
+  int32_t k = 0;
+  for (; k + 4 <= count; k += 4) {
+    const __m256d total = _mm256_loadu_pd(totals + k);
+    const __m256d index = _mm256_div_pd(_mm256_mul_pd(hundred, _mm256_loadu_pd(positives + k)), total);
+    _mm256_storeu_pd(out + k, _mm256_and_pd(_mm256_cmp_pd(total, least, _CMP_GT_OQ), index));
+  }
+  return k;
+}
+#endif
+
+}  // namespace
 
 CStudyMFI::CStudyMFI() {
   m_type = 526;
@@ -50,16 +73,24 @@ void CStudyMFI::Compute(const CPriceBar* next) {
         State s = m_steps.Now();
         // The typical prices a stretch at a time first, several to an
         // instruction; Advance then reads them as it would the columns.
-        m_typicalScratch.resize(kTypicalStretch);
+        // The sums are kept beside them, and the indexes of the stretch
+        // taken after it, several to an instruction: their divisions wait
+        // on no bar.
+        m_typicalScratch.resize(3 * kTypicalStretch);
         double* typical = m_typicalScratch.data();
+        double* positives = typical + kTypicalStretch;
+        double* totals = positives + kTypicalStretch;
         for (int32_t from = 0; from < last; from += kTypicalStretch) {
           const int32_t to = std::min(last, from + kTypicalStretch);
           for (int32_t i = from; i < to; ++i) typical[i - from] = (high[i] + low[i] + close[i]) / 3;
           const CTypical prices{typical, from};
           for (int32_t i = from; i < to; ++i) {
-            const double index = Advance(s, i, prices, volume);
-            if (i >= n) out[i - n] = index;
+            AdvanceSums(s, i, prices, volume);
+            positives[i - from] = s.positive;
+            totals[i - from] = s.positive + s.negative;
           }
+          const int32_t start = std::max(from, n);
+          if (start < to) Indexes(positives + (start - from), totals + (start - from), out + (start - n), to - start);
         }
         m_steps.Now() = s;
       },
@@ -68,6 +99,28 @@ void CStudyMFI::Compute(const CPriceBar* next) {
 
 template <class Typical, class Column>
 double CStudyMFI::Advance(State& s, int32_t i, const Typical& typical, const Column& volume) {
+  AdvanceSums(s, i, typical, volume);
+  return i < m_periods[0] ? 0.0 : Index(s.positive, s.positive + s.negative);
+}
+
+void CStudyMFI::Indexes(const double* positives, const double* totals, double* out, int32_t count) {
+  int32_t k = 0;
+#if defined(CV_SIMD_AVX2)
+  if (WideRoute()) k = IndexesInQuads(positives, totals, out, count);
+#endif
+#if defined(__SSE2__)
+  const __m128d hundred = _mm_set1_pd(100.0), least = _mm_set1_pd(kLeastTotal);
+  for (; k + 2 <= count; k += 2) {
+    const __m128d total = _mm_loadu_pd(totals + k);
+    const __m128d index = _mm_div_pd(_mm_mul_pd(hundred, _mm_loadu_pd(positives + k)), total);
+    _mm_storeu_pd(out + k, _mm_and_pd(_mm_cmpgt_pd(total, least), index));
+  }
+#endif
+  for (; k < count; ++k) out[k] = Index(positives[k], totals[k]);
+}
+
+template <class Typical, class Column>
+void CStudyMFI::AdvanceSums(State& s, int32_t i, const Typical& typical, const Column& volume) {
   const int32_t n = m_periods[0];
   const size_t at = static_cast<size_t>(i);
   const double tp = typical[at];
@@ -98,9 +151,6 @@ double CStudyMFI::Advance(State& s, int32_t i, const Typical& typical, const Col
   s.negativeCount -= leavesNegative;
   if (leavesNegative && s.negativeCount == 0) [[unlikely]]
     s.negative = 0.0;
-  if (i < n) return 0.0;
-  const double total = s.positive + s.negative;
-  return total > 0.0001 ? 100 * s.positive / total : 0.0;
 }
 
 void CStudyMFI::LiveStep(int32_t i, const CPriceBar* next) {

@@ -25,6 +25,10 @@ class CStudyMFI : public CStudyOnePeriod {
   static std::unique_ptr<CStudy> MakeNew(CChart* chart, CPriceSeries* series, int kind);
 
   static constexpr uint16_t kBuiltInPeriod = 14;
+  // A window whose flows total no more than this shows an index of 0.
+  static constexpr double kLeastTotal = 0.0001;
+  // The index of a window's rising flows and all its flows.
+  static double Index(double positive, double total) { return total > kLeastTotal ? 100 * positive / total : 0.0; }
 
  private:
   struct State {
@@ -43,6 +47,11 @@ class CStudyMFI : public CStudyOnePeriod {
   // bar n on, its index comes back (else 0).
   template <class Typical, class Column>
   double Advance(State& s, int32_t i, const Typical& typical, const Column& volume);
+  // The sums' step alone.
+  template <class Typical, class Column>
+  void AdvanceSums(State& s, int32_t i, const Typical& typical, const Column& volume);
+  // Index() of `count` bars' sums, several to an instruction.
+  static void Indexes(const double* positives, const double* totals, double* out, int32_t count);
   // The typical prices of bars from `from` on, as Advance reads them.
   struct CTypical {
     const double* stretch;

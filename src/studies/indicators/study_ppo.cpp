@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <cstdio>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <vector>
 
 #include "chart/chart_dc.h"
 #include "chart/chart_element.h"
 #include "history/series/price_series.h"
 #include "platform/archive.h"
+#include "platform/simd.h"
 #include "settings/app_settings.h"
 #include "studies/framework/param_multi.h"
 #include "studies/indicators/study_boll.h"
@@ -20,6 +24,61 @@ constexpr int32_t kColors[kLines] = {26, 9, 13};
 constexpr int32_t kHistogram = 6;
 
 bool InRange(uint16_t p) { return p >= 1 && p <= CStudyPPO::kMaxPeriod; }
+
+#if defined(CV_SIMD_AVX2)
+// The full computation's state between its roads.
+struct Lines {
+  const double* close;
+  double *ppo, *sig, *dif;
+  double a1, a2, a3;
+  int32_t lag;
+  double e1, e2, signal;
+  int32_t t, values;
+};
+
+// Four bars a step up to bar `end`, both averages in one register and the
+// four bars' points in one division; each lane is one bar's arithmetic, to
+// the bit. A long average of 0 stops it before the four bars that meet it.
+CV_WIDE_FUNCTION void FourBarsAStep(Lines& r, int32_t end) {
+  const double* c = r.close;
+  double* const ppo = r.ppo;
+  double* const sig = r.sig;
+  double* const dif = r.dif;
+  const double a3 = r.a3, k3 = 1 - r.a3;
+  const int32_t lag = r.lag;
+  const __m128d alpha = _mm_set_pd(r.a2, r.a1), keep = _mm_set_pd(1 - r.a2, 1 - r.a1);
+  const __m256d hundred = _mm256_set1_pd(100.0);
+  __m128d e = _mm_set_pd(r.e2, r.e1);
+  double signal = r.signal;
+  int32_t t = r.t, values = r.values;
+  for (; t + 4 <= end; t += 4, values += 4) {
+    const __m128d after0 = _mm_add_pd(_mm_mul_pd(alpha, _mm_set1_pd(c[t])), _mm_mul_pd(keep, e));
+    const __m128d after1 = _mm_add_pd(_mm_mul_pd(alpha, _mm_set1_pd(c[t + 1])), _mm_mul_pd(keep, after0));
+    const __m128d after2 = _mm_add_pd(_mm_mul_pd(alpha, _mm_set1_pd(c[t + 2])), _mm_mul_pd(keep, after1));
+    const __m128d after3 = _mm_add_pd(_mm_mul_pd(alpha, _mm_set1_pd(c[t + 3])), _mm_mul_pd(keep, after2));
+    const __m256d shorts = _mm256_set_m128d(_mm_unpacklo_pd(after2, after3), _mm_unpacklo_pd(after0, after1));
+    const __m256d longs = _mm256_set_m128d(_mm_unpackhi_pd(after2, after3), _mm_unpackhi_pd(after0, after1));
+    if (_mm256_movemask_pd(_mm256_cmp_pd(longs, _mm256_setzero_pd(), _CMP_EQ_OQ))) [[unlikely]]
+      break;
+    e = after3;
+    const __m256d points = _mm256_mul_pd(_mm256_div_pd(_mm256_sub_pd(shorts, longs), longs), hundred);
+    _mm256_storeu_pd(ppo + values, points);
+    const __m128d low = _mm256_castpd256_pd128(points), high = _mm256_extractf128_pd(points, 1);
+    const double value[4] = {_mm_cvtsd_f64(low), _mm_cvtsd_f64(_mm_unpackhi_pd(low, low)), _mm_cvtsd_f64(high),
+                             _mm_cvtsd_f64(_mm_unpackhi_pd(high, high))};
+    for (int k = 0; k < 4; ++k) {
+      signal = a3 * value[k] + k3 * signal;
+      sig[values + k - lag] = signal;
+      dif[values + k - lag] = value[k] - signal;
+    }
+  }
+  r.e1 = _mm_cvtsd_f64(e);
+  r.e2 = _mm_cvtsd_f64(_mm_unpackhi_pd(e, e));
+  r.signal = signal;
+  r.t = t;
+  r.values = values;
+}
+#endif
 
 }  // namespace
 
@@ -121,6 +180,46 @@ void CStudyPPO::Compute(const CPriceBar* next) {
     else
       stopped = true;
   if (!stopped) {
+#if defined(CV_SIMD_AVX2)
+    if (WideRoute()) {
+      Lines run{c, ppo, sig, dif, a1, a2, a3, lag, e1, e2, signal, t, values};
+      FourBarsAStep(run, count - 1);
+      e1 = run.e1;
+      e2 = run.e2;
+      signal = run.signal;
+      t = run.t;
+      values = run.values;
+    }
+#endif
+#if defined(__SSE2__)
+    // Two bars a step: both averages in one register, and the two bars'
+    // oscillator points in one division (the costly step, which waits on
+    // no bar before); each lane is one bar's arithmetic, to the bit.
+    {
+      const __m128d alpha = _mm_set_pd(a2, a1), keep = _mm_set_pd(k2, k1), hundred = _mm_set1_pd(100.0);
+      __m128d e = _mm_set_pd(e2, e1);
+      for (; t + 2 <= count - 1; t += 2, values += 2) {
+        const __m128d after0 = _mm_add_pd(_mm_mul_pd(alpha, _mm_set1_pd(c[t])), _mm_mul_pd(keep, e));
+        const __m128d after1 = _mm_add_pd(_mm_mul_pd(alpha, _mm_set1_pd(c[t + 1])), _mm_mul_pd(keep, after0));
+        const __m128d shorts = _mm_unpacklo_pd(after0, after1), longs = _mm_unpackhi_pd(after0, after1);
+        // A long average of 0 is left to the road below, from the state before.
+        if (_mm_movemask_pd(_mm_cmpeq_pd(longs, _mm_setzero_pd()))) [[unlikely]]
+          break;
+        e = after1;
+        const __m128d points = _mm_mul_pd(_mm_div_pd(_mm_sub_pd(shorts, longs), longs), hundred);
+        const double value0 = _mm_cvtsd_f64(points), value1 = _mm_cvtsd_f64(_mm_unpackhi_pd(points, points));
+        _mm_storeu_pd(ppo + values, points);
+        signal = a3 * value0 + k3 * signal;
+        sig[values - lag] = signal;
+        dif[values - lag] = value0 - signal;
+        signal = a3 * value1 + k3 * signal;
+        sig[values + 1 - lag] = signal;
+        dif[values + 1 - lag] = value1 - signal;
+      }
+      e1 = _mm_cvtsd_f64(e);
+      e2 = _mm_cvtsd_f64(_mm_unpackhi_pd(e, e));
+    }
+#endif
     for (; t < count - 1; ++t) {
       e1 = a1 * c[t] + k1 * e1;
       e2 = a2 * c[t] + k2 * e2;

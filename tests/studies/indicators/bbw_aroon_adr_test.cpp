@@ -76,6 +76,12 @@ TEST(StudyAO, HowRecentTheExtremesOfEachWindowAre) {
   const Case cases[] = {
       {"a walk with ties", VariedRows(80), 14, {}, {}, true},
       {"period 2 over a walk", VariedRows(30, 5), 2, {}, {}, true},
+      // A window searched again takes its values several at a time: each
+      // remainder of its length by four.
+      {"period 4 over a walk", VariedRows(60, 7), 4, {}, {}, true},
+      {"period 5 over a walk", VariedRows(60, 8), 5, {}, {}, true},
+      {"period 7 over a walk", VariedRows(60, 9), 7, {}, {}, true},
+      {"period 64 over a walk", VariedRows(400, 10), 64, {}, {}, true},
       // Steadily rising: the newest high is the highest, the oldest low the
       // lowest.
       {"rising",

@@ -8,6 +8,7 @@
 
 #include "history/series/price_series.h"
 #include "platform/archive.h"
+#include "platform/simd.h"
 #include "studies/framework/param_multi.h"
 #include "studies/framework/param_period.h"
 #include "studies/indicators/study_bbw.h"
@@ -256,15 +257,27 @@ TEST(StudyPPO, OscillatorSignalAndHistogram) {
       {"closes 0 at the start", zeroStart, 3, 5, 2},
       {"a long average of 0 midway", zeroMidway, 3, 1, 4},
   };
-  for (const Case& c : cases) {
-    auto series = MakeCloseSeries(c.closes);
-    auto ppo = Bound<CStudyPPO>(*series, c.p1, c.p2, c.p3);
-    ppo->SetStudyData();
-    const PpoLines ref = ReferencePPO(c.closes, c.p1, c.p2, c.p3);
-    ExpectLineRelative(ppo->GetValues(0), ref.ppo, 1e-9, c.what + " PPO");
-    ExpectLineRelative(ppo->GetValues(1), ref.sig, 1e-9, c.what + " SIG");
-    ExpectLineRelative(ppo->GetValues(2), ref.dif, 1e-9, c.what + " DIF");
+  std::vector<Case> all(std::begin(cases), std::end(cases));
+  // The full computation takes its bars several at a time: the 0 in each
+  // place of a step of four.
+  for (size_t at = 31; at < 34; ++at) {
+    all.push_back({"a long average of 0 at bar " + std::to_string(at), VariedCloses(60, 3), 3, 1, 4});
+    all.back().closes[at] = 0.0;
   }
+  for (const bool wide : {true, false}) {
+    AllowWideRoute(wide);
+    for (const Case& c : all) {
+      const std::string what = c.what + (wide ? " (wide route)" : " (narrow route)");
+      auto series = MakeCloseSeries(c.closes);
+      auto ppo = Bound<CStudyPPO>(*series, c.p1, c.p2, c.p3);
+      ppo->SetStudyData();
+      const PpoLines ref = ReferencePPO(c.closes, c.p1, c.p2, c.p3);
+      ExpectLineRelative(ppo->GetValues(0), ref.ppo, 1e-9, what + " PPO");
+      ExpectLineRelative(ppo->GetValues(1), ref.sig, 1e-9, what + " SIG");
+      ExpectLineRelative(ppo->GetValues(2), ref.dif, 1e-9, what + " DIF");
+    }
+  }
+  AllowWideRoute(true);
 }
 
 TEST(StudyPPO, StartBars) {

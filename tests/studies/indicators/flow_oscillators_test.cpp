@@ -200,6 +200,13 @@ TEST(StudyMFI, FlowsOfRisingAndFallingBars) {
     mfi.SetStudyData();
     ExpectLineNear(mfi.GetValues(0), ReferenceMFI(rows, n), 1e-9, "n = " + std::to_string(n));
   }
+  // The full computation takes its bars a stretch at a time: a first point
+  // well inside a later stretch, and the last stretch a short one.
+  const std::vector<Row> many = VariedRows(1300);
+  auto longer = MakeSeries(many);
+  CStudyMFI wide(nullptr, longer.get(), 0, 600);
+  wide.SetStudyData();
+  ExpectLineNear(wide.GetValues(0), ReferenceMFI(many, 600), 1e-9, "n = 600");
 }
 
 TEST(StudyMFI, AWindowWhoseRisingFlowsHaveLeftReadsExactlyZero) {
