@@ -40,7 +40,12 @@ double CStudyATR::AverageBeforeLast(const CStudyValueArray& line) const {
 // Its loops start on a cache line: otherwise an edit to any other study moves
 // their heads within a line, and with them this computation's speed by a
 // fifth.
-__attribute__((optimize("align-loops=64"))) void CStudyATR::SetStudyData() {
+#if defined(__clang__)
+#define CV_ATR_LOOPS_ALIGNED
+#else
+#define CV_ATR_LOOPS_ALIGNED __attribute__((optimize("align-loops=64")))
+#endif
+CV_ATR_LOOPS_ALIGNED void CStudyATR::SetStudyData() {
   ClearValues();
   const uint16_t n = ValidPeriod();
   if (!m_pSeries || n == 0) return;
