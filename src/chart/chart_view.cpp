@@ -2,6 +2,7 @@
 #include "chart/chart_comments.h"
 #include "chart/chart_intraday.h"
 #include "chart/chart_live.h"
+#include "chart/chart_panes.h"
 #include "chart/chart_template.h"
 #include "chart/chart_template_commands.h"
 #include "chart/chart_view_input.h"
@@ -108,6 +109,7 @@ void CCorvantiViewChart::DeleteAllObjects() {
 CCorvantiViewChart::CCorvantiViewChart()
     : m_loader(MakeChartViewLoader(*this)),
       m_layout(MakeChartViewLayout(*this)),
+      m_panes(MakeChartPanes(*this)),
       m_input(NewInput(*this, *m_layout)),
       m_live(MakeChartLive(*this)),
       m_sites(NewPartSites(*this)),
@@ -194,13 +196,13 @@ CPriceSeries* CCorvantiViewChart::GetSeries(int n) const { return ValidSlot(n) ?
 void CCorvantiViewChart::SetSeries(int n, std::unique_ptr<CPriceSeries> series) {
   if (!ValidSlot(n)) return;
   m_series[n] = std::move(series);
-  FollowSeries(n);
+  m_panes->FollowSeries(n);
 }
 
 std::unique_ptr<CPriceSeries> CCorvantiViewChart::TakeSeries(int n) {
   if (!ValidSlot(n)) return nullptr;
   std::unique_ptr<CPriceSeries> taken = std::move(m_series[n]);
-  FollowSeries(n);
+  m_panes->FollowSeries(n);
   return taken;
 }
 
@@ -239,7 +241,7 @@ void CCorvantiViewChart::ReleaseSeries(int n) {
   if (registered && registered != m_series[n].get()) source.RemoveSeries(registered);
   if (!m_series[n]) return;
   std::unique_ptr<CPriceSeries> series = std::move(m_series[n]);
-  FollowSeries(n);
+  m_panes->FollowSeries(n);
   Surface().CloseDataWindows();
   if (m_loader->stale[n]) {
     // A stale series was never handed to the live side again; a manager
