@@ -1,6 +1,8 @@
 // The chart view's face of its panes and layout: the view answers what the
-// coordinates and the panes part ask of it, and its accessors, coordinate
-// and pane methods go to the layout and the panes part.
+// coordinates and the panes part ask of it, and its accessors, coordinate,
+// pane and bar-position methods go to the layout, the panes part and the
+// positions part.
+#include "chart/chart_bar_positions.h"
 #include "chart/chart_element.h"
 #include "chart/chart_panes.h"
 #include "chart/chart_signal.h"
@@ -229,3 +231,21 @@ void CCorvantiViewChart::ResetVisibleLimit() { m_panes->ResetVisibleLimit(); }
 bool CCorvantiViewChart::PaneHasSeries(int pane, int n) const { return m_panes->PaneHasSeries(pane, n); }
 void CCorvantiViewChart::CollapsePane(int n) { m_panes->CollapsePane(n); }
 void CCorvantiViewChart::RemovePane(int n) { m_panes->RemovePane(n); }
+
+// ---- the positions part ----
+
+CTimeKey CCorvantiViewChart::GetBarTime(int32_t position) const { return m_positions->GetBarTime(position); }
+int32_t CCorvantiViewChart::FindBar(int n, const CTimeKey& key) const { return m_positions->FindBar(n, key); }
+int32_t CCorvantiViewChart::FindNearestBar(int n, const CTimeKey& key) const {
+  return m_positions->FindNearestBar(n, key);
+}
+double CCorvantiViewChart::GetBarValue(int n, int code, int32_t position) const {
+  return m_positions->GetBarValue(n, code, position);
+}
+void CCorvantiViewChart::FreePositionMap() { m_positions->FreePositionMap(); }
+void CCorvantiViewChart::AddPosition(int32_t index) { m_positions->AddPosition(index); }
+void CCorvantiViewChart::BuildAxisEntries() { m_positions->BuildAxisEntries(); }
+int32_t CCorvantiViewChart::GetAxisEntryOffset(int i) { return m_positions->GetAxisEntryOffset(i); }
+void CCorvantiViewChart::GetAxisLabelText(int i, std::string& text1, std::string& text2) const {
+  m_positions->GetAxisLabelText(i, text1, text2);
+}

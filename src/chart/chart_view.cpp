@@ -1,4 +1,5 @@
 #include "chart/chart_view.h"
+#include "chart/chart_bar_positions.h"
 #include "chart/chart_comments.h"
 #include "chart/chart_intraday.h"
 #include "chart/chart_live.h"
@@ -110,6 +111,8 @@ CCorvantiViewChart::CCorvantiViewChart()
     : m_loader(MakeChartViewLoader(*this)),
       m_layout(MakeChartViewLayout(*this)),
       m_panes(MakeChartPanes(*this)),
+      m_positions(std::make_unique<CChartBarPositions>(CChartBarPositions::Handles{
+          m_timeAxis, m_positionMap, m_firstVisible, m_lastVisible, m_period, m_calendar, m_series, *m_layout})),
       m_input(NewInput(*this, *m_layout)),
       m_live(MakeChartLive(*this)),
       m_sites(NewPartSites(*this)),

@@ -51,6 +51,7 @@ using CChartChangeFlags = std::array<int32_t, 7>;
 class CChartViewInput;
 class CChartViewLayout;
 class CChartPanes;
+class CChartBarPositions;
 class IChartCoords;
 class CChartViewLoader;
 class CChartViewTools;
@@ -236,7 +237,7 @@ class CCorvantiViewChart final : public IChartToolView,
   void ClearTimeAxis();
   void ResetPositionMap(const std::vector<CTimeKey>& axis);
   void AddSeriesToTimeAxis(int n);
-  void FreePositionMap();
+  void FreePositionMap();  // the positions part, as the bar times below
   void AddPosition(int32_t index);
   int32_t GetFirstVisibleBar() const override { return m_firstVisible; }
   int32_t GetLastVisibleBar() const override { return m_lastVisible; }
@@ -306,6 +307,7 @@ class CCorvantiViewChart final : public IChartToolView,
   bool ValueToY(int pane, double value, int32_t& y) const override;
   bool YToValue(int32_t y, int pane, double& value) const override;
   bool ValueToHeight(int pane, double difference, int32_t& height) const override;
+  // Bar times, search and fields at positions (the positions part).
   CTimeKey GetBarTime(int32_t position) const override;
   int32_t FindBar(int n, const CTimeKey& key) const override;
   int32_t FindNearestBar(int n, const CTimeKey& key) const override;
@@ -1109,6 +1111,7 @@ class CCorvantiViewChart final : public IChartToolView,
   friend class CChartPanesSide;
   friend std::unique_ptr<CChartPanes> MakeChartPanes(CCorvantiViewChart& view);
   std::unique_ptr<CChartPanes> m_panes;
+  std::unique_ptr<CChartBarPositions> m_positions;
   std::unique_ptr<CChartViewInput> m_input;
   // After the loader, layout and input: the live part works on them.
   std::unique_ptr<CChartLive> m_live;
