@@ -1,17 +1,19 @@
-// The chart view's coordinates: display positions and x pixels, values and
-// y pixels through the pane elements, times of positions (also past the
-// newest bar), bar search by time, bar fields, and the label groups of the
-// time axis.
+// The chart's display positions: times of positions (also past the newest
+// bar), bar search by time, bar fields, and the label groups and entries
+// of the time axis.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 
+#include "chart/chart_bar_positions.h"
+
 #include "chart/chart_axis_groups.h"
 #include "chart/chart_calendar.h"
 #include "chart/chart_element.h"
-#include "chart/chart_view.h"
 #include "chart/chart_view_layout.h"
+#include "history/series/price_bar.h"
+#include "history/series/price_series.h"
 
 namespace {
 
@@ -46,24 +48,29 @@ int32_t SearchBarTime(const CPriceSeries& series, const CTimeKey& key, int32_t& 
 
 }  // namespace
 
-CTimeKey CCorvantiViewChart::GetBarTime(int32_t position) const {
+const CChartCalendar& CChartBarPositions::Calendar() const {
+  return m_view.calendar ? *m_view.calendar : TimetableCalendar();
+}
+
+CTimeKey CChartBarPositions::GetBarTime(int32_t position) const {
   if (position < 0) position = 0;
-  const int32_t mapped = static_cast<int32_t>(m_positionMap.size());
+  const int32_t mapped = static_cast<int32_t>(m_view.positionMap.size());
   if (position < mapped) {
-    const int32_t index = m_positionMap[static_cast<size_t>(position)];
-    if (index >= 0 && index < static_cast<int32_t>(m_timeAxis.size())) return m_timeAxis[static_cast<size_t>(index)];
+    const int32_t index = m_view.positionMap[static_cast<size_t>(position)];
+    if (index >= 0 && index < static_cast<int32_t>(m_view.timeAxis.size()))
+      return m_view.timeAxis[static_cast<size_t>(index)];
     return CTimeKey();
   }
-  if (m_timeAxis.empty()) return CTimeKey();
+  if (m_view.timeAxis.empty()) return CTimeKey();
   // Past the newest bar: step on by the period, counting only steps that
   // land in a trading session for daily down to one-minute bars.
-  const CPriceSeries* main = GetSeries(0);
-  const CBarPeriod period = main ? main->GetPeriod() : m_period;
+  const CPriceSeries* main = Series(0);
+  const CBarPeriod period = main ? main->GetPeriod() : m_view.period;
   const int32_t type = period.GetType();
   const bool sessionsOnly = type >= kPeriodDaily && type <= kPeriod1Minute;
   const uint32_t market = main ? static_cast<uint32_t>(main->GetMarketId()) : 0;
   const std::string code = main ? main->GetDisplayCode() : std::string();
-  CTimeKey key = m_timeAxis.back();
+  CTimeKey key = m_view.timeAxis.back();
   const int32_t steps = std::min(position - (mapped - 1), kMaxExtrapolatedSteps);
   int64_t work = 0;
   for (int32_t step = 0; step < steps && work < kMaxExtrapolationWork; ++step) {
@@ -77,15 +84,15 @@ CTimeKey CCorvantiViewChart::GetBarTime(int32_t position) const {
   return key;
 }
 
-int32_t CCorvantiViewChart::FindBar(int n, const CTimeKey& key) const {
-  const CPriceSeries* series = GetSeries(n);
+int32_t CChartBarPositions::FindBar(int n, const CTimeKey& key) const {
+  const CPriceSeries* series = Series(n);
   if (!series) return -1;
   int32_t lastProbe = 0;
   return SearchBarTime(*series, key, lastProbe);
 }
 
-int32_t CCorvantiViewChart::FindNearestBar(int n, const CTimeKey& key) const {
-  const CPriceSeries* series = GetSeries(n);
+int32_t CChartBarPositions::FindNearestBar(int n, const CTimeKey& key) const {
+  const CPriceSeries* series = Series(n);
   if (!series || series->GetBarCount() == 0) return -1;
   if (key > series->PeekBar(series->GetBarCount() - 1)->GetTime() || key < series->PeekBar(0)->GetTime()) return -1;
   int32_t last = 0;
@@ -93,16 +100,17 @@ int32_t CCorvantiViewChart::FindNearestBar(int n, const CTimeKey& key) const {
   return found >= 0 ? found : last;
 }
 
-double CCorvantiViewChart::GetBarValue(int n, int code, int32_t position) const {
-  const CPriceSeries* series = GetSeries(n);
+double CChartBarPositions::GetBarValue(int n, int code, int32_t position) const {
+  const CPriceSeries* series = Series(n);
   if (!series) return 0.0;
   int32_t index = position;
-  const CChart* first = GetPaneChart(0);
+  const CChart* first = m_view.layout.GetPaneChart(0);
+  const int16_t kind = m_view.layout.paneKinds[0];
   // On point-and-figure and renko charts a position is the column or brick
   // under it, whichever series is asked for.
-  if (first && GetPaneKind(0) == '-') {
+  if (first && kind == '-') {
     index = first->GetColumnBar(position);
-  } else if (first && GetPaneKind(0) == '.') {
+  } else if (first && kind == '.') {
     index = first->GetBrickBar(position);
   }
   const CPriceBar* bar = series->PeekBar(index);
@@ -177,12 +185,12 @@ int32_t CChartAxisGroups::Start(int32_t first, int32_t /*last*/, size_t k) const
   return m_starts[After(first) + k - 1];
 }
 
-void CCorvantiViewChart::BuildAxisEntries() {
-  if (m_positionMap.empty()) return;
-  const int32_t mapped = static_cast<int32_t>(m_positionMap.size());
-  const int32_t first = std::clamp(m_firstVisible, 0, mapped - 1);
-  const int32_t last = std::clamp(m_lastVisible < 0 ? mapped - 1 : m_lastVisible, first, mapped - 1);
-  const int32_t type = m_period.GetType();
+void CChartBarPositions::BuildAxisEntries() {
+  if (m_view.positionMap.empty()) return;
+  const int32_t mapped = static_cast<int32_t>(m_view.positionMap.size());
+  const int32_t first = std::clamp(m_view.firstVisible, 0, mapped - 1);
+  const int32_t last = std::clamp(m_view.lastVisible < 0 ? mapped - 1 : m_view.lastVisible, first, mapped - 1);
+  const int32_t type = m_view.period.GetType();
   EChartAxisRule rule = EChartAxisRule::kTens;
   if (type <= kPeriodMonthly) {
     rule = EChartAxisRule::kYear;
@@ -191,19 +199,20 @@ void CCorvantiViewChart::BuildAxisEntries() {
   } else if (type <= kPeriodFully30Minutes) {
     rule = EChartAxisRule::kDay;
   } else if (type == kPeriodXMinutes) {
-    rule = m_period.GetCount() > 30 ? EChartAxisRule::kDay : EChartAxisRule::kHour;
+    rule = m_view.period.GetCount() > 30 ? EChartAxisRule::kDay : EChartAxisRule::kHour;
   } else if (type <= kPeriod5Minutes) {
     rule = EChartAxisRule::kHour;
   } else if (type == kPeriod1Minute) {
     rule = EChartAxisRule::kQuarterHour;
   }
   auto timeOf = [this](int32_t position) {
-    const int32_t index = m_positionMap[static_cast<size_t>(position)];
-    return index >= 0 && index < static_cast<int32_t>(m_timeAxis.size()) ? m_timeAxis[static_cast<size_t>(index)]
-                                                                         : CTimeKey();
+    const int32_t index = m_view.positionMap[static_cast<size_t>(position)];
+    return index >= 0 && index < static_cast<int32_t>(m_view.timeAxis.size())
+               ? m_view.timeAxis[static_cast<size_t>(index)]
+               : CTimeKey();
   };
-  CChartAxisGroups& groups = m_layout->axisGroups;
-  groups.Sync(rule, m_timeAxis, m_positionMap);
+  CChartAxisGroups& groups = m_view.layout.axisGroups;
+  groups.Sync(rule, m_view.timeAxis, m_view.positionMap);
   // At most ten labels: every s-th group starts a merged one, which runs
   // to the next merged one (the last to the last visible bar).
   const size_t a = groups.Count(first, last);
@@ -215,33 +224,33 @@ void CCorvantiViewChart::BuildAxisEntries() {
     const int32_t next = g + step < a ? groups.Start(first, last, g + step) : last + 1;
     thinned.push_back(CChartAxisEntry{timeOf(p), p, next - p});
   }
-  m_layout->axisEntries = std::move(thinned);
+  m_view.layout.axisEntries = std::move(thinned);
 }
 
-void CCorvantiViewChart::FreePositionMap() {
-  m_positionMap.clear();
-  m_layout->axisGroups.Invalidate();
+void CChartBarPositions::FreePositionMap() {
+  m_view.positionMap.clear();
+  m_view.layout.axisGroups.Invalidate();
 }
 
-void CCorvantiViewChart::AddPosition(int32_t index) {
-  if (index >= 0) m_positionMap.push_back(index);
+void CChartBarPositions::AddPosition(int32_t index) {
+  if (index >= 0) m_view.positionMap.push_back(index);
 }
 
-int32_t CCorvantiViewChart::GetAxisEntryOffset(int i) {
-  if (m_layout->axisEntries.empty()) BuildAxisEntries();
+int32_t CChartBarPositions::GetAxisEntryOffset(int i) {
+  if (m_view.layout.axisEntries.empty()) BuildAxisEntries();
   int32_t offset = 0;
-  for (int k = 0; k <= i && k < static_cast<int>(m_layout->axisEntries.size()); ++k)
-    offset += m_layout->axisEntries[k].count;
+  for (int k = 0; k <= i && k < static_cast<int>(m_view.layout.axisEntries.size()); ++k)
+    offset += m_view.layout.axisEntries[k].count;
   return offset;
 }
 
-void CCorvantiViewChart::GetAxisLabelText(int i, std::string& text1, std::string& text2) const {
+void CChartBarPositions::GetAxisLabelText(int i, std::string& text1, std::string& text2) const {
   text1.clear();
   text2.clear();
-  if (i < 0 || i >= static_cast<int>(m_layout->axisEntries.size())) return;
-  const CTimeKey& t = m_layout->axisEntries[static_cast<size_t>(i)].time;
-  const CTimeKey* before = i > 0 ? &m_layout->axisEntries[static_cast<size_t>(i - 1)].time : nullptr;
-  const int32_t type = m_period.GetType();
+  if (i < 0 || i >= static_cast<int>(m_view.layout.axisEntries.size())) return;
+  const CTimeKey& t = m_view.layout.axisEntries[static_cast<size_t>(i)].time;
+  const CTimeKey* before = i > 0 ? &m_view.layout.axisEntries[static_cast<size_t>(i - 1)].time : nullptr;
+  const int32_t type = m_view.period.GetType();
   char buf[64];
   if (type <= kPeriodMonthly) {
     std::snprintf(buf, sizeof buf, "%d", t.year);

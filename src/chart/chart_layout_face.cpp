@@ -1,8 +1,15 @@
 // The chart view's face of its panes and layout: the view answers what the
-// coordinates read of it, and its accessors and coordinate methods go to
-// the layout.
+// coordinates and the panes part ask of it, and its accessors, coordinate,
+// pane and bar-position methods go to the layout, the panes part and the
+// positions part.
+#include "chart/chart_bar_positions.h"
+#include "chart/chart_element.h"
+#include "chart/chart_panes.h"
+#include "chart/chart_signal.h"
 #include "chart/chart_view.h"
+#include "chart/chart_view_input.h"
 #include "chart/chart_view_layout.h"
+#include "chart/chart_view_loader.h"
 
 namespace {
 
@@ -162,3 +169,75 @@ IChartSpreadView& CCorvantiViewChart::SpreadView() const {
 void CCorvantiViewChart::SetDrawHost(IChartDrawHost* host) { m_layout->drawHost = host; }
 
 void CCorvantiViewChart::SetSpreadView(IChartSpreadView* spread) { m_layout->spreadView = spread; }
+
+// ---- the panes part ----
+
+class CChartPanesSide final : public IChartPanesView {
+ public:
+  explicit CChartPanesSide(CCorvantiViewChart& view) : m_view(view) {}
+  std::unique_ptr<CChart> MakeElement(int code, CPriceSeries* const series[kChartSeriesSlots],
+                                      CChartStudyList* studies) override {
+    return MakePaneElement(&m_view, code, series, studies);
+  }
+  const IChartStudyMaker* StudyMaker() const override { return m_view.m_studyMaker; }
+  bool IsQuiet() const override { return m_view.IsQuiet(); }
+  bool SlotHasSymbol(int n) const override { return !m_view.m_symbols[n].empty(); }
+  void StopReceivingDisplay() override { m_view.m_loader->receivingDisplay = 0; }
+  void ForgetSelected(const CChart* element) override {
+    if (m_view.m_input->selected == element) m_view.m_input->selected = nullptr;
+  }
+  void ForgetBorderDrag() override { m_view.m_input->border = CChartBorderDrag{}; }
+  void AttachSignals(CChart& element, CPriceSeries* series) override {
+    for (const auto& signal : element.GetSignals())
+      if (signal) signal->Attach(series, &m_view);
+  }
+  void RemovePaneTools(int pane) override { m_view.RemovePaneTools(pane); }
+  void RecalcAllStudies() override { m_view.RecalcAllStudies(true); }
+  void RebuildPositionsAndFonts() override {
+    m_view.Ops().RebuildPositions();
+    m_view.Surface().RemakeFonts();
+  }
+  void Redraw(int rescale) override { m_view.Redraw(rescale); }
+
+ private:
+  CCorvantiViewChart& m_view;
+};
+
+std::unique_ptr<CChartPanes> MakeChartPanes(CCorvantiViewChart& view) {
+  return std::make_unique<CChartPanes>(*view.m_layout, view.m_series, std::make_unique<CChartPanesSide>(view));
+}
+
+int CCorvantiViewChart::CreatePaneChart(int pane, int16_t code) { return m_panes->CreatePaneChart(pane, code); }
+void CCorvantiViewChart::SetPaneChart(int pane, std::unique_ptr<CChart> chart) {
+  m_panes->SetPaneChart(pane, std::move(chart));
+}
+void CCorvantiViewChart::DeletePaneChart(int pane) { m_panes->DeletePaneChart(pane); }
+void CCorvantiViewChart::DeleteAllPaneCharts() { m_panes->DeleteAllPaneCharts(); }
+void CCorvantiViewChart::AttachPaneStudies(int pane, CChart* chart) { m_panes->AttachPaneStudies(pane, chart); }
+void CCorvantiViewChart::RebuildPanes() { m_panes->RebuildPanes(); }
+void CCorvantiViewChart::ValidateChartKinds() { m_panes->ValidateChartKinds(); }
+bool CCorvantiViewChart::HasBothScaleStudy(int pane) const { return m_panes->HasBothScaleStudy(pane); }
+void CCorvantiViewChart::UpdateScaleSide(int widen, int shrink) { m_panes->UpdateScaleSide(widen, shrink); }
+int32_t CCorvantiViewChart::SetRightMargin(int32_t n) { return m_panes->SetRightMargin(n); }
+void CCorvantiViewChart::ResetVisibleLimit() { m_panes->ResetVisibleLimit(); }
+bool CCorvantiViewChart::PaneHasSeries(int pane, int n) const { return m_panes->PaneHasSeries(pane, n); }
+void CCorvantiViewChart::CollapsePane(int n) { m_panes->CollapsePane(n); }
+void CCorvantiViewChart::RemovePane(int n) { m_panes->RemovePane(n); }
+
+// ---- the positions part ----
+
+CTimeKey CCorvantiViewChart::GetBarTime(int32_t position) const { return m_positions->GetBarTime(position); }
+int32_t CCorvantiViewChart::FindBar(int n, const CTimeKey& key) const { return m_positions->FindBar(n, key); }
+int32_t CCorvantiViewChart::FindNearestBar(int n, const CTimeKey& key) const {
+  return m_positions->FindNearestBar(n, key);
+}
+double CCorvantiViewChart::GetBarValue(int n, int code, int32_t position) const {
+  return m_positions->GetBarValue(n, code, position);
+}
+void CCorvantiViewChart::FreePositionMap() { m_positions->FreePositionMap(); }
+void CCorvantiViewChart::AddPosition(int32_t index) { m_positions->AddPosition(index); }
+void CCorvantiViewChart::BuildAxisEntries() { m_positions->BuildAxisEntries(); }
+int32_t CCorvantiViewChart::GetAxisEntryOffset(int i) { return m_positions->GetAxisEntryOffset(i); }
+void CCorvantiViewChart::GetAxisLabelText(int i, std::string& text1, std::string& text2) const {
+  m_positions->GetAxisLabelText(i, text1, text2);
+}

@@ -1,62 +1,16 @@
-// Removing an inner pane and closing its gap, and the small helpers the
-// commands, the drawing and the chart pages share.
+// The small helpers the commands, the drawing and the chart pages share:
+// pane 0's point-and-figure and renko refreshes, the pending loads, the
+// series' text colours and the gadget's linked symbols.
 #include <algorithm>
 
 #include "chart/chart_element.h"
 #include "chart/chart_live.h"
 #include "chart/chart_view.h"
-#include "chart/chart_view_input.h"
 #include "chart/chart_view_layout.h"
 #include "chart/chart_view_loader.h"
 #include "settings/app_settings.h"
 #include "shell/controls/color_palette.h"
 #include "shell/view/view_client.h"
-
-void CCorvantiViewChart::CollapsePane(int n) {
-  if (!IsChartPane(n)) return;
-  CChartViewLayout& l = *m_layout;
-  const int32_t h = l.paneRects[static_cast<size_t>(n)].Height();
-  const float area = static_cast<float>(std::max(1, l.chartArea.Height()));
-  for (int i = 0; i < n; ++i) {
-    CChartRect& r = l.paneRects[static_cast<size_t>(i)];
-    if (r.IsEmpty()) continue;
-    // Pane 0 grows; the panes between shift down.
-    r.bottom += h;
-    if (i > 0) r.top += h;
-    l.paneRatios[static_cast<size_t>(i)] = static_cast<float>(r.Height()) / area;
-  }
-  l.paneRects[static_cast<size_t>(n)] = {};
-  l.paneRatios[static_cast<size_t>(n)] = 0.0F;
-  if (GetPaneCount() <= 1) m_input->border = CChartBorderDrag{};
-}
-
-void CCorvantiViewChart::RemovePane(int n) {
-  if (n <= 0 || n >= kChartPanes) return;
-  CChartViewLayout& l = *m_layout;
-  const float area = static_cast<float>(std::max(1, l.chartArea.Height()));
-  l.paneStudies[static_cast<size_t>(n)].clear();
-  RemovePaneTools(n);
-  for (int i = n; i < kChartPanes - 1; ++i) {
-    const size_t to = static_cast<size_t>(i);
-    const size_t from = to + 1;
-    l.paneRects[to] = l.paneRects[from];
-    l.paneRatios[to] = l.paneRects[to].IsEmpty() ? 0.0F : static_cast<float>(l.paneRects[to].Height()) / area;
-    l.paneCharts[to] = std::move(l.paneCharts[from]);
-    l.paneKinds[to] = l.paneKinds[from];
-    l.paneBorders[to] = l.paneBorders[from];
-    for (std::unique_ptr<CChartStudy>& study : l.paneStudies[from]) l.paneStudies[to].push_back(std::move(study));
-    l.paneStudies[from].clear();
-    if (CChart* chart = l.paneCharts[to].get()) {
-      chart->SetPaneIndex(i);
-      chart->SetStudies(&l.paneStudies[to]);
-    }
-    l.paneRects[from] = {};
-    l.paneRatios[from] = 0.0F;
-    l.paneKinds[from] = kPaneEmpty;
-    l.paneBorders[from] = {0, 0};
-  }
-  l.relayout = 1;
-}
 
 CChart* CCorvantiViewChart::GetPointFigureChart() const {
   return GetPaneKind(0) == kPanePointFigure ? GetPaneChart(0) : nullptr;

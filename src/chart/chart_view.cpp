@@ -1,8 +1,10 @@
 #include "chart/chart_view.h"
+#include "chart/chart_bar_positions.h"
 #include "chart/chart_comments.h"
 #include "chart/chart_file.h"
 #include "chart/chart_intraday.h"
 #include "chart/chart_live.h"
+#include "chart/chart_panes.h"
 #include "chart/chart_template.h"
 #include "chart/chart_template_commands.h"
 #include "chart/chart_view_input.h"
@@ -109,6 +111,9 @@ void CCorvantiViewChart::DeleteAllObjects() {
 CCorvantiViewChart::CCorvantiViewChart()
     : m_loader(MakeChartViewLoader(*this)),
       m_layout(MakeChartViewLayout(*this)),
+      m_panes(MakeChartPanes(*this)),
+      m_positions(std::make_unique<CChartBarPositions>(CChartBarPositions::Handles{
+          m_timeAxis, m_positionMap, m_firstVisible, m_lastVisible, m_period, m_calendar, m_series, *m_layout})),
       m_scroller(NewScroller(*this, *m_layout)),
       m_input(NewInput(*this, *m_layout, *m_scroller)),
       m_live(MakeChartLive(*this)),
@@ -199,13 +204,13 @@ CPriceSeries* CCorvantiViewChart::GetSeries(int n) const { return ValidSlot(n) ?
 void CCorvantiViewChart::SetSeries(int n, std::unique_ptr<CPriceSeries> series) {
   if (!ValidSlot(n)) return;
   m_series[n] = std::move(series);
-  FollowSeries(n);
+  m_panes->FollowSeries(n);
 }
 
 std::unique_ptr<CPriceSeries> CCorvantiViewChart::TakeSeries(int n) {
   if (!ValidSlot(n)) return nullptr;
   std::unique_ptr<CPriceSeries> taken = std::move(m_series[n]);
-  FollowSeries(n);
+  m_panes->FollowSeries(n);
   return taken;
 }
 
@@ -244,7 +249,7 @@ void CCorvantiViewChart::ReleaseSeries(int n) {
   if (registered && registered != m_series[n].get()) source.RemoveSeries(registered);
   if (!m_series[n]) return;
   std::unique_ptr<CPriceSeries> series = std::move(m_series[n]);
-  FollowSeries(n);
+  m_panes->FollowSeries(n);
   Surface().CloseDataWindows();
   if (m_loader->stale[n]) {
     // A stale series was never handed to the live side again; a manager

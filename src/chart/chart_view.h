@@ -54,6 +54,8 @@ class CChartViewInput;
 class CChartScroller;
 class CChartCommands;
 class CChartViewLayout;
+class CChartPanes;
+class CChartBarPositions;
 class IChartCoords;
 class CChartViewLoader;
 class CChartViewTools;
@@ -238,7 +240,7 @@ class CCorvantiViewChart final : public IChartToolView,
   void ClearTimeAxis();
   void ResetPositionMap(const std::vector<CTimeKey>& axis);
   void AddSeriesToTimeAxis(int n);
-  void FreePositionMap() override;
+  void FreePositionMap() override;  // the positions part, as the bar times below
   void AddPosition(int32_t index) override;
   int32_t GetFirstVisibleBar() const override { return m_firstVisible; }
   int32_t GetLastVisibleBar() const override { return m_lastVisible; }
@@ -257,28 +259,16 @@ class CCorvantiViewChart final : public IChartToolView,
   // lifts the visible limit; every study recomputes unless a pane other
   // than 0 becomes a study pane.
   void SetPaneKind(int pane, int16_t kind) override;
-  // Builds the pane's element for a kind code (56 changes nothing); 51 and
-  // 53 become a study pane holding the Volume or Turnover(Interval) study.
+  // The panes' elements, kinds and scale sides (the panes part).
   int CreatePaneChart(int pane, int16_t code) override;
   void DeletePaneChart(int pane) override;
   void DeleteAllPaneCharts();
-  // Every study of the pane draws on the element and takes its series.
   void AttachPaneStudies(int pane, CChart* chart);
-  // The pane elements, their studies and signals take what slot n holds
-  // now: none of them keeps a series the view has let go of.
-  void FollowSeries(int n);
-  // Rebuilds every element from its stored code, then recomputes studies
-  // and signals and redraws.
   void RebuildPanes();
-  // Series sides outside 10-12 become 11 (10 for series 1); a price pane
-  // 0 of no price kind becomes a candle pane.
   void ValidateChartKinds();
   // The pane less the axes of the view's side.
   CChartRect GetPanePlotRect(int pane) const override;
   bool HasBothScaleStudy(int pane) const override;
-  // The view's side from the series and studies of the panes; an Ichimoku
-  // study widens the right margin to its lead, else `widen` takes the
-  // margin `shrink` bars in (at least 5).
   void UpdateScaleSide(int widen, int shrink) override;
 
   // ---- point-and-figure and renko sizes ----
@@ -306,8 +296,6 @@ class CCorvantiViewChart final : public IChartToolView,
   // What parts, tools and studies that only place things are handed.
   const IChartCoords& Coords() const;
   CChart* GetPaneChart(int pane) const override;
-  // Installs a ready element; pane 0's trade signals move to it; null
-  // empties the pane.
   void SetPaneChart(int pane, std::unique_ptr<CChart> chart);
   int GetPaneCount() const override;
   int16_t GetSeriesScaleSide(int n) const override;
@@ -320,6 +308,7 @@ class CCorvantiViewChart final : public IChartToolView,
   bool ValueToY(int pane, double value, int32_t& y) const override;
   bool YToValue(int32_t y, int pane, double& value) const override;
   bool ValueToHeight(int pane, double difference, int32_t& height) const override;
+  // Bar times, search and fields at positions (the positions part).
   CTimeKey GetBarTime(int32_t position) const override;
   int32_t FindBar(int n, const CTimeKey& key) const override;
   int32_t FindNearestBar(int n, const CTimeKey& key) const override;
@@ -696,10 +685,7 @@ class CCorvantiViewChart final : public IChartToolView,
   void OnTradeSystem(int id);
 
   // ---- removing panes and small helpers (chart_panes_remove.cpp) ----
-  // Pane n's height goes to the panes above it.
-  void CollapsePane(int n) override;
-  // The panes below n move up one slot with their elements, kinds and
-  // studies; the last slot is left empty. Nothing for pane 0.
+  void CollapsePane(int n) override;  // the panes part
   void RemovePane(int n) override;
   // Pane 0's point-and-figure columns or renko bricks are built again; with
   // liftLimit (or a new count) the newest position is shown.
@@ -783,15 +769,11 @@ class CCorvantiViewChart final : public IChartToolView,
   void DrawToolRubberBand(CChartDC& dc);
 
   // ---- layout, grid, font and texts ----
-  // Bars on screen back to all, the right margin back to its maximum.
-  void ResetVisibleLimit();
+  void ResetVisibleLimit();  // the panes part, as SetRightMargin
   // Bar slots on screen, the empty margin included (kChartAllBars: all).
   int32_t GetBarsOnScreen() const;
   int32_t GetRightMargin() const override;
   int32_t GetMaxRightMargin() const;
-  // The maximum right margin becomes n (0 to kChartAllBars); the current
-  // one follows when it was at the maximum and never exceeds it. Returns
-  // the new maximum.
   int32_t SetRightMargin(int32_t n);
   // Empties the axis and fills it from the first loaded series, then
   // redraws.
@@ -985,6 +967,11 @@ class CCorvantiViewChart final : public IChartToolView,
   // the series their panes and studies point into.
   std::unique_ptr<CChartViewLoader> m_loader;
   std::unique_ptr<CChartViewLayout> m_layout;
+  // The panes part; its side of the view is in chart_layout_face.cpp.
+  friend class CChartPanesSide;
+  friend std::unique_ptr<CChartPanes> MakeChartPanes(CCorvantiViewChart& view);
+  std::unique_ptr<CChartPanes> m_panes;
+  std::unique_ptr<CChartBarPositions> m_positions;
   // What the scrolling part asks of the view (chart_keys.cpp).
   class CRangeSide;
   static std::unique_ptr<CChartScroller> NewScroller(CCorvantiViewChart& view, CChartViewLayout& layout);
