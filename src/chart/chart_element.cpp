@@ -7,6 +7,7 @@
 #include "chart/chart_element_view.h"
 #include "chart/chart_region.h"
 #include "chart/chart_signal.h"
+#include "chart/chart_view_layout.h"
 #include "chart/chart_view_types.h"
 #include "history/series/price_series.h"
 #include "settings/app_settings.h"
@@ -56,7 +57,7 @@ bool CChartValueScale::ValueToHeight(double difference, int32_t& height) const {
 CChart::CChart() = default;
 
 CChart::CChart(IChartElementView* view, CPriceSeries* const series[3], CChartStudyList* studies)
-    : m_pView(view), m_pStudies(studies) {
+    : m_pView(view), m_barX(view ? view->BarXSource() : CChartBarXSource{}), m_pStudies(studies) {
   for (int n = 0; n < 3; ++n) m_series[n] = series ? series[n] : nullptr;
 }
 
@@ -207,7 +208,9 @@ void CChart::CalcScale() {
 
 int32_t CChart::BarToX(int32_t position) const {
   int32_t x = m_firstBarX;
-  if (m_pView) {
+  if (m_barX.layout) {
+    m_barX.layout->BarToXFrom(*m_barX.firstVisible, GetPaneIndex(), position, x);
+  } else if (m_pView) {
     m_pView->BarToX(GetPaneIndex(), position, x);
   } else {
     x = ClampPixel(static_cast<double>(m_firstBarX) + std::trunc(static_cast<double>(position) * m_barSpacing));

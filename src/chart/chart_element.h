@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "chart/chart_dc.h"
+#include "chart/chart_element_view.h"
 #include "chart/chart_study.h"
 #include "shell/controls/color_palette.h"
 
@@ -241,6 +242,7 @@ class CChart {
   }
 
   IChartElementView* m_pView = nullptr;
+  CChartBarXSource m_barX;
   int32_t m_plotTop = 0;
   int32_t m_plotBottom = 0;
   int32_t m_plotLeft = 0;

@@ -15,7 +15,16 @@
 #include "history/series/bar_period.h"
 
 class CChart;
+class CChartViewLayout;
 class IChartHost;
+
+// The layout and the first visible position a view's bar pixels come from,
+// so the elements' per-bar BarToX calls the layout's inline reckoning
+// straight; both null: ask the view.
+struct CChartBarXSource {
+  const CChartViewLayout* layout = nullptr;
+  const int32_t* firstVisible = nullptr;
+};
 
 // How the price elements colour bars and the grid is drawn.
 struct CChartElementLook {
@@ -49,6 +58,7 @@ class IChartElementView : public IChartStudyView {
 
   // ---- axes and positions on screen ----
   virtual bool BarToX(int pane, int32_t position, int32_t& x) const = 0;
+  virtual CChartBarXSource BarXSource() const { return {}; }
   // The element's first bar pixel becomes the view's.
   virtual int32_t SetFirstBarX(int32_t x) = 0;
   virtual int32_t GetTextHeight() const = 0;

@@ -50,6 +50,8 @@ bool CCorvantiViewChart::GetPaneScaleSide(int pane, int16_t& side) const {
 bool CCorvantiViewChart::BarToX(int pane, int32_t position, int32_t& x) const {
   return m_layout->BarToXFrom(m_firstVisible, pane, position, x);
 }
+
+CChartBarXSource CCorvantiViewChart::BarXSource() const { return {m_layout.get(), &m_firstVisible}; }
 bool CCorvantiViewChart::XToBar(int32_t x, int32_t& position) const {
   const CPriceSeries* main = GetSeries(0);
   return m_layout->XToBarFrom(m_firstVisible, main ? main->GetBarCount() : -1, GetPositionCount(), x, position);

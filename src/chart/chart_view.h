@@ -304,6 +304,7 @@ class CCorvantiViewChart final : public IChartToolView,
   // pane or one with nothing to take a side from.
   bool GetPaneScaleSide(int pane, int16_t& side) const override;
   bool BarToX(int pane, int32_t position, int32_t& x) const override;
+  CChartBarXSource BarXSource() const override;
   bool XToBar(int32_t x, int32_t& position) const override;
   bool ValueToY(int pane, double value, int32_t& y) const override;
   bool YToValue(int32_t y, int pane, double& value) const override;
