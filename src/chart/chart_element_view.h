@@ -12,6 +12,7 @@
 
 #include "chart/chart_dc.h"
 #include "chart/chart_study_view.h"
+#include "chart/chart_view_settings.h"
 #include "history/series/bar_period.h"
 
 class CChart;
@@ -42,7 +43,11 @@ class IChartElementView : public IChartStudyView {
   // ("Closing-Opening", the default) or by the previous close
   // ("Closing-Closing"); "Four Style" candles colour by the change from the
   // previous close.
-  enum ERenderMode : int32_t { kRenderClosingOpening = 0, kRenderClosingClosing = 1 };
+  // The settings' own codes (chart_view_settings.h), under the names the
+  // elements use.
+  using ERenderMode = EChartRenderMode;
+  static constexpr EChartRenderMode kRenderClosingOpening = kChartRenderClosingOpening;
+  static constexpr EChartRenderMode kRenderClosingClosing = kChartRenderClosingClosing;
 
   // ---- panes and their series ----
   virtual CChart* GetPaneChart(int pane) const = 0;
