@@ -58,7 +58,6 @@ const CGuid kSeriesTag = Tag(0x984B6C41, 0xF1AF, 0x42CD, {0xAC, 0x12, 0x2D, 0x2C
 constexpr size_t kMinBar = 9 * 8 + 6 * 4;
 constexpr size_t kMinComment = 4 + 8 + 16 + 1 + 6 * 4;
 constexpr size_t kMarkSize = 8 * 4 + 8 + 6 * 4 + 6 * 4;
-constexpr size_t kLogFontSize = 60;
 constexpr int32_t kMaxCommentBytes = 4095;
 
 [[noreturn]] void Damaged(const std::string& what) {
@@ -218,7 +217,7 @@ void ReadSignals(CArchive& ar, CChartSignalList& signals) {
   }
 }
 
-void AttachSignals(CChart* priceChart, CChartSignalList& signals, CPriceSeries* series, CCorvantiViewChart* view) {
+void AttachSignals(CChart* priceChart, CChartSignalList& signals, CPriceSeries* series, IChartElementView* view) {
   if (!priceChart) return;
   for (auto& signal : signals) {
     signal->Attach(series, view);

@@ -17,7 +17,7 @@ class CChart;
 struct CChartFileRecord;
 struct CChartTemplateRecord;
 class CChartTool;
-class CCorvantiViewChart;
+class IChartElementView;
 class CChartStudy;
 class CPriceSeries;
 
@@ -57,7 +57,7 @@ void ReadPaneStudies(CArchive& ar, CChartPaneStudies& panes);
 void StoreSignals(CArchive& ar, const CChart* priceChart);
 void ReadSignals(CArchive& ar, CChartSignalList& systems);
 // The signals go to the price pane's element, bound to the main series.
-void AttachSignals(CChart* priceChart, CChartSignalList& systems, CPriceSeries* series, CCorvantiViewChart* view);
+void AttachSignals(CChart* priceChart, CChartSignalList& systems, CPriceSeries* series, IChartElementView* view);
 
 // The chart page's block of a workspace or page file, and the chart
 // template, over the view's state. Loading expects a new view; it reads the

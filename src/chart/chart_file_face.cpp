@@ -27,7 +27,7 @@ class CCorvantiViewChart::CFileSite final : public IChartFileView {
   }
   void* SeriesOwner() override { return &m_view; }
   IChartToolView& ToolOwner() override { return m_view; }
-  CCorvantiViewChart* SignalOwner() override { return &m_view; }
+  IChartElementView* SignalOwner() override { return &m_view; }
   int32_t GetBackgroundMode() const override { return m_view.GetBackgroundMode(); }
   void SetBackgroundMode(int32_t mode) override { m_view.SetBackgroundMode(mode); }
   void DeleteAllPaneCharts() override { m_view.DeleteAllPaneCharts(); }

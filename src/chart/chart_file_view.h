@@ -19,8 +19,8 @@
 
 class CChartViewLayout;
 class CChartViewTools;
-class CCorvantiViewChart;
 class CPriceSeries;
+class IChartElementView;
 class IChartToolView;
 struct CChartLiveState;
 
@@ -55,7 +55,7 @@ class IChartFileView {
   // What series, drawing tools and trade signals are made for.
   virtual void* SeriesOwner() = 0;
   virtual IChartToolView& ToolOwner() = 0;
-  virtual CCorvantiViewChart* SignalOwner() = 0;
+  virtual IChartElementView* SignalOwner() = 0;
   virtual int32_t GetBackgroundMode() const = 0;
   virtual void SetBackgroundMode(int32_t mode) = 0;
   virtual void DeleteAllPaneCharts() = 0;
