@@ -12,6 +12,7 @@
 
 #include "bench_gui_main.h"
 #include "chart/chart_data_wnd.h"
+#include "chart/chart_drawing.h"
 #include "chart/chart_scroller.h"
 #include "chart/chart_view.h"
 #include "chart/chart_view_input.h"
@@ -65,7 +66,7 @@ void BM_HoverMove(benchmark::State& state) {
     QPainter painter(&image);
     CChartPainterDC dc(painter);
     chart.UpdateChartFont(dc);
-    chart.DrawChart(dc, client, 1);
+    chart.Drawing().DrawChart(dc, client, 1);
   }
   // 500 marks and 500 comments spread over the bars.
   for (int i = 0; i < 500; ++i) {
@@ -99,7 +100,7 @@ void BM_HoverMove(benchmark::State& state) {
     int32_t cx = cursor.x;
     int32_t cy = cursor.y;
     chart.DrawValueCursor(cx, cy, 0, dc);
-    chart.DrawOverlay(dc);
+    chart.Drawing().DrawOverlay(dc);
     dc.Flush();
     painter.end();
     benchmark::DoNotOptimize(screen.constBits());

@@ -15,6 +15,7 @@
 
 #include "bench_gui_main.h"
 #include "bench_support.h"
+#include "chart/chart_drawing.h"
 #include "chart/chart_view.h"
 #include "chart/chart_view_loader.h"
 #include "chart/ui/chart_painter_dc.h"
@@ -111,7 +112,7 @@ void BM_ChartLoad(benchmark::State& state) {
       QPainter painter(&image);
       CChartPainterDC dc(painter);
       chart.UpdateChartFont(dc);
-      painted = chart.DrawChart(dc, window, 1);
+      painted = chart.Drawing().DrawChart(dc, window, 1);
     }
     const auto end = std::chrono::steady_clock::now();
     if (!painted || chart.GetLastVisibleBar() != s->GetBarCount() - 1) {

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "bench_gui_main.h"
+#include "chart/chart_drawing.h"
 #include "chart/chart_scroller.h"
 #include "chart/chart_view.h"
 #include "chart/ui/chart_painter_dc.h"
@@ -47,7 +48,7 @@ void Redraw(benchmark::State& state, CCorvantiViewChart& chart) {
   for (auto _ : state) {
     QPainter painter(&image);
     CChartPainterDC dc(painter);
-    chart.DrawChart(dc, client, 1);
+    chart.Drawing().DrawChart(dc, client, 1);
     dc.Flush();
     painter.end();
     benchmark::DoNotOptimize(image.constBits());

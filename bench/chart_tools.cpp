@@ -20,6 +20,7 @@
 #include <memory>
 
 #include "bench_gui_main.h"
+#include "chart/chart_drawing.h"
 #include "chart/chart_scroller.h"
 #include "chart/chart_view.h"
 #include "chart/chart_view_tools.h"
@@ -119,7 +120,7 @@ struct CToolChart {
   void Redraw() {
     QPainter painter(&image);
     CChartPainterDC dc(painter);
-    chart->DrawChart(dc, {0, 0, image.width(), image.height()}, 1);
+    chart->Drawing().DrawChart(dc, {0, 0, image.width(), image.height()}, 1);
     dc.Flush();
     putBack += dc.GetPutBackCount();
     painter.end();

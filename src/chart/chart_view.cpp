@@ -1,6 +1,7 @@
 #include "chart/chart_view.h"
 #include "chart/chart_bar_positions.h"
 #include "chart/chart_comments.h"
+#include "chart/chart_drawing.h"
 #include "chart/chart_file.h"
 #include "chart/chart_intraday.h"
 #include "chart/chart_live.h"
@@ -125,7 +126,8 @@ CCorvantiViewChart::CCorvantiViewChart()
       m_comments(NewComments(*this)),
       m_commands(NewCommands(*this)),
       m_dataTables(MakeChartDataTables(*this)),
-      m_file(NewFile(*this)) {
+      m_file(NewFile(*this)),
+      m_drawing(NewDrawing(*this)) {
   const CAppSettings& settings = AppSettings();
   for (int n = 0; n < kChartSeriesSlots; ++n) {
     const int32_t side = settings.m_chartSymbols[static_cast<size_t>(n)].nYScaleStyle;

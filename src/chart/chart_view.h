@@ -17,6 +17,7 @@
 #include "chart/chart_data_source.h"
 #include "chart/chart_data_table.h"
 #include "chart/chart_dc.h"
+#include "chart/chart_draw_view.h"
 #include "chart/chart_element_view.h"
 #include "chart/chart_export.h"
 #include "chart/chart_host.h"
@@ -69,6 +70,7 @@ class CChartCommentEditor;
 class CChartComments;
 struct CChartCursorOverlay;
 class IChartDrawHost;
+class CChartDrawing;
 class IChartSpreadView;
 class IChartLiveHost;
 class IChartLoadHost;
@@ -445,20 +447,16 @@ class CCorvantiViewChart final : public IChartToolView,
   std::vector<CChartMark>& GetMarks();
   int GetSelectedMark() const;
   void SetSelectedMark(int index);
-  // The mark's arrow as a polygon of seven points at its point.
-  static std::array<CChartPoint, 7> MarkPolygon(const CChartMark& mark);
 
   CValueCursor& GetValueCursor();
   const CCursorOverlay& GetCursorOverlay() const;
   const CPriceLineOverlay& GetPriceLineOverlay() const;
   const CScrollState& GetScrollState() const;
 
-  // The full picture of the client rectangle; `rescale` 1 rebuilds the axis
-  // entries and value scales first (so does a pending rescale). False when
-  // nothing was drawn.
-  bool DrawChart(CChartDC& dc, const CChartRect& client, int rescale = 0);
-  // Paints the overlay (cross-hair, newest-price line) over the picture.
-  void DrawOverlay(CChartDC& dc);
+  // The drawing part (chart_drawing.h): the full picture, its overlay, the
+  // chart font and the legend texts.
+  CChartDrawing& Drawing();
+  const CChartDrawing& Drawing() const;
   void SetRescalePending();
   int32_t LayoutChartArea(CChartRect& rect);
   void LayoutPanes(const CChartRect& rect, int weight);
@@ -473,8 +471,6 @@ class CCorvantiViewChart final : public IChartToolView,
   std::pair<int32_t, int32_t> GetPaneBorder(int pane) const override;
 
   void DrawPaneLegend(CChartDC& dc, int pane);
-  // The pane's element with its studies, then its legend.
-  void DrawPaneContents(CChartDC& dc, int pane, CChart& chart);
   void DrawPaneLegendLive(CChartDC& dc, int pane, int32_t bar, int series, uint32_t changeFlags);
   bool DrawTitleStrip(CChartDC& dc, const CTimeKey* time = nullptr);
   void DrawChangeArrow(CChartDC& dc, int32_t x, int32_t y, int direction);
@@ -484,19 +480,15 @@ class CCorvantiViewChart final : public IChartToolView,
   bool DrawValueCursor(int32_t& x, int32_t& y, int keep, CChartDC& dc);
   bool DrawValueCursorReadout(int32_t x, int32_t y, CChartDC& dc);
   void DrawSpreadWaiting(CChartDC& dc);
-  // The legend's change and percentage texts of a bar against the one
-  // before it (none: no earlier bar).
-  static std::string FormatChangeText(double change, double tickSize, const CPriceSeries* series);
-  static std::string FormatChangePercent(double change, const CPriceBar* before);
   // Change flags of a live update, one bit per legend field.
   enum : uint32_t {
-    kLiveOpen = 1,
-    kLiveHigh = 2,
-    kLiveLow = 4,
-    kLiveClose = 8,
-    kLiveVolume = 16,
-    kLiveTurnover = 32,
-    kLiveInterest = 64
+    kLiveOpen = kChartLiveOpen,
+    kLiveHigh = kChartLiveHigh,
+    kLiveLow = kChartLiveLow,
+    kLiveClose = kChartLiveClose,
+    kLiveVolume = kChartLiveVolume,
+    kLiveTurnover = kChartLiveTurnover,
+    kLiveInterest = kChartLiveInterest
   };
 
   std::string GetTitleText() const override;
@@ -520,10 +512,8 @@ class CCorvantiViewChart final : public IChartToolView,
   int GetLegendDecimals(int n) const override;
   ChartColor GetLegendColor(int n) const;
 
-  static CChartFont CreateChartFont(int32_t height);
   const CChartFont& GetDrawFont() const;
   uint16_t GetFontSize() const;
-  void SetFontSize(uint16_t size);
   // Measures "0000000" in the chart font: text height and axis widths.
   void UpdateChartFont(CChartDC& dc);
   void IncreaseFont();
@@ -540,9 +530,6 @@ class CCorvantiViewChart final : public IChartToolView,
   // repaint instead. `regions` are what the window must copy to the screen.
   bool PaintLiveBar(CChartDC& dc, int32_t bar, int series, uint32_t changeFlags, bool barAdded,
                     std::vector<CChartRect>& regions);
-  // The strip of the newest bar in every pane (x from the bar before it to
-  // the plot right).
-  CChartRect GetLastBarRegion() const;
   void SetBidAskText(const std::string& bid, const std::string& ask) {
     m_bidText = bid;
     m_askText = ask;
@@ -550,10 +537,6 @@ class CCorvantiViewChart final : public IChartToolView,
   void SetLegendClose(double close, int direction);
   int GetLegendDirection() const;
   double GetLastPriceDrawn() const;
-  bool m_hideLegends = false;
-  int32_t m_noIntradayData = 0;
-  int32_t m_allBarsShown = 0;
-  bool m_painted = false;
 
   // ---- keys, focus and timers ----
   // Keys as the window hands them over (its own key names mapped here).
@@ -942,10 +925,6 @@ class CCorvantiViewChart final : public IChartToolView,
   CTimeKey m_lastVisibleKey;
   std::vector<CChartSession> m_sessions;
   // drawing state
-  void DrawPaneLegendFor(CChartDC& dc, int pane, int32_t position, bool readout);
-  bool PlotStrip(CChartRect& strip) const;
-  // The newest-price line and label of the overlay (the surface measures).
-  void UpdateLastPriceLine(CChartDC& dc);
   void ResetSpreadLegs();
   std::string m_bidText;
   std::string m_askText;
@@ -1017,4 +996,9 @@ class CCorvantiViewChart final : public IChartToolView,
   class CFileSite;  // what the file part asks of the view (chart_file_face.cpp)
   static std::unique_ptr<CChartFile> NewFile(CCorvantiViewChart& view);
   std::unique_ptr<CChartFile> m_file;
+  // What the drawing asks of the view (chart_draw_face.cpp); made after the
+  // parts it draws from.
+  class CDrawSide;
+  static std::unique_ptr<CChartDrawing> NewDrawing(CCorvantiViewChart& view);
+  std::unique_ptr<CChartDrawing> m_drawing;
 };

@@ -4,6 +4,7 @@
 // (chart_view_tools.cpp, chart_export.cpp, chart_print.cpp), which reaches
 // the rest of the view through the adapters below.
 #include "chart/chart_commands.h"
+#include "chart/chart_drawing.h"
 #include "chart/chart_element.h"
 #include "chart/chart_export_host.h"
 #include "chart/chart_view.h"
@@ -24,7 +25,7 @@ class CCorvantiViewChart::CToolSite final : public IChartToolSite {
   IChartCommandHost& CommandHost() override { return m_view.CommandHost(); }
   void SayCommand(int id, const std::string& why) override { m_view.m_commands->SayCommand(id, why); }
   std::array<CChartPoint, 7> MarkPolygon(const CChartMark& mark) const override {
-    return CCorvantiViewChart::MarkPolygon(mark);
+    return CChartDrawing::MarkPolygon(mark);
   }
 
  private:
@@ -154,7 +155,7 @@ class CCorvantiViewChart::CPrintSite final : public IChartPrintSite {
     if (!chart || m_view.GetPaneKind(pane) == kPaneKindEmpty || rect.Height() <= kChartPrintMinPaneHeight ||
         rect.Width() <= 2 * m_view.GetAxisWidth(1))
       return false;
-    m_view.DrawPaneContents(dc, pane, *chart);
+    m_view.Drawing().DrawPaneContents(dc, pane, *chart);
     return true;
   }
   void PrintObjects(CChartDC& dc) override {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "chart/chart_context_menu.h"
+#include "chart/chart_drawing.h"
 #include "chart/chart_element.h"
 #include "chart/chart_signal.h"
 #include "chart/chart_study.h"
@@ -152,7 +153,7 @@ struct MenuFixture : ::testing::Test {
     view.AddSeriesToTimeAxis(0);
     price = &MakeChart(0, kPaneCandle);
     MakeChart(1, kPaneVolumeBars);
-    ASSERT_TRUE(view.DrawChart(dc, client, 1));
+    ASSERT_TRUE(view.Drawing().DrawChart(dc, client, 1));
     hosts.accessFlags = [this] { return flags; };
     view.Interaction().clipboard = &clipboard;
     view.Interaction().formulas = &formulas;
@@ -422,7 +423,7 @@ TEST_F(MenuFixture, ChineseChartMenusHoldZoomAndRecordItemsInTheMenuItself) {
 TEST_F(MenuFixture, PlacementMovesAStudyAndAnEmptiedStudyPaneGoes) {
   // A study alone in a studies-only pane 2.
   MakeChart(2, kPanePlain);
-  ASSERT_TRUE(view.DrawChart(dc, client, 1));
+  ASSERT_TRUE(view.Drawing().DrawChart(dc, client, 1));
   LegendStudy& study = AddStudy(2, std::make_unique<LegendStudy>(10607), Around(Inside(2, -200, 0), 10));
   int askedPane = -1;
   hosts.runPlacementSheet = [&](int& pane, int16_t& side) {
@@ -453,7 +454,7 @@ TEST_F(MenuFixture, PlacementMovesAStudyAndAnEmptiedStudyPaneGoes) {
 
 TEST_F(MenuFixture, FormulaEditsRebindReplacedStudiesAndDropDeletedOnes) {
   MakeChart(2, kPanePlain);
-  ASSERT_TRUE(view.DrawChart(dc, client, 1));
+  ASSERT_TRUE(view.Drawing().DrawChart(dc, client, 1));
   LegendStudy& kept = AddStudy(0, std::make_unique<LegendStudy>(kStudyNameUserFormula, "A", Technique(0)),
                                Around(Inside(0, -200, 0), 10));
   AddStudy(2, std::make_unique<LegendStudy>(kStudyNameUserFormula, "B", Technique(1)), Around(Inside(2, -200, 0), 10));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "chart/chart_comment_editor.h"
+#include "chart/chart_drawing.h"
 #include "chart/chart_element.h"
 #include "chart/chart_study.h"
 #include "chart/chart_view.h"
@@ -71,7 +72,7 @@ struct MouseFixture : ::testing::Test {
     return raw;
   }
 
-  void Draw() { ASSERT_TRUE(view.DrawChart(dc, client, 1)); }
+  void Draw() { ASSERT_TRUE(view.Drawing().DrawChart(dc, client, 1)); }
 
   int32_t XOf(int32_t position) {
     int32_t x = 0;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "chart/chart_drawing.h"
 #include "chart/chart_element.h"
 #include "chart/chart_print.h"
 #include "chart/chart_view.h"
@@ -379,7 +380,7 @@ TEST_F(PrintFixture, PicturePrintsTheScreenLayoutStretchedToThePage) {
   elemtest::RangeChart& price = MakeChart(0, ',');
   elemtest::RangeChart& volume = MakeChart(1, '3');
   const CChartRect client{0, 0, 600, 400};
-  ASSERT_TRUE(view.DrawChart(screen, client, 1));
+  ASSERT_TRUE(view.Drawing().DrawChart(screen, client, 1));
   const int priceDraws = price.drawCount;
   const int volumeDraws = volume.drawCount;
   int tools = -1;
@@ -418,7 +419,7 @@ TEST_F(PrintFixture, PictureSkipsPanesTooSmallAndPrintsNothingWithoutBars) {
   elemtest::RangeChart& price = MakeChart(0, ',');
   elemtest::RangeChart& volume = MakeChart(1, '3');
   // 80 pixels high: the volume pane gets under 30.
-  ASSERT_TRUE(view.DrawChart(screen, {0, 0, 600, 80}, 1));
+  ASSERT_TRUE(view.Drawing().DrawChart(screen, {0, 0, 600, 80}, 1));
   ASSERT_LE(view.GetPaneRect(1).Height(), 30);
   const int priceDraws = price.drawCount;
   const int volumeDraws = volume.drawCount;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "chart/chart_drawing.h"
 #include "chart/chart_element.h"
 #include "chart/chart_scroller.h"
 #include "chart/chart_view.h"
@@ -90,7 +91,7 @@ TEST_F(DrawFixture, FontMeasureSetsTextHeightAndAxisWidths) {
 TEST_F(DrawFixture, SinglePaneTakesAllHeightAndLeavesFiveMorePixelsForTheTimeStrip) {
   AddSeries(30);
   MakeChart(0, ',');
-  ASSERT_TRUE(view.DrawChart(dc, client, 1));
+  ASSERT_TRUE(view.Drawing().DrawChart(dc, client, 1));
   // Title strip 15, time strip 15 and 5 more for a lone pane.
   EXPECT_EQ(view.GetChartArea(), (CChartRect{0, 15, 600, 400}));
   EXPECT_EQ(view.GetPaneRect(0), (CChartRect{0, 15, 600, 380}));
@@ -102,7 +103,7 @@ TEST_F(DrawFixture, SinglePaneTakesAllHeightAndLeavesFiveMorePixelsForTheTimeStr
   MakeChart(1, '3');
   MakeChart(2, '(');
   view.RequestRelayout();
-  ASSERT_TRUE(view.DrawChart(dc, client, 1));
+  ASSERT_TRUE(view.Drawing().DrawChart(dc, client, 1));
   EXPECT_EQ(view.GetTimeAxisRect().top, 385);
 }
 
@@ -113,7 +114,7 @@ TEST_F(DrawFixture, ThreePanesShareThreeOneOneWithAGapAfterPaneZero) {
   MakeChart(4, '(');
   const CChartRect kept{1, 2, 3, 4};
   view.SetPaneRect(1, kept);
-  ASSERT_TRUE(view.DrawChart(dc, client, 1));
+  ASSERT_TRUE(view.Drawing().DrawChart(dc, client, 1));
   // The strip ends at 400 - 15 = 385: shares of 385 x 3/5, 4/5, 5/5.
   EXPECT_EQ(view.GetPaneRect(0), (CChartRect{0, 15, 600, 231}));
   EXPECT_EQ(view.GetPaneRect(2), (CChartRect{0, 236, 600, 308}));
@@ -131,10 +132,10 @@ TEST_F(DrawFixture, ThreePanesShareThreeOneOneWithAGapAfterPaneZero) {
   // A held layout (after a border drag) is kept until a relayout is asked.
   view.SetPaneRect(0, {0, 15, 600, 100});
   view.SetLayoutHeld(true);
-  view.DrawChart(dc, client, 1);
+  view.Drawing().DrawChart(dc, client, 1);
   EXPECT_EQ(view.GetPaneRect(0).bottom, 100);
   view.RequestRelayout();
-  view.DrawChart(dc, client, 1);
+  view.Drawing().DrawChart(dc, client, 1);
   EXPECT_EQ(view.GetPaneRect(0).bottom, 231);
 }
 
@@ -143,7 +144,7 @@ TEST_F(DrawFixture, DoubleSpacingEndsThePanesTwoTextHeightsAboveTheBottom) {
   AddSeries(30);
   MakeChart(0, ',');
   MakeChart(1, '3');
-  ASSERT_TRUE(view.DrawChart(dc, client, 1));
+  ASSERT_TRUE(view.Drawing().DrawChart(dc, client, 1));
   EXPECT_EQ(view.GetPaneRect(1).bottom, 400 - 2 * 15);
   EXPECT_EQ(view.GetTimeAxisRect().top, 370);
 }
@@ -159,7 +160,7 @@ TEST_F(DrawFixture, TheFirstPictureAndAResizedOneWriteTheTimeLabelsInTheirOwnStr
   // text line of that picture's strip.
   for (const CChartRect& size : {client, CChartRect{0, 0, 500, 300}, CChartRect{0, 0, 800, 520}}) {
     dc.calls.clear();
-    ASSERT_TRUE(view.DrawChart(dc, size, 1));
+    ASSERT_TRUE(view.Drawing().DrawChart(dc, size, 1));
     const CChartRect strip = view.GetTimeAxisRect();
     EXPECT_EQ(strip.bottom, size.bottom - 2);
     const int32_t line = strip.bottom - view.GetTextHeight();
@@ -183,21 +184,21 @@ TEST_F(DrawFixture, NothingToDrawWithoutDataOrRoom) {
   MakeChart(0, ',');
   // No time axis yet: no panes; a load running shows that it waits, a
   // page gadget that it has nothing.
-  EXPECT_FALSE(view.DrawChart(dc, client, 1));
+  EXPECT_FALSE(view.Drawing().DrawChart(dc, client, 1));
   EXPECT_EQ(dc.FindText("No Data"), nullptr);
   EXPECT_EQ(dc.FindText("Waiting for Data..."), nullptr);
   view.Loading().receivingDisplay = 1;
-  EXPECT_FALSE(view.DrawChart(dc, client, 1));
+  EXPECT_FALSE(view.Drawing().DrawChart(dc, client, 1));
   EXPECT_NE(dc.FindText("Waiting for Data..."), nullptr);
   dc.Clear();
   view.Loading().receivingDisplay = 0;
   view.m_hostedInGadget = 1;
-  EXPECT_FALSE(view.DrawChart(dc, client, 1));
+  EXPECT_FALSE(view.Drawing().DrawChart(dc, client, 1));
   EXPECT_NE(dc.FindText("No Data"), nullptr);
   view.m_hostedInGadget = 0;
   dc.Clear();
   AddSeries(5);
-  EXPECT_FALSE(view.DrawChart(dc, {0, 0, 0, 0}, 1));
+  EXPECT_FALSE(view.Drawing().DrawChart(dc, {0, 0, 0, 0}, 1));
   EXPECT_TRUE(dc.calls.empty());
 }
 
@@ -211,18 +212,18 @@ TEST(DrawTexts, ChangeAndPercentTexts) {
   const Case cases[] = {
       {0.5, "  +0.5"}, {0, "  0"}, {-0.25, "  -0.25"}, {3, "  +3"}, {0.0000001, "  0"}, {-1234.5678, "  -1234.5678"},
   };
-  for (const Case& c : cases) EXPECT_EQ(CCorvantiViewChart::FormatChangeText(c.change, 0, nullptr), c.text) << c.change;
-  EXPECT_EQ(CCorvantiViewChart::FormatChangePercent(0.5, &before), "  +5.00%");
-  EXPECT_EQ(CCorvantiViewChart::FormatChangePercent(-1, &before), "  -10.00%");
-  EXPECT_EQ(CCorvantiViewChart::FormatChangePercent(0.5, nullptr), "  0");
+  for (const Case& c : cases) EXPECT_EQ(CChartDrawing::FormatChangeText(c.change, 0, nullptr), c.text) << c.change;
+  EXPECT_EQ(CChartDrawing::FormatChangePercent(0.5, &before), "  +5.00%");
+  EXPECT_EQ(CChartDrawing::FormatChangePercent(-1, &before), "  -10.00%");
+  EXPECT_EQ(CChartDrawing::FormatChangePercent(0.5, nullptr), "  0");
   // A previous close of 0 has no ratio (no "inf" in the legend).
-  EXPECT_EQ(CCorvantiViewChart::FormatChangePercent(0.5, &zero), "  0");
+  EXPECT_EQ(CChartDrawing::FormatChangePercent(0.5, &zero), "  0");
 }
 
 TEST_F(DrawFixture, LegendOfASeriesWithOneBarShowsTheCloseAsTheChange) {
   AddSeries(1, 12.5);
   MakeChart(0, ',');
-  ASSERT_TRUE(view.DrawChart(dc, client, 1));
+  ASSERT_TRUE(view.Drawing().DrawChart(dc, client, 1));
   const RecordedCall* ohlc = TextStartingWith(dc, "O ");
   ASSERT_NE(ohlc, nullptr);
   EXPECT_EQ(ohlc->text, "O 12.0000 H 13.5000 L 11.5000 C 12.5000");
@@ -239,7 +240,7 @@ TEST_F(DrawFixture, LegendOfASeriesWithOneBarShowsTheCloseAsTheChange) {
 TEST_F(DrawFixture, LegendChangeAgainstThePreviousBarAndTheArrow) {
   AddSeries(3, 10);  // closes 10, 11, 12
   MakeChart(0, ',');
-  ASSERT_TRUE(view.DrawChart(dc, client, 1));
+  ASSERT_TRUE(view.Drawing().DrawChart(dc, client, 1));
   const RecordedCall* rest = TextStartingWith(dc, " V ");
   ASSERT_NE(rest, nullptr);
   EXPECT_EQ(rest->text, " V 3,000 T 0  +1  +9.09%" + std::string(15, ' '));
@@ -249,7 +250,7 @@ TEST_F(DrawFixture, LegendChangeAgainstThePreviousBarAndTheArrow) {
 }
 
 TEST_F(DrawFixture, FontStepsStopAt23And5) {
-  view.SetFontSize(21);
+  view.Drawing().SetFontSize(21);
   view.IncreaseFont();
   EXPECT_EQ(view.GetFontSize(), 23);
   EXPECT_EQ(view.GetDrawFont().height, 23);
@@ -258,16 +259,16 @@ TEST_F(DrawFixture, FontStepsStopAt23And5) {
   EXPECT_EQ(view.GetFontSize(), 23);
   EXPECT_EQ(redraws, before);  // nothing changed, nothing repainted
 
-  view.SetFontSize(7);
+  view.Drawing().SetFontSize(7);
   view.DecreaseFont();
   EXPECT_EQ(view.GetFontSize(), 5);
   view.DecreaseFont();
   EXPECT_EQ(view.GetFontSize(), 5);
   // Odd sizes never step past the limits either.
-  view.SetFontSize(22);
+  view.Drawing().SetFontSize(22);
   view.IncreaseFont();
   EXPECT_EQ(view.GetFontSize(), 23);
-  view.SetFontSize(6);
+  view.Drawing().SetFontSize(6);
   view.DecreaseFont();
   EXPECT_EQ(view.GetFontSize(), 5);
   // The next measure follows the new size.
@@ -280,7 +281,7 @@ TEST_F(DrawFixture, NewestPriceLineStaysInsideTheScaleAndReplacesTheOldOne) {
   AppSettings().m_bDrawNewPriceLabel = 1;
   AddSeries(30);  // newest close 129
   RangeChart& chart = MakeChart(0, ',', 90, 140);
-  ASSERT_TRUE(view.DrawChart(dc, client, 1));
+  ASSERT_TRUE(view.Drawing().DrawChart(dc, client, 1));
   const CChartRect plot = chart.GetPlotRect();
   int32_t y = 0;
   ASSERT_TRUE(view.ValueToY(0, 129, y));
@@ -288,7 +289,7 @@ TEST_F(DrawFixture, NewestPriceLineStaysInsideTheScaleAndReplacesTheOldOne) {
   ASSERT_LT(y, plot.bottom);
 
   RecordingDC overlay;
-  view.DrawOverlay(overlay);
+  view.Drawing().DrawOverlay(overlay);
   auto dotted = [](const RecordingDC& d) {
     std::vector<charttest::RecordedSegment> out;
     for (const auto& s : d.HorizontalSegments())
@@ -306,7 +307,7 @@ TEST_F(DrawFixture, NewestPriceLineStaysInsideTheScaleAndReplacesTheOldOne) {
   AppSettings().m_bDrawNewPriceLine = 0;
   AppSettings().m_bDrawNewPriceLabel = 0;
   RecordingDC plain;
-  view.DrawChart(plain, client, 1);
+  view.Drawing().DrawChart(plain, client, 1);
   EXPECT_EQ(dc.calls.size(), plain.calls.size());
   EXPECT_EQ(dotted(dc).size(), dotted(plain).size());
   AppSettings().m_bDrawNewPriceLine = 1;
@@ -349,7 +350,7 @@ TEST_F(DrawFixture, MarksAreDrawnAtTheirBarAndSkippedWithoutOne) {
   CCorvantiViewChart::CChartMark lost = up;
   lost.bar = -1;
   view.GetMarks() = {lost, up};
-  ASSERT_TRUE(view.DrawChart(dc, client, 1));
+  ASSERT_TRUE(view.Drawing().DrawChart(dc, client, 1));
 
   std::vector<const RecordedCall*> marks;
   for (const RecordedCall* c : dc.Calls(charttest::ERecordedKind::kPolygon))
@@ -373,7 +374,7 @@ TEST_F(DrawFixture, MarksAreDrawnAtTheirBarAndSkippedWithoutOne) {
   CCorvantiViewChart::CChartMark down = up;
   down.kind = 2;
   down.point = {100, 100};
-  const auto poly = CCorvantiViewChart::MarkPolygon(down);
+  const auto poly = CChartDrawing::MarkPolygon(down);
   EXPECT_EQ(poly[3], (CChartPoint{98, 87}));
 }
 
@@ -386,7 +387,7 @@ TEST_F(DrawFixture, TitleStripNeedsASeries) {
   view.SetBidAskText("101", "102");
   AddSeries(3);
   MakeChart(0, ',');
-  view.DrawChart(dc, client, 1);
+  view.Drawing().DrawChart(dc, client, 1);
   const RecordedCall* title = TextStartingWith(dc, "Index(HSI)");
   ASSERT_NE(title, nullptr);
   // Right-hand scale: the title starts at the left edge.
@@ -403,7 +404,7 @@ TEST_F(DrawFixture, ValueCursorIsOverlayDataKeptLeftOfTheScale) {
   AddSeries(30);
   MakeChart(0, ',');
   view.GetValueCursor().on = true;
-  ASSERT_TRUE(view.DrawChart(dc, client, 1));
+  ASSERT_TRUE(view.Drawing().DrawChart(dc, client, 1));
   int32_t x = 590;  // over the right scale
   int32_t y = 100;
   ASSERT_TRUE(view.DrawValueCursor(x, y, 0, dc));
@@ -421,7 +422,7 @@ TEST_F(DrawFixture, ValueCursorIsOverlayDataKeptLeftOfTheScale) {
 
   // The window's overlay: a cross-hair across the rectangle and the read-out.
   RecordingDC paint;
-  view.DrawOverlay(paint);
+  view.Drawing().DrawOverlay(paint);
   bool horizontal = false;
   bool vertical = false;
   for (const auto& s : paint.Segments()) {
@@ -436,7 +437,7 @@ TEST_F(DrawFixture, ValueCursorIsOverlayDataKeptLeftOfTheScale) {
 TEST_F(DrawFixture, LiveBarRepaintsOnlyTheNewestBarAndTheLegend) {
   AddSeries(30);
   RangeChart& chart = MakeChart(0, ',');
-  ASSERT_TRUE(view.DrawChart(dc, client, 1));
+  ASSERT_TRUE(view.Drawing().DrawChart(dc, client, 1));
   dc.Clear();
   std::vector<CChartRect> regions;
   ASSERT_TRUE(view.PaintLiveBar(dc, 29, 0, CCorvantiViewChart::kLiveHigh, false, regions));
@@ -467,7 +468,7 @@ TEST_F(DrawFixture, UpdatingStoppedIsWrittenRightAlignedInPaneZero) {
   AddSeries(30);
   MakeChart(0, ',');
   view.Settings().autoUpdate = 0;
-  view.DrawChart(dc, client, 1);
+  view.Drawing().DrawChart(dc, client, 1);
   const RecordedCall* text = dc.FindText("Updating Stopped");
   ASSERT_NE(text, nullptr);
   EXPECT_EQ(text->textPoint, (CChartPoint{600 - 47 - 16 * 6, 15 + 15}));
@@ -487,7 +488,7 @@ TEST_F(DrawFixture, RealElementsPaintEveryPaneInBatchesAndScaleToTheirData) {
     element->SetPaneIndex(pane);
     view.SetPaneChart(pane, std::move(element));
   }
-  ASSERT_TRUE(view.DrawChart(dc, client, 1));
+  ASSERT_TRUE(view.Drawing().DrawChart(dc, client, 1));
   // Each pane scaled to the visible data: lows of the first bar to highs of
   // the newest.
   for (int pane = 0; pane < 2; ++pane) {
@@ -519,7 +520,7 @@ TEST_F(DrawFixture, HighLowLabelsSitAboveTheHighAndBelowTheLow) {
   // A second bar with the same high as the newest: the earlier one wins.
   view.GetSeries(0)->PeekBar(20)->SetHigh(130);
   RangeChart& chart = MakeChart(0, ',', 90, 140);
-  ASSERT_TRUE(view.DrawChart(dc, client, 1));
+  ASSERT_TRUE(view.Drawing().DrawChart(dc, client, 1));
   const RecordedCall* high = dc.FindText("130.0000");
   const RecordedCall* low = dc.FindText("99.0000");
   ASSERT_TRUE(high && low);
@@ -533,7 +534,7 @@ TEST_F(DrawFixture, HighLowLabelsSitAboveTheHighAndBelowTheLow) {
   // Not for a pane without a price kind.
   view.SetPaneKind(0, kPaneKindStudies);
   RecordingDC other;
-  view.DrawChart(other, client, 1);
+  view.Drawing().DrawChart(other, client, 1);
   EXPECT_EQ(other.FindText("130.0000"), nullptr);
 }
 
@@ -588,7 +589,7 @@ TEST_F(DrawFixture, SpreadWaitingPictureWhileTheFormulaRuns) {
   spreadView.spreadResultReady = [&] { return ready; };
   drawHost.setStatusTextById = [&](int id) { status = id; };
   MakeChart(0, ',');
-  EXPECT_FALSE(view.DrawChart(dc, client, 1));
+  EXPECT_FALSE(view.Drawing().DrawChart(dc, client, 1));
   const RecordedCall* count = dc.FindText("FS-> data0 count = 12");
   ASSERT_NE(count, nullptr);
   EXPECT_EQ(count->textPoint, (CChartPoint{10, 10}));
@@ -600,21 +601,21 @@ TEST_F(DrawFixture, SpreadWaitingPictureWhileTheFormulaRuns) {
   // Ready: the chart.
   ready = true;
   dc.Clear();
-  EXPECT_TRUE(view.DrawChart(dc, client, 1));
+  EXPECT_TRUE(view.Drawing().DrawChart(dc, client, 1));
   EXPECT_EQ(dc.FindText("Waiting for Data..."), nullptr);
 }
 
 TEST_F(DrawFixture, ScrollBarShowsOnlyWhenPartOfTheBarsIsVisible) {
   AddSeries(100);
   MakeChart(0, ',');
-  ASSERT_TRUE(view.DrawChart(dc, client, 1));
+  ASSERT_TRUE(view.Drawing().DrawChart(dc, client, 1));
   EXPECT_FALSE(view.GetScrollState().visible);  // every bar on screen
 
   // Twenty bars from position 50, with two empty slots on the right.
   view.SetRightMargin(2);
   view.Scroller().SetBarsOnScreen(22);
   view.SetVisibleRange(50, 69);
-  ASSERT_TRUE(view.DrawChart(dc, client, 1));
+  ASSERT_TRUE(view.Drawing().DrawChart(dc, client, 1));
   EXPECT_EQ(view.GetFirstVisibleBar(), 50);
   EXPECT_EQ(view.GetLastVisibleBar(), 69);
   EXPECT_TRUE(view.GetScrollState().visible);
@@ -624,7 +625,7 @@ TEST_F(DrawFixture, ScrollBarShowsOnlyWhenPartOfTheBarsIsVisible) {
   // The no-scroll flag and the frame's switch hide it; a view mode clears
   // the flag and sets the bars on screen.
   view.Interaction().noScroll = 1;
-  view.DrawChart(dc, client, 1);
+  view.Drawing().DrawChart(dc, client, 1);
   EXPECT_FALSE(view.GetScrollState().visible);
   view.SetViewModeDefault(40);
   EXPECT_FALSE(view.Interaction().noScroll != 0);
@@ -635,7 +636,7 @@ TEST_F(DrawFixture, ScrollBarShowsOnlyWhenPartOfTheBarsIsVisible) {
   hooks.hideScrollBars = [] { return true; };
   view.Scroller().SetBarsOnScreen(22);
   view.SetVisibleRange(50, 69);
-  view.DrawChart(dc, client, 1);
+  view.Drawing().DrawChart(dc, client, 1);
   EXPECT_FALSE(view.GetScrollState().visible);
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "chart/chart_drawing.h"
 #include "chart/chart_format.h"
 #include "chart/chart_pnf.h"
 #include "chart/chart_region.h"
@@ -557,14 +558,14 @@ TEST_F(PnfTest, TheFullPictureBuildsAgainAfterNewBarsAndKeepsMarksInThePlot) {
   auto* f = dynamic_cast<CChartPointFigure*>(view.GetPaneChart(0));
   ASSERT_NE(f, nullptr);
   const CChartRect client{0, 0, 600, 400};
-  ASSERT_TRUE(view.DrawChart(dc, client, 1));
+  ASSERT_TRUE(view.Drawing().DrawChart(dc, client, 1));
   EXPECT_EQ(Summary(*f), "X3 O3");
   EXPECT_EQ(dc.Count(ERecordedKind::kEllipse), 3u);
   AppendClose(13);
   view.AddSeriesToTimeAxis(0);  // the new bar's time, and a position per bar
   view.ResetVisibleLimit();     // every column on screen
   dc.Clear();
-  ASSERT_TRUE(view.DrawChart(dc, client, 1));
+  ASSERT_TRUE(view.Drawing().DrawChart(dc, client, 1));
   EXPECT_EQ(Summary(*f), "X3 O3 X4");
   EXPECT_EQ(view.GetPositionMap(), (std::vector<int32_t>{2, 3, 5}));
   const CChartRect plot = f->GetPlotRect();
@@ -585,7 +586,7 @@ TEST_F(PnfTest, TheFullPictureBuildsAgainAfterNewBarsAndKeepsMarksInThePlot) {
   ASSERT_NE(r, nullptr);
   ASSERT_GT(r->GetBrickCount(), 6);  // more bricks than bars
   view.ResetPositionMap(view.GetTimeAxis());
-  ASSERT_TRUE(view.DrawChart(dc, client, 1));
+  ASSERT_TRUE(view.Drawing().DrawChart(dc, client, 1));
   EXPECT_EQ(view.GetPositionCount(), r->GetBrickCount());
   EXPECT_EQ(view.GetPositionMap().back(), 5);
 }

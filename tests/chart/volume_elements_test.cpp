@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <memory>
 
+#include "chart/chart_drawing.h"
 #include "chart/chart_volume.h"
 #include "history/series/price_bar.h"
 #include "panes_test_util.h"
@@ -306,7 +307,7 @@ TEST_F(VolumeTest, AMaximumVolumeOfZeroGivesTheFlatRangeFromZeroToDblMin) {
   RecordingDC dc;
   LoadWholeView(full, source, dc, Closes({10, 11, 12}), false);
   ASSERT_TRUE(RunVolumeChartTypeCommand(full, 10818));
-  ASSERT_TRUE(full.DrawChart(dc, {0, 0, 600, 400}, 1));
+  ASSERT_TRUE(full.Drawing().DrawChart(dc, {0, 0, 600, 400}, 1));
   const CChart* volume = full.GetPaneChart(1);
   ASSERT_NE(volume, nullptr);
   const int side = full.GetSeriesScaleSide(0) == 11 ? 1 : 0;
@@ -533,7 +534,7 @@ TEST_F(VolumeTest, PaintLiveBarUpdatesAVolumePaneInPlace) {
   RecordingDC dc;
   LoadWholeView(live, source, dc, VolumeBars(), true);
   ASSERT_TRUE(RunVolumeChartTypeCommand(live, 10818));
-  ASSERT_TRUE(live.DrawChart(dc, {0, 0, 600, 400}, 1));
+  ASSERT_TRUE(live.Drawing().DrawChart(dc, {0, 0, 600, 400}, 1));
   ASSERT_EQ(HistogramBars(dc).size(), 4U);
   CChart* volume = live.GetPaneChart(1);
   ASSERT_NE(volume, nullptr);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "chart/chart_drawing.h"
 #include "chart/chart_test_util.h"
 #include "chart/chart_tool.h"
 #include "chart/chart_view.h"
@@ -80,7 +81,7 @@ struct ToolChart {
   }
   void Draw() {
     dc.calls.clear();
-    ASSERT_TRUE(view.DrawChart(dc, client, 1));
+    ASSERT_TRUE(view.Drawing().DrawChart(dc, client, 1));
   }
   int32_t X(int32_t bar) const {
     int32_t x = 0;

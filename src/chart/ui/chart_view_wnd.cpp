@@ -9,6 +9,7 @@
 
 #include "chart/chart_command_host.h"
 #include "chart/chart_context_menu.h"
+#include "chart/chart_drawing.h"
 #include "chart/chart_host.h"
 #include "chart/chart_intraday.h"
 #include "chart/chart_live.h"
@@ -147,7 +148,7 @@ class CChartViewWnd::CSetup final : public IChartSetup {
 class CChartViewWnd::CPrintView final : public IChartPrintView {
  public:
   explicit CPrintView(CCorvantiViewChart& chart) : m_chart(chart) {}
-  CChartFont CreateChartFont(int32_t height) const override { return CCorvantiViewChart::CreateChartFont(height); }
+  CChartFont CreateChartFont(int32_t height) const override { return CChartDrawing::CreateChartFont(height); }
   const CChartFont& GetDrawFont() const override { return m_chart.GetDrawFont(); }
   void OnBeginPrinting(CChartDC& dc, CChartPrintInfo& info) override { m_chart.OnBeginPrinting(dc, info); }
   void OnPrint(CChartDC& dc, CChartPrintInfo& info) override { m_chart.OnPrint(dc, info); }
@@ -368,7 +369,7 @@ void CChartViewWnd::RenderPicture() {
       m_chart->UpdateChartFont(dc);
       m_fontMeasured = true;
     }
-    m_chart->DrawChart(dc, client, m_rescale ? 1 : 0);
+    m_chart->Drawing().DrawChart(dc, client, m_rescale ? 1 : 0);
   }
   m_pictureStale = false;
   m_rescale = false;
@@ -422,7 +423,7 @@ void CChartViewWnd::paintEvent(QPaintEvent*) {
       int32_t y = cursor.y;
       m_chart->DrawValueCursor(x, y, 0, dc);
     }
-    m_chart->DrawOverlay(dc);
+    m_chart->Drawing().DrawOverlay(dc);
   }
   PaintDragOverlay(painter);
   PaintBarHighlight(painter);

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "chart/chart_drawing.h"
 #include "chart/chart_scroller.h"
 #include "chart/chart_view.h"
 #include "chart/ui/chart_print_ui.h"
@@ -205,7 +206,7 @@ TEST_F(PrintTest, DataRowsPageOnAnImage) {
   info.page = {0, 0, page.width(), page.height()};
   info.dpi = 150;
   info.lineHeight = 25;
-  info.rowFont = CCorvantiViewChart::CreateChartFont(21);
+  info.rowFont = CChartDrawing::CreateChartFont(21);
   {
     QPainter painter(&page);
     CChartPrintDC dc(painter);

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "chart/chart_drawing.h"
 #include "chart/chart_scroller.h"
 #include "chart/chart_view.h"
 #include "chart/chart_view_input.h"
@@ -342,7 +343,7 @@ TEST(ChartPainterDC, AFullChartCostsAFewPainterCallsNotOnePerBar) {
     QPainter painter(&device);
     CChartPainterDC dc(painter);
     chart.UpdateChartFont(dc);
-    chart.DrawChart(dc, client, 1);
+    chart.Drawing().DrawChart(dc, client, 1);
   }
   ASSERT_EQ(chart.GetFirstVisibleBar(), 0);
   ASSERT_EQ(chart.GetLastVisibleBar(), 19999);

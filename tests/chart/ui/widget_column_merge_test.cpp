@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "chart/chart_column_line.h"
+#include "chart/chart_drawing.h"
 #include "chart/chart_price.h"
 #include "chart/chart_scroller.h"
 #include "chart/chart_view.h"
@@ -75,7 +76,7 @@ Picture Paint(int16_t kind, int bars, bool merge, int width) {
   QPainter painter(&out.image);
   CChartPainterDC dc(painter);
   chart.UpdateChartFont(dc);
-  chart.DrawChart(dc, {0, 0, width, 300}, 1);
+  chart.Drawing().DrawChart(dc, {0, 0, width, 300}, 1);
   dc.Flush();
   out.plotWidth = chart.GetPaneChart(0)->GetPlotRect().Width();
   return out;

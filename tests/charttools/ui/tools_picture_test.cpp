@@ -15,6 +15,7 @@
 #include <string>
 
 #include "chart/chart_draw_list.h"
+#include "chart/chart_drawing.h"
 #include "chart/chart_scroller.h"
 #include "chart/chart_view.h"
 #include "chart/chart_view_tools.h"
@@ -152,7 +153,7 @@ struct ToolsPicture : ::testing::Test {
     CChartPainterDC dc(painter);
     dc.SetDirectLines(quick);
     chart.UpdateChartFont(dc);
-    EXPECT_TRUE(chart.DrawChart(dc, {0, 0, image.width(), image.height()}, 1));
+    EXPECT_TRUE(chart.Drawing().DrawChart(dc, {0, 0, image.width(), image.height()}, 1));
     dc.Flush();
     EXPECT_EQ(dc.GetDirectCount() > 0, quick);
     if (putBack) *putBack = dc.GetPutBackCount();
@@ -319,7 +320,7 @@ TEST_F(ToolsPicture, EachToolSetsPixelsOnlyInsideItsBox) {
     BoxCheckDC dc(painter);
     dc.size = image.size();
     chart.UpdateChartFont(dc);
-    ASSERT_TRUE(chart.DrawChart(dc, {0, 0, image.width(), image.height()}, 1));
+    ASSERT_TRUE(chart.Drawing().DrawChart(dc, {0, 0, image.width(), image.height()}, 1));
     EXPECT_EQ(dc.lists, 1);
     EXPECT_EQ(dc.tools, 90 + 12 + 2);
     // Most tools show at either scale: the boxes were put to the test.
