@@ -23,6 +23,14 @@ class CCorvantiViewChart::CDrawSide final : public IChartDrawView {
   void DrawComments(CChartDC& dc) override { m_view.DrawComments(dc); }
   void DrawWaitingText(CChartDC& dc, const CChartRect& client) override { m_view.DrawWaitingText(dc, client); }
   void DrawNoIntradayText(CChartDC& dc, const CChartRect& client) override { m_view.DrawNoIntradayText(dc, client); }
+  void SetSelectedObject(const void* object) override { m_view.SetSelectedObject(object); }
+  void SetPaneKind(int pane, int16_t kind) override { m_view.SetPaneKind(pane, kind); }
+  void RebuildPanes() override { m_view.RebuildPanes(); }
+  bool SetSeriesSymbol(int n, const std::string& symbol) override { return m_view.SetSeriesSymbol(n, symbol); }
+  void ReleaseSeries(int n) override { m_view.ReleaseSeries(n); }
+  void RequestSeriesData(int n) override { m_view.RequestSeriesData(n); }
+  void ClearTimeAxis() override { m_view.ClearTimeAxis(); }
+  bool IsCacheEnabled() const override { return m_view.IsCacheEnabled(); }
 
  private:
   CCorvantiViewChart& m_view;
@@ -93,6 +101,15 @@ void CCorvantiViewChart::SetViewModeDefault(int32_t savedBarsOnScreen) {
   m_drawing->SetViewModeDefault(savedBarsOnScreen);
 }
 void CCorvantiViewChart::SetViewModeFull() { m_drawing->SetViewModeFull(); }
+// ---- studies by series and reloading ----
+
+void CCorvantiViewChart::MarkSeriesStudies(int n, bool flag) { m_drawing->MarkSeriesStudies(n, flag); }
+void CCorvantiViewChart::RecalcAllStudies(bool flag) { m_drawing->RecalcAllStudies(flag); }
+void CCorvantiViewChart::RemoveSeriesStudies(int n) { m_drawing->RemoveSeriesStudies(n); }
+void CCorvantiViewChart::AlignSpreadSeries(int n) { m_drawing->AlignSpreadSeries(n); }
+void CCorvantiViewChart::ReloadAll() { m_drawing->ReloadAll(); }
+void CCorvantiViewChart::RestartLoading() { m_drawing->RestartLoading(); }
+
 bool CCorvantiViewChart::PaintLiveBar(CChartDC& dc, int32_t bar, int series, uint32_t changeFlags, bool barAdded,
                                       std::vector<CChartRect>& regions) {
   return m_drawing->PaintLiveBar(dc, bar, series, changeFlags, barAdded, regions);

@@ -56,4 +56,14 @@ class IChartDrawView {
   virtual void DrawComments(CChartDC& dc) = 0;
   virtual void DrawWaitingText(CChartDC& dc, const CChartRect& client) = 0;
   virtual void DrawNoIntradayText(CChartDC& dc, const CChartRect& client) = 0;
+
+  // ---- studies, series and panes a reload or a removed study changes ----
+  virtual void SetSelectedObject(const void* object) = 0;
+  virtual void SetPaneKind(int pane, int16_t kind) = 0;
+  virtual void RebuildPanes() = 0;
+  virtual bool SetSeriesSymbol(int n, const std::string& symbol) = 0;
+  virtual void ReleaseSeries(int n) = 0;
+  virtual void RequestSeriesData(int n) = 0;
+  virtual void ClearTimeAxis() = 0;
+  virtual bool IsCacheEnabled() const = 0;
 };

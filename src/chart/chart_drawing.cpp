@@ -21,7 +21,10 @@
 #include "chart/chart_view_input.h"
 #include "chart/chart_view_layout.h"
 #include "chart/chart_view_loader.h"
+#include "chart/chart_view_settings.h"
 #include "chart/chart_view_tools.h"
+#include "history/series/price_bar.h"
+#include "history/series/price_series.h"
 #include "platform/format.h"
 #include "platform/strings.h"
 #include "platform/trim.h"
@@ -1038,6 +1041,132 @@ void CChartDrawing::SetViewModeFull() {
   m_state.allBarsShown = 1;
   m_chart.scroller.SetBarsOnScreen(kChartAllBars);
   m_elements.Redraw(1);
+}
+
+// ---- studies by series ----
+
+void CChartDrawing::MarkSeriesStudies(int n, bool flag) {
+  for (CChartStudyList& list : m_layout.paneStudies)
+    for (const auto& study : list)
+      if (study && study->GetSeriesIndex() == n) study->SetNeedRecalc(flag);
+}
+
+void CChartDrawing::RecalcAllStudies(bool flag) {
+  m_layout.studiesDeferred = false;
+  for (CChartStudyList& list : m_layout.paneStudies) {
+    for (const auto& study : list) {
+      if (!study) continue;
+      study->SetNeedRecalc(flag);
+      study->EnsureStudyData();
+    }
+  }
+}
+
+void CChartDrawing::RemoveSeriesStudies(int n) {
+  for (int pane = 0; pane < kChartPanes; ++pane) {
+    CChartStudyList& list = m_layout.paneStudies[pane];
+    for (auto it = list.begin(); it != list.end();) {
+      if (*it && (*it)->GetSeriesIndex() == n) {
+        if (m_elements.GetSelectedObject() == it->get()) m_view->SetSelectedObject(nullptr);
+        it = list.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    if (m_elements.GetPaneKind(pane) == kPaneKindStudies && list.empty()) m_view->SetPaneKind(pane, kPaneKindEmpty);
+  }
+}
+
+// ---- reloading ----
+
+// With a spread formula the legs take the formula's symbols again, its
+// result is reset and the spread build restarts.
+void CChartDrawing::ResetSpreadLegs() {
+  if (!m_elements.HasSpreadFormula()) return;
+  for (int leg = 0; leg < kChartSeriesSlots; ++leg) {
+    const std::string symbol = m_view->SpreadView().SpreadLegSymbol(leg);
+    if (!symbol.empty()) m_view->SetSeriesSymbol(leg, symbol);
+  }
+  m_view->SpreadView().ResetSpreadResult();
+  m_view->SpreadView().StartSpreadTimer(kSpreadStartTimer, 500);
+}
+
+void CChartDrawing::AlignSpreadSeries(int n) {
+  if (!m_elements.HasSpreadFormula() || n < 0 || n >= kChartSeriesSlots) return;
+  // The last leg to arrive does the work.
+  for (int leg = n; leg < kChartSeriesSlots; ++leg) {
+    if (m_chart.symbols[leg].empty()) continue;
+    const CPriceSeries* s = m_elements.GetSeries(leg);
+    if (!s || s->HasPendingRequest()) return;
+  }
+  // Legs pair by position from the newest bar. Without bars in the first
+  // leg there is nothing to pair: the others keep theirs.
+  const CPriceSeries* first = m_elements.GetSeries(0);
+  int32_t count = first ? first->GetBarCount() : 0;
+  if (count == 0) return;
+  for (int leg = 1; leg < kChartSeriesSlots; ++leg) {
+    const CPriceSeries* s = m_elements.GetSeries(leg);
+    const int32_t bars = s ? s->GetBarCount() : 0;
+    if (bars != 0 && bars <= count) count = bars;
+  }
+  for (int leg = 0; leg < kChartSeriesSlots; ++leg) {
+    CPriceSeries* s = m_elements.GetSeries(leg);
+    if (!s) continue;
+    const int32_t cut = s->GetBarCount() - count;
+    for (int32_t i = 0; i < cut; ++i) s->RemoveFirstBar();
+    if (leg == 0 && cut > 0)
+      m_chart.timeAxis.erase(m_chart.timeAxis.begin(),
+                             m_chart.timeAxis.begin() +
+                                 std::min<std::ptrdiff_t>(cut, static_cast<std::ptrdiff_t>(m_chart.timeAxis.size())));
+  }
+  if (m_chart.timeAxis.empty()) return;
+  if (static_cast<int32_t>(m_chart.timeAxis.size()) - 1 != m_elements.GetLastMappedBar()) {
+    m_view->ResetPositionMap(m_chart.timeAxis);
+    m_chart.settings.rangeEnd = m_chart.timeAxis.back();
+  }
+  // Rebuilt panes are drawn anew.
+  m_view->RebuildPanes();
+}
+
+void CChartDrawing::ReloadAll() {
+  m_view->ClearTimeAxis();
+  for (int n = 0; n < kChartSeriesSlots; ++n) m_view->ReleaseSeries(n);
+  ResetSpreadLegs();
+  for (int n = 0; n < kChartSeriesSlots; ++n)
+    if (!m_elements.GetSeriesSymbol(n).empty()) m_view->RequestSeriesData(n);
+}
+
+void CChartDrawing::RestartLoading() {
+  if (m_view->IsCacheEnabled()) {
+    ReloadAll();
+    return;
+  }
+  ResetSpreadLegs();
+  for (int n = 0; n < kChartSeriesSlots; ++n) {
+    const std::string& symbol = m_elements.GetSeriesSymbol(n);
+    if (symbol.empty()) continue;
+    if (CPriceSeries* series = m_elements.GetSeries(n)) {
+      m_view->DataSource().StopLiveBars(series, n, symbol);
+      m_chart.loader.liveStarted[n] = nullptr;
+    }
+    m_view->DataSource().StopItemRecorder(n, 0, symbol);
+    m_view->DataSource().StopItemRecorder(n, 1, symbol);
+  }
+  if (m_chart.settings.autoUpdate) {
+    // The newest bar is always fetched anew: it may be a live one.
+    for (int n = 0; n < kChartSeriesSlots; ++n) {
+      CPriceSeries* series = m_elements.GetSeries(n);
+      if (!series || series->GetBarCount() == 0) continue;
+      if (series->PeekBar(series->GetBarCount() - 1)->GetLiveState() == 0) continue;
+      series->RemoveLastBar();
+      if (!m_chart.timeAxis.empty()) {
+        if (n == 0) m_chart.timeAxis.pop_back();
+        m_view->ResetPositionMap(m_chart.timeAxis);
+      }
+    }
+  }
+  for (int n = 0; n < kChartSeriesSlots; ++n)
+    if (!m_elements.GetSeriesSymbol(n).empty()) m_view->RequestSeriesData(n);
 }
 
 // ---- live bar ----

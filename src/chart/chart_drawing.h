@@ -133,6 +133,21 @@ class CChartDrawing {
   void SetViewModeDefault(int32_t savedBarsOnScreen);
   void SetViewModeFull();
 
+  // ---- studies by series ----
+  void MarkSeriesStudies(int n, bool flag);
+  void RecalcAllStudies(bool flag);
+  void RemoveSeriesStudies(int n);
+
+  // ---- reloading ----
+  // With a spread formula the legs take the formula's symbols again, its
+  // result is reset and the spread build restarts.
+  void ResetSpreadLegs();
+  // A spread chart's legs, once the last of them from slot n on has
+  // arrived, keep only their newest bars up to the shortest leg's count.
+  void AlignSpreadSeries(int n);
+  void ReloadAll();
+  void RestartLoading();
+
   // ---- live bar ----
   // A live update of the newest bar: draws the changed bar and the legend
   // of every pane onto the picture; false when the panes need a full

@@ -538,7 +538,7 @@ void CCorvantiViewChart::ApplyPendingSettings() {
     for (int n = 0; n < kChartSeriesSlots; ++n) ReleaseSeries(n);
     ClearTimeAxis();
     // A spread loads the legs its formula names.
-    ResetSpreadLegs();
+    m_drawing->ResetSpreadLegs();
   }
   const bool changed = staged.changed != 0;
   const bool reload = staged.reload != 0;

@@ -924,8 +924,7 @@ class CCorvantiViewChart final : public IChartToolView,
   CTimeKey m_firstVisibleKey;
   CTimeKey m_lastVisibleKey;
   std::vector<CChartSession> m_sessions;
-  // drawing state
-  void ResetSpreadLegs();
+  // The bid and ask the title strip shows after the main series' name.
   std::string m_bidText;
   std::string m_askText;
 
