@@ -1,10 +1,11 @@
 // The chart view's drawing: the layout of the title strip, the stacked panes
 // and the time strip, every pane's element, studies and legend, the marks
 // and labels, the overlay data (cross-hair, newest-price line) the window
-// paints over the cached picture, the live bar painted in place, and the
-// chart font. It reads the panes and their coordinates from the layout, the
-// series through the elements' view, and asks the rest of the view through
-// IChartDrawView.
+// paints over the cached picture, the live bar painted in place and the
+// chart font; besides, the studies to recompute or drop by series and the
+// reloads that start the picture afresh. It reads the panes and their
+// coordinates from the layout, the series through the elements' view, and
+// asks the rest of the view through IChartDrawView.
 #pragma once
 
 #include <array>
