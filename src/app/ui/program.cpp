@@ -12,6 +12,7 @@
 #include "app/ui/chart_wiring.h"
 #include "app/ui/frame_services.h"
 #include "app/ui/fullpage_wiring.h"
+#include "app/ui/install/install_steps.h"
 #include "app/ui/intra_sheet_wiring.h"
 #include "app/ui/intraday_wiring.h"
 #include "app/ui/marquee_wiring.h"
@@ -210,6 +211,7 @@ std::unique_ptr<CMainFrameHost> MakeMainFrame(CProgramFrameServices& services, c
                                               CProgramFrameRef& made) {
   auto frame = std::make_unique<CMainFrame>(services);
   made.Set(frame.get());
+  InstallFrameParts(*frame);
   WireQuickBar(*frame);
   CreateTodayTradesWindow(*frame);
   services.SetMarquee(WireMarquee(*frame));
@@ -219,7 +221,7 @@ std::unique_ptr<CMainFrameHost> MakeMainFrame(CProgramFrameServices& services, c
 }
 
 // The application's steps as this program takes them.
-class CProgramAppHost : public ICorvantiAppHost {
+class CProgramAppHost : public CProgramInstallSteps {
  public:
   // `views` and `frame` outlive the host.
   CProgramAppHost(bool desktopKeyring, std::string linkRuntimeFolder, IPageViewOps& views, IViewHost& viewHost,
