@@ -4,9 +4,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
 
-#include "app/ui/chart_wiring.h"
-#include "app/ui/fullpage_wiring.h"
-#include "app/ui/news_wiring.h"
+#include "app/ui/page_commands.h"
 #include "chart/ui/chart_data_wnd_ui.h"
 #include "pages/marquee/ui/marquee_bar.h"
 #include "pages/marquee/ui/marquee_symbol_dlg.h"
