@@ -59,7 +59,8 @@ void AddToLoadingList(const QPointer<CChartViewWnd>& self, CMainFrame* frame) {
 // asks (the scroll-bar switch, the status line).
 class CProgramChartHost final : public CNullChartHost, public CNullChartDrawHost {
  public:
-  CProgramChartHost(CChartViewWnd& wnd, const CProgramFrameRef& frame) : m_self(&wnd), m_frame(frame) {}
+  CProgramChartHost(CChartViewWnd& wnd, const CChartWindowParts& parts)
+      : m_self(&wnd), m_frame(parts.frame), m_studySheets(parts.studySheets) {}
 
   // The server's clock as the history managers estimate it now.
   CTimeKey ServerTime() const override { return EstimateUserNow(); }
@@ -90,7 +91,7 @@ class CProgramChartHost final : public CNullChartHost, public CNullChartDrawHost
   // Placement: the study's pane and scale side on the placement page.
   bool HasPlacementSheet() const override { return true; }
   bool RunPlacementSheet(int& pane, int16_t& side) override {
-    return m_self && RunStudyPlacementSheet(*m_self, pane, side);
+    return m_self && RunStudyPlacementSheet(*m_self, m_studySheets, pane, side);
   }
 
   bool HideScrollBars() const override {
@@ -106,6 +107,7 @@ class CProgramChartHost final : public CNullChartHost, public CNullChartDrawHost
   // the window is being taken down.
   QPointer<CChartViewWnd> m_self;
   const CProgramFrameRef& m_frame;
+  IStudySheetHost& m_studySheets;
 };
 
 // What a chart window's loading asks of the main frame and the user; the
@@ -183,7 +185,7 @@ void WireChartView(CChartViewWnd& wnd, const CChartWindowParts& parts) {
   IChartSetup& chart = wnd.Setup();
 
   wnd.SetLoadHost(std::make_unique<CProgramChartLoadHost>(wnd, parts.frame));
-  auto host = std::make_unique<CProgramChartHost>(wnd, parts.frame);
+  auto host = std::make_unique<CProgramChartHost>(wnd, parts);
   chart.SetDrawHost(host.get());
   wnd.SetChartHost(std::move(host));
   wnd.SetPrintUi(&parts.printUi);
@@ -200,7 +202,7 @@ void WireChartView(CChartViewWnd& wnd, const CChartWindowParts& parts) {
   // The chart's spread formula, its drawing and its history build.
   InstallSpreadFormula(wnd, wnd.GetChart());
   WireChartTemplates(wnd, parts.frame);
-  WireChartMenus(wnd);
+  WireChartMenus(wnd, parts);
   WireChartIntradaySheet(wnd, parts);
 }
 

@@ -9,6 +9,7 @@
 
 #include "app/ui/view_kinds.h"
 
+class CChartFormulaLibrary;
 class CChartViewWnd;
 class CCorvantiView;
 class CMainFrame;
@@ -16,6 +17,8 @@ class CProgramFrameRef;
 class IChartPrintUi;
 class IChartStudyListHost;
 class IIntraSheetHost;
+class IStudyCommandHost;
+class IStudySheetHost;
 
 // The chart's "Property" command.
 constexpr int kCmdChartProperties = 11101;
@@ -43,7 +46,16 @@ struct CChartWindowParts {
   // What the intraday sheets ask.
   IIntraSheetHost& sheets;
   IChartRelatedPages& related;
+  // Runs the study sheets (the placement page).
+  IStudySheetHost& studySheets;
+  // What the context menus' "Custom Study" pop-up lists and inserts.
+  CChartFormulaLibrary& formulas;
 };
+
+// The program's formula library as every chart's menus ask it: the user
+// formulas, the formula editor, and the insert sheet through `commands`,
+// which outlives it.
+std::unique_ptr<CChartFormulaLibrary> MakeProgramFormulaLibrary(IStudyCommandHost& commands);
 
 // Ties a chart window just made to the program's `parts`; the hooks live in
 // the window's own model and go with it. Its record commands show the
@@ -66,10 +78,10 @@ void CopyChartView(CChartViewWnd& wnd, int command, CMainFrame* frame);
 // the login state is `frame`'s.
 void WireChartTemplates(CChartViewWnd& wnd, const CProgramFrameRef& frame);
 // Its context menus' study commands and the user formulas they list.
-void WireChartMenus(CChartViewWnd& wnd);
+void WireChartMenus(CChartViewWnd& wnd, const CChartWindowParts& parts);
 // The placement sheet of the window's selected study; true after OK with
 // the chosen pane and scale side.
-bool RunStudyPlacementSheet(CChartViewWnd& wnd, int& pane, int16_t& side);
+bool RunStudyPlacementSheet(CChartViewWnd& wnd, IStudySheetHost& sheets, int& pane, int16_t& side);
 // Its Intraday Data command's detail sheet (asking the parts' sheets) and
 // the sheet's requests.
 void WireChartIntradaySheet(CChartViewWnd& wnd, const CChartWindowParts& parts);

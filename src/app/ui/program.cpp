@@ -24,6 +24,7 @@
 #include "app/ui/quick_wiring.h"
 #include "app/ui/signal_wiring.h"
 #include "app/ui/study_wiring.h"
+#include "chart/chart_context_menu.h"
 #include "chart/chart_intraday.h"
 #include "chart/chart_live.h"
 #include "chart/chart_study.h"
@@ -367,8 +368,10 @@ class CProgramParts {
   std::unique_ptr<CChartPropertyCommand> m_propertyCommand;
   std::unique_ptr<IChartPrintUi> m_chartPrintUi = MakeProgramChartPrintUi();
   CProgramChartRelatedPages m_chartRelated;
+  std::unique_ptr<CChartFormulaLibrary> m_formulas = MakeProgramFormulaLibrary(ProgramStudyCommands());
   // What every chart window of the program is handed.
-  const CChartWindowParts m_chartParts{m_frame, *m_chartPrintUi, *m_sheets, m_chartRelated};
+  const CChartWindowParts m_chartParts{m_frame,        *m_chartPrintUi,      *m_sheets,
+                                       m_chartRelated, ProgramStudySheets(), *m_formulas};
   // What the child frames' pages ask of pages of other kinds.
   std::unique_ptr<CProgramPageViews> m_pageViews;
   std::unique_ptr<CScopedViewClass> m_baseClass;
