@@ -1,7 +1,8 @@
-// The install steps of the lower layers: each puts one subsystem's
-// program-wide objects in place for the application's start-up, and what it
-// returns withdraws them again as it goes. The composed program's
-// application host takes them; the application tests' host takes the same.
+// The install steps of the composition, one per subsystem: the shell's
+// fonts, the store's and the link's program-wide objects for the
+// application's start-up (what a step returns withdraws them again as it
+// goes), and the main frame's parts as it is made. The composed program
+// takes them; the application's and the main frame's tests take the same.
 #pragma once
 
 #include <memory>
