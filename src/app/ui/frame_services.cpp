@@ -31,6 +31,8 @@ bool CProgramFrameServices::PlayWave(const std::string&) { return false; }
 
 void CProgramFrameServices::Beep(int, int) { QApplication::beep(); }
 
+bool CProgramFrameServices::OpenUrl(const QUrl& url) { return m_viewHost.OpenUrl(url); }
+
 // Print Screen: the screen's picture, landscape on one page of the printer
 // the print dialog gives.
 int CProgramFrameServices::PrintPicture(QWidget* parent, const QImage& picture) {

@@ -158,15 +158,15 @@ class CMainFrame : public QMainWindow, public CMainFrameHost, private CMainFrame
   void OnShowToolbar(int command);
   void OnFullScreen();
   bool IsFullScreen() const { return m_bFullScreen; }
-  // Help, announcement and news: their configured web addresses, opened by
-  // the desktop. An address that is not plain http(s) is refused.
+  // Help, announcement and news: their configured web addresses, opened
+  // through the frame's services. An address that is not plain http(s) is
+  // refused.
   struct WebAddresses {
     std::string help;
     std::string announcement;
     std::string news;
   };
   void SetWebAddresses(WebAddresses addresses) { m_webAddresses = std::move(addresses); }
-  void SetUrlOpener(std::function<bool(const QUrl&)> opener) { m_openUrl = std::move(opener); }
   void OnHelpCommand();
   void OnAnnouncementCommand();
   void OnNewsInBrowserCommand();
@@ -344,7 +344,6 @@ class CMainFrame : public QMainWindow, public CMainFrameHost, private CMainFrame
   // Commands and services.
   CMailScreenshot* m_pMailScreenshot = nullptr;
   WebAddresses m_webAddresses;
-  std::function<bool(const QUrl&)> m_openUrl;
   CWorkspaceListWnd* m_pWorkspaceList = nullptr;
   QPointer<COpenFileWnd> m_pOpenFile;
   framecmd::CReceivingState m_receiving;

@@ -114,6 +114,7 @@ CMainFrame* ProgramMainFrame() {
 int CNullMainFrameServices::RunDialog(QDialog& dialog) { return dialog.exec(); }
 IPopupHost& CNullMainFrameServices::PopupHost() { return NullPopupHost(); }
 void CNullMainFrameServices::Beep(int, int) { QApplication::beep(); }
+bool CNullMainFrameServices::OpenUrl(const QUrl& url) { return QDesktopServices::openUrl(url); }
 
 // ---- what the views ask ----
 
@@ -166,9 +167,7 @@ QString CMainFrame::PageHostOfFrame::ChooseOpenFile(QWidget* parent, const QStri
                                                     const QString& folder, const QString& defaultSuffix) {
   return AskOpenFile(parent, title, filters, folder, defaultSuffix);
 }
-bool CMainFrame::PageHostOfFrame::OpenUrl(const QUrl& url) {
-  return m_frame.m_openUrl ? m_frame.m_openUrl(url) : QDesktopServices::openUrl(url);
-}
+bool CMainFrame::PageHostOfFrame::OpenUrl(const QUrl& url) { return m_frame.m_services.OpenUrl(url); }
 int CMainFrame::PageHostOfFrame::PrintPicture(QWidget* parent, const QImage& picture) {
   return m_frame.m_services.PrintPicture(parent, picture);
 }
