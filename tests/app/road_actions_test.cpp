@@ -200,7 +200,6 @@ TEST_P(ActionsTest, EveryEnabledActionOfEveryMenuAndToolBarDoesSomething) {
     return true;
   };
   ViewHost().openUrl = countPage;
-  Frame().SetUrlOpener(countPage);
 
   std::vector<std::string> silent;
   std::set<std::string> seenSilentTable;

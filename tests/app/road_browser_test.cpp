@@ -53,7 +53,6 @@ class BrowserRoadTest : public roadtest::ProgramTest {
       return true;
     };
     ViewHost().openUrl = record;
-    Frame().SetUrlOpener(record);
     QAction* button = ToolBarButton(kWebBrowserCommand);
     if (!button || !button->isEnabled()) return nullptr;
     CWebBrowserCtrl::SetWebViewEnabled(true);
@@ -116,7 +115,6 @@ TEST_F(BrowserRoadTest, TheFunctionBarOpensThePageAtItsHomePageAndFavouritesAreA
     return true;
   };
   ViewHost().openUrl = record;
-  Frame().SetUrlOpener(record);
   QAction* button = ToolBarButton(kWebBrowserCommand);
   ASSERT_NE(button, nullptr);
   ASSERT_TRUE(button->isEnabled());

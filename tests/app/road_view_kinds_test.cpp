@@ -313,7 +313,6 @@ CCorvantiView* ViewKindRoad::OpenBrowser() {
     return true;
   };
   ViewHost().openUrl = record;
-  Frame().SetUrlOpener(record);
   return FromToolBar<CCorvantiViewBrowser>(10529);
 }
 std::string ViewKindRoad::BrowserFallback(CCorvantiView& view) {

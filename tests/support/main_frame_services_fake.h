@@ -33,6 +33,7 @@ class MainFrameServicesFake final : public CNullMainFrameServices {
   std::function<int(CCorvantiView* chart)> requestChartData;
   std::function<void(const std::string& viewClass, const std::string& ext, const std::string& market, const QPoint& at)>
       openInfoPage;
+  std::function<bool(const QUrl& url)> openUrl;
 
   int RunDialog(QDialog& dialog) override {
     return runDialog ? runDialog(dialog) : CNullMainFrameServices::RunDialog(dialog);
@@ -72,6 +73,7 @@ class MainFrameServicesFake final : public CNullMainFrameServices {
   int RequestChartData(CMainFrame&, CCorvantiView* chart) override {
     return requestChartData ? requestChartData(chart) : 0;
   }
+  bool OpenUrl(const QUrl& url) override { return openUrl ? openUrl(url) : CNullMainFrameServices::OpenUrl(url); }
   bool OpenInfoPage(const std::string& viewClass, const std::string& ext, const std::string& market,
                     const QPoint& at) override {
     if (!openInfoPage) return false;

@@ -6,8 +6,7 @@
 #include <QtCore/QPointer>
 
 #include "app/ui/chart_wiring.h"
-#include "app/ui/monitor_wiring.h"
-#include "app/ui/signal_wiring.h"
+#include "app/ui/program_frame.h"
 #include "chart/chart_command_host.h"
 #include "chart/chart_signal.h"
 #include "chart/ui/chart_view_wnd.h"
@@ -23,13 +22,14 @@ namespace {
 
 class CProgramChartCommands final : public IChartCommandHost {
  public:
-  explicit CProgramChartCommands(CChartViewWnd& wnd) : m_self(&wnd), m_own(wnd.OwnCommands()) {}
+  CProgramChartCommands(CChartViewWnd& wnd, const CChartWindowParts& parts)
+      : m_self(&wnd), m_own(wnd.OwnCommands()), m_parts(parts) {}
 
   bool Serves(EChartCommandCall) const override { return true; }
   int AskPeriodCount(int type, int count) override { return ::AskPeriodCount(m_self.data(), type, count); }
   bool AskYesNo(const std::string& text) override { return m_own.AskYesNo(text); }
   void ShowChartList(int list) override {
-    if (m_self) ShowChartListWindow(*m_self, list);
+    if (m_self) ShowChartListWindow(*m_self, list, m_parts.frame.Get());
   }
   bool FrameCommand(int command) override { return m_own.FrameCommand(command); }
   // Property (11101) from the chart's own menus and double clicks runs the
@@ -43,13 +43,13 @@ class CProgramChartCommands final : public IChartCommandHost {
     if (auto* s = dynamic_cast<CStudy*>(study)) s->Properties();
   }
   void EditSignalProperties(const void* selected) override {
-    if (m_self) EditChartSignalParams(*m_self, selected);
+    if (m_self) m_parts.related.EditSignalParams(*m_self, selected);
   }
   std::unique_ptr<CTradeSignal> MakeTradeSignal(int kind) override { return ::MakeTradeSignal(kind); }
   void CopyView(int command) override {
-    if (m_self) CopyChartView(*m_self, command);
+    if (m_self) CopyChartView(*m_self, command, m_parts.frame.Get());
   }
-  bool RelatedMonitor(int command) override { return m_self && RunChartRelatedMonitor(*m_self, command); }
+  bool RelatedMonitor(int command) override { return m_self && m_parts.related.RelatedMonitor(*m_self, command); }
   void RunRemoveChartSheet() override {
     if (m_self) ::RunRemoveChartSheet(m_self->PaneEditor(), m_self);
   }
@@ -78,8 +78,11 @@ class CProgramChartCommands final : public IChartCommandHost {
   // the window is being taken down.
   QPointer<CChartViewWnd> m_self;
   IChartCommandHost& m_own;
+  const CChartWindowParts& m_parts;
 };
 
 }  // namespace
 
-void WireChartCommands(CChartViewWnd& wnd) { wnd.SetCommandHost(std::make_unique<CProgramChartCommands>(wnd)); }
+void WireChartCommands(CChartViewWnd& wnd, const CChartWindowParts& parts) {
+  wnd.SetCommandHost(std::make_unique<CProgramChartCommands>(wnd, parts));
+}

@@ -5,6 +5,7 @@
 #include <QtCore/QPointer>
 
 #include "app/ui/chart_wiring.h"
+#include "app/ui/program_frame.h"
 #include "chart/chart_load_host.h"
 #include "chart/chart_setup.h"
 #include "chart/chart_template.h"
@@ -39,8 +40,7 @@ void FillCopy(CChartViewWnd& copy, CChartViewWnd& source) {
   if (chart.IsAutoUpdate() && !chart.GetSymbol().empty()) chart.LoadHost().AddLoadingChart();
 }
 
-void CopyToNewTab(CChartViewWnd& source) {
-  CMainFrame* frame = ProgramMainFrame();
+void CopyToNewTab(CChartViewWnd& source, CMainFrame* frame) {
   CCorvantiFrame* child = frame ? frame->ActiveChildFrame() : nullptr;
   CCorvantiView* view = nullptr;
   if (!child || !child->AddViewTab(kChartClass, CViewCreateContext{}, nullptr, &view, true)) {
@@ -50,7 +50,7 @@ void CopyToNewTab(CChartViewWnd& source) {
   if (CChartViewWnd* copy = AsChartWindow(view)) FillCopy(*copy, source);
 }
 
-void CopyToFloatWindow(CChartViewWnd& source) {
+void CopyToFloatWindow(CChartViewWnd& source, CMainFrame* frame) {
   if (!CFloatChartWnd::CanOpen()) {
     Tell(&source, "At most " + std::to_string(CFloatChartWnd::kMaxOpen) +
                       " floating chart windows can be open. Close one before copying another chart.");
@@ -70,7 +70,7 @@ void CopyToFloatWindow(CChartViewWnd& source) {
   window->Register();
   window->show();
   // Once shown, the window knows the frame the desktop gives it.
-  window->CenterOnScreen(ProgramMainFrame());
+  window->CenterOnScreen(frame);
   window->activateWindow();
 }
 
@@ -90,7 +90,7 @@ std::string AskTemplateFile(QWidget* parent, CFileQuestion::Kind kind) {
 // through the window; the login state is the main frame's.
 class CProgramChartTemplateHost final : public IChartTemplateHost {
  public:
-  explicit CProgramChartTemplateHost(CChartViewWnd& wnd) : m_self(&wnd) {}
+  CProgramChartTemplateHost(CChartViewWnd& wnd, const CProgramFrameRef& frame) : m_self(&wnd), m_frame(frame) {}
   std::optional<std::string> AskSavePath() override {
     return m_self ? AskTemplateFile(m_self, CFileQuestion::kSave) : std::string();
   }
@@ -104,21 +104,24 @@ class CProgramChartTemplateHost final : public IChartTemplateHost {
     if (m_self) ::Tell(m_self, text);
   }
   bool IsOnline() const override {
-    CMainFrame* frame = ProgramMainFrame();
+    CMainFrame* frame = m_frame.Get();
     return frame && frame->Logic().IsOnline();
   }
 
  private:
   QPointer<CChartViewWnd> m_self;
+  const CProgramFrameRef& m_frame;
 };
 
 }  // namespace
 
-void WireChartTemplates(CChartViewWnd& wnd) { wnd.SetTemplateHost(std::make_unique<CProgramChartTemplateHost>(wnd)); }
+void WireChartTemplates(CChartViewWnd& wnd, const CProgramFrameRef& frame) {
+  wnd.SetTemplateHost(std::make_unique<CProgramChartTemplateHost>(wnd, frame));
+}
 
-void CopyChartView(CChartViewWnd& wnd, int command) {
+void CopyChartView(CChartViewWnd& wnd, int command, CMainFrame* frame) {
   if (command == kCmdCopyToFloat)
-    CopyToFloatWindow(wnd);
+    CopyToFloatWindow(wnd, frame);
   else
-    CopyToNewTab(wnd);
+    CopyToNewTab(wnd, frame);
 }

@@ -47,8 +47,7 @@ IChartStudyListHost& ProgramStudyListHost() {
   return host;
 }
 
-void ShowChartListWindow(CChartViewWnd& wnd, int list) {
-  CMainFrame* frame = ProgramMainFrame();
+void ShowChartListWindow(CChartViewWnd& wnd, int list, CMainFrame* frame) {
   if (!frame) return;
   CChartListWnd* chooser = ChartListWindow(frame);
   static const std::vector<std::pair<int, std::string>> studies = GetStudyMenuCommands();

@@ -7,7 +7,6 @@
 #include <QtWidgets/QDialog>
 
 #include "app/ui/chart_wiring.h"
-#include "app/ui/study_wiring.h"
 #include "chart/chart_context_menu.h"
 #include "chart/chart_study.h"
 #include "chart/chart_study_target.h"
@@ -39,15 +38,13 @@ void RunFormulaEditor(const std::string& name) {
       CTechLibraryFace::RepointStudies(chart->StudyTarget(), GetTechLibrary());
 }
 
-// The program's formula library as every chart's menus ask it.
-CTechLibraryFace& ProgramFormulaLibrary() {
-  static CTechLibraryFace library(GetTechLibrary(), &RunFormulaEditor, &ProgramStudyCommands());
-  return library;
-}
-
 }  // namespace
 
-bool RunStudyPlacementSheet(CChartViewWnd& wnd, int& pane, int16_t& side) {
+std::unique_ptr<CChartFormulaLibrary> MakeProgramFormulaLibrary(IStudyCommandHost& commands) {
+  return std::make_unique<CTechLibraryFace>(GetTechLibrary(), &RunFormulaEditor, &commands);
+}
+
+bool RunStudyPlacementSheet(CChartViewWnd& wnd, IStudySheetHost& sheets, int& pane, int16_t& side) {
   IChartStudyTarget& chart = wnd.StudyTarget();
   const auto* study = static_cast<const CChartStudy*>(chart.GetSelectedObject());
   const std::string caption = study ? LoadResString(study->GetNameId()) : std::string();
@@ -57,10 +54,10 @@ bool RunStudyPlacementSheet(CChartViewWnd& wnd, int& pane, int16_t& side) {
   page->SetChartPosition(pane);
   page->SetAxisPosition(side);
   sheet.AddPage(page);
-  if (ProgramStudySheets().RunModal(sheet) != QDialog::Accepted) return false;
+  if (sheets.RunModal(sheet) != QDialog::Accepted) return false;
   pane = page->GetChartPosition();
   side = static_cast<int16_t>(page->GetAxisPosition());
   return true;
 }
 
-void WireChartMenus(CChartViewWnd& wnd) { wnd.SetFormulaLibrary(&ProgramFormulaLibrary()); }
+void WireChartMenus(CChartViewWnd& wnd, const CChartWindowParts& parts) { wnd.SetFormulaLibrary(&parts.formulas); }

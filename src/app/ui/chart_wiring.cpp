@@ -2,7 +2,8 @@
 
 #include <QtCore/QPointer>
 
-#include "app/ui/signal_wiring.h"
+#include "app/ui/page_commands.h"
+#include "app/ui/program_frame.h"
 #include "chart/chart_draw_host.h"
 #include "chart/chart_host.h"
 #include "chart/chart_load_host.h"
@@ -47,8 +48,8 @@ void SetUpNewChart(CCorvantiViewChart& chart, const std::string& code, bool useT
 
 // The main frame's list of charts waiting for history; without a main
 // frame the chart loads at once.
-void AddToLoadingList(const QPointer<CChartViewWnd>& self) {
-  if (CMainFrame* frame = ProgramMainFrame())
+void AddToLoadingList(const QPointer<CChartViewWnd>& self, CMainFrame* frame) {
+  if (frame)
     frame->AddLoadingChart(self);
   else if (self)
     self->Setup().RestartLoad();
@@ -58,7 +59,8 @@ void AddToLoadingList(const QPointer<CChartViewWnd>& self) {
 // asks (the scroll-bar switch, the status line).
 class CProgramChartHost final : public CNullChartHost, public CNullChartDrawHost {
  public:
-  explicit CProgramChartHost(CChartViewWnd& wnd) : m_self(&wnd) {}
+  CProgramChartHost(CChartViewWnd& wnd, const CChartWindowParts& parts)
+      : m_self(&wnd), m_frame(parts.frame), m_studySheets(parts.studySheets) {}
 
   // The server's clock as the history managers estimate it now.
   CTimeKey ServerTime() const override { return EstimateUserNow(); }
@@ -66,10 +68,10 @@ class CProgramChartHost final : public CNullChartHost, public CNullChartDrawHost
     GetPromptService().ShowMessage(m_self, UiText(text), EPromptIcon::kInformation);
   }
   void SetStatusText(int /*id*/, const std::string& text) override {
-    if (CMainFrame* frame = ProgramMainFrame()) frame->SetStatusText(text);
+    if (CMainFrame* frame = m_frame.Get()) frame->SetStatusText(text);
   }
   // A property change that needs a reload queues the chart as a load does.
-  void AddLoadingChart() override { AddToLoadingList(m_self); }
+  void AddLoadingChart() override { AddToLoadingList(m_self, m_frame.Get()); }
   // The document title follows the caption of the frame's active chart.
   bool ActiveWorkspacePath(std::string& workspace) const override {
     CCorvantiFrame* frame = nullptr;
@@ -89,56 +91,59 @@ class CProgramChartHost final : public CNullChartHost, public CNullChartDrawHost
   // Placement: the study's pane and scale side on the placement page.
   bool HasPlacementSheet() const override { return true; }
   bool RunPlacementSheet(int& pane, int16_t& side) override {
-    return m_self && RunStudyPlacementSheet(*m_self, pane, side);
+    return m_self && RunStudyPlacementSheet(*m_self, m_studySheets, pane, side);
   }
 
   bool HideScrollBars() const override {
-    CMainFrame* frame = ProgramMainFrame();
+    CMainFrame* frame = m_frame.Get();
     return frame && frame->GetHideChartScrollBars();
   }
   void SetStatusTextById(int id) override {
-    if (CMainFrame* frame = ProgramMainFrame()) frame->SetStatusText(LoadResString(id));
+    if (CMainFrame* frame = m_frame.Get()) frame->SetStatusText(LoadResString(id));
   }
 
  private:
   // The window owns the host; the pointer guards against a late call while
   // the window is being taken down.
   QPointer<CChartViewWnd> m_self;
+  const CProgramFrameRef& m_frame;
+  IStudySheetHost& m_studySheets;
 };
 
 // What a chart window's loading asks of the main frame and the user; the
 // window's own part (panes, studies, tab) stays.
 class CProgramChartLoadHost final : public CChartWndLoadHost {
  public:
-  explicit CProgramChartLoadHost(CChartViewWnd& wnd) : CChartWndLoadHost(wnd), m_self(&wnd) {}
+  CProgramChartLoadHost(CChartViewWnd& wnd, const CProgramFrameRef& frame)
+      : CChartWndLoadHost(wnd), m_self(&wnd), m_frame(frame) {}
 
   bool AddLoadingChart() override {
-    AddToLoadingList(m_self);
+    AddToLoadingList(m_self, m_frame.Get());
     return true;
   }
   void RemoveLoadingChart() override {
-    if (CMainFrame* frame = ProgramMainFrame()) frame->RemoveLoadingChart(m_self);
+    if (CMainFrame* frame = m_frame.Get()) frame->RemoveLoadingChart(m_self);
   }
   void CancelLoadingChart() override {
-    if (CMainFrame* frame = ProgramMainFrame()) frame->CancelLoadingChart(m_self);
+    if (CMainFrame* frame = m_frame.Get()) frame->CancelLoadingChart(m_self);
   }
   void BeginReceiving() override {
-    if (CMainFrame* frame = ProgramMainFrame()) frame->BeginReceiving(m_self.data());
+    if (CMainFrame* frame = m_frame.Get()) frame->BeginReceiving(m_self.data());
   }
   void EndReceiving() override {
-    if (CMainFrame* frame = ProgramMainFrame()) frame->EndReceiving(m_self.data());
+    if (CMainFrame* frame = m_frame.Get()) frame->EndReceiving(m_self.data());
   }
   void StepProgress() override {
-    if (CMainFrame* frame = ProgramMainFrame()) frame->StepProgress();
+    if (CMainFrame* frame = m_frame.Get()) frame->StepProgress();
   }
   void AddProgressRange(int steps) override {
-    if (CMainFrame* frame = ProgramMainFrame()) frame->AddProgressRange(steps);
+    if (CMainFrame* frame = m_frame.Get()) frame->AddProgressRange(steps);
   }
   void AddMarqueeNews(const std::string& text, int kind, int /*flag*/) override {
-    if (CMainFrame* frame = ProgramMainFrame()) frame->AddMarqueeNotice(kind, text);
+    if (CMainFrame* frame = m_frame.Get()) frame->AddMarqueeNotice(kind, text);
   }
   void SetStatusText(const std::string& text) override {
-    if (CMainFrame* frame = ProgramMainFrame()) frame->SetStatusText(text);
+    if (CMainFrame* frame = m_frame.Get()) frame->SetStatusText(text);
   }
   void ShowNotice(const std::string& text) override {
     GetPromptService().ShowMessage(m_self, UiText(text), EPromptIcon::kInformation);
@@ -152,6 +157,7 @@ class CProgramChartLoadHost final : public CChartWndLoadHost {
  private:
   // Guards the frame's lists against a window already being taken down.
   QPointer<CChartViewWnd> m_self;
+  const CProgramFrameRef& m_frame;
 };
 
 // The record commands with the record page of the chart sheets.
@@ -174,30 +180,30 @@ class CProgramChartPrintUi final : public CDesktopChartPrintUi {
 
 std::unique_ptr<IChartPrintUi> MakeProgramChartPrintUi() { return std::make_unique<CProgramChartPrintUi>(); }
 
-void WireChartView(CChartViewWnd& wnd, IChartPrintUi& printUi, IIntraSheetHost& sheets) {
+void WireChartView(CChartViewWnd& wnd, const CChartWindowParts& parts) {
   // The model's hooks are cleared by the window's teardown.
   IChartSetup& chart = wnd.Setup();
 
-  wnd.SetLoadHost(std::make_unique<CProgramChartLoadHost>(wnd));
-  auto host = std::make_unique<CProgramChartHost>(wnd);
+  wnd.SetLoadHost(std::make_unique<CProgramChartLoadHost>(wnd, parts.frame));
+  auto host = std::make_unique<CProgramChartHost>(wnd, parts);
   chart.SetDrawHost(host.get());
   wnd.SetChartHost(std::move(host));
-  wnd.SetPrintUi(&printUi);
+  wnd.SetPrintUi(&parts.printUi);
 
   wnd.SetRecordHost(std::make_unique<CProgramChartRecordHost>(wnd));
 
   // The drawing tool bar arms the tool classes the program makes.
   chart.SetToolMaker(&DrawingToolMaker());
   // What the chart's commands ask of the program's windows and sheets.
-  WireChartCommands(wnd);
+  WireChartCommands(wnd, parts);
   // The drawing tools' property sheets (33365, 33504).
   InstallLineToolPages(wnd, wnd.ToolView().GetDrawingTools());
 
   // The chart's spread formula, its drawing and its history build.
   InstallSpreadFormula(wnd, wnd.GetChart());
-  WireChartTemplates(wnd);
-  WireChartMenus(wnd);
-  WireChartIntradaySheet(wnd, sheets);
+  WireChartTemplates(wnd, parts.frame);
+  WireChartMenus(wnd, parts);
+  WireChartIntradaySheet(wnd, parts);
 }
 
 int RequestChartData(CMainFrame& frame, CCorvantiView* view) {

@@ -4,9 +4,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
 
-#include "app/ui/chart_wiring.h"
-#include "app/ui/fullpage_wiring.h"
-#include "app/ui/news_wiring.h"
+#include "app/ui/page_commands.h"
 #include "chart/ui/chart_data_wnd_ui.h"
 #include "pages/marquee/ui/marquee_bar.h"
 #include "pages/marquee/ui/marquee_symbol_dlg.h"
@@ -32,6 +30,8 @@ int CProgramFrameServices::RunDialog(QDialog& dialog) { return dialog.exec(); }
 bool CProgramFrameServices::PlayWave(const std::string&) { return false; }
 
 void CProgramFrameServices::Beep(int, int) { QApplication::beep(); }
+
+bool CProgramFrameServices::OpenUrl(const QUrl& url) { return m_viewHost.OpenUrl(url); }
 
 // Print Screen: the screen's picture, landscape on one page of the printer
 // the print dialog gives.

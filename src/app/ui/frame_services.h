@@ -55,6 +55,9 @@ class CProgramFrameServices final : public IMainFrameServices {
   bool IsNewsReady() override;
   void DropNewsList() override;
   IPopupHost& PopupHost() override { return m_popups; }
+  // Where the views' web pages go (the desktop's browser, or a test's
+  // answers over the views' host).
+  bool OpenUrl(const QUrl& url) override;
 
  private:
   CCorvantiApp& m_app;

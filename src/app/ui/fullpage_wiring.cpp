@@ -1,6 +1,7 @@
 #include "app/ui/fullpage_wiring.h"
 
-#include "app/ui/detail_sheet_wiring.h"
+#include "app/ui/detail_sheets.h"
+#include "app/ui/page_commands.h"
 #include "link/client/file_updates.h"
 #include "link/client/quote_client.h"
 #include "pages/fullpage/page_list_updates.h"
@@ -30,18 +31,19 @@ class CFullPageReloads : public CFileReloadHooks {
 // intraday sheet loaded like a monitor page's detail sheet.
 class CProgramFullPageHost : public CFullPageLiveHost {
  public:
-  explicit CProgramFullPageHost(IIntraSheetHost& sheets) : m_sheets(sheets) {}
+  CProgramFullPageHost(IIntraSheetHost& sheets, const CProgramFrameRef& frame) : m_sheets(sheets), m_frame(frame) {}
   void WireIntradaySheet(CCorvantiViewFullpage& page) override {
     using P = CCorvantiViewFullpage;
-    WireDetailSheet(page, page.Intraday(), {P::kIntradayTag, P::kIntradayTag, P::kQueueTag}, m_sheets);
+    WireDetailSheet(page, page.Intraday(), {P::kIntradayTag, P::kIntradayTag, P::kQueueTag}, m_sheets, m_frame);
   }
 
  private:
   IIntraSheetHost& m_sheets;
+  const CProgramFrameRef& m_frame;
 };
 
-CFullPageParts::CFullPageParts(IViewHost& viewHost, IIntraSheetHost& sheets)
-    : m_host(std::make_unique<CProgramFullPageHost>(sheets)),
+CFullPageParts::CFullPageParts(IViewHost& viewHost, IIntraSheetHost& sheets, const CProgramFrameRef& frame)
+    : m_host(std::make_unique<CProgramFullPageHost>(sheets, frame)),
       m_fullPageClass(
           std::make_unique<CScopedViewClass>(CCorvantiViewFullpage::kClassName,
                                              [host = m_host.get(), &viewHost](QWidget* parent) -> CCorvantiView* {

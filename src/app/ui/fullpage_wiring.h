@@ -13,15 +13,16 @@ class CCorvantiView;
 class CMainFrame;
 class CFullPageReloads;
 class CProgramFullPageHost;
+class CProgramFrameRef;
 
 class IIntraSheetHost;
 class IViewHost;
 
 class CFullPageParts {
  public:
-  // The pages ask `viewHost`, and their intraday sheets `sheets` (both
-  // outlive the parts).
-  CFullPageParts(IViewHost& viewHost, IIntraSheetHost& sheets);
+  // The pages ask `viewHost`, and their intraday sheets `sheets` and
+  // `frame`'s receiving display (all outlive the parts).
+  CFullPageParts(IViewHost& viewHost, IIntraSheetHost& sheets, const CProgramFrameRef& frame);
   ~CFullPageParts();
   CFullPageParts(const CFullPageParts&) = delete;
   CFullPageParts& operator=(const CFullPageParts&) = delete;
@@ -32,13 +33,3 @@ class CFullPageParts {
   std::unique_ptr<CScopedViewClass> m_fullPageClass;
   std::unique_ptr<CFullPageReloads> m_reloads;
 };
-
-// The child frame's page commands for full pages: a symbol entered, a
-// network text page read from a file, and the caption of a page opened from
-// its own file. Views of other kinds are left alone.
-void EnterFullPageSymbol(CCorvantiView* view, const std::string& symbol);
-bool LoadFullPageText(CCorvantiView* view, const std::string& bytes, const std::string& fileName);
-void RebuildFullPageCaption(CCorvantiView* view);
-// The main frame opens a pending page (named by the server) in its active
-// child frame.
-bool OpenFullPageFile(CMainFrame& frame, const std::filesystem::path& file);

@@ -1,5 +1,6 @@
 #include "app/ui/intraday_wiring.h"
 
+#include "app/ui/page_commands.h"
 #include "app/ui/view_kinds.h"
 #include "pages/intraday/ui/intraday_view.h"
 #include "pages/intraday/ui/today_trades_wnd.h"

@@ -5,6 +5,5 @@
 class CMainFrame;
 class CCorvantiView;
 
-void SetIntradayPageTabCaption(CCorvantiView* view);
 // The today's-trades window, made hidden with the main frame.
 void CreateTodayTradesWindow(CMainFrame& frame);

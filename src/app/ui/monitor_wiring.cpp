@@ -3,6 +3,8 @@
 #include <QtCore/QPointer>
 #include <map>
 
+#include "app/ui/detail_sheets.h"
+#include "app/ui/page_commands.h"
 #include "app/ui/program_frame.h"
 #include "app/ui/view_kinds.h"
 #include "chart/chart_view_input.h"
@@ -83,7 +85,8 @@ std::unique_ptr<CCorvantiViewMonitor::IHost> MakeProgramMonitorHost(const CProgr
       // The page's detail side reaches its sheet and the page's data client.
       if (!page.Detail().HasHost())
         WireDetailSheet(page, page.Detail(),
-                        {CMonitorPage::kDetailTag, CMonitorPage::kDetailTag, CMonitorPage::kQueueTag}, m_sheets);
+                        {CMonitorPage::kDetailTag, CMonitorPage::kDetailTag, CMonitorPage::kQueueTag}, m_sheets,
+                        m_frame);
       page.Detail().OnIntradayData(page.CurrentRowSymbol());
     }
     // The main frame's connection, as the child frames' pages ask it.

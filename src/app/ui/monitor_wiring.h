@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "app/ui/detail_sheet_wiring.h"
 #include "app/ui/view_kinds.h"
 #include "pages/monitor/ui/monitor_view.h"
 
@@ -16,13 +15,6 @@ class CCorvantiView;
 class CCorvantiViewMonitor;
 class CProgramFrameRef;
 class IIntraSheetHost;
-
-// The child frame's page commands for monitor pages: symbol lists fill
-// rows (how many a page took), the underlying's price of a warrant page,
-// and a chart opened for a page links back to it.
-size_t LoadMonitorPageSymbols(CCorvantiView* view, const std::vector<std::string>& symbols, size_t first);
-void SetMonitorPageReferencePrice(CCorvantiView* view, const std::string& price);
-void LinkChartWithMonitorPage(CCorvantiView* chart, CCorvantiView* owner);
 
 // A chart's related-monitor commands (next and previous row symbol, go to
 // the page; 0 asks whether one is linked) reach the page that last opened

@@ -1,5 +1,6 @@
 #include "app/ui/news_wiring.h"
 
+#include "app/ui/page_commands.h"
 #include "history/news/news_cache.h"
 #include "pages/news/ui/headline_view.h"
 #include "pages/news/ui/text_view.h"

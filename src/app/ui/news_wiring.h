@@ -27,8 +27,3 @@ class CNewsPageParts {
   std::unique_ptr<CScopedViewClass> m_textClass;
   std::unique_ptr<CScopedViewClass> m_tradeClass;
 };
-
-// The news list the General page drops when the language changes: there
-// while logged in with its cache and watch manager.
-bool IsNewsListReady();
-void DropNewsListPages();

@@ -1,4 +1,6 @@
-#include "app/ui/option_wiring.h"
+// The option page in the composed program: the child frame's and the
+// quick bar's underlying, and the tab caption of a ".O" tab.
+#include "app/ui/page_commands.h"
 
 #include "pages/option/ui/option_view.h"
 

@@ -1,11 +1,6 @@
 #include "app/ui/page_views.h"
 
-#include "app/ui/chart_wiring.h"
-#include "app/ui/fullpage_wiring.h"
-#include "app/ui/intraday_wiring.h"
-#include "app/ui/monitor_wiring.h"
-#include "app/ui/option_wiring.h"
-#include "app/ui/search_wiring.h"
+#include "app/ui/page_commands.h"
 #include "pages/search/ui/search_sheet.h"
 
 CProgramPageViews::CProgramPageViews(IChartSheetSpreadHost& spread, const CProgramFrameRef& frame)

@@ -12,19 +12,19 @@
 #include "app/ui/chart_wiring.h"
 #include "app/ui/frame_services.h"
 #include "app/ui/fullpage_wiring.h"
-#include "app/ui/intra_sheet_wiring.h"
+#include "app/ui/install/install_steps.h"
+#include "app/ui/intra_sheets.h"
 #include "app/ui/intraday_wiring.h"
 #include "app/ui/marquee_wiring.h"
 #include "app/ui/monitor_wiring.h"
 #include "app/ui/news_wiring.h"
-#include "app/ui/option_wiring.h"
 #include "app/ui/page_views.h"
 #include "app/ui/portfolio_wiring.h"
 #include "app/ui/program_frame.h"
 #include "app/ui/quick_wiring.h"
-#include "app/ui/search_wiring.h"
 #include "app/ui/signal_wiring.h"
 #include "app/ui/study_wiring.h"
+#include "chart/chart_context_menu.h"
 #include "chart/chart_intraday.h"
 #include "chart/chart_live.h"
 #include "chart/chart_study.h"
@@ -169,16 +169,23 @@ class CProgramViewHost : public CNullViewHost {
   const CProgramFrameRef& m_frame;
 };
 
-// A chart page as the program makes it: tied to the main frame, its
-// related-monitor commands reaching the page that opened it, with the study
-// menu and maker of the installed studies and the program's handler of the
-// commands the window leaves; it prints through `printUi`.
+// A chart's commands that reach pages of other kinds: the monitor page that
+// opened it and the trade-signal systems' dialog.
+class CProgramChartRelatedPages final : public IChartRelatedPages {
+ public:
+  bool RelatedMonitor(CChartViewWnd& wnd, int command) override { return RunChartRelatedMonitor(wnd, command); }
+  void EditSignalParams(CChartViewWnd& wnd, const void* selected) override { EditChartSignalParams(wnd, selected); }
+};
+
+// A chart page as the program makes it: tied to the program's `parts`, with
+// the study menu and maker of the installed studies and the program's
+// handler of the commands the window leaves.
 CCorvantiView* WireChartPage(CChartViewWnd* wnd, IViewHost& viewHost, IChartWindowCommands& commands,
-                             IChartPrintUi& printUi, IIntraSheetHost& sheets) {
+                             const CChartWindowParts& parts) {
   wnd->SetViewHost(viewHost);
   wnd->SetCommandHandler(&commands);
   wnd->SetStudyMaker(&IndicatorStudyMaker());
-  WireChartView(*wnd, printUi, sheets);
+  WireChartView(*wnd, parts);
   std::vector<CChartMenuItem> studies;
   for (auto& [command, name] : GetStudyMenuCommands()) studies.push_back({command, std::move(name)});
   wnd->SetStudyMenu(std::move(studies));
@@ -210,6 +217,7 @@ std::unique_ptr<CMainFrameHost> MakeMainFrame(CProgramFrameServices& services, c
                                               CProgramFrameRef& made) {
   auto frame = std::make_unique<CMainFrame>(services);
   made.Set(frame.get());
+  InstallFrameParts(*frame);
   WireQuickBar(*frame);
   CreateTodayTradesWindow(*frame);
   services.SetMarquee(WireMarquee(*frame));
@@ -219,7 +227,7 @@ std::unique_ptr<CMainFrameHost> MakeMainFrame(CProgramFrameServices& services, c
 }
 
 // The application's steps as this program takes them.
-class CProgramAppHost : public ICorvantiAppHost {
+class CProgramAppHost : public CProgramInstallSteps {
  public:
   // `views` and `frame` outlive the host.
   CProgramAppHost(bool desktopKeyring, std::string linkRuntimeFolder, IPageViewOps& views, IViewHost& viewHost,
@@ -294,13 +302,12 @@ class CProgramParts {
                                                         CScopedViewClass::Make<CCorvantiViewMessage>(m_viewHost));
     // The chart page is tied to the main frame as it is made.
     m_chartClass = std::make_unique<CScopedViewClass>("CCorvantiViewChart", [this](QWidget* parent) -> CCorvantiView* {
-      return WireChartPage(new CChartViewWnd(parent), m_viewHost, *m_propertyCommand, *m_chartPrintUi, *m_sheets);
+      return WireChartPage(new CChartViewWnd(parent), m_viewHost, *m_propertyCommand, m_chartParts);
     });
     // The bar-file viewer is a chart page that keeps to the bars it was given.
     m_viewerClass = std::make_unique<CScopedViewClass>(
         CCorvantiViewChartViewer::kClassName, [this](QWidget* parent) -> CCorvantiView* {
-          return WireChartPage(new CCorvantiViewChartViewer(parent), m_viewHost, *m_propertyCommand, *m_chartPrintUi,
-                               *m_sheets);
+          return WireChartPage(new CCorvantiViewChartViewer(parent), m_viewHost, *m_propertyCommand, m_chartParts);
         });
     m_monitorClass =
         std::make_unique<CScopedViewClass>(CCorvantiViewMonitor::kClassName, [this](QWidget* parent) -> CCorvantiView* {
@@ -328,7 +335,7 @@ class CProgramParts {
     m_browserClass = std::make_unique<CScopedViewClass>(CCorvantiViewBrowser::kClassName,
                                                         CScopedViewClass::Make<CCorvantiViewBrowser>(m_viewHost));
     m_portfolioPages = std::make_unique<CPortfolioPageParts>(m_viewHost);
-    m_fullPages = std::make_unique<CFullPageParts>(m_viewHost, *m_sheets);
+    m_fullPages = std::make_unique<CFullPageParts>(m_viewHost, *m_sheets, m_frame);
     // The studies: their sheets, the chart's study and chart-type commands,
     // and the indicator classes.
     InstallStudyWindows(ProgramStudySheets());
@@ -360,6 +367,11 @@ class CProgramParts {
   std::unique_ptr<IChartWindowCommands> m_studyCommands;
   std::unique_ptr<CChartPropertyCommand> m_propertyCommand;
   std::unique_ptr<IChartPrintUi> m_chartPrintUi = MakeProgramChartPrintUi();
+  CProgramChartRelatedPages m_chartRelated;
+  std::unique_ptr<CChartFormulaLibrary> m_formulas = MakeProgramFormulaLibrary(ProgramStudyCommands());
+  // What every chart window of the program is handed.
+  const CChartWindowParts m_chartParts{m_frame,        *m_chartPrintUi,      *m_sheets,
+                                       m_chartRelated, ProgramStudySheets(), *m_formulas};
   // What the child frames' pages ask of pages of other kinds.
   std::unique_ptr<CProgramPageViews> m_pageViews;
   std::unique_ptr<CScopedViewClass> m_baseClass;

@@ -1,5 +1,6 @@
-#include "app/ui/search_wiring.h"
-
+// The search sheet in the composed program: the child frame's "Search"
+// command (10544) opens its sheet, and the pages act on the active frame.
+#include "app/ui/page_commands.h"
 #include "app/ui/program_frame.h"
 #include "link/client/quote_client.h"
 #include "pages/search/ui/search_sheet.h"

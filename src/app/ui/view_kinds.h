@@ -1,5 +1,6 @@
 // What the subsystems' install steps share: the page kinds a view may be
-// (the running program's main window is the shell's ProgramMainFrame()).
+// (the running program's main window reaches each step through the
+// composition's CProgramFrameRef).
 // Each install step includes this instead of another subsystem's wiring.
 #pragma once
 

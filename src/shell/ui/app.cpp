@@ -14,9 +14,7 @@
 #include <ctime>
 
 #include "link/client/clock_settings.h"
-#include "link/client/run_time.h"
 #include "link/ui/connection_log_window.h"
-#include "link/ui/host_map_fetcher.h"
 #include "platform/files.h"
 #include "platform/log.h"
 #include "platform/registry.h"
@@ -46,8 +44,6 @@
 #include "shell/ui/window_place.h"
 #include "store/common/exchange_clock.h"
 #include "store/fields/field_names.h"
-#include "store/reference/timetable.h"
-#include "store/watchers/watcher.h"
 
 namespace {
 
@@ -126,14 +122,10 @@ CCorvantiApp::~CCorvantiApp() {
   if (AppSettings().GetSaveReport() == this) AppSettings().SetSaveReport(nullptr);
   m_pMainFrame.reset();
   // A connection still up ends before the watcher list goes.
-  m_pRunTime.reset();
-  // After the connection: a fetch still under way is dropped unanswered.
-  if (m_pHostMapFetcher && GetHostMapFetcher() == m_pHostMapFetcher.get()) SetHostMapFetcher(nullptr);
-  m_pHostMapFetcher.reset();
+  m_pLinkParts.reset();
   if (m_nClockSubscription) AppSettings().Unsubscribe(m_nClockSubscription);
   m_pLanguageFollower.reset();
-  if (m_pTimetable && GetTimetable() == m_pTimetable.get()) SetTimetable(nullptr);
-  if (m_pWatcherList && GetWatcherList() == m_pWatcherList.get()) SetWatcherList(nullptr);
+  m_pStoreParts.reset();
   if (m_pUnattended && &GetPromptService() == m_pUnattended.get()) SetPromptService(m_pAttendedPrompts);
   if (g_pApp == this) {
     g_pApp = nullptr;
@@ -204,7 +196,7 @@ bool CCorvantiApp::InitInstance() {
   RegisterAppStrings();
   // The page captions name the page lists too, before any tab is made.
   RegisterPageStrings();
-  InstallFontSubstitutions();
+  m_host.InstallFonts();
 
   const TemplateCheckResult tpl = CheckChartTemplate(m_programFolder);
   if (!tpl.message.empty()) Note(tpl.message);
@@ -229,24 +221,13 @@ bool CCorvantiApp::InitInstance() {
 
   m_host.LoadFormulaLibrary();
   m_bFormulaLoaded = true;
-  m_pTimetable = std::make_unique<CTimetable>();
-  m_pTimetable->Load();
-  SetTimetable(m_pTimetable.get());
+  m_pStoreParts = m_host.InstallStore();
 
   // The main window shows the splash as it is made.
   CSplashWnd::EnableSplashScreen(m_bShowSplash);
 
-  if (!GetWatcherList()) {
-    m_pWatcherList = std::make_unique<CWatcherList>();
-    SetWatcherList(m_pWatcherList.get());
-  }
   // The server clock, the news cache and each connection's data services.
-  if (!GetLinkRunTime()) m_pRunTime = std::make_unique<CLinkRunTime>();
-  // The server list's web fetch; a fetcher set before (a test's) stays.
-  if (!GetHostMapFetcher()) {
-    m_pHostMapFetcher = std::make_unique<CHostMapHttpsFetcher>();
-    SetHostMapFetcher(m_pHostMapFetcher.get());
-  }
+  m_pLinkParts = m_host.InstallLink();
 
   m_pMainFrame = m_host.MakeMainFrame(*this);
   if (!m_pMainFrame || !m_pMainFrame->Window()) {

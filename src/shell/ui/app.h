@@ -32,13 +32,16 @@ class CMonitorDBItemTable;
 class CPromptService;
 class CUnattendedPrompts;
 class CSingleInstance;
-class CTimetable;
-class CWatcherList;
-class CLinkRunTime;
-class CHostMapHttpsFetcher;
 class QMainWindow;
 
 class CCorvantiApp;
+
+// What an install step put in place for the application's life; as it goes
+// it withdraws what it installed (what was there before stays).
+class CInstalledPart {
+ public:
+  virtual ~CInstalledPart() = default;
+};
 
 // What the application asks of the program it starts: the main window and
 // the steps that belong to windows and files of other parts.
@@ -47,6 +50,16 @@ class ICorvantiAppHost {
   virtual ~ICorvantiAppHost() = default;
   // The main window; null ends the start-up.
   virtual std::unique_ptr<CMainFrameHost> MakeMainFrame(CCorvantiApp& app) = 0;
+  // The program-wide objects of the lower layers, one step per subsystem,
+  // each taken where the start-up first needs it. What a step returns lives
+  // as long as the application (null: nothing to withdraw).
+  // The font names the pages ask for, mapped to installed families.
+  virtual void InstallFonts() = 0;
+  // The store's: the watcher list and the trading timetable.
+  virtual std::unique_ptr<CInstalledPart> InstallStore() = 0;
+  // The link's: the run-time of the connections and the server list's web
+  // fetch; they go after the main window.
+  virtual std::unique_ptr<CInstalledPart> InstallLink() = 0;
   // Puts the desktop keyring behind the stored passwords.
   virtual void InstallSecretStore() = 0;
   virtual void LoadFormulaLibrary() = 0;
@@ -60,10 +73,14 @@ class ICorvantiAppHost {
   virtual std::string SaveWorkspaces() = 0;
 };
 
-// No main window; every other step does nothing and succeeds.
+// No main window and nothing installed; every other step does nothing and
+// succeeds.
 class CNullCorvantiAppHost : public ICorvantiAppHost {
  public:
   std::unique_ptr<CMainFrameHost> MakeMainFrame(CCorvantiApp&) override { return nullptr; }
+  void InstallFonts() override {}
+  std::unique_ptr<CInstalledPart> InstallStore() override { return nullptr; }
+  std::unique_ptr<CInstalledPart> InstallLink() override { return nullptr; }
   void InstallSecretStore() override {}
   void LoadFormulaLibrary() override {}
   void SaveFormulaLibrary() override {}
@@ -200,10 +217,8 @@ class CCorvantiApp : public QObject, private ISettingsSaveReport {
   std::unique_ptr<CLanguageFollower> m_pLanguageFollower;  // a new language reaches every window
   std::vector<std::string> m_startNotes;
   std::unique_ptr<CSingleInstance> m_pInstance;
-  std::unique_ptr<CTimetable> m_pTimetable;
-  std::unique_ptr<CWatcherList> m_pWatcherList;
-  std::unique_ptr<CLinkRunTime> m_pRunTime;
-  std::unique_ptr<CHostMapHttpsFetcher> m_pHostMapFetcher;  // installed while it lives
+  std::unique_ptr<CInstalledPart> m_pStoreParts;
+  std::unique_ptr<CInstalledPart> m_pLinkParts;
   std::unique_ptr<CMonitorDBItemTable> m_pFieldTable;
   std::unique_ptr<CMainFrameHost> m_pMainFrame;
   CFloatWndTable m_floatTable;

@@ -29,6 +29,7 @@
 class CAccessPortManager;
 class CArchive;
 class CQuickBar;
+class IQuickBarHost;
 class CCorvantiView;
 class CQuickWindowTree;
 class CSymbolSearchWnd;
@@ -157,15 +158,15 @@ class CMainFrame : public QMainWindow, public CMainFrameHost, private CMainFrame
   void OnShowToolbar(int command);
   void OnFullScreen();
   bool IsFullScreen() const { return m_bFullScreen; }
-  // Help, announcement and news: their configured web addresses, opened by
-  // the desktop. An address that is not plain http(s) is refused.
+  // Help, announcement and news: their configured web addresses, opened
+  // through the frame's services. An address that is not plain http(s) is
+  // refused.
   struct WebAddresses {
     std::string help;
     std::string announcement;
     std::string news;
   };
   void SetWebAddresses(WebAddresses addresses) { m_webAddresses = std::move(addresses); }
-  void SetUrlOpener(std::function<bool(const QUrl&)> opener) { m_openUrl = std::move(opener); }
   void OnHelpCommand();
   void OnAnnouncementCommand();
   void OnNewsInBrowserCommand();
@@ -241,6 +242,13 @@ class CMainFrame : public QMainWindow, public CMainFrameHost, private CMainFrame
   void ApplyLanguageToViews();
   // The quick bar: shows a symbol, or enters it as if typed.
   CQuickBar* GetQuickBar() const { return m_pQuickBarLogic; }
+  // The quick bar's logic over its band and combo box, asking `host`. The
+  // host asks this frame, so the composition hands it over once the frame
+  // is made; until then the bar takes no symbols.
+  void InstallQuickBar(std::unique_ptr<IQuickBarHost> host);
+  // What the views ask of this window. The composition installs it for the
+  // views (SetViewFrameServices); the frame withdraws it as it goes.
+  CViewFrameServices& ViewFrameServices() { return *m_pViewServices; }
   void SetQuickBarSymbol(const std::string& symbol);
   void EnterQuickBarText(const std::string& text);
   // Charts waiting for history data: 0 when not logged in, the chart's
@@ -336,7 +344,6 @@ class CMainFrame : public QMainWindow, public CMainFrameHost, private CMainFrame
   // Commands and services.
   CMailScreenshot* m_pMailScreenshot = nullptr;
   WebAddresses m_webAddresses;
-  std::function<bool(const QUrl&)> m_openUrl;
   CWorkspaceListWnd* m_pWorkspaceList = nullptr;
   QPointer<COpenFileWnd> m_pOpenFile;
   framecmd::CReceivingState m_receiving;
@@ -352,7 +359,7 @@ class CMainFrame : public QMainWindow, public CMainFrameHost, private CMainFrame
   CQuickBar* m_pQuickBarLogic = nullptr;
   std::unique_ptr<CQuickWindowTree> m_pQuickTree;
   // What the views ask of the main window (status texts, marquee, sounds,
-  // the tooltip, the symbol search and the pop-ups); installed for the views while this frame lives.
+  // the tooltip, the symbol search and the pop-ups).
   class ViewServices : public CViewFrameServices {
    public:
     explicit ViewServices(CMainFrame& frame) : m_frame(frame) {}

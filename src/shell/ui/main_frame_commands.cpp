@@ -324,24 +324,23 @@ bool CMainFrame::SaveActiveWorkspace(bool askName) {
 
 namespace {
 
-void OpenWebAddress(CMainFrame& frame, const std::string& address, const std::function<bool(const QUrl&)>& open,
-                    const char* what) {
+void OpenWebAddress(CMainFrame& frame, const std::string& address, IMainFrameServices& services, const char* what) {
   if (!framecmd::IsWebAddress(address)) {
     frame.SetStatusText(std::string("The ") + what + " page is not available");
     return;
   }
   const QUrl url(UiText(address), QUrl::StrictMode);
-  const bool ok = url.isValid() && (open ? open(url) : QDesktopServices::openUrl(url));
+  const bool ok = url.isValid() && services.OpenUrl(url);
   if (!ok) frame.SetStatusText(std::string("The ") + what + " page could not be opened");
 }
 
 }  // namespace
 
-void CMainFrame::OnHelpCommand() { OpenWebAddress(*this, m_webAddresses.help, m_openUrl, "help"); }
+void CMainFrame::OnHelpCommand() { OpenWebAddress(*this, m_webAddresses.help, m_services, "help"); }
 void CMainFrame::OnAnnouncementCommand() {
-  OpenWebAddress(*this, m_webAddresses.announcement, m_openUrl, "announcement");
+  OpenWebAddress(*this, m_webAddresses.announcement, m_services, "announcement");
 }
-void CMainFrame::OnNewsInBrowserCommand() { OpenWebAddress(*this, m_webAddresses.news, m_openUrl, "news"); }
+void CMainFrame::OnNewsInBrowserCommand() { OpenWebAddress(*this, m_webAddresses.news, m_services, "news"); }
 
 void CMainFrame::SetStatusText(const std::string& text) {
   if (m_panes[0])

@@ -1,6 +1,7 @@
 // The main frame's commands of the connection and the program's settings,
 // the update handlers of every command, the symbol search popup, the alert
-// sounds, the language reload and the quick bar's wiring.
+// sounds, the language reload and the quick bar's symbol entry (its host is
+// the composition's).
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryFile>
@@ -100,36 +101,6 @@ CAccessPortManager* AccessPortManager() {
 constexpr int kNoticeToneHz = 880;
 constexpr int kNoticeToneMs = 120;
 
-// What the quick bar asks of this frame: the session, the symbol directory,
-// the active child frame's tab and its chart.
-class CFrameQuickBarHost : public IQuickBarHost {
- public:
-  explicit CFrameQuickBarHost(CMainFrame& frame) : m_frame(frame) {}
-  bool LoggedIn() override { return m_frame.Logic().IsOnline(); }
-  int MarketType() override { return static_cast<int>(AppSettings().m_dwMarketType); }
-  bool HasCompleteRecord(const std::string& code) override {
-    CSymbolDirectory* directory = GetSymbolDirectory();
-    return directory != nullptr && directory->HasCompleteRecord(code) != 0;
-  }
-  void RequestFullPageOpen(const std::string& code) override { m_frame.Logic().SetPendingFullPage(code); }
-  CQuickActiveTab ActiveTab() override {
-    CCorvantiFrame* child = m_frame.ActiveChildFrame();
-    return child ? m_frame.QuickTree().ActiveTab(*child) : CQuickActiveTab{};
-  }
-  CCorvantiFrame* ActiveFrame() override { return m_frame.ActiveChildFrame(); }
-  // The active pane of the tab, however deep its splitters nest, is the
-  // child frame's active view.
-  void ForwardArrowKey(int key) override {
-    CCorvantiFrame* child = m_frame.ActiveChildFrame();
-    CCorvantiView* view = child && child->GetCurrentTree() ? child->GetActiveView() : nullptr;
-    if (view && std::string(view->GetRunTimeClassName()) == "CCorvantiViewChart")
-      QCoreApplication::postEvent(view, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
-  }
-
- private:
-  CMainFrame& m_frame;
-};
-
 }  // namespace
 
 CMainFrame* ProgramMainFrame() {
@@ -143,6 +114,7 @@ CMainFrame* ProgramMainFrame() {
 int CNullMainFrameServices::RunDialog(QDialog& dialog) { return dialog.exec(); }
 IPopupHost& CNullMainFrameServices::PopupHost() { return NullPopupHost(); }
 void CNullMainFrameServices::Beep(int, int) { QApplication::beep(); }
+bool CNullMainFrameServices::OpenUrl(const QUrl& url) { return QDesktopServices::openUrl(url); }
 
 // ---- what the views ask ----
 
@@ -195,9 +167,7 @@ QString CMainFrame::PageHostOfFrame::ChooseOpenFile(QWidget* parent, const QStri
                                                     const QString& folder, const QString& defaultSuffix) {
   return AskOpenFile(parent, title, filters, folder, defaultSuffix);
 }
-bool CMainFrame::PageHostOfFrame::OpenUrl(const QUrl& url) {
-  return m_frame.m_openUrl ? m_frame.m_openUrl(url) : QDesktopServices::openUrl(url);
-}
+bool CMainFrame::PageHostOfFrame::OpenUrl(const QUrl& url) { return m_frame.m_services.OpenUrl(url); }
 int CMainFrame::PageHostOfFrame::PrintPicture(QWidget* parent, const QImage& picture) {
   return m_frame.m_services.PrintPicture(parent, picture);
 }
@@ -238,13 +208,14 @@ void CMainFrame::WireServices() {
   // state without a menu being opened.
   connect(&Timer(CMainFrameLogic::kTimerPump), &QTimer::timeout, this, &CMainFrame::UpdateCommandUi);
 
-  if (!GetViewFrameServices()) {
-    m_pViewServices = std::make_unique<ViewServices>(*this);
-    SetViewFrameServices(m_pViewServices.get());
-  }
+  m_pViewServices = std::make_unique<ViewServices>(*this);
   m_pQuickTree = std::make_unique<CQuickWindowTree>();
-  m_pQuickBarLogic = new CQuickBar(m_pQuickBar, m_pSymbolCombo, std::make_unique<CFrameQuickBarHost>(*this), this);
   UpdateTitle();
+}
+
+void CMainFrame::InstallQuickBar(std::unique_ptr<IQuickBarHost> host) {
+  delete m_pQuickBarLogic;
+  m_pQuickBarLogic = new CQuickBar(m_pQuickBar, m_pSymbolCombo, std::move(host), this);
 }
 
 void CMainFrame::UnwireServices() {

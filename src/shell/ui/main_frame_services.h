@@ -14,6 +14,7 @@ class CAccessPortManager;
 class CCorvantiView;
 class CMainFrame;
 class IPopupHost;
+class QUrl;
 class QDialog;
 class QImage;
 class QWidget;
@@ -75,12 +76,16 @@ class IMainFrameServices {
   virtual void DropNewsList() = 0;
   // What the frame's Open File popup and workspace list ask of the program.
   virtual IPopupHost& PopupHost() = 0;
+  // A web address the frame's commands and pages open (Help, the
+  // announcement, the news page); false when it could not be opened.
+  virtual bool OpenUrl(const QUrl& url) = 0;
 };
 
 // A frame without the program's parts: dialogs run with exec(), alerts beep
 // with the desktop's bell, and whatever belongs to another part is not
 // there (nothing to close, pump or step; no gateway, page or chart request,
-// nothing prints, the null page views, no news list, the null popup host).
+// nothing prints, the null page views, no news list, the null popup host);
+// web addresses go to the desktop's browser.
 class CNullMainFrameServices : public IMainFrameServices {
  public:
   int RunDialog(QDialog& dialog) override;
@@ -110,6 +115,7 @@ class CNullMainFrameServices : public IMainFrameServices {
   bool IsNewsReady() override { return false; }
   void DropNewsList() override {}
   IPopupHost& PopupHost() override;
+  bool OpenUrl(const QUrl& url) override;
 
  private:
   CNullPageViewOps m_views;

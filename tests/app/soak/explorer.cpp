@@ -804,7 +804,6 @@ TEST_F(Explorer, Steps) {
   // Web pages are counted, never handed to the desktop; prints go to PDF.
   auto noBrowser = [](const QUrl&) { return true; };
   ViewHost().openUrl = noBrowser;
-  Frame().SetUrlOpener(noBrowser);
   PrintToPdf((home->Path() / "soak-print.pdf").string());
   if (c->demo) {
     OpenDemoPages(Frame(), {"--demo-chart", "00005", "--demo-monitor", "00005,00700,00001,HSI,HSIZ5,03988"});

@@ -6,6 +6,7 @@
 
 #include <QtWidgets/QLabel>
 
+#include "app/ui/install/install_steps.h"
 #include "link/client/data_managers.h"
 #include "link/client/run_time.h"
 #include "link/connect/connection_log.h"
@@ -46,6 +47,7 @@ TEST_F(AppEndToEndTest, StartsConnectsShowsOnlineAndShutsDown) {
   auto app = std::make_unique<CCorvantiApp>(HostFor(
       [&frame] {
         auto made = std::make_unique<CMainFrame>();
+        InstallFrameParts(*made);
         frame = made.get();
         return std::unique_ptr<CMainFrameHost>(std::move(made));
       },

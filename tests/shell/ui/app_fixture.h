@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/ui/install/install_steps.h"
 #include "platform/files.h"
 #include "platform/registry.h"
 #include "settings/app_settings.h"
@@ -76,7 +77,8 @@ struct AppHooks {
   std::function<std::string()> saveWorkspaces;
 };
 
-class FakeAppHost : public CNullCorvantiAppHost {
+// The program-wide objects are installed as the composed program does.
+class FakeAppHost : public CProgramInstallSteps {
  public:
   using Maker = std::function<std::unique_ptr<CMainFrameHost>()>;
   FakeAppHost(Maker maker, AppHooks hooks) : m_maker(std::move(maker)), m_hooks(std::move(hooks)) {}

@@ -87,10 +87,10 @@ class CmdsMainFrame : public shelltest::MainFrameTest {
     frame->MdiArea()->addSubWindow(child)->showMaximized();
     frame->MdiArea()->setActiveSubWindow(frame->MdiArea()->subWindowList().front());
     QCoreApplication::processEvents();
-    frame->SetUrlOpener([this](const QUrl& url) {
+    services.openUrl = [this](const QUrl& url) {
       opened.push_back(url.toString().toStdString());
       return true;
-    });
+    };
   }
   static RecordingPrompts& Prompts() { return RecordingPrompts::Current(); }
   // File > New workspace, answering the close question; what closes is gone.
@@ -216,7 +216,7 @@ TEST_F(CmdsMainFrame, WebPagesOpenOnlyTheirWebAddresses) {
   EXPECT_EQ(Status(), "The news page is not available");
   EXPECT_EQ(opened.size(), 1u);
 
-  frame->SetUrlOpener([](const QUrl&) { return false; });
+  services.openUrl = [](const QUrl&) { return false; };
   frame->OnHelpCommand();
   EXPECT_EQ(Status(), "The help page could not be opened");
 }

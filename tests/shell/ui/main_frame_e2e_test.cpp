@@ -13,6 +13,7 @@
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QStatusBar>
 
+#include "app/ui/install/install_steps.h"
 #include "link/client/data_managers.h"
 #include "link/client/run_time.h"
 #include "link/connect/connection_controller.h"
@@ -52,6 +53,7 @@ TEST_F(MainFrameEndToEndTest, ConnectsFromItsTimersShowsOnlineAndDisconnects) {
 
   testsupport::MainFrameServicesFake services;
   auto frame = std::make_unique<CMainFrame>(services);
+  InstallFrameParts(*frame);
   frame->resize(1000, 650);
   frame->show();
   EXPECT_EQ(frame->QuickBarImage(), CMainFrameLogic::kImageOffline);

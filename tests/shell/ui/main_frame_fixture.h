@@ -1,5 +1,5 @@
-// A main window over a fresh link run-time and watcher list, shown on the
-// offscreen platform, for the tests of the main frame's own parts.
+// A main window over a fresh link run-time and watcher list, with the parts
+// the program installs in it, shown on the offscreen platform, for the tests of the main frame's own parts.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "app/ui/install/install_steps.h"
 #include "link/client/run_time.h"
 #include "shell/ui/main_frame.h"
 #include "store/watchers/watcher.h"
@@ -23,6 +24,7 @@ class MainFrameTest : public ::testing::Test {
     runTime = std::make_unique<CLinkRunTime>();
     SetWatcherList(&watchers);
     frame = std::make_unique<CMainFrame>(services);
+    InstallFrameParts(*frame);
     frame->resize(1100, m_height);
     frame->show();
     QCoreApplication::processEvents();

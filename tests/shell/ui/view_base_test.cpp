@@ -7,6 +7,7 @@
 #include <QtCore/QEventLoop>
 #include <QtGui/QPainter>
 
+#include "app/ui/install/install_steps.h"
 #include "history/managers/item_recorder.h"
 #include "link/client/data_managers.h"
 #include "link/client/run_time.h"
@@ -182,6 +183,7 @@ TEST_F(ViewEndToEndTest, ViewReceivesLiveUpdatesThroughItsWatcherAndCloseDetache
   AppSettings().m_strConnList[0] = "127.0.0.1:" + std::to_string(port);
 
   auto frame = std::make_unique<CMainFrame>();
+  InstallFrameParts(*frame);
   // Made while offline: the view takes its data client id when the
   // connection comes up, then subscribes from its OnOnline.
   auto view = std::make_unique<QuoteTestView>();

@@ -1,20 +1,16 @@
-// The chart's intraday detail sheet in the composed program: the sheet is
-// made beside the chart on first use, its requests go through the chart
-// window's data client, and the queue fields it subscribes reach its queue
-// page.
+// The intraday detail sheet of every page that shows one (charts, monitor
+// and full pages): the program's host of the sheets, a sheet made beside its
+// page, and the requests every page's sheet sends alike.
 #include <QtCore/QPointer>
 #include <algorithm>
 #include <ctime>
 #include <memory>
 #include <utility>
 
-#include "app/ui/chart_wiring.h"
-#include "app/ui/intra_sheet_wiring.h"
+#include "app/ui/intra_sheets.h"
+
 #include "app/ui/program_frame.h"
 #include "chart/chart_intraday.h"
-#include "chart/chart_live.h"
-#include "chart/ui/chart_view_wnd.h"
-#include "chart/ui/chart_wnd_hosts.h"
 #include "history/series/bar_period.h"
 #include "pages/intraday/intraday_page.h"
 #include "pages/intraday/ui/intra_sheet.h"
@@ -34,12 +30,6 @@ std::tm LocalDay(const CTimeKey& day) {
   std::tm parts{};
   localtime_r(&t, &parts);
   return parts;
-}
-
-// The chart reloads and filters; it has no today mode to ask about.
-CIntraSheet* MakeSheet(CChartViewWnd& wnd, IIntraSheetHost& host) {
-  CChartIntraday& intraday = wnd.Intraday();
-  return MakeIntraSheet(wnd, host, std::make_unique<CIntraSheetLoaderOwner<CChartIntraday>>(wnd, intraday));
 }
 
 // The printer question offers the page size here.
@@ -115,8 +105,9 @@ const CSymbolRecord* FindCompleteSymbol(const CCorvantiView& view, const std::st
   return record && record->IsComplete() ? record : nullptr;
 }
 
-CSheetRequests::CSheetRequests(CCorvantiView& view, uint16_t historyTag, uint16_t queueTag)
-    : m_view(&view), m_historyTag(historyTag), m_queueTag(queueTag) {}
+CSheetRequests::CSheetRequests(CCorvantiView& view, uint16_t historyTag, uint16_t queueTag,
+                               const CProgramFrameRef& frame)
+    : m_view(&view), m_historyTag(historyTag), m_queueTag(queueTag), m_frame(frame) {}
 
 bool CSheetRequests::FindSymbol(const std::string& symbol, int& market, std::string& code) const {
   const CSymbolRecord* record = m_view ? FindCompleteSymbol(*m_view, symbol) : nullptr;
@@ -163,59 +154,13 @@ void CSheetRequests::SubscribeSheetFields(const std::string& code, bool on) {
 }
 
 void CSheetRequests::BeginReceiving() {
-  if (CMainFrame* frame = ProgramMainFrame()) frame->BeginReceiving(m_view.data());
+  if (CMainFrame* frame = m_frame.Get()) frame->BeginReceiving(m_view.data());
 }
 
 void CSheetRequests::EndReceiving() {
-  if (CMainFrame* frame = ProgramMainFrame()) frame->EndReceiving(m_view.data());
+  if (CMainFrame* frame = m_frame.Get()) frame->EndReceiving(m_view.data());
 }
 
 void CSheetRequests::StepProgress() {
-  if (CMainFrame* frame = ProgramMainFrame()) frame->StepProgress();
-}
-
-namespace {
-
-// The chart's live side with the intraday sheet the program makes for it:
-// the queue page takes the queue fields while it is shown.
-class CChartSheetLiveHost final : public CChartWndLiveHost {
- public:
-  CChartSheetLiveHost(CChartViewWnd& wnd, std::shared_ptr<QPointer<CIntraSheet>> sheet)
-      : CChartWndLiveHost(wnd), m_sheet(std::move(sheet)) {}
-  bool IsQueuePageOpen() const override { return !m_sheet->isNull() && (*m_sheet)->isVisible(); }
-  void QueueFieldUpdate(const std::string& value, uint16_t fieldId) override {
-    if (*m_sheet) (*m_sheet)->QueuePage()->OnFieldUpdate(value, fieldId);
-  }
-
- private:
-  std::shared_ptr<QPointer<CIntraSheet>> m_sheet;
-};
-
-// The chart's intraday side: its sheet, made beside the chart on first use,
-// and its requests through the chart window.
-class CChartSheetHost final : public CProgramSheetHost<IChartIntradayHost> {
- public:
-  CChartSheetHost(CChartViewWnd& wnd, IIntraSheetHost& sheets, std::shared_ptr<QPointer<CIntraSheet>> sheet)
-      : CProgramSheetHost(wnd, kChartSheetSeriesTag, kChartQueuePageTag),
-        m_self(&wnd),
-        m_sheets(sheets),
-        m_sheet(std::move(sheet)) {}
-  CChartIntraSheet* Sheet() override {
-    if (!m_self) return nullptr;
-    if (!*m_sheet) *m_sheet = MakeSheet(*m_self, m_sheets);
-    return m_sheet->data();
-  }
-
- private:
-  QPointer<CChartViewWnd> m_self;
-  IIntraSheetHost& m_sheets;
-  std::shared_ptr<QPointer<CIntraSheet>> m_sheet;
-};
-
-}  // namespace
-
-void WireChartIntradaySheet(CChartViewWnd& wnd, IIntraSheetHost& sheets) {
-  auto sheet = std::make_shared<QPointer<CIntraSheet>>();
-  wnd.Intraday().SetHost(std::make_unique<CChartSheetHost>(wnd, sheets, sheet));
-  wnd.SetLiveHost(std::make_unique<CChartSheetLiveHost>(wnd, sheet));
+  if (CMainFrame* frame = m_frame.Get()) frame->StepProgress();
 }

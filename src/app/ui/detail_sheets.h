@@ -6,6 +6,7 @@
 
 class CCorvantiView;
 class CMonitorDetailTicks;
+class CProgramFrameRef;
 class IIntraSheetHost;
 
 // The tags a view's intraday loader asks under: the per-tick history and
@@ -16,6 +17,7 @@ struct CDetailSheetTags {
   uint16_t queue = 0;
 };
 // A view's intraday loader reaches its sheet (made beside the view on first
-// use, asking `sheets`, which outlives it) and the view's data client.
+// use, asking `sheets`), the view's data client and `frame`'s receiving
+// display; both outlive it.
 void WireDetailSheet(CCorvantiView& view, CMonitorDetailTicks& detail, const CDetailSheetTags& tags,
-                     IIntraSheetHost& sheets);
+                     IIntraSheetHost& sheets, const CProgramFrameRef& frame);

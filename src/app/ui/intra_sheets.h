@@ -1,5 +1,6 @@
-// The intraday detail sheet as the pages that show one (charts and monitor
-// pages) make it in the composed program.
+// The intraday detail sheet as the pages that show one (charts, monitor and
+// full pages) make it in the composed program: shared by those pages'
+// install steps, so none includes another's.
 #pragma once
 
 #include <QtCore/QPointer>
@@ -63,7 +64,8 @@ const CSymbolRecord* FindCompleteSymbol(const CCorvantiView& view, const std::st
 // receiving display.
 class CSheetRequests {
  public:
-  CSheetRequests(CCorvantiView& view, uint16_t historyTag, uint16_t queueTag);
+  // The receiving display is `frame`'s, which outlives the requests.
+  CSheetRequests(CCorvantiView& view, uint16_t historyTag, uint16_t queueTag, const CProgramFrameRef& frame);
   bool FindSymbol(const std::string& symbol, int& market, std::string& code) const;
   static bool IsTradingWeekday(int market, const CTimeKey& day);
   static bool SessionBounds(int market, const CTimeKey& day, CTimeKey& start, CTimeKey& end);
@@ -82,6 +84,7 @@ class CSheetRequests {
   QPointer<CCorvantiView> m_view;
   uint16_t m_historyTag;
   uint16_t m_queueTag;
+  const CProgramFrameRef& m_frame;
 };
 
 // Those answers as a host of the sheet's side (IChartIntradayHost or an
@@ -89,8 +92,8 @@ class CSheetRequests {
 template <class Host>
 class CProgramSheetHost : public Host {
  public:
-  CProgramSheetHost(CCorvantiView& view, uint16_t historyTag, uint16_t queueTag)
-      : m_requests(view, historyTag, queueTag) {}
+  CProgramSheetHost(CCorvantiView& view, uint16_t historyTag, uint16_t queueTag, const CProgramFrameRef& frame)
+      : m_requests(view, historyTag, queueTag, frame) {}
   bool FindSymbol(const std::string& symbol, int& market, std::string& code) const override {
     return m_requests.FindSymbol(symbol, market, code);
   }

@@ -1,5 +1,6 @@
-// The monitor page's intraday detail sheet in the composed program: the
-// sheet is made beside the page on first use, and the page's detail side
+// The intraday detail sheet of a monitor page's current row and of a full
+// page's symbol in the composed program: the sheet is made beside the page
+// on first use, and the page's detail side
 // requests ticks, the per-tick history, the live ticker and the queue
 // fields through the page's own data client.
 #include <QtCore/QPointer>
@@ -7,8 +8,9 @@
 #include <optional>
 #include <string>
 
-#include "app/ui/detail_sheet_wiring.h"
-#include "app/ui/intra_sheet_wiring.h"
+#include "app/ui/detail_sheets.h"
+
+#include "app/ui/intra_sheets.h"
 #include "app/ui/view_kinds.h"
 #include "history/managers/item_recorder.h"
 #include "history/managers/manager_common.h"
@@ -33,8 +35,8 @@ CIntraSheet* MakeSheet(CCorvantiView& view, CMonitorDetailTicks& detail, IIntraS
 class CDetailSheetHost final : public CProgramSheetHost<IMonitorDetailHost> {
  public:
   CDetailSheetHost(CCorvantiView& view, CMonitorDetailTicks& detail, const CDetailSheetTags& tags,
-                   IIntraSheetHost& sheets)
-      : CProgramSheetHost(view, tags.history, tags.queue), m_detail(detail), m_tags(tags), m_sheets(sheets) {}
+                   IIntraSheetHost& sheets, const CProgramFrameRef& frame)
+      : CProgramSheetHost(view, tags.history, tags.queue, frame), m_detail(detail), m_tags(tags), m_sheets(sheets) {}
 
   CChartIntraSheet* Sheet() override {
     CCorvantiView* view = m_requests.View();
@@ -91,6 +93,6 @@ class CDetailSheetHost final : public CProgramSheetHost<IMonitorDetailHost> {
 }  // namespace
 
 void WireDetailSheet(CCorvantiView& view, CMonitorDetailTicks& detail, const CDetailSheetTags& tags,
-                     IIntraSheetHost& sheets) {
-  detail.SetHost(std::make_unique<CDetailSheetHost>(view, detail, tags, sheets));
+                     IIntraSheetHost& sheets, const CProgramFrameRef& frame) {
+  detail.SetHost(std::make_unique<CDetailSheetHost>(view, detail, tags, sheets, frame));
 }
