@@ -404,3 +404,68 @@ void CChartLineRaster::WriteMask() {
   }
   m_maskRight = m_maskLeft - 1;
 }
+
+void CChartLineRaster::EllipseOutline(uint32_t* pixels, int32_t stride, const CChartRect& clip, uint32_t argb,
+                                      int32_t left, int32_t top, int32_t width, int32_t height) {
+  if (width <= 0 || height <= 0 || clip.IsEmpty()) return;
+  const int32_t midX = left + (width + 1) / 2;
+  const int32_t midY = top + (height + 1) / 2;
+  const auto span = [&](int32_t x, int32_t length, int32_t y) {
+    if (y < clip.top || y >= clip.bottom || length <= 0) return;
+    const int32_t from = std::max(x, clip.left);
+    const int32_t to = std::min(x + length, clip.right);
+    if (from < to)
+      std::fill(pixels + static_cast<ptrdiff_t>(y) * stride + from, pixels + static_cast<ptrdiff_t>(y) * stride + to,
+                argb);
+  };
+  // `length` pixels from (x, y) off the middle, right and up, and their
+  // mirror images left and down.
+  const auto quarters = [&](int32_t x, int32_t y, int32_t length) {
+    if (length == 0) return;
+    const int32_t right = x + midX;
+    const int32_t upper = midY - y;
+    const int32_t lower = midY + (midY - upper) - (height & 1);
+    if (std::max(upper, lower) < clip.top || std::min(upper, lower) >= clip.bottom) return;
+    const int32_t mirrored = midX + (midX - right) - (length - 1) - (width & 1);
+    const int32_t mirroredLength = std::min(length, right - mirrored);
+    span(mirrored, mirroredLength, upper);
+    span(right, length, upper);
+    if (upper >= lower) return;  // the middle row is drawn once
+    span(mirrored, mirroredLength, lower);
+    span(right, length, lower);
+  };
+  // The decisions come from doubles: the terms are multiples of a quarter
+  // far below 2^53, so they are exact and the walk is the painter's.
+  const double a = static_cast<double>(width) / 2;
+  const double b = static_cast<double>(height) / 2;
+  double d = b * b - (a * a * b) + 0.25 * a * a;
+  int32_t x = 0;
+  int32_t y = (height + 1) / 2;
+  int32_t startX = x;
+  // Where the curve is flatter than 45 degrees: a run of pixels a row.
+  while (a * a * (2 * y - 1) > 2 * b * b * (x + 1)) {
+    if (d < 0) {
+      d += b * b * (2 * x + 3);
+      ++x;
+    } else {
+      d += b * b * (2 * x + 3) + a * a * (-2 * y + 2);
+      quarters(startX, y, x - startX + 1);
+      startX = ++x;
+      --y;
+    }
+  }
+  quarters(startX, y, x - startX + 1);
+  // Steeper: a pixel a row.
+  d = b * b * (x + 0.5) * (x + 0.5) + a * a * ((y - 1) * (y - 1) - b * b);
+  const int32_t lowest = height & 1;
+  while (y > lowest) {
+    if (d < 0) {
+      d += b * b * (2 * x + 2) + a * a * (-2 * y + 3);
+      ++x;
+    } else {
+      d += a * a * (-2 * y + 3);
+    }
+    --y;
+    quarters(x, y, 1);
+  }
+}

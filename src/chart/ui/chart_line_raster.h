@@ -39,6 +39,15 @@ class CChartLineRaster {
   // As one call of separate lines (pairs of points): each line starts
   // afresh, only the last direction carries over (within this call).
   void Lines(const CChartPoint* points, size_t count);
+  // The outline of the ellipse in the rectangle (`width` x `height` pixels
+  // from left, top) with a one-pixel pen, the pixels the raster painter
+  // sets for it: its walk from the top of the curve round to the side,
+  // mirrored into the four quarters, in the same arithmetic. Only the
+  // pixels inside the clip are visited, so a ring far larger than the
+  // plot costs its walk alone. Sides up to kMaxEllipseSide.
+  static constexpr int32_t kMaxEllipseSide = 16384;
+  static void EllipseOutline(uint32_t* pixels, int32_t stride, const CChartRect& clip, uint32_t argb, int32_t left,
+                             int32_t top, int32_t width, int32_t height);
   // Lines from here on are cut to another rectangle (within the picture).
   void SetClip(const CChartRect& clip) {
     FlushRun();

@@ -589,8 +589,19 @@ void CChartPainterDC::Ellipse(const CChartRect& rect) {
   else
     Flush();
   // The rectangle's right and bottom are on the outline.
+  const int32_t width = rect.Width() + 1;
+  const int32_t height = rect.Height() + 1;
+  if (m_state.nullBrush && CanDrawDirect() && width <= CChartLineRaster::kMaxEllipseSide &&
+      height <= CChartLineRaster::kMaxEllipseSide) {
+    // The painter walks the whole outline through its clipping, pixel by
+    // pixel: an arc far larger than the plot costs it most of a redraw.
+    CChartLineRaster::EllipseOutline(m_directPixels, m_directStride, m_directClip, ToQColor(m_state.pen).rgb(),
+                                     rect.left, rect.top, width, height);
+    ++m_directCount;
+    return;
+  }
   SyncClip();
-  m_painter.drawEllipse(QRect(rect.left, rect.top, rect.Width() + 1, rect.Height() + 1));
+  m_painter.drawEllipse(QRect(rect.left, rect.top, width, height));
 }
 
 void CChartPainterDC::InvertRect(const CChartRect& rect, ChartColor color) {
