@@ -110,7 +110,13 @@ void CChartLineRaster::Segment(int32_t px1, int32_t py1, int32_t px2, int32_t py
     std::swap(b1, b2);
     dir = steep ? kBottomToTop : kRightToLeft;
   }
-  const int64_t inc = FixedDiv(b2 - b1, a2 - a1);
+  // The lines of a grid mostly share their lengths: one division serves.
+  if (b2 - b1 != m_lastRise || a2 - a1 != m_lastRun) {
+    m_lastRise = b2 - b1;
+    m_lastRun = a2 - a1;
+    m_lastInc = FixedDiv(m_lastRise, m_lastRun);
+  }
+  const int64_t inc = m_lastInc;
   int64_t across = b1 * 1024;
   int caps = 0;
   if (!onlyEnd && (m_lastDir ^ (steep ? kVertical : kHorizontal)) == dir) caps |= swapped ? kCapEnd : kCapBegin;
@@ -211,6 +217,9 @@ bool CChartLineRaster::ClipWalk(bool steep, int64_t along, int64_t across, int64
   const int64_t from = across + (first - along) * inc;
   const int64_t to = across + (last - along) * inc;
   if (std::max(from, to) < lo || std::min(from, to) >= hi) return false;
+  // Nor those for a walk that stays inside it (a grid cut to the plot):
+  // it moves one way, so its ends bound it.
+  if (std::min(from, to) >= lo && std::max(from, to) < hi) return true;
   if (inc > 0) {
     first = std::max(first, along + CeilDiv(lo - across, inc));
     last = std::min(last, along + FloorDiv(hi - 1 - across, inc));
@@ -337,7 +346,11 @@ void CChartLineRaster::MaskWalk(int32_t row, int32_t last, int64_t across, int64
   const int64_t step = inc > 0 ? inc : -inc;
   const int64_t inColumn =
       inc > 0 ? ((int64_t{x0} + 1) * 65536 - across + step - 1) / step : (across - int64_t{x0} * 65536) / step + 1;
-  const int64_t usual = 65536 / step;
+  if (step != m_lastStep) {
+    m_lastStep = step;
+    m_lastUsual = 65536 / step;
+  }
+  const int64_t usual = m_lastUsual;
   int64_t n = inColumn;
   while (row <= last) {
     const int64_t x = across >> 16;

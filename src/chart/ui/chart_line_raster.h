@@ -103,6 +103,9 @@ class CChartLineRaster {
   void MaskWalk(int32_t row, int32_t last, int64_t across, int64_t inc);
   void MaskColumn(int32_t x, int32_t y0, int32_t y1);
   void WriteMask();
+  // The last masked walk's step and the rows it usually spends in a column.
+  int64_t m_lastStep = 0;
+  int64_t m_lastUsual = 0;
 
   uint32_t* m_pixels;
   int32_t m_stride;
@@ -115,6 +118,11 @@ class CChartLineRaster {
   bool m_lastAxisAligned = false;
   int32_t m_lastX = -1;
   int32_t m_lastY = -1;
+
+  // The last walk's rise and run (26.6) and their quotient (16.16).
+  int64_t m_lastRise = 0;
+  int64_t m_lastRun = 1;
+  int64_t m_lastInc = 0;
 
   bool m_runPending = false;
   int32_t m_runX = 0;
