@@ -71,7 +71,7 @@ struct CGannPlacing {
 struct CGannPlaced {
   CGannPlacing placing;
   std::vector<CChartPoint> pairs;
-  CChartRegion region;
+  std::shared_ptr<const CChartRegion> region;
 };
 
 class CGannPlacedFigures {
@@ -183,6 +183,7 @@ void CCVLine::DrawHandles(CChartDC& dc, int set) {
 
 void CCVLine::ClearRegions() {
   m_region.Clear();
+  m_placedRegion.reset();
   m_handleRegions = {};
   m_handlesSet = false;
 }
@@ -620,11 +621,13 @@ bool CGannLine::Draw(CChartDC& dc, bool selected) {
     const CGannPlaced* placed = figures.Find(placing);
     if (!placed) {
       CGannPlaced fresh{placing, PlacedFigure(plot), {}};
-      for (size_t i = 0; i + 1 < fresh.pairs.size(); i += 2) AddBand(fresh.region, fresh.pairs[i], fresh.pairs[i + 1]);
+      auto region = std::make_shared<CChartRegion>();
+      for (size_t i = 0; i + 1 < fresh.pairs.size(); i += 2) AddBand(*region, fresh.pairs[i], fresh.pairs[i + 1]);
+      fresh.region = std::move(region);
       placed = &figures.Add(std::move(fresh));
     }
     DrawPairs(dc, placed->pairs);
-    m_region = placed->region;
+    m_placedRegion = placed->region;
   }
   dc.Restore();
   if (selected) DrawHandles(dc, 1);
