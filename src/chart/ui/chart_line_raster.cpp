@@ -343,6 +343,23 @@ void CChartLineRaster::MaskWalk(int32_t row, int32_t last, int64_t across, int64
   // The rows in the first column by division. A walk enters every later
   // column within one step of its edge, so it stays there 65536 / step
   // rows or one more.
+  // A walk from the same rows, at the same fraction of a pixel and with
+  // the same step as one marked lately, is that walk moved by whole
+  // columns (the lines of a grid, mostly): its words, moved, are marked.
+  const int64_t fraction = across - int64_t{x0} * 65536;
+  uint64_t* at = m_maskBits + x0;
+  for (const MaskShape& shape : m_shapes) {
+    if (shape.row != row || shape.last != last || shape.fraction != fraction || shape.inc != inc) continue;
+    for (const auto& [offset, bits] : shape.words) at[offset] |= bits;
+    return;
+  }
+  MaskShape& shape = m_shapes[m_nextShape];
+  m_nextShape = (m_nextShape + 1) % kMaskShapes;
+  shape.row = row;
+  shape.last = last;
+  shape.fraction = fraction;
+  shape.inc = inc;
+  shape.words.clear();
   const int64_t step = inc > 0 ? inc : -inc;
   const int64_t inColumn =
       inc > 0 ? ((int64_t{x0} + 1) * 65536 - across + step - 1) / step : (across - int64_t{x0} * 65536) / step + 1;
@@ -351,16 +368,25 @@ void CChartLineRaster::MaskWalk(int32_t row, int32_t last, int64_t across, int64
     m_lastUsual = 65536 / step;
   }
   const int64_t usual = m_lastUsual;
+  const ptrdiff_t width = m_width;
   int64_t n = inColumn;
   while (row <= last) {
     const int64_t x = across >> 16;
     n = std::min<int64_t>(n, last - row + 1);
     while (row + n <= last && ((across + n * inc) >> 16) == x) ++n;
-    MaskColumn(static_cast<int32_t>(x), row, static_cast<int32_t>(row + n - 1));
+    // The rows row..end of column x, as words from the walk's first one.
+    const int32_t end = static_cast<int32_t>(row + n - 1);
+    const ptrdiff_t column = static_cast<ptrdiff_t>(x - x0);
+    for (int32_t band = row >> 6; band <= end >> 6; ++band) {
+      const int32_t from = std::max(row, band * 64) & 63;
+      const int32_t to = std::min(end, band * 64 + 63) & 63;
+      shape.words.emplace_back(band * width + column, (~uint64_t{0} >> (63 - (to - from))) << from);
+    }
     row += static_cast<int32_t>(n);
     across += n * inc;
     n = usual;
   }
+  for (const auto& [offset, bits] : shape.words) at[offset] |= bits;
 }
 
 void CChartLineRaster::MaskColumn(int32_t x, int32_t y0, int32_t y1) {

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "chart/chart_dc.h"
@@ -103,6 +104,19 @@ class CChartLineRaster {
   void MaskWalk(int32_t row, int32_t last, int64_t across, int64_t inc);
   void MaskColumn(int32_t x, int32_t y0, int32_t y1);
   void WriteMask();
+  // Walks marked lately, by their rows, fraction of a pixel across and
+  // step, with the words they set (offsets from the first column's word
+  // of the top band) and the bits of each.
+  struct MaskShape {
+    int32_t row = 0;
+    int32_t last = -1;
+    int64_t fraction = 0;
+    int64_t inc = 0;
+    std::vector<std::pair<ptrdiff_t, uint64_t>> words;
+  };
+  static constexpr size_t kMaskShapes = 4;
+  MaskShape m_shapes[kMaskShapes];
+  size_t m_nextShape = 0;
   // The last masked walk's step and the rows it usually spends in a column.
   int64_t m_lastStep = 0;
   int64_t m_lastUsual = 0;
