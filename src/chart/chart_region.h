@@ -17,6 +17,11 @@ class CChartRegion {
   // Cuts the polygon out of the region.
   void Subtract(const CChartPoint* points, size_t count) { Push(points, count, false); }
   void Subtract(const std::vector<CChartPoint>& polygon) { Push(polygon.data(), polygon.size(), false); }
+  // Room for the polygons and their corners about to be added.
+  void Reserve(size_t polygons, size_t corners) {
+    m_parts.reserve(m_parts.size() + polygons);
+    m_points.reserve(m_points.size() + corners);
+  }
   void Clear() {
     m_parts.clear();
     m_points.clear();

@@ -71,7 +71,7 @@ struct CGannPlacing {
 struct CGannPlaced {
   CGannPlacing placing;
   std::vector<CChartPoint> pairs;
-  CChartRegion region;
+  std::shared_ptr<const CChartRegion> region;
 };
 
 class CGannPlacedFigures {
@@ -183,6 +183,7 @@ void CCVLine::DrawHandles(CChartDC& dc, int set) {
 
 void CCVLine::ClearRegions() {
   m_region.Clear();
+  m_placedRegion.reset();
   m_handleRegions = {};
   m_handlesSet = false;
 }
@@ -553,6 +554,7 @@ std::vector<CChartPoint> CGannLine::PlacedFigure(const CChartRect& plot) const {
         const int32_t yr = charttools::LineYAt(a, mirror, plot.right);
         const int32_t kFirst = (plot.top - std::max(yl, yr)) / step - 1;
         const int32_t kLast = (plot.bottom - std::min(yl, yr)) / step + 1;
+        pairs.reserve(pairs.size() + 2 * static_cast<size_t>(std::clamp(kLast - kFirst + 1, 0, kMaxGridLines)));
         int count = 0;
         for (int32_t k = kFirst; k <= kLast && count < kMaxGridLines; ++k, ++count) {
           CChartPoint p{plot.left, yl + k * step};
@@ -620,11 +622,14 @@ bool CGannLine::Draw(CChartDC& dc, bool selected) {
     const CGannPlaced* placed = figures.Find(placing);
     if (!placed) {
       CGannPlaced fresh{placing, PlacedFigure(plot), {}};
-      for (size_t i = 0; i + 1 < fresh.pairs.size(); i += 2) AddBand(fresh.region, fresh.pairs[i], fresh.pairs[i + 1]);
+      auto region = std::make_shared<CChartRegion>();
+      region->Reserve(fresh.pairs.size() / 2, fresh.pairs.size() * 2);  // a band of four corners a line
+      for (size_t i = 0; i + 1 < fresh.pairs.size(); i += 2) AddBand(*region, fresh.pairs[i], fresh.pairs[i + 1]);
+      fresh.region = std::move(region);
       placed = &figures.Add(std::move(fresh));
     }
     DrawPairs(dc, placed->pairs);
-    m_region = placed->region;
+    m_placedRegion = placed->region;
   }
   dc.Restore();
   if (selected) DrawHandles(dc, 1);

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "chart/chart_region.h"
@@ -28,7 +29,9 @@ class CCVLine : public CChartTool {
   bool IsHidden() const override { return m_hidden; }
   bool PlaceAndDraw(CChartDC& dc, bool selected) override { return m_hidden || Draw(dc, selected); }
   int HitTestHandles(CChartPoint point) override;
-  bool HitTestRegion(CChartPoint point) const override { return m_region.Contains(point); }
+  bool HitTestRegion(CChartPoint point) const override {
+    return m_region.Contains(point) || (m_placedRegion && m_placedRegion->Contains(point));
+  }
   void Press(CChartPoint point) override;
   bool IsDragging() const override { return m_tracking; }
   bool Reanchor() override;
@@ -78,6 +81,9 @@ class CCVLine : public CChartTool {
   int32_t m_lastX = 0;
   int32_t m_lastY = 0;
   CChartRegion m_region;
+  // A Gann line's or grid's region, shared with the figures placed lately:
+  // a grid's is a band round each of a thousand lines or more.
+  std::shared_ptr<const CChartRegion> m_placedRegion;
   std::array<CChartRect, 2> m_handleRegions{};
   bool m_handlesSet = false;
   int32_t m_x1 = 0, m_y1 = 0, m_x2 = 0, m_y2 = 0;

@@ -110,7 +110,13 @@ void CChartLineRaster::Segment(int32_t px1, int32_t py1, int32_t px2, int32_t py
     std::swap(b1, b2);
     dir = steep ? kBottomToTop : kRightToLeft;
   }
-  const int64_t inc = FixedDiv(b2 - b1, a2 - a1);
+  // The lines of a grid mostly share their lengths: one division serves.
+  if (b2 - b1 != m_lastRise || a2 - a1 != m_lastRun) {
+    m_lastRise = b2 - b1;
+    m_lastRun = a2 - a1;
+    m_lastInc = FixedDiv(m_lastRise, m_lastRun);
+  }
+  const int64_t inc = m_lastInc;
   int64_t across = b1 * 1024;
   int caps = 0;
   if (!onlyEnd && (m_lastDir ^ (steep ? kVertical : kHorizontal)) == dir) caps |= swapped ? kCapEnd : kCapBegin;
@@ -211,6 +217,9 @@ bool CChartLineRaster::ClipWalk(bool steep, int64_t along, int64_t across, int64
   const int64_t from = across + (first - along) * inc;
   const int64_t to = across + (last - along) * inc;
   if (std::max(from, to) < lo || std::min(from, to) >= hi) return false;
+  // Nor those for a walk that stays inside it (a grid cut to the plot):
+  // it moves one way, so its ends bound it.
+  if (std::min(from, to) >= lo && std::max(from, to) < hi) return true;
   if (inc > 0) {
     first = std::max(first, along + CeilDiv(lo - across, inc));
     last = std::min(last, along + FloorDiv(hi - 1 - across, inc));
@@ -334,20 +343,50 @@ void CChartLineRaster::MaskWalk(int32_t row, int32_t last, int64_t across, int64
   // The rows in the first column by division. A walk enters every later
   // column within one step of its edge, so it stays there 65536 / step
   // rows or one more.
+  // A walk from the same rows, at the same fraction of a pixel and with
+  // the same step as one marked lately, is that walk moved by whole
+  // columns (the lines of a grid, mostly): its words, moved, are marked.
+  const int64_t fraction = across - int64_t{x0} * 65536;
+  uint64_t* at = m_maskBits + x0;
+  for (const MaskShape& shape : m_shapes) {
+    if (shape.row != row || shape.last != last || shape.fraction != fraction || shape.inc != inc) continue;
+    for (const auto& [offset, bits] : shape.words) at[offset] |= bits;
+    return;
+  }
+  MaskShape& shape = m_shapes[m_nextShape];
+  m_nextShape = (m_nextShape + 1) % kMaskShapes;
+  shape.row = row;
+  shape.last = last;
+  shape.fraction = fraction;
+  shape.inc = inc;
+  shape.words.clear();
   const int64_t step = inc > 0 ? inc : -inc;
   const int64_t inColumn =
       inc > 0 ? ((int64_t{x0} + 1) * 65536 - across + step - 1) / step : (across - int64_t{x0} * 65536) / step + 1;
-  const int64_t usual = 65536 / step;
+  if (step != m_lastStep) {
+    m_lastStep = step;
+    m_lastUsual = 65536 / step;
+  }
+  const int64_t usual = m_lastUsual;
+  const ptrdiff_t width = m_width;
   int64_t n = inColumn;
   while (row <= last) {
     const int64_t x = across >> 16;
     n = std::min<int64_t>(n, last - row + 1);
     while (row + n <= last && ((across + n * inc) >> 16) == x) ++n;
-    MaskColumn(static_cast<int32_t>(x), row, static_cast<int32_t>(row + n - 1));
+    // The rows row..end of column x, as words from the walk's first one.
+    const int32_t end = static_cast<int32_t>(row + n - 1);
+    const ptrdiff_t column = static_cast<ptrdiff_t>(x - x0);
+    for (int32_t band = row >> 6; band <= end >> 6; ++band) {
+      const int32_t from = std::max(row, band * 64) & 63;
+      const int32_t to = std::min(end, band * 64 + 63) & 63;
+      shape.words.emplace_back(band * width + column, (~uint64_t{0} >> (63 - (to - from))) << from);
+    }
     row += static_cast<int32_t>(n);
     across += n * inc;
     n = usual;
   }
+  for (const auto& [offset, bits] : shape.words) at[offset] |= bits;
 }
 
 void CChartLineRaster::MaskColumn(int32_t x, int32_t y0, int32_t y1) {
@@ -403,4 +442,69 @@ void CChartLineRaster::WriteMask() {
     }
   }
   m_maskRight = m_maskLeft - 1;
+}
+
+void CChartLineRaster::EllipseOutline(uint32_t* pixels, int32_t stride, const CChartRect& clip, uint32_t argb,
+                                      int32_t left, int32_t top, int32_t width, int32_t height) {
+  if (width <= 0 || height <= 0 || clip.IsEmpty()) return;
+  const int32_t midX = left + (width + 1) / 2;
+  const int32_t midY = top + (height + 1) / 2;
+  const auto span = [&](int32_t x, int32_t length, int32_t y) {
+    if (y < clip.top || y >= clip.bottom || length <= 0) return;
+    const int32_t from = std::max(x, clip.left);
+    const int32_t to = std::min(x + length, clip.right);
+    if (from < to)
+      std::fill(pixels + static_cast<ptrdiff_t>(y) * stride + from, pixels + static_cast<ptrdiff_t>(y) * stride + to,
+                argb);
+  };
+  // `length` pixels from (x, y) off the middle, right and up, and their
+  // mirror images left and down.
+  const auto quarters = [&](int32_t x, int32_t y, int32_t length) {
+    if (length == 0) return;
+    const int32_t right = x + midX;
+    const int32_t upper = midY - y;
+    const int32_t lower = midY + (midY - upper) - (height & 1);
+    if (std::max(upper, lower) < clip.top || std::min(upper, lower) >= clip.bottom) return;
+    const int32_t mirrored = midX + (midX - right) - (length - 1) - (width & 1);
+    const int32_t mirroredLength = std::min(length, right - mirrored);
+    span(mirrored, mirroredLength, upper);
+    span(right, length, upper);
+    if (upper >= lower) return;  // the middle row is drawn once
+    span(mirrored, mirroredLength, lower);
+    span(right, length, lower);
+  };
+  // The decisions come from doubles: the terms are multiples of a quarter
+  // far below 2^53, so they are exact and the walk is the painter's.
+  const double a = static_cast<double>(width) / 2;
+  const double b = static_cast<double>(height) / 2;
+  double d = b * b - (a * a * b) + 0.25 * a * a;
+  int32_t x = 0;
+  int32_t y = (height + 1) / 2;
+  int32_t startX = x;
+  // Where the curve is flatter than 45 degrees: a run of pixels a row.
+  while (a * a * (2 * y - 1) > 2 * b * b * (x + 1)) {
+    if (d < 0) {
+      d += b * b * (2 * x + 3);
+      ++x;
+    } else {
+      d += b * b * (2 * x + 3) + a * a * (-2 * y + 2);
+      quarters(startX, y, x - startX + 1);
+      startX = ++x;
+      --y;
+    }
+  }
+  quarters(startX, y, x - startX + 1);
+  // Steeper: a pixel a row.
+  d = b * b * (x + 0.5) * (x + 0.5) + a * a * ((y - 1) * (y - 1) - b * b);
+  const int32_t lowest = height & 1;
+  while (y > lowest) {
+    if (d < 0) {
+      d += b * b * (2 * x + 2) + a * a * (-2 * y + 3);
+      ++x;
+    } else {
+      d += a * a * (-2 * y + 3);
+    }
+    --y;
+    quarters(x, y, 1);
+  }
 }

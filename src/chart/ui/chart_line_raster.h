@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "chart/chart_dc.h"
@@ -39,6 +40,15 @@ class CChartLineRaster {
   // As one call of separate lines (pairs of points): each line starts
   // afresh, only the last direction carries over (within this call).
   void Lines(const CChartPoint* points, size_t count);
+  // The outline of the ellipse in the rectangle (`width` x `height` pixels
+  // from left, top) with a one-pixel pen, the pixels the raster painter
+  // sets for it: its walk from the top of the curve round to the side,
+  // mirrored into the four quarters, in the same arithmetic. Only the
+  // pixels inside the clip are visited, so a ring far larger than the
+  // plot costs its walk alone. Sides up to kMaxEllipseSide.
+  static constexpr int32_t kMaxEllipseSide = 16384;
+  static void EllipseOutline(uint32_t* pixels, int32_t stride, const CChartRect& clip, uint32_t argb, int32_t left,
+                             int32_t top, int32_t width, int32_t height);
   // Lines from here on are cut to another rectangle (within the picture).
   void SetClip(const CChartRect& clip) {
     FlushRun();
@@ -94,6 +104,22 @@ class CChartLineRaster {
   void MaskWalk(int32_t row, int32_t last, int64_t across, int64_t inc);
   void MaskColumn(int32_t x, int32_t y0, int32_t y1);
   void WriteMask();
+  // Walks marked lately, by their rows, fraction of a pixel across and
+  // step, with the words they set (offsets from the first column's word
+  // of the top band) and the bits of each.
+  struct MaskShape {
+    int32_t row = 0;
+    int32_t last = -1;
+    int64_t fraction = 0;
+    int64_t inc = 0;
+    std::vector<std::pair<ptrdiff_t, uint64_t>> words;
+  };
+  static constexpr size_t kMaskShapes = 4;
+  MaskShape m_shapes[kMaskShapes];
+  size_t m_nextShape = 0;
+  // The last masked walk's step and the rows it usually spends in a column.
+  int64_t m_lastStep = 0;
+  int64_t m_lastUsual = 0;
 
   uint32_t* m_pixels;
   int32_t m_stride;
@@ -106,6 +132,11 @@ class CChartLineRaster {
   bool m_lastAxisAligned = false;
   int32_t m_lastX = -1;
   int32_t m_lastY = -1;
+
+  // The last walk's rise and run (26.6) and their quotient (16.16).
+  int64_t m_lastRise = 0;
+  int64_t m_lastRun = 1;
+  int64_t m_lastInc = 0;
 
   bool m_runPending = false;
   int32_t m_runX = 0;

@@ -589,8 +589,19 @@ void CChartPainterDC::Ellipse(const CChartRect& rect) {
   else
     Flush();
   // The rectangle's right and bottom are on the outline.
+  const int32_t width = rect.Width() + 1;
+  const int32_t height = rect.Height() + 1;
+  if (m_state.nullBrush && CanDrawDirect() && width <= CChartLineRaster::kMaxEllipseSide &&
+      height <= CChartLineRaster::kMaxEllipseSide) {
+    // The painter walks the whole outline through its clipping, pixel by
+    // pixel: an arc far larger than the plot costs it most of a redraw.
+    CChartLineRaster::EllipseOutline(m_directPixels, m_directStride, m_directClip, ToQColor(m_state.pen).rgb(),
+                                     rect.left, rect.top, width, height);
+    ++m_directCount;
+    return;
+  }
   SyncClip();
-  m_painter.drawEllipse(QRect(rect.left, rect.top, rect.Width() + 1, rect.Height() + 1));
+  m_painter.drawEllipse(QRect(rect.left, rect.top, width, height));
 }
 
 void CChartPainterDC::InvertRect(const CChartRect& rect, ChartColor color) {
@@ -625,6 +636,11 @@ class CPainterKeptPixels : public CChartKeptPixels {
   // rowRuns[y + 1], each [first, end) from the reach's left.
   std::vector<uint32_t> rowRuns;
   std::vector<std::pair<int32_t, int32_t>> runs;
+  // The pixels were kept (else only the calls, to tell the next redraw
+  // whether keeping them pays again).
+  bool held = true;
+  // Redraws in turn whose list drew otherwise all over (the scale moved).
+  int changedAllOver = 0;
 };
 
 namespace {
@@ -801,8 +817,9 @@ void CChartPainterDC::PlayList(const CChartDrawList& list, std::unique_ptr<CChar
   CChartRect changed{reach.right, reach.bottom, reach.left, reach.top};
   bool sameCalls = false;
   bool known = false;
-  if (old && old->format == image->format() && old->size == image->size() && old->reach == reach &&
-      old->state == state) {
+  const bool comparable =
+      old && old->format == image->format() && old->size == image->size() && old->reach == reach && old->state == state;
+  if (comparable) {
     sameCalls = old->calls == calls;
     CChartRect items;
     known = sameCalls || ChangedItems(old->calls, calls, items);
@@ -814,7 +831,19 @@ void CChartPainterDC::PlayList(const CChartDrawList& list, std::unique_ptr<CChar
       if (static_cast<size_t>(within.Width()) * static_cast<size_t>(within.Height()) > pixels / 2) known = false;
     }
   }
-  if (!known) {
+  if (!known || !old->held) {
+    // While the tools move all over at every redraw (each new high of a
+    // live bar moves the scale, a drag scrolls), the pixels kept serve no
+    // later redraw: after two such redraws in turn only the calls are
+    // kept, until a redraw draws them as before or changes them in places.
+    const int allOver = comparable && !known ? std::min(old->changedAllOver + 1, 2) : 0;
+    if (allOver >= 2) {
+      old->calls = calls;
+      old->held = false;
+      old->changedAllOver = allOver;
+      list.PlayOn(*this);
+      return;
+    }
     // The old store is reused: a redraw after a scroll keeps the sizes.
     std::unique_ptr<CChartKeptPixels> store =
         old ? std::move(kept) : std::unique_ptr<CChartKeptPixels>(new CPainterKeptPixels);
@@ -827,6 +856,9 @@ void CChartPainterDC::PlayList(const CChartDrawList& list, std::unique_ptr<CChar
     fresh->before.resize(pixels);
     fresh->after.resize(pixels);
     fresh->rowRuns.clear();
+    fresh->held = true;
+    fresh->changedAllOver = allOver;
+    ++m_keptCount;
     CopyRect(*image, reach, reach, fresh->before, true);
     list.PlayOn(*this);
     Flush();

@@ -92,6 +92,8 @@ class CChartPainterDC : public CChartDC {
   // How many lists went back from kept pixels, and how many of those were
   // drawn again round changes of the picture under them.
   int GetPutBackCount() const { return m_putBackCount; }
+  // How many lists kept their pixels for the next redraw.
+  int GetKeptCount() const { return m_keptCount; }
   int GetRedrawnRoundChangesCount() const { return m_redrawnRoundChanges; }
 
  public:
@@ -228,5 +230,6 @@ class CChartPainterDC : public CChartDC {
   CChartRect m_directClip;
   int m_directCount = 0;
   int m_putBackCount = 0;
+  int m_keptCount = 0;
   int m_redrawnRoundChanges = 0;
 };

@@ -181,6 +181,60 @@ TEST(ChartLineRaster, LinesCutByTheClipOnEachEdgeMatchThePainter) {
       }
 }
 
+// Ellipse outlines written into the picture: every small size, odd and
+// even, whole and cut by clips on each side, and rings far larger than the
+// picture of which only a stretch shows, against the painter's pixels.
+TEST(ChartLineRaster, EllipseOutlinesMatchThePainter) {
+  const ChartColor colour = ChartRgb(200, 30, 60);
+  const auto expectSame = [&](const CChartRect& rect, std::optional<CChartRect> clip, QSize size,
+                              const std::string& label) {
+    auto draw = [&](CChartDC& dc) {
+      dc.SetPen(colour);
+      dc.SetNullBrush();
+      dc.Ellipse(rect);
+    };
+    const CDrawn fast = Draw(true, draw, clip, QImage::Format_RGB32, size);
+    const CDrawn plain = Draw(false, draw, clip, QImage::Format_RGB32, size);
+    EXPECT_TRUE(fast.image == plain.image) << label << " (+ only direct, - only painter)\n"
+                                           << Difference(fast.image, plain.image);
+    return fast.direct;
+  };
+  int taken = 0;
+  for (int32_t w = 0; w <= 24; ++w)
+    for (int32_t h = 0; h <= 22; h += 1 + (h > 8)) {
+      const CChartRect rect{6, 4, 6 + w, 4 + h};
+      const std::string label = std::to_string(w + 1) + " x " + std::to_string(h + 1);
+      taken += expectSame(rect, std::nullopt, QSize(kWidth, kHeight), label);
+      if (HasFailure()) return;
+    }
+  EXPECT_GT(taken, 200);  // the direct path was really taken
+  const struct {
+    const char* name;
+    CChartRect rect;
+    std::optional<CChartRect> clip;
+  } cases[] = {
+      {"cut on the left and top", {-7, -5, 20, 14}, std::nullopt},
+      {"cut on the right and bottom", {25, 18, 52, 41}, std::nullopt},
+      {"cut by a clip inside the picture", {2, 1, 37, 28}, CChartRect{9, 7, 30, 21}},
+      {"a clip of one row", {2, 1, 37, 28}, CChartRect{0, 14, 40, 15}},
+      {"the top row only", {2, 1, 37, 28}, CChartRect{0, 0, 40, 2}},
+      {"a clip of one column", {2, 1, 37, 28}, CChartRect{19, 0, 20, 30}},
+      {"wholly outside the clip", {2, 1, 12, 8}, CChartRect{20, 15, 40, 30}},
+      {"a flat sliver", {-40, 14, 80, 16}, std::nullopt},
+      {"a tall sliver", {18, -60, 19, 90}, std::nullopt},
+      {"the picture inside the ring", {-300, -200, 340, 230}, std::nullopt},
+      {"a huge ring's top", {-2000, 3, 2040, 4000}, std::nullopt},
+      {"a huge ring's side", {-1300, -3000, 25, 3050}, CChartRect{4, 2, 36, 27}},
+      {"a ring of the largest size", {-8000, 10, 8383, 16393}, std::nullopt},
+  };
+  for (const auto& c : cases) expectSame(c.rect, c.clip, QSize(kWidth, kHeight), c.name);
+  // Rings of every radius round one centre on a picture of its own size,
+  // as the Fibonacci arcs are drawn.
+  for (int32_t r = 40; r <= 400; r += 7)
+    expectSame({150 - r, 100 - r, 150 + r, 100 + r}, CChartRect{0, 0, 300, 100}, QSize(300, 200),
+               "radius " + std::to_string(r));
+}
+
 TEST(ChartLineRaster, WidePensAndPatternsStayWithThePainter) {
   const struct {
     int32_t width;

@@ -13,6 +13,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "chart/chart_draw_list.h"
 #include "chart/chart_drawing.h"
@@ -145,8 +146,9 @@ struct ToolsPicture : ::testing::Test {
   }
 
   // `putBack` and `redrawn` get how often the tools' pixels came back from
-  // the redraw before, and how often they were drawn again round changes.
-  QImage Paint(bool quick, int* putBack = nullptr, int* redrawn = nullptr) {
+  // the redraw before, and how often they were drawn again round changes;
+  // `kept` how often they were kept for the next redraw.
+  QImage Paint(bool quick, int* putBack = nullptr, int* redrawn = nullptr, int* kept = nullptr) {
     QImage image(900, 560, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
@@ -158,6 +160,7 @@ struct ToolsPicture : ::testing::Test {
     EXPECT_EQ(dc.GetDirectCount() > 0, quick);
     if (putBack) *putBack = dc.GetPutBackCount();
     if (redrawn) *redrawn = dc.GetRedrawnRoundChangesCount();
+    if (kept) *kept = dc.GetKeptCount();
     return image;
   }
 
@@ -407,6 +410,54 @@ TEST_F(ToolsPicture, ToolsPutBackFromTheRedrawBeforeMatchToolsDrawnAfresh) {
     }
     chart.SetSelectedObject(nullptr);
     chart.SetBackgroundMode(1);
+  }
+}
+
+// While every redraw moves the tools all over (each new high of a live bar
+// moves the scale), their pixels stop being kept after two such redraws,
+// and are kept again once a redraw draws them as the one before; every
+// picture is the one drawn from scratch.
+TEST_F(ToolsPicture, ToolsMovedAllOverAtEveryRedrawStopBeingKeptUntilTheyStayPut) {
+  AddTools(90);
+  AddGrids(40);
+  Show(0, kBars - 1, 8);
+  const double top = NewestBar().GetHigh();
+  const double close = NewestBar().GetClose();
+  const struct {
+    const char* what;
+    double high;
+    int kept;
+    int putBack;
+  } steps[] = {
+      {"a new high", top + 1, 1, 0},
+      {"a second new high in turn", top + 2, 0, 0},
+      {"a third", top + 3, 0, 0},
+      {"the high kept", top + 3, 1, 0},
+      {"kept once more", top + 3, 0, 1},
+      {"a new high after the pause", top + 4, 1, 0},
+      {"the high kept again", top + 4, 0, 1},
+  };
+  Paint(true);  // the redraw before, which keeps the tools' pixels
+  std::vector<QImage> quick;
+  for (const auto& step : steps) {
+    NewestBar().SetHigh(step.high);
+    NewestBar().SetClose(step.high);
+    int putBack = -1;
+    int kept = -1;
+    quick.push_back(Paint(true, &putBack, nullptr, &kept));
+    EXPECT_EQ(kept, step.kept) << step.what;
+    EXPECT_EQ(putBack, step.putBack) << step.what;
+  }
+  // The painter alone keeps nothing: each of its pictures is drawn afresh,
+  // after the same redraw before (the legend marks the close's move).
+  NewestBar().SetHigh(top);
+  NewestBar().SetClose(close);
+  Paint(false);
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    NewestBar().SetHigh(steps[i].high);
+    NewestBar().SetClose(steps[i].high);
+    const QImage plain = Paint(false);
+    EXPECT_TRUE(quick[i] == plain) << steps[i].what << ": " << FirstDifference(quick[i], plain);
   }
 }
 
