@@ -112,6 +112,7 @@ bool CCorvantiViewChart::GetLastVisibleTime(CTimeKey& key) const {
   return true;
 }
 
+// The time-axis key of a display position; an empty key outside the map.
 CTimeKey CCorvantiViewChart::GetTimeAtPosition(int32_t position) const {
   if (position < 0 || position >= static_cast<int32_t>(m_positionMap.size())) return CTimeKey(-1, -1, -1, -1, -1, -1);
   const int32_t index = m_positionMap[static_cast<size_t>(position)];

@@ -14,6 +14,7 @@ CChartElementLook CCorvantiViewChart::GetElementLook() const {
           m_twoLineTimeAxis != 0};
 }
 
+// Re-lays the renko bricks of the pane and refills the position map.
 void CCorvantiViewChart::BuildRenkoPositions(int pane) { BuildMovePositions(*this, pane); }
 
 bool RunVolumeChartTypeCommand(CCorvantiViewChart& view, int command) {

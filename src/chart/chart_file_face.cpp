@@ -113,6 +113,8 @@ void CCorvantiViewChart::OnApplyTemplate() { m_templates->OnApplyTemplate(); }
 
 // ---- copies into a new view ----
 
+// Settings, series with their bars, time axis and pane layout; nothing
+// when the source is this view.
 void CCorvantiViewChart::CopyFrom(CCorvantiViewChart& source) {
   if (&source == this) return;
   const CCorvantiViewChart& s = source;
@@ -177,6 +179,7 @@ void CCorvantiViewChart::CopyDrawingTools(CCorvantiViewChart& source) {
   if (target->GetSignalCount() > 0) target->RefreshSignals(0, nullptr, nullptr);
 }
 
+// Studies with their parameters and line styles, without alerts.
 void CCorvantiViewChart::CopyStudies(CCorvantiViewChart& source) {
   const CChartObjectArchive* objects = ObjectArchive();
   for (int p = 0; p < kChartPanes; ++p) {

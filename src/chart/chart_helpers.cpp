@@ -16,6 +16,8 @@ constexpr int kAtrPeriod = 14;
 
 }  // namespace
 
+// 0.1 without bars; else 4% of the price range to 5 significant digits
+// (closes on per change and per tick charts, highs and lows otherwise).
 double CCorvantiViewChart::CalcDefaultBoxSize(int n) const {
   const CPriceSeries* series = GetSeries(n);
   if (!series || series->GetBarCount() == 0) return kDefaultBoxSize;
@@ -36,6 +38,8 @@ double CCorvantiViewChart::CalcDefaultBoxSize(int n) const {
   return SafeBoxSize(RoundSignificant(std::fabs(high - low) * 0.04, 5), high, low, kDefaultBoxSize);
 }
 
+// The 14-bar average true range at the fifteenth bar, to 5 significant
+// digits; 0 (no default) for fewer than 14 bars.
 double CCorvantiViewChart::CalcDefaultBrickSize(int n) const {
   const CPriceSeries* series = GetSeries(n);
   if (!series || series->GetBarCount() < kAtrPeriod) return 0;
@@ -82,6 +86,7 @@ bool CCorvantiViewChart::SetPaneReversal(int pane, int32_t count) {
   return true;
 }
 
+// The period text of the title (see FormatPeriodCaption).
 std::string CCorvantiViewChart::GetPeriodCaption(int32_t language) const {
   return FormatPeriodCaption(m_period.GetType(), m_period.GetCount(), language);
 }

@@ -58,6 +58,8 @@ std::unique_ptr<CChartViewInput> CCorvantiViewChart::NewInput(CCorvantiViewChart
 CChartViewInput& CCorvantiViewChart::Interaction() { return *m_input; }
 const CChartViewInput& CCorvantiViewChart::Interaction() const { return *m_input; }
 IChartCommandHost& CCorvantiViewChart::CommandHost() const { return m_input->CommandHost(); }
+// What the commands ask of windows and sheets outside the chart; unset:
+// nothing is served.
 void CCorvantiViewChart::SetCommandHost(IChartCommandHost* host) { m_input->commandHost = host; }
 
 // ---- keys and the mouse ----
@@ -86,6 +88,8 @@ bool CCorvantiViewChart::PrepareValueLabel(CChartPoint point, uint32_t /*unused*
 
 // ---- accessors ----
 
+// The highlighted object (element, study, signal or tool); cleared when
+// it is deleted.
 const void* CCorvantiViewChart::GetSelectedObject() const { return m_input->selected; }
 
 void CCorvantiViewChart::SetSelectedObject(const void* object) { m_input->selected = object; }
@@ -102,6 +106,8 @@ const CCorvantiViewChart::CPriceLineOverlay& CCorvantiViewChart::GetPriceLineOve
 
 const CCorvantiViewChart::CScrollState& CCorvantiViewChart::GetScrollState() const { return m_input->scroll; }
 
+// Deferred work the timers pick up: one repaint with recompute per 861
+// tick, one live-bar paint per 862 tick however many updates came.
 void CCorvantiViewChart::SetRepaintPending() { m_input->repaintPending = true; }
 
 bool CCorvantiViewChart::IsRepaintPending() const { return m_input->repaintPending; }
@@ -110,9 +116,12 @@ bool CCorvantiViewChart::IsLiveBarPending() const { return m_input->liveBarPendi
 
 int CCorvantiViewChart::GetLiveBarSlot() const { return m_input->liveBarSlot; }
 
+// A zoom drag or other work that holds timer 856's repaint back.
 void CCorvantiViewChart::SetPaneBusy(bool busy) { m_input->paneBusy = busy; }
+// 1 from a left press on the chart to its release.
 int32_t CCorvantiViewChart::IsDragging() const { return m_input->paneBusy ? 1 : 0; }
 
+// The window's picture matches the model (Space repaints otherwise).
 void CCorvantiViewChart::SetLayoutCurrent(bool current) { m_input->layoutCurrent = current; }
 
 bool CCorvantiViewChart::IsLayoutCurrent() const { return m_input->layoutCurrent; }

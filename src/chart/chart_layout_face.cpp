@@ -78,8 +78,11 @@ int16_t CCorvantiViewChart::GetPaneStudyScaleSide(int pane) const { return m_lay
 
 // ---- accessors ----
 
+// Sizes must be positive and finite: anything else is refused (false)
+// and the old size stays.
 double CCorvantiViewChart::GetBrickSize() const { return m_layout->brickSize; }
 
+// 0 open, 1 high, 2 low, 3 close; a value outside 0-5 stores 3.
 int32_t CCorvantiViewChart::GetPointFigurePriceField() const { return m_layout->pointFigureField; }
 
 void CCorvantiViewChart::SetPointFigurePriceField(int32_t field) {
@@ -144,6 +147,7 @@ int CCorvantiViewChart::GetLegendDirection() const { return m_layout->legendDire
 
 double CCorvantiViewChart::GetLastPriceDrawn() const { return m_layout->lastPriceDrawn; }
 
+// Bar slots on screen, the empty margin included (kChartAllBars: all).
 int32_t CCorvantiViewChart::GetBarsOnScreen() const { return m_layout->barsOnScreen; }
 
 int32_t CCorvantiViewChart::GetRightMargin() const { return m_layout->rightMargin; }
@@ -168,6 +172,8 @@ IChartSpreadView& CCorvantiViewChart::SpreadView() const {
   return m_layout->spreadView ? *m_layout->spreadView : none;
 }
 
+// What the picture asks of the program and of the spread formula; unset:
+// the null answers.
 void CCorvantiViewChart::SetDrawHost(IChartDrawHost* host) { m_layout->drawHost = host; }
 
 void CCorvantiViewChart::SetSpreadView(IChartSpreadView* spread) { m_layout->spreadView = spread; }

@@ -166,6 +166,8 @@ IChartLoadHost& CCorvantiViewChart::LoadHost() const { return m_loader->Host(); 
 
 bool CCorvantiViewChart::IsSeriesStale(int n) const { return m_loader->IsSeriesStale(n); }
 
+// The interface language changed: names from the symbol directory, the
+// quote names asked for again, the label font at the view's size.
 void CCorvantiViewChart::ApplyLanguage(int32_t language) {
   SetLanguage(language);
   m_loader->RefreshNames();
@@ -185,4 +187,5 @@ void CCorvantiViewChart::DeriveIntervalValues(int n, int dropFirst) {
   m_loader->PeriodBars().DeriveIntervalValues(n, dropFirst);
 }
 
+// The moment becomes the time of the bar of the view's period it falls in.
 void CCorvantiViewChart::GetBarEndTime(CTimeKey& key) const { ChartBarEndTime(m_period, key); }

@@ -12,12 +12,21 @@ void CViewRecordBars::RebuildTimeAxis() { m_view.RebuildTimeAxis(); }
 
 void CViewRecordBars::Redraw() { m_view.Redraw(1); }
 
+// Brings series S of slot n up to date from the quotes the slot's item
+// recorder caught while the history loaded, then removes the recorder.
+// *count receives the number of bars appended. 1 when there is nothing
+// to do (no recorders, none for the slot) or the samples were applied; 0
+// when the recorder is empty or S has fewer than two bars. Per-change and
+// per-tick series go to AddRecordedTickBars.
 int CCorvantiViewChart::AddRecordedBars(CPriceSeries& series, int* count, int n) {
   const int32_t type = series.GetPeriod().GetType();
   if (type == kPeriodPerChange || type == kPeriodPerTick) return AddRecordedTickBars(series, count, n);
   return ReplayRecordedBars(DataSource(), series, n, GetSeriesSymbol(n), count);
 }
 
+// One bar per recorded trade. 1 without recorders or when applied; 0 when
+// the slot has no recorder, only time markers, or S has no bar. The last
+// transaction volume becomes the cumulative volume reached.
 int CCorvantiViewChart::AddRecordedTickBars(CPriceSeries& series, int* count, int n) {
   return ReplayRecordedTrades(DataSource(), series, n, GetSeriesSymbol(n), count, m_lastTransactionVolume);
 }

@@ -37,6 +37,7 @@ int CCorvantiViewChart::GetSelectedMark() const { return m_tools->selectedMark; 
 
 void CCorvantiViewChart::SetSelectedMark(int index) { m_tools->selectedMark = index; }
 
+// The program's maker of the tool classes; without one no family arms.
 void CCorvantiViewChart::SetToolMaker(const CChartToolMaker* maker) { m_tools->drawing.maker = maker; }
 
 CChartToolArrays& CCorvantiViewChart::GetDrawingTools() { return m_tools->drawing; }

@@ -42,6 +42,8 @@ int32_t CCorvantiViewChart::GetSeriesLastVisibleBar(int n) const {
 
 int32_t CCorvantiViewChart::GetLastMappedBar() const { return m_positionMap.empty() ? 0 : m_positionMap.back(); }
 
+// 1 recomputes the axis entries and the value scales, 0 only repaints;
+// the window does the painting.
 void CCorvantiViewChart::Redraw(int rescale) { Surface().Redraw(rescale); }
 
 ChartColor CCorvantiViewChart::GetBackColor() const {
@@ -78,6 +80,8 @@ void DrawCentredNotice(CChartDC& dc, const CChartLogFont& logFont, CChartPoint a
 
 }  // namespace
 
+// "Waiting for Data..." while the first load runs, "No Data" in a
+// full-page gadget; the no-intraday notice while logged in.
 void CCorvantiViewChart::DrawWaitingText(CChartDC& dc, const CChartRect& client) {
   if (m_timeAxis.empty() && m_loader->receivingDisplay) {
     if (!DataSource().IsLoggedIn() || m_loader->stale[0]) return;
