@@ -62,7 +62,8 @@ class CCorvantiViewChart::CCommandSide final : public IChartCommandView {
 };
 
 std::unique_ptr<CChartCommands> CCorvantiViewChart::NewCommands(CCorvantiViewChart& view) {
-  const CChartCommands::CParts parts{*view.m_layout, *view.m_input, *view.m_tools, *view.m_scroller, view, view, view};
+  const CChartCommands::CParts parts{*view.m_layout, *view.m_input,      *view.m_tools, *view.m_scroller,
+                                     view,           view.StudyTarget(), view};
   return std::make_unique<CChartCommands>(parts, std::make_unique<CCommandSide>(view));
 }
 

@@ -21,7 +21,6 @@
 #include "chart/chart_print.h"
 #include "chart/chart_slots.h"
 #include "chart/chart_study.h"
-#include "chart/chart_study_target.h"
 #include "chart/chart_study_view.h"
 #include "chart/chart_tool_view.h"
 #include "chart/chart_view_settings.h"
@@ -35,6 +34,7 @@ class CChartCalendar;
 class IChartExportHost;
 class CChartExporter;
 class IChartCommandHost;
+class IChartStudyTarget;
 class CChartIntraday;
 class CChartLive;
 struct CChartLiveState;
@@ -90,8 +90,7 @@ class CCorvantiViewChart final : public IChartToolView,
                                  public IChartPaneEditor,
                                  public IChartListCommands,
                                  public IChartElementView,
-                                 public IChartDataTableView,
-                                 public IChartStudyTarget {
+                                 public IChartDataTableView {
  public:
   using CChartMark = ::CChartMark;
   using CValueCursor = CChartValueCursor;
@@ -110,9 +109,9 @@ class CCorvantiViewChart final : public IChartToolView,
   IChartHost& Host() const override;
   void SetSurface(IChartSurface* surface) { m_surface = surface; }
   IChartSurface* GetSurface() const { return m_surface; }
-  IChartSurface& Surface() const override;
+  IChartSurface& Surface() const;
   void SetStudyMaker(const IChartStudyMaker* maker) { m_studyMaker = maker; }
-  const IChartStudyMaker* GetStudyMaker() const override { return m_studyMaker; }
+  const IChartStudyMaker* GetStudyMaker() const { return m_studyMaker; }
   void SetSpreadSource(IChartSpreadSource* source) { m_spreadSource = source; }
   IChartSpreadSource* GetSpreadSource() const { return m_spreadSource; }
   void SetViewOps(IChartViewOps* ops) { m_ops = ops; }
@@ -205,7 +204,7 @@ class CCorvantiViewChart final : public IChartToolView,
 
   // ---- panes ----
   int16_t GetPaneKind(int pane) const override;
-  void SetPaneKind(int pane, int16_t kind) override;
+  void SetPaneKind(int pane, int16_t kind);
   int CreatePaneChart(int pane, int16_t code) override;
   void DeletePaneChart(int pane) override;
   void DeleteAllPaneCharts();
@@ -537,12 +536,11 @@ class CCorvantiViewChart final : public IChartToolView,
   void ChangeBarPeriod(const CBarPeriod& period);
   void ApplyChartTypeFromList(int command) override;
   void ApplyStudyFromList(int command) override;
-  bool RunVolumeChartType(int command) override;
-  void* NoticeOwner() override { return this; }
-  IChartToolView& ToolView() override { return *this; }
+  // What the chart-type and insert-study commands are handed (chart_study_target_face.cpp).
+  IChartStudyTarget& StudyTarget();
   void ApplyAutoUpdate(bool on);
   void ResetDisplay();
-  int16_t GetTargetPane(int command) const override;
+  int16_t GetTargetPane(int command) const;
   bool GetFirstVisibleTime(CTimeKey& key) const;
   bool GetLastVisibleTime(CTimeKey& key) const;
   CTimeKey GetTimeAtPosition(int32_t position) const;
@@ -720,6 +718,12 @@ class CCorvantiViewChart final : public IChartToolView,
   const CChartCalendar& Calendar() const;
 
   CChartViewSettings m_settings;
+  // The adapters the view is handed as, made when first asked for (each in its face file).
+  class CStudyTargetSide;
+  struct CSideDelete {
+    void operator()(CStudyTargetSide* side) const;
+  };
+  std::unique_ptr<CStudyTargetSide, CSideDelete> m_studyTarget;
   IChartHost* m_host = nullptr;
   IChartSurface* m_surface = nullptr;
   const IChartStudyMaker* m_studyMaker = nullptr;
