@@ -23,6 +23,7 @@
 #include "chart/chart_study.h"
 #include "chart/chart_study_view.h"
 #include "chart/chart_tool_view.h"
+#include "chart/chart_view_data.h"
 #include "chart/chart_view_settings.h"
 #include "chart/chart_view_types.h"
 #include "history/core/timekey.h"
@@ -86,7 +87,8 @@ std::unique_ptr<CChartViewLoader> MakeChartViewLoader(CCorvantiViewChart& view);
 std::unique_ptr<CChartDataTables> MakeChartDataTables(CCorvantiViewChart& view);
 
 // The face; its state lives in the parts, each in files of its own (final, so its own calls stay direct).
-class CCorvantiViewChart final : public IChartToolView,
+class CCorvantiViewChart final : private CChartViewData,
+                                 public IChartToolView,
                                  public IChartPaneEditor,
                                  public IChartListCommands,
                                  public IChartElementView,
@@ -123,6 +125,9 @@ class CCorvantiViewChart final : public IChartToolView,
   void SetDataSource(CChartDataSource* source) { m_pDataSource = source; }
   CChartDataSource& DataSource() const;
   void SetCalendar(const CChartCalendar* calendar);
+
+  // The view's own data (chart_view_data.h), made before the parts and going after them.
+  const CChartViewData& Data() const { return *this; }
 
   // ---- series ----
   CPriceSeries* GetSeries(int n) const override;
@@ -408,12 +413,6 @@ class CCorvantiViewChart final : public IChartToolView,
   uint64_t GetAlertViewId() const override { return m_alertViewId; }
   void SetAlertViewId(uint64_t id) override { m_alertViewId = id; }
 
- private:
-  // The id the alert centre knows this view by (0 until one is given); the
-  // window gives its own, or the first alert takes a fresh one.
-  uint64_t m_alertViewId = 0;
-
- public:
   std::string FormatTimeKey(const CTimeKey& key, int32_t periodType, bool withYear) const override;
   int GetLegendDecimals(int n) const override;
   ChartColor GetLegendColor(int n) const;
@@ -734,37 +733,13 @@ class CCorvantiViewChart final : public IChartToolView,
   CChartDataSource* m_pDataSource = nullptr;
   std::unique_ptr<CChartDataSource> m_clientSource;
   const CChartCalendar* m_calendar = nullptr;
-  std::array<std::unique_ptr<CPriceSeries>, kChartSeriesSlots> m_series;
-  std::array<std::string, kChartSeriesSlots> m_symbols;
-  std::array<std::array<std::string, 3>, kChartSeriesSlots> m_names;
-  std::array<int16_t, kChartSeriesSlots> m_penWidths{1, 1, 1};
-  // By background mode 0 and 1.
-  std::array<std::array<ChartColor, kChartSeriesSlots>, 2> m_seriesColors{};
-  int32_t m_quiet = 0;
-  std::string m_caption;
-  // The run-time class name and the six parts of the server time at
-  // construction: tells views of one class apart.
-  std::string m_instanceName;
-  int32_t m_language = 1;
-  CChartPendingSettings m_pending;
-  CBarPeriod m_period{kPeriodMonthly};
-  int32_t m_viewerOnly = 0;  // shows only the data it was given: no property sheet, auto update or retransmission
   std::unique_ptr<CChartIntraday> m_intra;
-  std::vector<CTimeKey> m_timeAxis;
-  std::vector<int32_t> m_positionMap;
-  int32_t m_firstVisible = 0;
-  int32_t m_lastVisible = -1;
-  CTimeKey m_firstVisibleKey;
-  CTimeKey m_lastVisibleKey;
-  std::vector<CChartSession> m_sessions;
   // drawing state
   void DrawPaneLegendFor(CChartDC& dc, int pane, int32_t position, bool readout);
   bool PlotStrip(CChartRect& strip) const;
   // The newest-price line and label of the overlay (the surface measures).
   void UpdateLastPriceLine(CChartDC& dc);
   void ResetSpreadLegs();
-  std::string m_bidText;
-  std::string m_askText;
 
   // What the mouse-and-keys part asks of the view (chart_input_face.cpp).
   class CInputSide;
@@ -774,9 +749,7 @@ class CCorvantiViewChart final : public IChartToolView,
   void EndCommentDrag();
   std::string NumberedCommentTip(CChartPoint point) const;
   void ShowNewestAfterRebuild(bool liftLimit, size_t before);
-  std::string m_linkSymbol;
 
-  int32_t m_backgroundMode = 1;  // 1 white (the default) or 0 ("Second Background Color")
   // The parts, declared last so they go before the series their panes and studies point into.
   std::unique_ptr<CChartViewLoader> m_loader;
   std::unique_ptr<CChartViewLayout> m_layout;
