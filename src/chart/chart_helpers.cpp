@@ -40,7 +40,7 @@ double CCorvantiViewChart::CalcDefaultBoxSize(int n) const {
 
 // The 14-bar average true range at the fifteenth bar, to 5 significant
 // digits; 0 (no default) for fewer than 14 bars.
-double CCorvantiViewChart::CalcDefaultBrickSize(int n) const {
+double CChartInterfacesFace::CalcDefaultBrickSize(int n) const {
   const CPriceSeries* series = GetSeries(n);
   if (!series || series->GetBarCount() < kAtrPeriod) return 0;
   auto trueRange = [series](int32_t i) {
@@ -66,8 +66,8 @@ bool CCorvantiViewChart::SetBrickSize(double size) {
   return true;
 }
 
-double CCorvantiViewChart::GetPaneBoxSize(int pane) const {
-  return pane >= 0 && pane < kChartPanes ? m_layout->boxSizes[pane] : kDefaultBoxSize;
+double CChartInterfacesFace::GetPaneBoxSize(int pane) const {
+  return pane >= 0 && pane < kChartPanes ? View().m_layout->boxSizes[pane] : kDefaultBoxSize;
 }
 
 bool CCorvantiViewChart::SetPaneBoxSize(int pane, double size) {
@@ -76,8 +76,8 @@ bool CCorvantiViewChart::SetPaneBoxSize(int pane, double size) {
   return true;
 }
 
-int32_t CCorvantiViewChart::GetPaneReversal(int pane) const {
-  return pane >= 0 && pane < kChartPanes ? m_layout->reversals[pane] : 3;
+int32_t CChartInterfacesFace::GetPaneReversal(int pane) const {
+  return pane >= 0 && pane < kChartPanes ? View().m_layout->reversals[pane] : 3;
 }
 
 bool CCorvantiViewChart::SetPaneReversal(int pane, int32_t count) {

@@ -53,7 +53,7 @@ void CCorvantiViewChart::ApplySettingsWhenLoaded() {
   ApplyPendingSettings();
 }
 
-void CCorvantiViewChart::SetRelayout(bool on) { m_layout->relayout = on ? 1 : 0; }
+void CChartInterfacesFace::SetRelayout(bool on) { View().m_layout->relayout = on ? 1 : 0; }
 
 ChartColor CCorvantiViewChart::GetSeriesTextColor(int n) const {
   if (n < 0 || n >= kChartSeriesSlots) return 0;

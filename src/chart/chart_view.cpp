@@ -96,7 +96,7 @@ class CChartViewOwnOps final : public CNullChartViewOps {
   CCorvantiViewChart& m_view;
 };
 
-IChartHost& CCorvantiViewChart::Host() const { return m_host ? *m_host : NullHost(); }
+IChartHost& CChartInterfacesFace::Host() const { return View().m_host ? *View().m_host : NullHost(); }
 
 IChartSurface& CCorvantiViewChart::Surface() const { return m_surface ? *m_surface : NullSurface(); }
 
@@ -210,7 +210,7 @@ void CCorvantiViewChart::SetCalendar(const CChartCalendar* calendar) { m_calenda
 
 const CChartCalendar& CCorvantiViewChart::Calendar() const { return m_calendar ? *m_calendar : TimetableCalendar(); }
 
-CPriceSeries* CCorvantiViewChart::GetSeries(int n) const { return ValidSlot(n) ? m_series[n].get() : nullptr; }
+CPriceSeries* CChartInterfacesFace::GetSeries(int n) const { return ValidSlot(n) ? View().m_series[n].get() : nullptr; }
 
 void CCorvantiViewChart::SetSeries(int n, std::unique_ptr<CPriceSeries> series) {
   if (!ValidSlot(n)) return;
@@ -225,9 +225,9 @@ std::unique_ptr<CPriceSeries> CCorvantiViewChart::TakeSeries(int n) {
   return taken;
 }
 
-const std::string& CCorvantiViewChart::GetSeriesSymbol(int n) const {
+const std::string& CChartInterfacesFace::GetSeriesSymbol(int n) const {
   static const std::string none;
-  return ValidSlot(n) ? m_symbols[n] : none;
+  return ValidSlot(n) ? View().m_symbols[n] : none;
 }
 
 // Trimmed and upper-cased. The chart's tools, comments and marks go and
@@ -299,15 +299,17 @@ void CCorvantiViewChart::SetSeriesName(int n, int language, const std::string& n
   if (ValidSlot(n) && language >= 1 && language <= 3) m_names[n][static_cast<size_t>(language - 1)] = name;
 }
 
-int16_t CCorvantiViewChart::GetSeriesLineWidth(int n) const { return ValidSlot(n) ? m_penWidths[n] : int16_t{1}; }
+int16_t CChartInterfacesFace::GetSeriesLineWidth(int n) const {
+  return ValidSlot(n) ? View().m_penWidths[n] : int16_t{1};
+}
 
 void CCorvantiViewChart::SetSeriesLineWidth(int n, int16_t width) {
   if (ValidSlot(n)) m_penWidths[n] = std::max<int16_t>(1, width);
 }
 
 // The colour of the current background mode.
-ChartColor CCorvantiViewChart::GetSeriesColor(int n) const {
-  return ValidSlot(n) ? m_seriesColors[m_backgroundMode ? 1 : 0][static_cast<size_t>(n)] : ChartColor{0};
+ChartColor CChartInterfacesFace::GetSeriesColor(int n) const {
+  return ValidSlot(n) ? View().m_seriesColors[View().m_backgroundMode ? 1 : 0][static_cast<size_t>(n)] : ChartColor{0};
 }
 
 void CCorvantiViewChart::SetSeriesColor(int n, ChartColor colour) {
@@ -384,9 +386,9 @@ void CCorvantiViewChart::SetRangeBack(uint16_t days, uint16_t hours, uint16_t mi
 }
 
 // The last key of the time axis; false when the axis is empty.
-bool CCorvantiViewChart::GetLastAxisTime(CTimeKey& key) const {
-  if (m_timeAxis.empty()) return false;
-  key = m_timeAxis.back();
+bool CChartInterfacesFace::GetLastAxisTime(CTimeKey& key) const {
+  if (View().m_timeAxis.empty()) return false;
+  key = View().m_timeAxis.back();
   return true;
 }
 
@@ -423,17 +425,17 @@ void CCorvantiViewChart::AddSeriesToTimeAxis(int n) {
   ResetPositionMap(m_timeAxis);
 }
 
-void CCorvantiViewChart::SetVisibleRange(int32_t first, int32_t last) {
-  m_firstVisible = first;
-  m_lastVisible = last;
+void CChartInterfacesFace::SetVisibleRange(int32_t first, int32_t last) {
+  View().m_firstVisible = first;
+  View().m_lastVisible = last;
   auto keyOf = [this](int32_t pos, CTimeKey& key) {
-    if (pos < 0 || pos >= static_cast<int32_t>(m_positionMap.size())) return;
-    int32_t index = m_positionMap[static_cast<size_t>(pos)];
-    if (index < 0 || index >= static_cast<int32_t>(m_timeAxis.size())) return;
-    key = m_timeAxis[static_cast<size_t>(index)];
+    if (pos < 0 || pos >= static_cast<int32_t>(View().m_positionMap.size())) return;
+    int32_t index = View().m_positionMap[static_cast<size_t>(pos)];
+    if (index < 0 || index >= static_cast<int32_t>(View().m_timeAxis.size())) return;
+    key = View().m_timeAxis[static_cast<size_t>(index)];
   };
-  keyOf(first, m_firstVisibleKey);
-  keyOf(last, m_lastVisibleKey);
+  keyOf(first, View().m_firstVisibleKey);
+  keyOf(last, View().m_lastVisibleKey);
 }
 
 void CCorvantiViewChart::ResetVisibleToEnd(bool firstToo) {
@@ -446,8 +448,8 @@ void CCorvantiViewChart::SetSessions(const std::vector<CChartSession>& sessions)
                                                              std::min<size_t>(sessions.size(), kChartMaxSessions)));
 }
 
-int16_t CCorvantiViewChart::GetPaneKind(int pane) const {
-  return ValidPane(pane) ? m_layout->paneKinds[pane] : int16_t{kPaneEmpty};
+int16_t CChartInterfacesFace::GetPaneKind(int pane) const {
+  return ValidPane(pane) ? View().m_layout->paneKinds[pane] : int16_t{kPaneEmpty};
 }
 
 // Stores the code. Pane 0 entering or leaving point and figure or renko

@@ -55,3 +55,17 @@ struct CChartViewData {
   // window gives its own, or the first alert takes a fresh one.
   uint64_t m_alertViewId = 0;
 };
+
+// What the view's callers and tests read and set of it directly.
+struct CChartViewFlags {
+  int32_t m_reloadInProgress = 0;  // cleared by every build
+  // The time axis writes its labels on two lines (time and date).
+  int32_t m_twoLineTimeAxis = 0;
+  int32_t m_hostedInGadget = 0;  // the view sits in a full-page gadget
+  std::string m_titleText;       // the base view's title text
+  int32_t m_dataListShown = 0;   // the data list shows this chart
+  // The cumulative volume of the last trade that reached the transaction
+  // panel (or the last recorded trade).
+  double m_lastTransactionVolume = 0;
+  int32_t m_compareAlign = 0;  // compare series share the main series' time axis
+};
