@@ -1,6 +1,7 @@
 // The chart view's face of its commands part: the view answers what the
 // part asks of it, and the view's command methods go to the part. The
 // visible-range queries read the view's own range.
+#include "chart/chart_commands_face.h"
 #include "chart/chart_commands.h"
 #include "chart/chart_live.h"
 #include "chart/chart_view.h"
@@ -62,59 +63,62 @@ class CCorvantiViewChart::CCommandSide final : public IChartCommandView {
 };
 
 std::unique_ptr<CChartCommands> CCorvantiViewChart::NewCommands(CCorvantiViewChart& view) {
-  const CChartCommands::CParts parts{*view.m_layout, *view.m_input, *view.m_tools, *view.m_scroller, view, view, view};
+  const CChartCommands::CParts parts{*view.m_layout, *view.m_input,      *view.m_tools, *view.m_scroller,
+                                     view,           view.StudyTarget(), view};
   return std::make_unique<CChartCommands>(parts, std::make_unique<CCommandSide>(view));
 }
 
-CChartCommands& CCorvantiViewChart::Commands() { return *m_commands; }
+CChartCommands& CChartCommandsFace::Commands() { return *View().m_commands; }
 
 // ---- the commands ----
 
-bool CCorvantiViewChart::OnChartCommand(int id) { return m_commands->OnChartCommand(id); }
-bool CCorvantiViewChart::IsChartCommandEnabled(int id) const { return m_commands->IsChartCommandEnabled(id); }
-bool CCorvantiViewChart::IsChartCommandChecked(int id) const { return m_commands->IsChartCommandChecked(id); }
-void CCorvantiViewChart::OnPeriodCommand(int id) { m_commands->OnPeriodCommand(id); }
-void CCorvantiViewChart::ChangeBarPeriod(const CBarPeriod& period) { m_commands->ChangeBarPeriod(period); }
-void CCorvantiViewChart::SetChartTypeCommand(int command) { m_commands->SetChartTypeCommand(command); }
-void CCorvantiViewChart::ApplyChartTypeFromList(int command) { m_commands->ApplyChartTypeFromList(command); }
-void CCorvantiViewChart::ApplyStudyFromList(int command) { m_commands->ApplyStudyFromList(command); }
-int16_t CCorvantiViewChart::GetTargetPane(int command) const { return m_commands->GetTargetPane(command); }
-void CCorvantiViewChart::ApplyAutoUpdate(bool on) { m_commands->ApplyAutoUpdate(on); }
-void CCorvantiViewChart::ResetDisplay() { m_commands->ResetDisplay(); }
-void CCorvantiViewChart::OnToolCommand(int id) { m_commands->OnToolCommand(id); }
-void CCorvantiViewChart::OnDeleteCommand(int id) { m_commands->OnDeleteCommand(id); }
-void CCorvantiViewChart::DeleteSelectedObject() { m_commands->DeleteSelectedObject(); }
-void CCorvantiViewChart::OnRescale() { m_commands->OnRescale(); }
-void CCorvantiViewChart::OnTradeSystem(int id) { m_commands->OnTradeSystem(id); }
+bool CChartCommandsFace::OnChartCommand(int id) { return View().m_commands->OnChartCommand(id); }
+bool CChartCommandsFace::IsChartCommandEnabled(int id) const { return View().m_commands->IsChartCommandEnabled(id); }
+bool CChartCommandsFace::IsChartCommandChecked(int id) const { return View().m_commands->IsChartCommandChecked(id); }
+void CChartInterfacesFace::OnPeriodCommand(int id) { View().m_commands->OnPeriodCommand(id); }
+void CChartCommandsFace::ChangeBarPeriod(const CBarPeriod& period) { View().m_commands->ChangeBarPeriod(period); }
+void CChartCommandsFace::SetChartTypeCommand(int command) { View().m_commands->SetChartTypeCommand(command); }
+void CChartInterfacesFace::ApplyChartTypeFromList(int command) { View().m_commands->ApplyChartTypeFromList(command); }
+void CChartInterfacesFace::ApplyStudyFromList(int command) { View().m_commands->ApplyStudyFromList(command); }
+int16_t CChartCommandsFace::GetTargetPane(int command) const { return View().m_commands->GetTargetPane(command); }
+void CChartCommandsFace::ApplyAutoUpdate(bool on) { View().m_commands->ApplyAutoUpdate(on); }
+void CChartCommandsFace::ResetDisplay() { View().m_commands->ResetDisplay(); }
+void CChartCommandsFace::OnToolCommand(int id) { View().m_commands->OnToolCommand(id); }
+void CChartCommandsFace::OnDeleteCommand(int id) { View().m_commands->OnDeleteCommand(id); }
+void CChartCommandsFace::DeleteSelectedObject() { View().m_commands->DeleteSelectedObject(); }
+void CChartCommandsFace::OnRescale() { View().m_commands->OnRescale(); }
+void CChartCommandsFace::OnTradeSystem(int id) { View().m_commands->OnTradeSystem(id); }
 
 // ---- the context menus and their commands ----
 
 // The key flags do not change the menu.
-CChartMenu CCorvantiViewChart::OnRButtonDown(uint32_t /*flags*/, CChartPoint point) {
-  return m_input->OnRButtonDown(point);
+CChartMenu CChartCommandsFace::OnRButtonDown(uint32_t /*flags*/, CChartPoint point) {
+  return View().m_input->OnRButtonDown(point);
 }
-void CCorvantiViewChart::OnEditCopy() { m_commands->OnEditCopy(); }
-void CCorvantiViewChart::OnEditPaste() { m_commands->OnEditPaste(); }
-void CCorvantiViewChart::OnStudyPlacement() { m_commands->OnStudyPlacement(); }
-void CCorvantiViewChart::OnModifyStudyFormula() { m_commands->OnModifyStudyFormula(); }
+void CChartCommandsFace::OnEditCopy() { View().m_commands->OnEditCopy(); }
+void CChartCommandsFace::OnEditPaste() { View().m_commands->OnEditPaste(); }
+void CChartCommandsFace::OnStudyPlacement() { View().m_commands->OnStudyPlacement(); }
+void CChartCommandsFace::OnModifyStudyFormula() { View().m_commands->OnModifyStudyFormula(); }
 
 // ---- visible range queries ----
 
-bool CCorvantiViewChart::GetFirstVisibleTime(CTimeKey& key) const {
-  if (m_positionMap.empty()) return false;
-  key = m_firstVisibleKey;
+bool CChartCommandsFace::GetFirstVisibleTime(CTimeKey& key) const {
+  if (View().m_positionMap.empty()) return false;
+  key = View().m_firstVisibleKey;
   return true;
 }
 
-bool CCorvantiViewChart::GetLastVisibleTime(CTimeKey& key) const {
-  if (m_positionMap.empty()) return false;
-  key = m_lastVisibleKey;
+bool CChartCommandsFace::GetLastVisibleTime(CTimeKey& key) const {
+  if (View().m_positionMap.empty()) return false;
+  key = View().m_lastVisibleKey;
   return true;
 }
 
-CTimeKey CCorvantiViewChart::GetTimeAtPosition(int32_t position) const {
-  if (position < 0 || position >= static_cast<int32_t>(m_positionMap.size())) return CTimeKey(-1, -1, -1, -1, -1, -1);
-  const int32_t index = m_positionMap[static_cast<size_t>(position)];
-  if (index < 0 || index >= static_cast<int32_t>(m_timeAxis.size())) return CTimeKey(-1, -1, -1, -1, -1, -1);
-  return m_timeAxis[static_cast<size_t>(index)];
+// The time-axis key of a display position; an empty key outside the map.
+CTimeKey CChartCommandsFace::GetTimeAtPosition(int32_t position) const {
+  if (position < 0 || position >= static_cast<int32_t>(View().m_positionMap.size()))
+    return CTimeKey(-1, -1, -1, -1, -1, -1);
+  const int32_t index = View().m_positionMap[static_cast<size_t>(position)];
+  if (index < 0 || index >= static_cast<int32_t>(View().m_timeAxis.size())) return CTimeKey(-1, -1, -1, -1, -1, -1);
+  return View().m_timeAxis[static_cast<size_t>(index)];
 }

@@ -1,5 +1,6 @@
 // The view's side of its comments part: what the part asks of the view, and
 // the view's comment methods, which forward to the part.
+#include "chart/chart_comments_face.h"
 #include "chart/chart_comments.h"
 #include "chart/chart_view.h"
 #include "chart/chart_view_input.h"
@@ -20,11 +21,11 @@ std::unique_ptr<CChartComments> CCorvantiViewChart::NewComments(CCorvantiViewCha
                                           std::make_unique<CCommentSite>(view));
 }
 
-void CCorvantiViewChart::SetCommentEditor(CChartCommentEditor* editor) { m_comments->SetEditor(editor); }
+void CChartCommentsFace::SetCommentEditor(CChartCommentEditor* editor) { View().m_comments->SetEditor(editor); }
 
-void CCorvantiViewChart::EndCommentEdit() { m_comments->EndEdit(); }
+void CChartCommentsFace::EndCommentEdit() { View().m_comments->EndEdit(); }
 
-int CCorvantiViewChart::OnCommentEditDone() { return m_comments->OnEditDone(); }
+int CChartCommentsFace::OnCommentEditDone() { return View().m_comments->OnEditDone(); }
 
 bool CCorvantiViewChart::OnCommentButtonDown(CChartPoint point) { return m_comments->OnButtonDown(point); }
 
@@ -32,10 +33,10 @@ void CCorvantiViewChart::EndCommentDrag() { m_comments->EndDrag(); }
 
 std::string CCorvantiViewChart::NumberedCommentTip(CChartPoint point) const { return m_comments->NumberedTip(point); }
 
-int CCorvantiViewChart::SelectCommentOrMarkAt(CChartPoint point) { return m_comments->SelectAt(point); }
+int CChartCommentsFace::SelectCommentOrMarkAt(CChartPoint point) { return View().m_comments->SelectAt(point); }
 
-void CCorvantiViewChart::EditComment() { m_comments->EditComment(); }
+void CChartCommentsFace::EditComment() { View().m_comments->EditComment(); }
 
-void CCorvantiViewChart::EditMark() { m_comments->EditMark(); }
+void CChartCommentsFace::EditMark() { View().m_comments->EditMark(); }
 
-void CCorvantiViewChart::DrawComments(CChartDC& dc) { m_comments->Draw(dc); }
+void CChartCommentsFace::DrawComments(CChartDC& dc) { View().m_comments->Draw(dc); }

@@ -2,6 +2,7 @@
 // elements read beyond the layout, the commands that change the panes of
 // the whole view, and the forwards to the data windows' part.
 #include "chart/chart_data_table.h"
+#include "chart/chart_data_table_face.h"
 #include "chart/chart_pnf.h"
 #include "chart/chart_view.h"
 #include "chart/chart_view_loader.h"
@@ -9,11 +10,12 @@
 
 // ---- what the pane elements read beyond the layout (chart_element_view.h) ----
 
-CChartElementLook CCorvantiViewChart::GetElementLook() const {
-  return {m_settings.renderMode, m_settings.fourStyle != 0, m_settings.horzGrid != 0, m_settings.vertGrid != 0,
-          m_twoLineTimeAxis != 0};
+CChartElementLook CChartInterfacesFace::GetElementLook() const {
+  return {View().m_settings.renderMode, View().m_settings.fourStyle != 0, View().m_settings.horzGrid != 0,
+          View().m_settings.vertGrid != 0, View().m_twoLineTimeAxis != 0};
 }
 
+// Re-lays the renko bricks of the pane and refills the position map.
 void CCorvantiViewChart::BuildRenkoPositions(int pane) { BuildMovePositions(*this, pane); }
 
 bool RunVolumeChartTypeCommand(CCorvantiViewChart& view, int command) {
@@ -40,18 +42,18 @@ std::unique_ptr<CChartDataTables> MakeChartDataTables(CCorvantiViewChart& view) 
                                             view.Loading().receivingDisplay);
 }
 
-void CCorvantiViewChart::ShowDataTable() { m_dataTables->ShowDataTable(); }
-void CCorvantiViewChart::HideDataTable(int unbind) { m_dataTables->HideDataTable(unbind); }
-void CCorvantiViewChart::OnDataTableCommand() { m_dataTables->OnDataTableCommand(); }
-void CCorvantiViewChart::UpdateDataTableLastRow(int n, const CPriceBar& bar, int newBar) {
-  m_dataTables->UpdateDataTableLastRow(n, bar, newBar);
+void CChartDataTableFace::ShowDataTable() { View().m_dataTables->ShowDataTable(); }
+void CChartInterfacesFace::HideDataTable(int unbind) { View().m_dataTables->HideDataTable(unbind); }
+void CChartDataTableFace::OnDataTableCommand() { View().m_dataTables->OnDataTableCommand(); }
+void CChartDataTableFace::UpdateDataTableLastRow(int n, const CPriceBar& bar, int newBar) {
+  View().m_dataTables->UpdateDataTableLastRow(n, bar, newBar);
 }
-void CCorvantiViewChart::BuildDataList() { m_dataTables->BuildDataList(); }
-void CCorvantiViewChart::UpdateDataList() { m_dataTables->UpdateDataList(); }
-void CCorvantiViewChart::OnDataListClosed() { m_dataTables->OnDataListClosed(); }
-void CCorvantiViewChart::OnDataListCommand() { m_dataTables->OnDataListCommand(); }
-void CCorvantiViewChart::ReleaseDataWindows() { m_dataTables->ReleaseDataWindows(); }
-void CCorvantiViewChart::UpdateDataListValues(int32_t position, const std::string& target) {
-  m_dataTables->UpdateDataListValues(position, target);
+void CChartDataTableFace::BuildDataList() { View().m_dataTables->BuildDataList(); }
+void CChartInterfacesFace::UpdateDataList() { View().m_dataTables->UpdateDataList(); }
+void CChartInterfacesFace::OnDataListClosed() { View().m_dataTables->OnDataListClosed(); }
+void CChartDataTableFace::OnDataListCommand() { View().m_dataTables->OnDataListCommand(); }
+void CChartDataTableFace::ReleaseDataWindows() { View().m_dataTables->ReleaseDataWindows(); }
+void CChartDataTableFace::UpdateDataListValues(int32_t position, const std::string& target) {
+  View().m_dataTables->UpdateDataListValues(position, target);
 }
-void CCorvantiViewChart::UpdateValueReadout(CChartPoint point) { m_dataTables->UpdateValueReadout(point); }
+void CChartDataTableFace::UpdateValueReadout(CChartPoint point) { View().m_dataTables->UpdateValueReadout(point); }

@@ -6,6 +6,7 @@
 #include "chart/chart_commands.h"
 #include "chart/chart_element.h"
 #include "chart/chart_file.h"
+#include "chart/chart_file_face.h"
 #include "chart/chart_live.h"
 #include "chart/chart_sheet_view.h"
 #include "chart/chart_signal.h"
@@ -70,18 +71,18 @@ std::unique_ptr<CChartFile> CCorvantiViewChart::NewFile(CCorvantiViewChart& view
   return std::make_unique<CChartFile>(state, std::make_unique<CFileSite>(view));
 }
 
-void CCorvantiViewChart::Serialize(CArchive& ar) { m_file->Serialize(ar); }
+void CChartFileFace::Serialize(CArchive& ar) { View().m_file->Serialize(ar); }
 
-int32_t CCorvantiViewChart::GetFileVersion() const { return m_file->GetFileVersion(); }
+int32_t CChartFileFace::GetFileVersion() const { return View().m_file->GetFileVersion(); }
 
-uint16_t CCorvantiViewChart::GetNextCommentNumber() const { return m_file->GetNextCommentNumber(); }
+uint16_t CChartFileFace::GetNextCommentNumber() const { return View().m_file->GetNextCommentNumber(); }
 
-const CChartObjectArchive*& CCorvantiViewChart::ObjectArchive() { return InstalledChartObjectArchive(); }
+const CChartObjectArchive*& CChartFileFace::ObjectArchive() { return InstalledChartObjectArchive(); }
 
-std::string CCorvantiViewChart::BuildTemplate() { return m_file->BuildTemplate(); }
+std::string CChartFileFace::BuildTemplate() { return View().m_file->BuildTemplate(); }
 
-void CCorvantiViewChart::ApplyTemplateBytes(const std::string& bytes, bool chosen) {
-  m_file->ApplyTemplateBytes(bytes, chosen);
+void CChartFileFace::ApplyTemplateBytes(const std::string& bytes, bool chosen) {
+  View().m_file->ApplyTemplateBytes(bytes, chosen);
 }
 
 // The chart as its template commands see it.
@@ -101,18 +102,20 @@ std::unique_ptr<CChartTemplateCommands> MakeChartTemplateCommands(CCorvantiViewC
   return std::make_unique<CChartTemplateCommands>(std::make_unique<CChartTemplateSide>(view));
 }
 
-void CCorvantiViewChart::SetTemplateHost(IChartTemplateHost* host) { m_templates->SetHost(host); }
+void CChartFileFace::SetTemplateHost(IChartTemplateHost* host) { View().m_templates->SetHost(host); }
 
-IChartTemplateHost& CCorvantiViewChart::TemplateHost() const { return m_templates->Host(); }
+IChartTemplateHost& CChartFileFace::TemplateHost() const { return View().m_templates->Host(); }
 
-void CCorvantiViewChart::ApplyTemplate(const std::string& path) { m_templates->ApplyTemplate(path); }
+void CChartFileFace::ApplyTemplate(const std::string& path) { View().m_templates->ApplyTemplate(path); }
 
-void CCorvantiViewChart::OnSaveTemplate() { m_templates->OnSaveTemplate(); }
+void CChartFileFace::OnSaveTemplate() { View().m_templates->OnSaveTemplate(); }
 
-void CCorvantiViewChart::OnApplyTemplate() { m_templates->OnApplyTemplate(); }
+void CChartFileFace::OnApplyTemplate() { View().m_templates->OnApplyTemplate(); }
 
 // ---- copies into a new view ----
 
+// Settings, series with their bars, time axis and pane layout; nothing
+// when the source is this view.
 void CCorvantiViewChart::CopyFrom(CCorvantiViewChart& source) {
   if (&source == this) return;
   const CCorvantiViewChart& s = source;
@@ -160,9 +163,9 @@ void CCorvantiViewChart::CopyFrom(CCorvantiViewChart& source) {
   RebuildPanes();
 }
 
-void CCorvantiViewChart::CopyDrawingTools(CCorvantiViewChart& source) {
-  m_tools->CopyFrom(*source.m_tools);
-  CChart* target = m_layout->paneCharts[0].get();
+void CChartFileFace::CopyDrawingTools(CCorvantiViewChart& source) {
+  View().m_tools->CopyFrom(*source.m_tools);
+  CChart* target = View().m_layout->paneCharts[0].get();
   const CChart* from = source.m_layout->paneCharts[0].get();
   const CChartObjectArchive* objects = ObjectArchive();
   if (!target || !from || !objects) return;
@@ -171,12 +174,13 @@ void CCorvantiViewChart::CopyDrawingTools(CCorvantiViewChart& source) {
     std::unique_ptr<CTradeSignal> copy = objects->MakeSignal(signal->GetSystemKind());
     if (!copy || copy->GetSystemKind() != signal->GetSystemKind()) continue;
     signal->CopyTo(*copy);
-    copy->Attach(GetSeries(0), this);
+    copy->Attach(View().GetSeries(0), &View());
     target->AttachSignal(std::move(copy));
   }
   if (target->GetSignalCount() > 0) target->RefreshSignals(0, nullptr, nullptr);
 }
 
+// Studies with their parameters and line styles, without alerts.
 void CCorvantiViewChart::CopyStudies(CCorvantiViewChart& source) {
   const CChartObjectArchive* objects = ObjectArchive();
   for (int p = 0; p < kChartPanes; ++p) {

@@ -16,6 +16,8 @@ constexpr int kAtrPeriod = 14;
 
 }  // namespace
 
+// 0.1 without bars; else 4% of the price range to 5 significant digits
+// (closes on per change and per tick charts, highs and lows otherwise).
 double CCorvantiViewChart::CalcDefaultBoxSize(int n) const {
   const CPriceSeries* series = GetSeries(n);
   if (!series || series->GetBarCount() == 0) return kDefaultBoxSize;
@@ -36,7 +38,9 @@ double CCorvantiViewChart::CalcDefaultBoxSize(int n) const {
   return SafeBoxSize(RoundSignificant(std::fabs(high - low) * 0.04, 5), high, low, kDefaultBoxSize);
 }
 
-double CCorvantiViewChart::CalcDefaultBrickSize(int n) const {
+// The 14-bar average true range at the fifteenth bar, to 5 significant
+// digits; 0 (no default) for fewer than 14 bars.
+double CChartInterfacesFace::CalcDefaultBrickSize(int n) const {
   const CPriceSeries* series = GetSeries(n);
   if (!series || series->GetBarCount() < kAtrPeriod) return 0;
   auto trueRange = [series](int32_t i) {
@@ -62,8 +66,8 @@ bool CCorvantiViewChart::SetBrickSize(double size) {
   return true;
 }
 
-double CCorvantiViewChart::GetPaneBoxSize(int pane) const {
-  return pane >= 0 && pane < kChartPanes ? m_layout->boxSizes[pane] : kDefaultBoxSize;
+double CChartInterfacesFace::GetPaneBoxSize(int pane) const {
+  return pane >= 0 && pane < kChartPanes ? View().m_layout->boxSizes[pane] : kDefaultBoxSize;
 }
 
 bool CCorvantiViewChart::SetPaneBoxSize(int pane, double size) {
@@ -72,8 +76,8 @@ bool CCorvantiViewChart::SetPaneBoxSize(int pane, double size) {
   return true;
 }
 
-int32_t CCorvantiViewChart::GetPaneReversal(int pane) const {
-  return pane >= 0 && pane < kChartPanes ? m_layout->reversals[pane] : 3;
+int32_t CChartInterfacesFace::GetPaneReversal(int pane) const {
+  return pane >= 0 && pane < kChartPanes ? View().m_layout->reversals[pane] : 3;
 }
 
 bool CCorvantiViewChart::SetPaneReversal(int pane, int32_t count) {
@@ -82,6 +86,7 @@ bool CCorvantiViewChart::SetPaneReversal(int pane, int32_t count) {
   return true;
 }
 
+// The period text of the title (see FormatPeriodCaption).
 std::string CCorvantiViewChart::GetPeriodCaption(int32_t language) const {
   return FormatPeriodCaption(m_period.GetType(), m_period.GetCount(), language);
 }

@@ -28,6 +28,8 @@ class CCorvantiViewChart::CImportTarget final : public IChartImportTarget {
   CCorvantiViewChart& m_view;
 };
 
+// Fills series 0 from a bar text file, with the symbol the user picks;
+// false when nothing was imported (the reason was shown).
 bool CCorvantiViewChart::ImportTextData(const std::string& path) {
   CImportTarget target(*this);
   return ImportBarTextFile(path, target);

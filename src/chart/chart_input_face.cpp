@@ -1,6 +1,7 @@
 // The chart view's face of its mouse-and-keys part: the view answers what
 // the part asks of it, and the view's mouse, key and cursor methods go to
 // the part.
+#include "chart/chart_input_face.h"
 #include "chart/chart_view.h"
 #include "chart/chart_view_input.h"
 #include "chart/chart_view_loader.h"
@@ -55,64 +56,69 @@ std::unique_ptr<CChartViewInput> CCorvantiViewChart::NewInput(CCorvantiViewChart
   return std::make_unique<CChartViewInput>(layout, scroller, std::make_unique<CInputSide>(view));
 }
 
-CChartViewInput& CCorvantiViewChart::Interaction() { return *m_input; }
-const CChartViewInput& CCorvantiViewChart::Interaction() const { return *m_input; }
-IChartCommandHost& CCorvantiViewChart::CommandHost() const { return m_input->CommandHost(); }
-void CCorvantiViewChart::SetCommandHost(IChartCommandHost* host) { m_input->commandHost = host; }
+CChartViewInput& CChartInputFace::Interaction() { return *View().m_input; }
+const CChartViewInput& CChartInputFace::Interaction() const { return *View().m_input; }
+IChartCommandHost& CChartInputFace::CommandHost() const { return View().m_input->CommandHost(); }
+// What the commands ask of windows and sheets outside the chart; unset:
+// nothing is served.
+void CChartInputFace::SetCommandHost(IChartCommandHost* host) { View().m_input->commandHost = host; }
 
 // ---- keys and the mouse ----
 
-bool CCorvantiViewChart::OnKeyDown(int key) { return m_input->OnKeyDown(key); }
-void CCorvantiViewChart::ToggleValueCursor() { m_input->ToggleValueCursor(); }
+bool CChartInputFace::OnKeyDown(int key) { return View().m_input->OnKeyDown(key); }
+void CChartInputFace::ToggleValueCursor() { View().m_input->ToggleValueCursor(); }
 // The key flags do not change what the handlers do.
-void CCorvantiViewChart::OnMouseMove(uint32_t /*flags*/, CChartPoint point) { m_input->OnMouseMove(point); }
-void CCorvantiViewChart::OnLButtonDown(uint32_t /*flags*/, CChartPoint point) { m_input->OnLButtonDown(point); }
-void CCorvantiViewChart::OnLButtonUp(uint32_t /*flags*/, CChartPoint point) { m_input->OnLButtonUp(point); }
-void CCorvantiViewChart::OnLButtonDblClk(uint32_t /*flags*/, CChartPoint point) { m_input->OnLButtonDblClk(point); }
-int CCorvantiViewChart::BeginZoomSelect(CChartPoint point) { return m_input->BeginZoomSelect(point); }
-int CCorvantiViewChart::TrackZoomSelect(CChartPoint point) { return m_input->TrackZoomSelect(point); }
-int CCorvantiViewChart::EndZoomSelect() { return m_input->EndZoomSelect(); }
-int CCorvantiViewChart::HighlightBarAt(CChartPoint point) { return m_input->HighlightBarAt(point); }
-void CCorvantiViewChart::ClearBarHighlight() { m_input->ClearBarHighlight(); }
-bool CCorvantiViewChart::GetTimeAtX(int32_t x, CTimeKey& key) const { return m_input->GetTimeAtX(x, key); }
-int CCorvantiViewChart::HitTestObjects(CChartPoint point, const void** object) {
-  return m_input->HitTestObjects(point, object);
+void CChartInputFace::OnMouseMove(uint32_t /*flags*/, CChartPoint point) { View().m_input->OnMouseMove(point); }
+void CChartInputFace::OnLButtonDown(uint32_t /*flags*/, CChartPoint point) { View().m_input->OnLButtonDown(point); }
+void CChartInputFace::OnLButtonUp(uint32_t /*flags*/, CChartPoint point) { View().m_input->OnLButtonUp(point); }
+void CChartInputFace::OnLButtonDblClk(uint32_t /*flags*/, CChartPoint point) { View().m_input->OnLButtonDblClk(point); }
+int CChartInputFace::BeginZoomSelect(CChartPoint point) { return View().m_input->BeginZoomSelect(point); }
+int CChartInputFace::TrackZoomSelect(CChartPoint point) { return View().m_input->TrackZoomSelect(point); }
+int CChartInputFace::EndZoomSelect() { return View().m_input->EndZoomSelect(); }
+int CChartInputFace::HighlightBarAt(CChartPoint point) { return View().m_input->HighlightBarAt(point); }
+void CChartInputFace::ClearBarHighlight() { View().m_input->ClearBarHighlight(); }
+bool CChartInputFace::GetTimeAtX(int32_t x, CTimeKey& key) const { return View().m_input->GetTimeAtX(x, key); }
+int CChartInputFace::HitTestObjects(CChartPoint point, const void** object) {
+  return View().m_input->HitTestObjects(point, object);
 }
-void CCorvantiViewChart::ShowSelection(int flag) { m_input->ShowSelection(flag); }
-void CCorvantiViewChart::DrawBorderDragLine(CChartDC& dc, int32_t y) { m_input->DrawBorderDragLine(dc, y); }
-bool CCorvantiViewChart::PrepareValueLabel(CChartPoint point, uint32_t /*unused*/, int32_t& y) {
-  return m_input->PrepareValueLabel(point, y);
+void CChartInputFace::ShowSelection(int flag) { View().m_input->ShowSelection(flag); }
+void CChartInputFace::DrawBorderDragLine(CChartDC& dc, int32_t y) { View().m_input->DrawBorderDragLine(dc, y); }
+bool CChartInputFace::PrepareValueLabel(CChartPoint point, uint32_t /*unused*/, int32_t& y) {
+  return View().m_input->PrepareValueLabel(point, y);
 }
 
 // ---- accessors ----
 
-const void* CCorvantiViewChart::GetSelectedObject() const { return m_input->selected; }
+// The highlighted object (element, study, signal or tool); cleared when
+// it is deleted.
+const void* CChartInterfacesFace::GetSelectedObject() const { return View().m_input->selected; }
 
-void CCorvantiViewChart::SetSelectedObject(const void* object) { m_input->selected = object; }
+void CChartInterfacesFace::SetSelectedObject(const void* object) { View().m_input->selected = object; }
 
-CCorvantiViewChart::CValueCursor& CCorvantiViewChart::GetValueCursor() { return m_input->valueCursor; }
+CChartValueCursor& CChartInputFace::GetValueCursor() { return View().m_input->valueCursor; }
 
-const CCorvantiViewChart::CCursorOverlay& CCorvantiViewChart::GetCursorOverlay() const {
-  return m_input->cursorOverlay;
-}
+const CChartCursorOverlay& CChartInputFace::GetCursorOverlay() const { return View().m_input->cursorOverlay; }
 
-const CCorvantiViewChart::CPriceLineOverlay& CCorvantiViewChart::GetPriceLineOverlay() const {
-  return m_input->priceLine;
-}
+const CChartPriceLineOverlay& CChartInputFace::GetPriceLineOverlay() const { return View().m_input->priceLine; }
 
-const CCorvantiViewChart::CScrollState& CCorvantiViewChart::GetScrollState() const { return m_input->scroll; }
+const CChartScrollState& CChartInputFace::GetScrollState() const { return View().m_input->scroll; }
 
-void CCorvantiViewChart::SetRepaintPending() { m_input->repaintPending = true; }
+// Deferred work the timers pick up: one repaint with recompute per 861
+// tick, one live-bar paint per 862 tick however many updates came.
+void CChartInputFace::SetRepaintPending() { View().m_input->repaintPending = true; }
 
-bool CCorvantiViewChart::IsRepaintPending() const { return m_input->repaintPending; }
+bool CChartInputFace::IsRepaintPending() const { return View().m_input->repaintPending; }
 
-bool CCorvantiViewChart::IsLiveBarPending() const { return m_input->liveBarPending; }
+bool CChartInputFace::IsLiveBarPending() const { return View().m_input->liveBarPending; }
 
-int CCorvantiViewChart::GetLiveBarSlot() const { return m_input->liveBarSlot; }
+int CChartInputFace::GetLiveBarSlot() const { return View().m_input->liveBarSlot; }
 
-void CCorvantiViewChart::SetPaneBusy(bool busy) { m_input->paneBusy = busy; }
-int32_t CCorvantiViewChart::IsDragging() const { return m_input->paneBusy ? 1 : 0; }
+// A zoom drag or other work that holds timer 856's repaint back.
+void CChartInputFace::SetPaneBusy(bool busy) { View().m_input->paneBusy = busy; }
+// 1 from a left press on the chart to its release.
+int32_t CChartInputFace::IsDragging() const { return View().m_input->paneBusy ? 1 : 0; }
 
-void CCorvantiViewChart::SetLayoutCurrent(bool current) { m_input->layoutCurrent = current; }
+// The window's picture matches the model (Space repaints otherwise).
+void CChartInputFace::SetLayoutCurrent(bool current) { View().m_input->layoutCurrent = current; }
 
-bool CCorvantiViewChart::IsLayoutCurrent() const { return m_input->layoutCurrent; }
+bool CChartInputFace::IsLayoutCurrent() const { return View().m_input->layoutCurrent; }

@@ -1,5 +1,6 @@
 // The chart view's face of its intraday side: the view answers what the
 // side asks of it, and the view's specified methods go to the side.
+#include "chart/chart_intraday_face.h"
 #include "chart/chart_intraday.h"
 #include "chart/chart_view.h"
 
@@ -21,12 +22,12 @@ class CViewIntradaySide final : public IChartIntradayView {
 
 }  // namespace
 
-CChartIntraday& CCorvantiViewChart::Intraday() {
-  if (!m_intra) m_intra = std::make_unique<CChartIntraday>(std::make_unique<CViewIntradaySide>(*this));
-  return *m_intra;
+CChartIntraday& CChartIntradayFace::Intraday() {
+  if (!View().m_intra) View().m_intra = std::make_unique<CChartIntraday>(std::make_unique<CViewIntradaySide>(View()));
+  return *View().m_intra;
 }
 
-void CCorvantiViewChart::OnIntradayData() { Intraday().OnIntradayData(); }
-void CCorvantiViewChart::LoadTickSeries(CPriceSeries* reply) { Intraday().LoadTickSeries(reply); }
-int CCorvantiViewChart::AppendRecordedTicks() { return Intraday().AppendRecordedTicks(); }
-int32_t* CCorvantiViewChart::GetIntradayWindowFlag() { return Intraday().GetWindowFlag(); }
+void CChartIntradayFace::OnIntradayData() { Intraday().OnIntradayData(); }
+void CChartIntradayFace::LoadTickSeries(CPriceSeries* reply) { Intraday().LoadTickSeries(reply); }
+int CChartIntradayFace::AppendRecordedTicks() { return Intraday().AppendRecordedTicks(); }
+int32_t* CChartIntradayFace::GetIntradayWindowFlag() { return Intraday().GetWindowFlag(); }

@@ -31,6 +31,7 @@ CChartScroller& CCorvantiViewChart::Scroller() { return *m_scroller; }
 void CCorvantiViewChart::ScrollBars(int32_t delta) { m_scroller->ScrollBars(delta); }
 void CCorvantiViewChart::CalcVisibleRange(int32_t plotWidth) { m_scroller->CalcVisibleRange(plotWidth); }
 
+// Timers: OnTimer answers false for a timer the base view handles.
 void CCorvantiViewChart::StartTimers() {
   Surface().StartTimer(kTimerRepaint, kRepaintTimerMs);
   Surface().StartTimer(kTimerLiveBar, kLiveBarTimerMs);

@@ -2,6 +2,7 @@
 // coordinates and the panes part ask of it, and its accessors, coordinate,
 // pane and bar-position methods go to the layout, the panes part and the
 // positions part.
+#include "chart/chart_layout_face.h"
 #include "chart/chart_bar_positions.h"
 #include "chart/chart_element.h"
 #include "chart/chart_panes.h"
@@ -35,142 +36,157 @@ std::unique_ptr<CChartViewLayout> MakeChartViewLayout(CCorvantiViewChart& view) 
   return std::make_unique<CChartViewLayout>(std::make_unique<CViewCoordsSource>(view));
 }
 
-const IChartCoords& CCorvantiViewChart::Coords() const { return *m_layout; }
+const IChartCoords& CChartLayoutFace::Coords() const { return *View().m_layout; }
 
 // ---- the panes' coordinates ----
 
-CChart* CCorvantiViewChart::GetPaneChart(int pane) const { return m_layout->GetPaneChart(pane); }
-int CCorvantiViewChart::GetPaneCount() const { return m_layout->GetPaneCount(); }
-int16_t CCorvantiViewChart::GetSeriesScaleSide(int n) const { return m_layout->GetSeriesScaleSide(n); }
-void CCorvantiViewChart::SetSeriesScaleSide(int n, int16_t code) { m_layout->SetSeriesScaleSide(n, code); }
-bool CCorvantiViewChart::SetBarSpacing(double spacing) { return m_layout->SetBarSpacing(spacing); }
-bool CCorvantiViewChart::GetPaneScaleSide(int pane, int16_t& side) const {
-  return m_layout->GetPaneScaleSide(pane, side);
+CChart* CChartInterfacesFace::GetPaneChart(int pane) const { return View().m_layout->GetPaneChart(pane); }
+int CChartInterfacesFace::GetPaneCount() const { return View().m_layout->GetPaneCount(); }
+int16_t CChartInterfacesFace::GetSeriesScaleSide(int n) const { return View().m_layout->GetSeriesScaleSide(n); }
+void CChartLayoutFace::SetSeriesScaleSide(int n, int16_t code) { View().m_layout->SetSeriesScaleSide(n, code); }
+bool CChartLayoutFace::SetBarSpacing(double spacing) { return View().m_layout->SetBarSpacing(spacing); }
+bool CChartInterfacesFace::GetPaneScaleSide(int pane, int16_t& side) const {
+  return View().m_layout->GetPaneScaleSide(pane, side);
 }
-bool CCorvantiViewChart::BarToX(int pane, int32_t position, int32_t& x) const {
-  return m_layout->BarToXFrom(m_firstVisible, pane, position, x);
+bool CChartInterfacesFace::BarToX(int pane, int32_t position, int32_t& x) const {
+  return View().m_layout->BarToXFrom(View().m_firstVisible, pane, position, x);
 }
 
-CChartBarXSource CCorvantiViewChart::BarXSource() const { return {m_layout.get(), &m_firstVisible}; }
-bool CCorvantiViewChart::XToBar(int32_t x, int32_t& position) const {
+CChartBarXSource CChartInterfacesFace::BarXSource() const { return {View().m_layout.get(), &View().m_firstVisible}; }
+bool CChartInterfacesFace::XToBar(int32_t x, int32_t& position) const {
   const CPriceSeries* main = GetSeries(0);
-  return m_layout->XToBarFrom(m_firstVisible, main ? main->GetBarCount() : -1, GetPositionCount(), x, position);
+  return View().m_layout->XToBarFrom(View().m_firstVisible, main ? main->GetBarCount() : -1, GetPositionCount(), x,
+                                     position);
 }
-bool CCorvantiViewChart::ValueToY(int pane, double value, int32_t& y) const {
-  return m_layout->ValueToY(pane, value, y);
+bool CChartInterfacesFace::ValueToY(int pane, double value, int32_t& y) const {
+  return View().m_layout->ValueToY(pane, value, y);
 }
-bool CCorvantiViewChart::YToValue(int32_t y, int pane, double& value) const {
-  return m_layout->YToValue(y, pane, value);
+bool CChartInterfacesFace::YToValue(int32_t y, int pane, double& value) const {
+  return View().m_layout->YToValue(y, pane, value);
 }
-bool CCorvantiViewChart::ValueToHeight(int pane, double difference, int32_t& height) const {
-  return m_layout->ValueToHeight(pane, difference, height);
+bool CChartInterfacesFace::ValueToHeight(int pane, double difference, int32_t& height) const {
+  return View().m_layout->ValueToHeight(pane, difference, height);
 }
-int CCorvantiViewChart::GetPaneAt(CChartPoint point, int16_t& pane) const { return m_layout->GetPaneAt(point, pane); }
-bool CCorvantiViewChart::HitScaleArea(CChartPoint point, int16_t& pane) const {
-  return m_layout->HitScaleArea(point, pane);
+int CChartInterfacesFace::GetPaneAt(CChartPoint point, int16_t& pane) const {
+  return View().m_layout->GetPaneAt(point, pane);
 }
-CChartRect CCorvantiViewChart::GetPaneRect(int pane) const { return m_layout->GetPaneRect(pane); }
-CChartRect CCorvantiViewChart::GetPanePlotRect(int pane) const { return m_layout->GetPanePlotRect(pane); }
-CChartRect CCorvantiViewChart::ScaleRect(const CChartRect& rect) const { return m_layout->ScaleRect(rect); }
-int16_t CCorvantiViewChart::GetScaleSide() const { return m_layout->GetScaleSide(); }
-int16_t CCorvantiViewChart::GetPaneSideCode(int pane) const { return m_layout->GetPaneSideCode(pane); }
-int16_t CCorvantiViewChart::GetPaneStudyScaleSide(int pane) const { return m_layout->GetPaneStudyScaleSide(pane); }
+bool CChartInterfacesFace::HitScaleArea(CChartPoint point, int16_t& pane) const {
+  return View().m_layout->HitScaleArea(point, pane);
+}
+CChartRect CChartInterfacesFace::GetPaneRect(int pane) const { return View().m_layout->GetPaneRect(pane); }
+CChartRect CChartInterfacesFace::GetPanePlotRect(int pane) const { return View().m_layout->GetPanePlotRect(pane); }
+CChartRect CChartInterfacesFace::ScaleRect(const CChartRect& rect) const { return View().m_layout->ScaleRect(rect); }
+int16_t CChartInterfacesFace::GetScaleSide() const { return View().m_layout->GetScaleSide(); }
+int16_t CChartInterfacesFace::GetPaneSideCode(int pane) const { return View().m_layout->GetPaneSideCode(pane); }
+int16_t CChartInterfacesFace::GetPaneStudyScaleSide(int pane) const {
+  return View().m_layout->GetPaneStudyScaleSide(pane);
+}
 
 // ---- accessors ----
 
-double CCorvantiViewChart::GetBrickSize() const { return m_layout->brickSize; }
+// Sizes must be positive and finite: anything else is refused (false)
+// and the old size stays.
+double CChartInterfacesFace::GetBrickSize() const { return View().m_layout->brickSize; }
 
-int32_t CCorvantiViewChart::GetPointFigurePriceField() const { return m_layout->pointFigureField; }
+// 0 open, 1 high, 2 low, 3 close; a value outside 0-5 stores 3.
+int32_t CChartInterfacesFace::GetPointFigurePriceField() const { return View().m_layout->pointFigureField; }
 
-void CCorvantiViewChart::SetPointFigurePriceField(int32_t field) {
-  m_layout->pointFigureField = (field < 0 || field > 5) ? 3 : field;
+void CChartLayoutFace::SetPointFigurePriceField(int32_t field) {
+  View().m_layout->pointFigureField = (field < 0 || field > 5) ? 3 : field;
 }
 
-double CCorvantiViewChart::GetBarSpacing() const { return m_layout->GetBarSpacing(); }
+double CChartInterfacesFace::GetBarSpacing() const { return View().m_layout->GetBarSpacing(); }
 
-int32_t CCorvantiViewChart::SetFirstBarX(int32_t x) { return m_layout->firstBarX = x; }
+int32_t CChartInterfacesFace::SetFirstBarX(int32_t x) { return View().m_layout->firstBarX = x; }
 
-int32_t CCorvantiViewChart::GetFirstBarX() const { return m_layout->firstBarX; }
+int32_t CChartLayoutFace::GetFirstBarX() const { return View().m_layout->firstBarX; }
 
-int32_t CCorvantiViewChart::GetTextHeight() const { return m_layout->textHeight; }
+int32_t CChartInterfacesFace::GetTextHeight() const { return View().m_layout->textHeight; }
 
-void CCorvantiViewChart::SetTextHeight(int32_t height) { m_layout->textHeight = std::max(1, height); }
+void CChartLayoutFace::SetTextHeight(int32_t height) { View().m_layout->textHeight = std::max(1, height); }
 
-int32_t CCorvantiViewChart::GetAxisWidth(int side) const {
-  return side == 0 ? m_layout->axisWidth[0] : m_layout->axisWidth[1];
+int32_t CChartInterfacesFace::GetAxisWidth(int side) const {
+  return side == 0 ? View().m_layout->axisWidth[0] : View().m_layout->axisWidth[1];
 }
 
-void CCorvantiViewChart::SetAxisWidth(int side, int32_t width) {
-  m_layout->axisWidth[side == 0 ? 0 : 1] = std::max(0, width);
+void CChartLayoutFace::SetAxisWidth(int side, int32_t width) {
+  View().m_layout->axisWidth[side == 0 ? 0 : 1] = std::max(0, width);
 }
 
-int CCorvantiViewChart::GetAxisEntryCount() const { return static_cast<int>(m_layout->axisEntries.size()); }
+int CChartInterfacesFace::GetAxisEntryCount() const { return static_cast<int>(View().m_layout->axisEntries.size()); }
 
-const std::vector<CChartAxisEntry>& CCorvantiViewChart::GetAxisEntries() const { return m_layout->axisEntries; }
+const std::vector<CChartAxisEntry>& CChartLayoutFace::GetAxisEntries() const { return View().m_layout->axisEntries; }
 
-const CChartRect& CCorvantiViewChart::GetTimeAxisRect() const { return m_layout->timeAxisRect; }
+const CChartRect& CChartInterfacesFace::GetTimeAxisRect() const { return View().m_layout->timeAxisRect; }
 
-void CCorvantiViewChart::SetTimeAxisRect(const CChartRect& rect) { m_layout->timeAxisRect = rect; }
+void CChartLayoutFace::SetTimeAxisRect(const CChartRect& rect) { View().m_layout->timeAxisRect = rect; }
 
-void CCorvantiViewChart::SetViewScaleSide(int16_t code) { m_layout->viewScaleSide = code; }
+void CChartLayoutFace::SetViewScaleSide(int16_t code) { View().m_layout->viewScaleSide = code; }
 
-void CCorvantiViewChart::SetPrintScale(double x, double y) {
-  m_layout->printScaleX = x;
-  m_layout->printScaleY = y;
+void CChartLayoutFace::SetPrintScale(double x, double y) {
+  View().m_layout->printScaleX = x;
+  View().m_layout->printScaleY = y;
 }
 
-void CCorvantiViewChart::SetRescalePending() { m_layout->rescaleFlag = 1; }
+void CChartLayoutFace::SetRescalePending() { View().m_layout->rescaleFlag = 1; }
 
-const CChartRect& CCorvantiViewChart::GetChartArea() const { return m_layout->chartArea; }
+const CChartRect& CChartLayoutFace::GetChartArea() const { return View().m_layout->chartArea; }
 
-float CCorvantiViewChart::GetPaneHeightRatio(int pane) const {
-  return pane >= 0 && pane < kChartPanes ? m_layout->paneRatios[pane] : 0.0F;
+float CChartLayoutFace::GetPaneHeightRatio(int pane) const {
+  return pane >= 0 && pane < kChartPanes ? View().m_layout->paneRatios[pane] : 0.0F;
 }
 
-void CCorvantiViewChart::SetLayoutHeld(bool held) { m_layout->layoutHeld = held ? 1 : 0; }
+void CChartLayoutFace::SetLayoutHeld(bool held) { View().m_layout->layoutHeld = held ? 1 : 0; }
 
-void CCorvantiViewChart::RequestRelayout() { m_layout->relayout = 1; }
+void CChartLayoutFace::RequestRelayout() { View().m_layout->relayout = 1; }
 
-const CChartFont& CCorvantiViewChart::GetDrawFont() const { return m_layout->drawFont; }
+const CChartFont& CChartLayoutFace::GetDrawFont() const { return View().m_layout->drawFont; }
 
-uint16_t CCorvantiViewChart::GetFontSize() const { return m_layout->fontSize; }
+uint16_t CChartLayoutFace::GetFontSize() const { return View().m_layout->fontSize; }
 
-void CCorvantiViewChart::SetLegendClose(double close, int direction) {
-  m_layout->legendClose = close;
-  m_layout->legendDirection = direction;
+void CChartLayoutFace::SetLegendClose(double close, int direction) {
+  View().m_layout->legendClose = close;
+  View().m_layout->legendDirection = direction;
 }
 
-int CCorvantiViewChart::GetLegendDirection() const { return m_layout->legendDirection; }
+int CChartLayoutFace::GetLegendDirection() const { return View().m_layout->legendDirection; }
 
-double CCorvantiViewChart::GetLastPriceDrawn() const { return m_layout->lastPriceDrawn; }
+double CChartLayoutFace::GetLastPriceDrawn() const { return View().m_layout->lastPriceDrawn; }
 
-int32_t CCorvantiViewChart::GetBarsOnScreen() const { return m_layout->barsOnScreen; }
+// Bar slots on screen, the empty margin included (kChartAllBars: all).
+int32_t CChartLayoutFace::GetBarsOnScreen() const { return View().m_layout->barsOnScreen; }
 
-int32_t CCorvantiViewChart::GetRightMargin() const { return m_layout->rightMargin; }
+int32_t CChartInterfacesFace::GetRightMargin() const { return View().m_layout->rightMargin; }
 
-int32_t CCorvantiViewChart::GetMaxRightMargin() const { return m_layout->maxRightMargin; }
+int32_t CChartLayoutFace::GetMaxRightMargin() const { return View().m_layout->maxRightMargin; }
 
-const CChartLogFont& CCorvantiViewChart::GetChartFont() const { return m_layout->logFont; }
+const CChartLogFont& CChartLayoutFace::GetChartFont() const { return View().m_layout->logFont; }
 
-const CChartFont& CCorvantiViewChart::GetChartFontObject() const { return m_layout->font; }
+const CChartFont& CChartInterfacesFace::GetChartFontObject() const { return View().m_layout->font; }
 
-ChartColor CCorvantiViewChart::GetGridColor() const { return m_layout->gridColor[m_backgroundMode ? 1 : 0]; }
+ChartColor CChartLayoutFace::GetGridColor() const {
+  return View().m_layout->gridColor[View().m_backgroundMode ? 1 : 0];
+}
 
-void CCorvantiViewChart::SetGridColor(ChartColor colour) { m_layout->gridColor[m_backgroundMode ? 1 : 0] = colour; }
+void CChartLayoutFace::SetGridColor(ChartColor colour) {
+  View().m_layout->gridColor[View().m_backgroundMode ? 1 : 0] = colour;
+}
 
-IChartDrawHost& CCorvantiViewChart::DrawHost() const {
+IChartDrawHost& CChartLayoutFace::DrawHost() const {
   static CNullChartDrawHost none;
-  return m_layout->drawHost ? *m_layout->drawHost : none;
+  return View().m_layout->drawHost ? *View().m_layout->drawHost : none;
 }
 
-IChartSpreadView& CCorvantiViewChart::SpreadView() const {
+IChartSpreadView& CChartInterfacesFace::SpreadView() const {
   static CNullChartSpreadView none;
-  return m_layout->spreadView ? *m_layout->spreadView : none;
+  return View().m_layout->spreadView ? *View().m_layout->spreadView : none;
 }
 
-void CCorvantiViewChart::SetDrawHost(IChartDrawHost* host) { m_layout->drawHost = host; }
+// What the picture asks of the program and of the spread formula; unset:
+// the null answers.
+void CChartLayoutFace::SetDrawHost(IChartDrawHost* host) { View().m_layout->drawHost = host; }
 
-void CCorvantiViewChart::SetSpreadView(IChartSpreadView* spread) { m_layout->spreadView = spread; }
+void CChartLayoutFace::SetSpreadView(IChartSpreadView* spread) { View().m_layout->spreadView = spread; }
 
 // ---- the panes part ----
 
@@ -209,37 +225,39 @@ std::unique_ptr<CChartPanes> MakeChartPanes(CCorvantiViewChart& view) {
   return std::make_unique<CChartPanes>(*view.m_layout, view.m_series, std::make_unique<CChartPanesSide>(view));
 }
 
-int CCorvantiViewChart::CreatePaneChart(int pane, int16_t code) { return m_panes->CreatePaneChart(pane, code); }
-void CCorvantiViewChart::SetPaneChart(int pane, std::unique_ptr<CChart> chart) {
-  m_panes->SetPaneChart(pane, std::move(chart));
+int CChartInterfacesFace::CreatePaneChart(int pane, int16_t code) {
+  return View().m_panes->CreatePaneChart(pane, code);
 }
-void CCorvantiViewChart::DeletePaneChart(int pane) { m_panes->DeletePaneChart(pane); }
-void CCorvantiViewChart::DeleteAllPaneCharts() { m_panes->DeleteAllPaneCharts(); }
-void CCorvantiViewChart::AttachPaneStudies(int pane, CChart* chart) { m_panes->AttachPaneStudies(pane, chart); }
-void CCorvantiViewChart::RebuildPanes() { m_panes->RebuildPanes(); }
-void CCorvantiViewChart::ValidateChartKinds() { m_panes->ValidateChartKinds(); }
-bool CCorvantiViewChart::HasBothScaleStudy(int pane) const { return m_panes->HasBothScaleStudy(pane); }
-void CCorvantiViewChart::UpdateScaleSide(int widen, int shrink) { m_panes->UpdateScaleSide(widen, shrink); }
-int32_t CCorvantiViewChart::SetRightMargin(int32_t n) { return m_panes->SetRightMargin(n); }
-void CCorvantiViewChart::ResetVisibleLimit() { m_panes->ResetVisibleLimit(); }
-bool CCorvantiViewChart::PaneHasSeries(int pane, int n) const { return m_panes->PaneHasSeries(pane, n); }
-void CCorvantiViewChart::CollapsePane(int n) { m_panes->CollapsePane(n); }
-void CCorvantiViewChart::RemovePane(int n) { m_panes->RemovePane(n); }
+void CChartLayoutFace::SetPaneChart(int pane, std::unique_ptr<CChart> chart) {
+  View().m_panes->SetPaneChart(pane, std::move(chart));
+}
+void CChartInterfacesFace::DeletePaneChart(int pane) { View().m_panes->DeletePaneChart(pane); }
+void CChartLayoutFace::DeleteAllPaneCharts() { View().m_panes->DeleteAllPaneCharts(); }
+void CChartLayoutFace::AttachPaneStudies(int pane, CChart* chart) { View().m_panes->AttachPaneStudies(pane, chart); }
+void CChartLayoutFace::RebuildPanes() { View().m_panes->RebuildPanes(); }
+void CChartLayoutFace::ValidateChartKinds() { View().m_panes->ValidateChartKinds(); }
+bool CChartInterfacesFace::HasBothScaleStudy(int pane) const { return View().m_panes->HasBothScaleStudy(pane); }
+void CChartInterfacesFace::UpdateScaleSide(int widen, int shrink) { View().m_panes->UpdateScaleSide(widen, shrink); }
+int32_t CChartLayoutFace::SetRightMargin(int32_t n) { return View().m_panes->SetRightMargin(n); }
+void CChartLayoutFace::ResetVisibleLimit() { View().m_panes->ResetVisibleLimit(); }
+bool CChartInterfacesFace::PaneHasSeries(int pane, int n) const { return View().m_panes->PaneHasSeries(pane, n); }
+void CChartInterfacesFace::CollapsePane(int n) { View().m_panes->CollapsePane(n); }
+void CChartInterfacesFace::RemovePane(int n) { View().m_panes->RemovePane(n); }
 
 // ---- the positions part ----
 
-CTimeKey CCorvantiViewChart::GetBarTime(int32_t position) const { return m_positions->GetBarTime(position); }
-int32_t CCorvantiViewChart::FindBar(int n, const CTimeKey& key) const { return m_positions->FindBar(n, key); }
-int32_t CCorvantiViewChart::FindNearestBar(int n, const CTimeKey& key) const {
-  return m_positions->FindNearestBar(n, key);
+CTimeKey CChartInterfacesFace::GetBarTime(int32_t position) const { return View().m_positions->GetBarTime(position); }
+int32_t CChartInterfacesFace::FindBar(int n, const CTimeKey& key) const { return View().m_positions->FindBar(n, key); }
+int32_t CChartInterfacesFace::FindNearestBar(int n, const CTimeKey& key) const {
+  return View().m_positions->FindNearestBar(n, key);
 }
-double CCorvantiViewChart::GetBarValue(int n, int code, int32_t position) const {
-  return m_positions->GetBarValue(n, code, position);
+double CChartInterfacesFace::GetBarValue(int n, int code, int32_t position) const {
+  return View().m_positions->GetBarValue(n, code, position);
 }
-void CCorvantiViewChart::FreePositionMap() { m_positions->FreePositionMap(); }
-void CCorvantiViewChart::AddPosition(int32_t index) { m_positions->AddPosition(index); }
-void CCorvantiViewChart::BuildAxisEntries() { m_positions->BuildAxisEntries(); }
-int32_t CCorvantiViewChart::GetAxisEntryOffset(int i) { return m_positions->GetAxisEntryOffset(i); }
-void CCorvantiViewChart::GetAxisLabelText(int i, std::string& text1, std::string& text2) const {
-  m_positions->GetAxisLabelText(i, text1, text2);
+void CChartInterfacesFace::FreePositionMap() { View().m_positions->FreePositionMap(); }
+void CChartInterfacesFace::AddPosition(int32_t index) { View().m_positions->AddPosition(index); }
+void CChartLayoutFace::BuildAxisEntries() { View().m_positions->BuildAxisEntries(); }
+int32_t CChartInterfacesFace::GetAxisEntryOffset(int i) { return View().m_positions->GetAxisEntryOffset(i); }
+void CChartInterfacesFace::GetAxisLabelText(int i, std::string& text1, std::string& text2) const {
+  View().m_positions->GetAxisLabelText(i, text1, text2);
 }

@@ -249,12 +249,20 @@ class CChartLive {
   const CChartLiveState& State() const { return m_state; }
   IChartLiveHost& Host() const;
 
+  // The watcher's deliveries: a quote field, a live bar of slot n (tag 2
+  // 0) or of the transaction panel (tag 2 1) with its reference bar, and
+  // the newest bar of slot n updated in place.
   void OnItemUpdate(uint16_t tag1, uint16_t tag2, const std::string& symbol, uint16_t fieldId, int kind,
                     const std::string& value);
   void OnHistoryBars(uint16_t n, uint16_t tag2, const CPriceBar* bar, const CPriceBar* reference);
   void OnCacheDone(uint16_t n, uint16_t tag2, const CPriceBar* bar);
+  // Each study of series n in every pane takes the bar at the position.
   void AddBarToStudies(int n, const CPriceBar& bar, int32_t position);
+  // Not owned; the formula outlives the view or is taken away first (which
+  // waits for a running evaluation).
   void SetSpreadFormula(CChartSpreadFormula* formula);
+  // Timers 911 and 963: starts the spread evaluation when its legs hold
+  // enough bars (true: started); takes its result (true: done).
   bool StartSpreadEvaluation();
   bool FinishSpreadEvaluation();
 

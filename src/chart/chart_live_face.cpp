@@ -1,5 +1,6 @@
 // The chart view's face of its live side: the view answers what the side
 // asks of it, and the view's live methods go to the side.
+#include "chart/chart_live_face.h"
 #include "chart/chart_live.h"
 #include "chart/chart_view.h"
 #include "chart/chart_view_input.h"
@@ -64,41 +65,41 @@ std::unique_ptr<CChartLive> MakeChartLive(CCorvantiViewChart& view) {
   return std::make_unique<CChartLive>(chart, std::make_unique<CChartLiveSide>(view));
 }
 
-void CCorvantiViewChart::OnItemUpdate(uint16_t tag1, uint16_t tag2, const std::string& symbol, uint16_t fieldId,
-                                      int kind, const std::string& value) {
-  m_live->OnItemUpdate(tag1, tag2, symbol, fieldId, kind, value);
+void CChartLiveFace::OnItemUpdate(uint16_t tag1, uint16_t tag2, const std::string& symbol, uint16_t fieldId, int kind,
+                                  const std::string& value) {
+  View().m_live->OnItemUpdate(tag1, tag2, symbol, fieldId, kind, value);
 }
 
-void CCorvantiViewChart::OnHistoryBars(uint16_t n, uint16_t tag2, const CPriceBar* bar, const CPriceBar* reference,
-                                       const CChartChangeFlags* changes) {
+void CChartLiveFace::OnHistoryBars(uint16_t n, uint16_t tag2, const CPriceBar* bar, const CPriceBar* reference,
+                                   const CChartChangeFlags* changes) {
   // The window repaints every field of the newest bar; the change flags
   // are not needed to choose what to draw.
   static_cast<void>(changes);
-  m_live->OnHistoryBars(n, tag2, bar, reference);
+  View().m_live->OnHistoryBars(n, tag2, bar, reference);
 }
 
-void CCorvantiViewChart::OnCacheDone(uint16_t n, uint16_t tag2, const CPriceBar* bar) {
-  m_live->OnCacheDone(n, tag2, bar);
+void CChartLiveFace::OnCacheDone(uint16_t n, uint16_t tag2, const CPriceBar* bar) {
+  View().m_live->OnCacheDone(n, tag2, bar);
 }
 
-void CCorvantiViewChart::AddBarToStudies(int n, const CPriceBar& bar, int32_t position) {
-  m_live->AddBarToStudies(n, bar, position);
+void CChartLiveFace::AddBarToStudies(int n, const CPriceBar& bar, int32_t position) {
+  View().m_live->AddBarToStudies(n, bar, position);
 }
 
-CChartLiveState& CCorvantiViewChart::Live() { return m_live->State(); }
+CChartLiveState& CChartLiveFace::Live() { return View().m_live->State(); }
 
-const CChartLiveState& CCorvantiViewChart::Live() const { return m_live->State(); }
+const CChartLiveState& CChartLiveFace::Live() const { return View().m_live->State(); }
 
-void CCorvantiViewChart::SetLiveHost(IChartLiveHost* host) { m_live->State().host = host; }
+void CChartLiveFace::SetLiveHost(IChartLiveHost* host) { View().m_live->State().host = host; }
 
-IChartLiveHost& CCorvantiViewChart::LiveHost() const { return m_live->Host(); }
+IChartLiveHost& CChartLiveFace::LiveHost() const { return View().m_live->Host(); }
 
-bool CCorvantiViewChart::IsNewBarAlarmOn() const { return m_live->State().newBarAlarm != 0; }
+bool CChartLiveFace::IsNewBarAlarmOn() const { return View().m_live->State().newBarAlarm != 0; }
 
-void CCorvantiViewChart::SetNewBarAlarm(bool on) { m_live->State().newBarAlarm = on ? 1 : 0; }
+void CChartLiveFace::SetNewBarAlarm(bool on) { View().m_live->State().newBarAlarm = on ? 1 : 0; }
 
-void CCorvantiViewChart::SetSpreadFormula(CChartSpreadFormula* formula) { m_live->SetSpreadFormula(formula); }
+void CChartLiveFace::SetSpreadFormula(CChartSpreadFormula* formula) { View().m_live->SetSpreadFormula(formula); }
 
-bool CCorvantiViewChart::StartSpreadEvaluation() { return m_live->StartSpreadEvaluation(); }
+bool CChartLiveFace::StartSpreadEvaluation() { return View().m_live->StartSpreadEvaluation(); }
 
-bool CCorvantiViewChart::FinishSpreadEvaluation() { return m_live->FinishSpreadEvaluation(); }
+bool CChartLiveFace::FinishSpreadEvaluation() { return View().m_live->FinishSpreadEvaluation(); }

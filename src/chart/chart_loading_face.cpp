@@ -1,5 +1,6 @@
 // The chart view's face of its loading part: the view answers what a load
 // asks of it, and the view's loading methods go to the part.
+#include "chart/chart_loading_face.h"
 #include "chart/chart_host.h"
 #include "chart/chart_view.h"
 #include "chart/chart_view_layout.h"
@@ -80,92 +81,100 @@ void CCorvantiViewChart::ReanchorObjectsIfAny() {
   if (!m_tools->comments.empty() || !m_tools->marks.empty() || HasDrawingTools()) ReanchorObjects();
 }
 
-CChartViewLoader& CCorvantiViewChart::Loading() { return *m_loader; }
+CChartViewLoader& CChartLoadingFace::Loading() { return *View().m_loader; }
 
-const CChartViewLoader& CCorvantiViewChart::Loading() const { return *m_loader; }
+const CChartViewLoader& CChartLoadingFace::Loading() const { return *View().m_loader; }
 
-void CCorvantiViewChart::RequestSeriesData(int n) { m_loader->RequestSeriesData(n); }
+void CChartLoadingFace::RequestSeriesData(int n) { View().m_loader->RequestSeriesData(n); }
 
-void CCorvantiViewChart::RemoveQueuedSeries(int n) { m_loader->RemoveQueuedSeries(n); }
+void CChartLoadingFace::RemoveQueuedSeries(int n) { View().m_loader->RemoveQueuedSeries(n); }
 
-int CCorvantiViewChart::FinishSeriesLoad(int n) { return m_loader->FinishSeriesLoad(n); }
+int CChartLoadingFace::FinishSeriesLoad(int n) { return View().m_loader->FinishSeriesLoad(n); }
 
-const std::vector<uint16_t>& CCorvantiViewChart::GetLoadQueue() const { return m_loader->loadQueue; }
+const std::vector<uint16_t>& CChartLoadingFace::GetLoadQueue() const { return View().m_loader->loadQueue; }
 
-void CCorvantiViewChart::CalcRequestSize(int count, bool store) { m_loader->CalcRequestSize(count, store); }
+void CChartLoadingFace::CalcRequestSize(int count, bool store) { View().m_loader->CalcRequestSize(count, store); }
 
-int CCorvantiViewChart::GetBlockSize(int n) const { return m_loader->BlockSize(n); }
+int CChartLoadingFace::GetBlockSize(int n) const { return View().m_loader->BlockSize(n); }
 
-void CCorvantiViewChart::SetRequestBarCount(int count) { m_loader->requestCount = count; }
+void CChartLoadingFace::SetRequestBarCount(int count) { View().m_loader->requestCount = count; }
 
-void CCorvantiViewChart::OnItemRecord(uint16_t n, uint16_t tag2, CSymbolRecord* record) {
-  m_loader->OnItemRecord(n, tag2, record);
+void CChartLoadingFace::OnItemRecord(uint16_t n, uint16_t tag2, CSymbolRecord* record) {
+  View().m_loader->OnItemRecord(n, tag2, record);
 }
 
-void CCorvantiViewChart::OnHistoryData(uint16_t n, uint16_t tag2, CPriceSeries* reply) {
-  m_loader->OnHistoryData(n, tag2, reply);
+void CChartLoadingFace::OnHistoryData(uint16_t n, uint16_t tag2, CPriceSeries* reply) {
+  View().m_loader->OnHistoryData(n, tag2, reply);
 }
 
-void CCorvantiViewChart::OnCacheData(uint16_t n, uint16_t tag2, CPriceSeries* master) {
-  m_loader->OnCacheData(n, tag2, master);
+void CChartLoadingFace::OnCacheData(uint16_t n, uint16_t tag2, CPriceSeries* master) {
+  View().m_loader->OnCacheData(n, tag2, master);
 }
 
-void CCorvantiViewChart::OnOnline() { m_loader->OnOnline(); }
+void CChartLoadingFace::OnOnline() { View().m_loader->OnOnline(); }
 
-void CCorvantiViewChart::OnOffline() { m_loader->OnOffline(); }
+void CChartLoadingFace::OnOffline() { View().m_loader->OnOffline(); }
 
-void CCorvantiViewChart::OnServerTime() { m_loader->OnServerTime(); }
+void CChartLoadingFace::OnServerTime() { View().m_loader->OnServerTime(); }
 
-void CCorvantiViewChart::OnAfterOnline() { m_loader->OnAfterOnline(); }
+void CChartLoadingFace::OnAfterOnline() { View().m_loader->OnAfterOnline(); }
 
-void CCorvantiViewChart::RestartLoad() { m_loader->RestartLoad(); }
+void CChartLoadingFace::RestartLoad() { View().m_loader->RestartLoad(); }
 
-void CCorvantiViewChart::AbandonLoad() { m_loader->AbandonLoad(); }
+void CChartLoadingFace::AbandonLoad() { View().m_loader->AbandonLoad(); }
 
-void CCorvantiViewChart::OnLoadTimeout() { m_loader->OnLoadTimeout(); }
+void CChartLoadingFace::OnLoadTimeout() { View().m_loader->OnLoadTimeout(); }
 
-int CCorvantiViewChart::RequestSeriesHistory(int n, CSymbolRecord* record) {
-  return m_loader->RequestSeriesHistory(n, record);
+int CChartLoadingFace::RequestSeriesHistory(int n, CSymbolRecord* record) {
+  return View().m_loader->RequestSeriesHistory(n, record);
 }
 
-void CCorvantiViewChart::HandleHistoryReply(int n, CPriceSeries* reply) { m_loader->HandleHistoryReply(n, reply); }
-
-void CCorvantiViewChart::ProcessHistoryReply(int n, CPriceSeries* reply) { m_loader->ProcessHistoryReply(n, reply); }
-
-void CCorvantiViewChart::ContinueSeriesLoad(int n) { m_loader->ContinueSeriesLoad(n); }
-
-void CCorvantiViewChart::ShiftToMarketTime(int n, CTimeKey& key) const { m_loader->ShiftToMarketTime(n, key); }
-
-void CCorvantiViewChart::OnItemRecordCached(uint16_t n, uint16_t tag2, CSymbolRecord* record) {
-  m_loader->OnItemRecordCached(n, tag2, record);
+void CChartLoadingFace::HandleHistoryReply(int n, CPriceSeries* reply) {
+  View().m_loader->HandleHistoryReply(n, reply);
 }
 
-void CCorvantiViewChart::OnHistoryDataCached(uint16_t n, uint16_t tag2, CPriceSeries* reply) {
-  m_loader->OnHistoryDataCached(n, tag2, reply);
+void CChartLoadingFace::ProcessHistoryReply(int n, CPriceSeries* reply) {
+  View().m_loader->ProcessHistoryReply(n, reply);
 }
 
-void CCorvantiViewChart::ProcessCachedReply(int n, CPriceSeries* reply) { m_loader->ProcessCachedReply(n, reply); }
+void CChartLoadingFace::ContinueSeriesLoad(int n) { View().m_loader->ContinueSeriesLoad(n); }
 
-void CCorvantiViewChart::FinishCachedSeries(int n) { m_loader->FinishCachedSeries(n); }
+void CChartLoadingFace::ShiftToMarketTime(int n, CTimeKey& key) const { View().m_loader->ShiftToMarketTime(n, key); }
 
-void CCorvantiViewChart::BuildAxisFromSeries(int n) { m_loader->BuildAxisFromSeries(n); }
-
-bool CCorvantiViewChart::LinkSymbol(int n, const std::string& symbol, bool quiet) {
-  return m_loader->LinkSymbol(n, symbol, quiet);
+void CChartLoadingFace::OnItemRecordCached(uint16_t n, uint16_t tag2, CSymbolRecord* record) {
+  View().m_loader->OnItemRecordCached(n, tag2, record);
 }
 
-bool CCorvantiViewChart::IsCacheEnabled() const { return m_loader->IsCacheEnabled(); }
+void CChartLoadingFace::OnHistoryDataCached(uint16_t n, uint16_t tag2, CPriceSeries* reply) {
+  View().m_loader->OnHistoryDataCached(n, tag2, reply);
+}
 
-void CCorvantiViewChart::CloseLoading() { m_loader->CloseLoading(); }
+void CChartLoadingFace::ProcessCachedReply(int n, CPriceSeries* reply) {
+  View().m_loader->ProcessCachedReply(n, reply);
+}
 
-const std::string& CCorvantiViewChart::GetPendingSymbol() const { return m_loader->pendingSymbol; }
+void CChartLoadingFace::FinishCachedSeries(int n) { View().m_loader->FinishCachedSeries(n); }
 
-void CCorvantiViewChart::SetLoadHost(IChartLoadHost* host) { m_loader->host = host; }
+void CChartLoadingFace::BuildAxisFromSeries(int n) { View().m_loader->BuildAxisFromSeries(n); }
 
-IChartLoadHost& CCorvantiViewChart::LoadHost() const { return m_loader->Host(); }
+bool CChartLoadingFace::LinkSymbol(int n, const std::string& symbol, bool quiet) {
+  return View().m_loader->LinkSymbol(n, symbol, quiet);
+}
 
-bool CCorvantiViewChart::IsSeriesStale(int n) const { return m_loader->IsSeriesStale(n); }
+bool CChartLoadingFace::IsCacheEnabled() const { return View().m_loader->IsCacheEnabled(); }
 
+void CChartLoadingFace::CloseLoading() { View().m_loader->CloseLoading(); }
+
+const std::string& CChartLoadingFace::GetPendingSymbol() const { return View().m_loader->pendingSymbol; }
+
+void CChartLoadingFace::SetLoadHost(IChartLoadHost* host) { View().m_loader->host = host; }
+
+IChartLoadHost& CChartLoadingFace::LoadHost() const { return View().m_loader->Host(); }
+
+bool CChartLoadingFace::IsSeriesStale(int n) const { return View().m_loader->IsSeriesStale(n); }
+
+// The interface language changed: names from the symbol directory, the
+// quote names asked for again, the label font at the view's size.
 void CCorvantiViewChart::ApplyLanguage(int32_t language) {
   SetLanguage(language);
   m_loader->RefreshNames();
@@ -175,14 +184,15 @@ void CCorvantiViewChart::ApplyLanguage(int32_t language) {
 
 // ---- derived period bars ----
 
-void CCorvantiViewChart::BuildPeriodBars(int n, int dropFirst) { m_loader->BuildPeriodBars(n, dropFirst); }
+void CChartLoadingFace::BuildPeriodBars(int n, int dropFirst) { View().m_loader->BuildPeriodBars(n, dropFirst); }
 
-void CCorvantiViewChart::BuildTickPeriodBars(int n) { m_loader->PeriodBars().BuildTickPeriodBars(n); }
+void CChartLoadingFace::BuildTickPeriodBars(int n) { View().m_loader->PeriodBars().BuildTickPeriodBars(n); }
 
-void CCorvantiViewChart::BuildMinuteBars(int n) { m_loader->PeriodBars().BuildMinuteBars(n); }
+void CChartLoadingFace::BuildMinuteBars(int n) { View().m_loader->PeriodBars().BuildMinuteBars(n); }
 
-void CCorvantiViewChart::DeriveIntervalValues(int n, int dropFirst) {
-  m_loader->PeriodBars().DeriveIntervalValues(n, dropFirst);
+void CChartLoadingFace::DeriveIntervalValues(int n, int dropFirst) {
+  View().m_loader->PeriodBars().DeriveIntervalValues(n, dropFirst);
 }
 
-void CCorvantiViewChart::GetBarEndTime(CTimeKey& key) const { ChartBarEndTime(m_period, key); }
+// The moment becomes the time of the bar of the view's period it falls in.
+void CChartLoadingFace::GetBarEndTime(CTimeKey& key) const { ChartBarEndTime(View().m_period, key); }

@@ -18,6 +18,8 @@ CChart* CCorvantiViewChart::GetPointFigureChart() const {
 
 CChart* CCorvantiViewChart::GetRenkoChart() const { return GetPaneKind(0) == kPaneRenko ? GetPaneChart(0) : nullptr; }
 
+// Pane 0's point-and-figure columns or renko bricks are built again; with
+// liftLimit (or a new count) the newest position is shown.
 void CCorvantiViewChart::RefreshPointFigure(bool liftLimit) {
   if (!GetPointFigureChart()) return;
   const size_t before = m_positionMap.size();
@@ -43,13 +45,15 @@ bool CCorvantiViewChart::HasPendingRequests() const { return !m_loader->loadQueu
 
 bool CCorvantiViewChart::IsSeriesQueued(int n) const { return m_loader->IsSeriesQueued(n); }
 
+// After the property sheet's OK: the staged settings apply now, or once
+// the running load is done (timer 857) so it is not thrown away.
 void CCorvantiViewChart::ApplySettingsWhenLoaded() {
   // Without a timer the settings apply at once.
   if (HasPendingRequests() && Surface().StartTimer(kTimerApplyProperties, kApplyPropertiesTimerMs)) return;
   ApplyPendingSettings();
 }
 
-void CCorvantiViewChart::SetRelayout(bool on) { m_layout->relayout = on ? 1 : 0; }
+void CChartInterfacesFace::SetRelayout(bool on) { View().m_layout->relayout = on ? 1 : 0; }
 
 ChartColor CCorvantiViewChart::GetSeriesTextColor(int n) const {
   if (n < 0 || n >= kChartSeriesSlots) return 0;
@@ -59,6 +63,7 @@ ChartColor CCorvantiViewChart::GetSeriesTextColor(int n) const {
   return ColorFromIndex(index);
 }
 
+// The full-page chart gadget's symbols (a second one for compare).
 void CCorvantiViewChart::LinkGadgetSymbols(const std::string& symbol, const std::string& second) {
   const std::string code = TrimUpper(symbol);
   if (code == m_linkSymbol || (m_linkSymbol.empty() && code == m_symbols[0])) return;

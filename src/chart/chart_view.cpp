@@ -97,12 +97,14 @@ class CChartViewOwnOps final : public CNullChartViewOps {
   CCorvantiViewChart& m_view;
 };
 
-IChartHost& CCorvantiViewChart::Host() const { return m_host ? *m_host : NullHost(); }
+IChartHost& CChartInterfacesFace::Host() const { return View().m_host ? *View().m_host : NullHost(); }
 
 IChartSurface& CCorvantiViewChart::Surface() const { return m_surface ? *m_surface : NullSurface(); }
 
+// Starts as the view's own operations (OwnOps).
 IChartViewOps& CCorvantiViewChart::Ops() const { return m_ops ? *m_ops : NullViewOps(); }
 
+// Every drawing tool, comment and mark.
 void CCorvantiViewChart::DeleteAllObjects() {
   if (!m_tools->comments.empty()) DeleteAllComments();
   if (!m_tools->marks.empty()) DeleteAllMarks();
@@ -184,11 +186,18 @@ CCorvantiViewChart::~CCorvantiViewChart() {
   source.CancelLoadingChart();
 }
 
+// The view's data side (the chart window, which is a page view): history,
+// symbol and live-bar requests go through it, and its notifications come
+// back to the loading side. Null (the default) makes no request. Also
+// gives the view a data source over the client, unless one was set.
 void CCorvantiViewChart::SetDataClient(CViewDataClient* client) {
   m_pDataClient = client;
   m_clientSource = client ? std::make_unique<CChartClientDataSource>(*client) : nullptr;
 }
 
+// What the view cancels, stops and releases through when series go or
+// the view closes; the view does not own it. Null goes back to the one
+// over the data client (or to one that does nothing).
 CChartDataSource& CCorvantiViewChart::DataSource() const {
   if (m_pDataSource) return *m_pDataSource;
   if (m_clientSource) return *m_clientSource;
@@ -197,11 +206,13 @@ CChartDataSource& CCorvantiViewChart::DataSource() const {
 
 CTimeKey CCorvantiViewChart::ServerTime() const { return Host().ServerTime(); }
 
+// The calendar the bar building asks (the application's timetable unless
+// a test or caller sets another; the view does not own it).
 void CCorvantiViewChart::SetCalendar(const CChartCalendar* calendar) { m_calendar = calendar; }
 
 const CChartCalendar& CCorvantiViewChart::Calendar() const { return m_calendar ? *m_calendar : TimetableCalendar(); }
 
-CPriceSeries* CCorvantiViewChart::GetSeries(int n) const { return ValidSlot(n) ? m_series[n].get() : nullptr; }
+CPriceSeries* CChartInterfacesFace::GetSeries(int n) const { return ValidSlot(n) ? View().m_series[n].get() : nullptr; }
 
 void CCorvantiViewChart::SetSeries(int n, std::unique_ptr<CPriceSeries> series) {
   if (!ValidSlot(n)) return;
@@ -216,11 +227,15 @@ std::unique_ptr<CPriceSeries> CCorvantiViewChart::TakeSeries(int n) {
   return taken;
 }
 
-const std::string& CCorvantiViewChart::GetSeriesSymbol(int n) const {
+const std::string& CChartInterfacesFace::GetSeriesSymbol(int n) const {
   static const std::string none;
-  return ValidSlot(n) ? m_symbols[n] : none;
+  return ValidSlot(n) ? View().m_symbols[n] : none;
 }
 
+// Trimmed and upper-cased. The chart's tools, comments and marks go and
+// the user sizes are forgotten; studies on series n recompute. A blank
+// symbol empties the slot; one that IsUsableChartSymbol refuses once
+// trimmed changes nothing (false).
 bool CCorvantiViewChart::SetSeriesSymbol(int n, const std::string& symbol, bool quiet) {
   if (!ValidSlot(n)) return false;
   const std::string code = TrimUpper(symbol);
@@ -241,6 +256,9 @@ bool CCorvantiViewChart::SetSeriesSymbol(int n, const std::string& symbol, bool 
   return true;
 }
 
+// Lets go of series n: stops its live bars and recorders, cancels what
+// is still outstanding for it, takes it out of the history manager and
+// deletes it, with the bars staged for it. The slot is empty afterwards.
 void CCorvantiViewChart::ReleaseSeries(int n) {
   if (!ValidSlot(n)) return;
   CChartDataSource& source = DataSource();
@@ -272,6 +290,7 @@ void CCorvantiViewChart::ReleaseSeries(int n) {
   source.RemoveSeries(series.get());
 }
 
+// Names of the symbol: language 1 English, 2 Traditional, 3 Simplified.
 const std::string& CCorvantiViewChart::GetSeriesName(int n, int language) const {
   static const std::string none;
   if (!ValidSlot(n) || language < 1 || language > 3) return none;
@@ -282,14 +301,17 @@ void CCorvantiViewChart::SetSeriesName(int n, int language, const std::string& n
   if (ValidSlot(n) && language >= 1 && language <= 3) m_names[n][static_cast<size_t>(language - 1)] = name;
 }
 
-int16_t CCorvantiViewChart::GetSeriesLineWidth(int n) const { return ValidSlot(n) ? m_penWidths[n] : int16_t{1}; }
+int16_t CChartInterfacesFace::GetSeriesLineWidth(int n) const {
+  return ValidSlot(n) ? View().m_penWidths[n] : int16_t{1};
+}
 
 void CCorvantiViewChart::SetSeriesLineWidth(int n, int16_t width) {
   if (ValidSlot(n)) m_penWidths[n] = std::max<int16_t>(1, width);
 }
 
-ChartColor CCorvantiViewChart::GetSeriesColor(int n) const {
-  return ValidSlot(n) ? m_seriesColors[m_backgroundMode ? 1 : 0][static_cast<size_t>(n)] : ChartColor{0};
+// The colour of the current background mode.
+ChartColor CChartInterfacesFace::GetSeriesColor(int n) const {
+  return ValidSlot(n) ? View().m_seriesColors[View().m_backgroundMode ? 1 : 0][static_cast<size_t>(n)] : ChartColor{0};
 }
 
 void CCorvantiViewChart::SetSeriesColor(int n, ChartColor colour) {
@@ -313,6 +335,9 @@ const std::vector<int>& CCorvantiViewChart::GetPaneSeries(int pane) const {
   return ValidPane(pane) ? m_layout->paneSeries[pane] : none;
 }
 
+// A different period forgets the user sizes, turns bar-like panes into
+// line panes for per change and per tick, resets the range and
+// recomputes every study.
 void CCorvantiViewChart::SetBarPeriod(const CBarPeriod& period) {
   if (m_period.IsEqual(period)) return;
   m_layout->userBoxSize = -1.0;
@@ -338,6 +363,8 @@ void CCorvantiViewChart::SetBarPeriod(const CBarPeriod& period) {
   RecalcAllStudies(true);
 }
 
+// The range back from the server time: 1 day in intraday mode, else 5600
+// days for yearly to daily periods and 3000 for the finer ones.
 void CCorvantiViewChart::ResetRange() {
   if (IsIntradayMode()) {
     SetRangeBack(1);
@@ -346,6 +373,8 @@ void CCorvantiViewChart::ResetRange() {
   }
 }
 
+// Range end = the server time; range start that much earlier, with its
+// minute raised by 6 and its hour by 2 (each held at its top).
 void CCorvantiViewChart::SetRangeBack(uint16_t days, uint16_t hours, uint16_t minutes) {
   const CTimeKey now = ServerTime();
   m_settings.rangeEnd = now;
@@ -358,9 +387,10 @@ void CCorvantiViewChart::SetRangeBack(uint16_t days, uint16_t hours, uint16_t mi
   m_settings.rangeStart = start;
 }
 
-bool CCorvantiViewChart::GetLastAxisTime(CTimeKey& key) const {
-  if (m_timeAxis.empty()) return false;
-  key = m_timeAxis.back();
+// The last key of the time axis; false when the axis is empty.
+bool CChartInterfacesFace::GetLastAxisTime(CTimeKey& key) const {
+  if (View().m_timeAxis.empty()) return false;
+  key = View().m_timeAxis.back();
   return true;
 }
 
@@ -397,17 +427,17 @@ void CCorvantiViewChart::AddSeriesToTimeAxis(int n) {
   ResetPositionMap(m_timeAxis);
 }
 
-void CCorvantiViewChart::SetVisibleRange(int32_t first, int32_t last) {
-  m_firstVisible = first;
-  m_lastVisible = last;
+void CChartInterfacesFace::SetVisibleRange(int32_t first, int32_t last) {
+  View().m_firstVisible = first;
+  View().m_lastVisible = last;
   auto keyOf = [this](int32_t pos, CTimeKey& key) {
-    if (pos < 0 || pos >= static_cast<int32_t>(m_positionMap.size())) return;
-    int32_t index = m_positionMap[static_cast<size_t>(pos)];
-    if (index < 0 || index >= static_cast<int32_t>(m_timeAxis.size())) return;
-    key = m_timeAxis[static_cast<size_t>(index)];
+    if (pos < 0 || pos >= static_cast<int32_t>(View().m_positionMap.size())) return;
+    int32_t index = View().m_positionMap[static_cast<size_t>(pos)];
+    if (index < 0 || index >= static_cast<int32_t>(View().m_timeAxis.size())) return;
+    key = View().m_timeAxis[static_cast<size_t>(index)];
   };
-  keyOf(first, m_firstVisibleKey);
-  keyOf(last, m_lastVisibleKey);
+  keyOf(first, View().m_firstVisibleKey);
+  keyOf(last, View().m_lastVisibleKey);
 }
 
 void CCorvantiViewChart::ResetVisibleToEnd(bool firstToo) {
@@ -420,10 +450,13 @@ void CCorvantiViewChart::SetSessions(const std::vector<CChartSession>& sessions)
                                                              std::min<size_t>(sessions.size(), kChartMaxSessions)));
 }
 
-int16_t CCorvantiViewChart::GetPaneKind(int pane) const {
-  return ValidPane(pane) ? m_layout->paneKinds[pane] : int16_t{kPaneEmpty};
+int16_t CChartInterfacesFace::GetPaneKind(int pane) const {
+  return ValidPane(pane) ? View().m_layout->paneKinds[pane] : int16_t{kPaneEmpty};
 }
 
+// Stores the code. Pane 0 entering or leaving point and figure or renko
+// lifts the visible limit; every study recomputes unless a pane other
+// than 0 becomes a study pane.
 void CCorvantiViewChart::SetPaneKind(int pane, int16_t kind) {
   if (!ValidPane(pane)) return;
   auto positional = [](int16_t k) { return k == kPanePointFigure || k == kPaneRenko; };
@@ -433,6 +466,8 @@ void CCorvantiViewChart::SetPaneKind(int pane, int16_t kind) {
   if (!(kind == kPanePlain && pane != 0)) RecalcAllStudies(true);
 }
 
+// With moveEnd, while the end follows the server time, the range end
+// becomes the server time with 59 seconds.
 void CCorvantiViewChart::SetAutoUpdate(bool on, bool moveEnd) {
   m_settings.autoUpdate = on ? 1 : 0;
   if (moveEnd && m_settings.rangeEndIsCurrent) {
@@ -447,6 +482,8 @@ void CCorvantiViewChart::SetTabTitle(const std::string& title) {
   if (!text.empty()) Surface().SetTabTitle(text);
 }
 
+// Empties the axis and fills it from the first loaded series, then
+// redraws.
 void CCorvantiViewChart::RebuildTimeAxis() {
   ClearTimeAxis();
   // The first loaded series gives the axis.
@@ -461,6 +498,8 @@ void CCorvantiViewChart::RebuildTimeAxis() {
   Redraw(1);
 }
 
+// "A, C: Daily Chart", or the spread formula's name and text; sets the
+// document title when the view is active.
 std::string CCorvantiViewChart::GetCaption() {
   const std::string period = PeriodChartName(m_period.GetType(), m_language);
   std::string caption;
@@ -560,6 +599,8 @@ bool CCorvantiViewChart::IsSinglePane() const { return Surface().IsSinglePane();
 
 // ---- shown inside a full page's view object ----
 
+// Shown inside a full page's view object: daily bars in one price pane
+// with volume; the block the object keeps is not read.
 void CCorvantiViewChart::SetupAsGadget() {
   m_hostedInGadget = 1;
   // A page's chart follows the live trades: it has no menu to turn them on.
@@ -577,6 +618,8 @@ void CCorvantiViewChart::SetupAsGadget() {
   RebuildPanes();
 }
 
+// The main symbol is shown (reloaded) when it differs from the one shown;
+// a second symbol, when given, becomes the second series.
 void CCorvantiViewChart::SetSymbols(const std::string& main, const std::string& second) {
   if (!main.empty() && main != GetSymbol()) LinkSymbol(0, main, true);
   if (!second.empty()) LinkSymbol(1, second, true);

@@ -7,6 +7,8 @@
 #include "chart/chart_drawing.h"
 #include "chart/chart_element.h"
 #include "chart/chart_export_host.h"
+#include "chart/chart_printing_face.h"
+#include "chart/chart_tools_face.h"
 #include "chart/chart_view.h"
 #include "chart/chart_view_input.h"
 #include "chart/chart_view_layout.h"
@@ -32,63 +34,66 @@ class CCorvantiViewChart::CToolSite final : public IChartToolSite {
   CCorvantiViewChart& m_view;
 };
 
-std::vector<CChartMark>& CCorvantiViewChart::GetMarks() { return m_tools->marks; }
+std::vector<CChartMark>& CChartToolsFace::GetMarks() { return View().m_tools->marks; }
 
-int CCorvantiViewChart::GetSelectedMark() const { return m_tools->selectedMark; }
+int CChartToolsFace::GetSelectedMark() const { return View().m_tools->selectedMark; }
 
-void CCorvantiViewChart::SetSelectedMark(int index) { m_tools->selectedMark = index; }
+void CChartToolsFace::SetSelectedMark(int index) { View().m_tools->selectedMark = index; }
 
-void CCorvantiViewChart::SetToolMaker(const CChartToolMaker* maker) { m_tools->drawing.maker = maker; }
+// The program's maker of the tool classes; without one no family arms.
+void CChartToolsFace::SetToolMaker(const CChartToolMaker* maker) { View().m_tools->drawing.maker = maker; }
 
-CChartToolArrays& CCorvantiViewChart::GetDrawingTools() { return m_tools->drawing; }
+CChartToolArrays& CChartInterfacesFace::GetDrawingTools() { return View().m_tools->drawing; }
 
-bool CCorvantiViewChart::ArmDrawingTool(int family, int kind) { return m_tools->ArmDrawingTool(family, kind); }
+bool CChartToolsFace::ArmDrawingTool(int family, int kind) { return View().m_tools->ArmDrawingTool(family, kind); }
 
-int32_t CCorvantiViewChart::SnapToBarSlot(int pane, int32_t x) const { return m_tools->SnapToBarSlot(pane, x); }
+int32_t CChartToolsFace::SnapToBarSlot(int pane, int32_t x) const { return View().m_tools->SnapToBarSlot(pane, x); }
 
-int CCorvantiViewChart::HitTestTools(CChartPoint point, const void** object) { return m_tools->HitTest(point, object); }
+int CChartToolsFace::HitTestTools(CChartPoint point, const void** object) {
+  return View().m_tools->HitTest(point, object);
+}
 
-bool CCorvantiViewChart::ToolButtonDown(CChartPoint point) { return m_tools->ButtonDown(point); }
+bool CChartToolsFace::ToolButtonDown(CChartPoint point) { return View().m_tools->ButtonDown(point); }
 
-bool CCorvantiViewChart::ToolMouseMove(CChartPoint point) { return m_tools->MouseMove(point); }
+bool CChartToolsFace::ToolMouseMove(CChartPoint point) { return View().m_tools->MouseMove(point); }
 
-bool CCorvantiViewChart::ToolButtonUp(CChartPoint point) { return m_tools->ButtonUp(point); }
+bool CChartToolsFace::ToolButtonUp(CChartPoint point) { return View().m_tools->ButtonUp(point); }
 
-CChartTool* CCorvantiViewChart::FindTool(const void* object) { return m_tools->Find(object); }
+CChartTool* CChartToolsFace::FindTool(const void* object) { return View().m_tools->Find(object); }
 
-bool CCorvantiViewChart::DeleteSelectedTool() { return m_tools->DeleteSelected(); }
+bool CChartToolsFace::DeleteSelectedTool() { return View().m_tools->DeleteSelected(); }
 
-void CCorvantiViewChart::RemovePaneTools(int n) { m_tools->RemovePane(n); }
+void CChartToolsFace::RemovePaneTools(int n) { View().m_tools->RemovePane(n); }
 
-void CCorvantiViewChart::DeleteAllTools() { m_tools->DeleteAll(); }
+void CChartToolsFace::DeleteAllTools() { View().m_tools->DeleteAll(); }
 
-bool CCorvantiViewChart::HasDrawingTools() const { return m_tools->HasTools(); }
+bool CChartToolsFace::HasDrawingTools() const { return View().m_tools->HasTools(); }
 
-void CCorvantiViewChart::ReanchorTools() { m_tools->Reanchor(); }
+void CChartToolsFace::ReanchorTools() { View().m_tools->Reanchor(); }
 
-void CCorvantiViewChart::DrawTools(CChartDC& dc, int mode) { m_tools->Draw(dc, mode); }
+void CChartToolsFace::DrawTools(CChartDC& dc, int mode) { View().m_tools->Draw(dc, mode); }
 
-void CCorvantiViewChart::DrawToolRubberBand(CChartDC& dc) { m_tools->DrawRubberBand(dc); }
+void CChartToolsFace::DrawToolRubberBand(CChartDC& dc) { View().m_tools->DrawRubberBand(dc); }
 
-int CCorvantiViewChart::HitTestMark(CChartPoint point) const { return m_tools->HitTestMark(point); }
+int CChartToolsFace::HitTestMark(CChartPoint point) const { return View().m_tools->HitTestMark(point); }
 
-int CCorvantiViewChart::HitTestComment(CChartPoint point) const { return m_tools->HitTestComment(point); }
+int CChartToolsFace::HitTestComment(CChartPoint point) const { return View().m_tools->HitTestComment(point); }
 
-void CCorvantiViewChart::DeleteSelectedMark() { m_tools->DeleteSelectedMark(); }
+void CChartToolsFace::DeleteSelectedMark() { View().m_tools->DeleteSelectedMark(); }
 
-void CCorvantiViewChart::DeleteAllMarks() { m_tools->DeleteAllMarks(); }
+void CChartToolsFace::DeleteAllMarks() { View().m_tools->DeleteAllMarks(); }
 
-void CCorvantiViewChart::DeleteSelectedComment() { m_tools->DeleteSelectedComment(); }
+void CChartToolsFace::DeleteSelectedComment() { View().m_tools->DeleteSelectedComment(); }
 
-void CCorvantiViewChart::DeleteAllComments() { m_tools->DeleteAllComments(); }
+void CChartToolsFace::DeleteAllComments() { View().m_tools->DeleteAllComments(); }
 
-const std::vector<CChartComment>& CCorvantiViewChart::GetComments() const { return m_tools->comments; }
+const std::vector<CChartComment>& CChartToolsFace::GetComments() const { return View().m_tools->comments; }
 
-std::vector<CChartComment>& CCorvantiViewChart::GetComments() { return m_tools->comments; }
+std::vector<CChartComment>& CChartToolsFace::GetComments() { return View().m_tools->comments; }
 
-int CCorvantiViewChart::GetSelectedComment() const { return m_tools->selectedComment; }
+int CChartToolsFace::GetSelectedComment() const { return View().m_tools->selectedComment; }
 
-void CCorvantiViewChart::ReanchorObjects() { m_tools->ReanchorObjects(); }
+void CChartToolsFace::ReanchorObjects() { View().m_tools->ReanchorObjects(); }
 
 // ---- the data export ----
 
@@ -116,23 +121,25 @@ class CCorvantiViewChart::CExportSource final : public IChartExportSource {
   CCorvantiViewChart& m_view;
 };
 
-int CCorvantiViewChart::ExportText(const std::string& path, const std::string& extension, int n) {
-  return m_exporter->ExportText(path, extension, n);
+int CChartPrintingFace::ExportText(const std::string& path, const std::string& extension, int n) {
+  return View().m_exporter->ExportText(path, extension, n);
 }
 
-int CCorvantiViewChart::ExportDataFile(const std::string& path, int n) { return m_exporter->ExportDataFile(path, n); }
-
-int CCorvantiViewChart::ExportTsText(const std::string& path, int n, int mode) {
-  return m_exporter->ExportTsText(path, n, mode);
+int CChartPrintingFace::ExportDataFile(const std::string& path, int n) {
+  return View().m_exporter->ExportDataFile(path, n);
 }
 
-void CCorvantiViewChart::OnExportData() { m_exporter->OnExportData(); }
+int CChartPrintingFace::ExportTsText(const std::string& path, int n, int mode) {
+  return View().m_exporter->ExportTsText(path, n, mode);
+}
 
-bool CCorvantiViewChart::OnUpdateExportData() const { return m_exporter->OnUpdateExportData(); }
+void CChartPrintingFace::OnExportData() { View().m_exporter->OnExportData(); }
 
-void CCorvantiViewChart::SetExportHost(IChartExportHost* host) { m_exporter->SetHost(host); }
+bool CChartPrintingFace::OnUpdateExportData() const { return View().m_exporter->OnUpdateExportData(); }
 
-IChartExportHost& CCorvantiViewChart::ExportHost() const { return m_exporter->Host(); }
+void CChartPrintingFace::SetExportHost(IChartExportHost* host) { View().m_exporter->SetHost(host); }
+
+IChartExportHost& CChartPrintingFace::ExportHost() const { return View().m_exporter->Host(); }
 
 // ---- printing ----
 
@@ -168,21 +175,23 @@ class CCorvantiViewChart::CPrintSite final : public IChartPrintSite {
   CCorvantiViewChart& m_view;
 };
 
-int CCorvantiViewChart::GetPrintRowCount() const { return m_printer->GetPrintRowCount(); }
+int CChartPrintingFace::GetPrintRowCount() const { return View().m_printer->GetPrintRowCount(); }
 
-void CCorvantiViewChart::OnBeginPrinting(CChartDC& dc, CChartPrintInfo& info) { m_printer->OnBeginPrinting(dc, info); }
-
-void CCorvantiViewChart::OnPrint(CChartDC& dc, CChartPrintInfo& info) { m_printer->OnPrint(dc, info); }
-
-bool CCorvantiViewChart::PrintChart(CChartDC& dc, const CChartPrintInfo& info) {
-  return m_printer->PrintChart(dc, info);
+void CChartPrintingFace::OnBeginPrinting(CChartDC& dc, CChartPrintInfo& info) {
+  View().m_printer->OnBeginPrinting(dc, info);
 }
 
-void CCorvantiViewChart::PrintDataRows(CChartDC& dc, const CChartPrintInfo& info) {
-  m_printer->PrintDataRows(dc, info);
+void CChartPrintingFace::OnPrint(CChartDC& dc, CChartPrintInfo& info) { View().m_printer->OnPrint(dc, info); }
+
+bool CChartPrintingFace::PrintChart(CChartDC& dc, const CChartPrintInfo& info) {
+  return View().m_printer->PrintChart(dc, info);
 }
 
-CChartPrintState& CCorvantiViewChart::GetPrintState() { return m_printer->State(); }
+void CChartPrintingFace::PrintDataRows(CChartDC& dc, const CChartPrintInfo& info) {
+  View().m_printer->PrintDataRows(dc, info);
+}
+
+CChartPrintState& CChartPrintingFace::GetPrintState() { return View().m_printer->State(); }
 
 CCorvantiViewChart::CPartSites CCorvantiViewChart::NewPartSites(CCorvantiViewChart& view) {
   CPartSites sites;

@@ -64,22 +64,34 @@ class CChartViewLayout final : public IChartCoords {
   // every bar drawn.
   CChart* GetPaneChart(int pane) const override { return IsChartPane(pane) ? paneCharts[pane].get() : nullptr; }
   int GetPaneCount() const override;
+  // The first pane with an element whose rectangle holds the point; 1/0.
   int GetPaneAt(CChartPoint point, int16_t& pane) const override;
+  // Whether the point is on the value scale of a pane (outside pane 0's
+  // plot, and on the strip an element accepts).
   bool HitScaleArea(CChartPoint point, int16_t& pane) const override;
+  // Pane rectangles and the time-axis strip, laid out by the drawing.
   CChartRect GetPaneRect(int pane) const override { return IsChartPane(pane) ? paneRects[pane] : CChartRect{}; }
+  // The pane less the axes of the view's side.
   CChartRect GetPanePlotRect(int pane) const override;
   std::pair<int32_t, int32_t> GetPaneBorder(int pane) const override {
     return IsChartPane(pane) ? paneBorders[pane] : std::pair<int32_t, int32_t>{0, 0};
   }
+  // Printing scales rectangles by the printer's factors; the screen keeps them.
   CChartRect ScaleRect(const CChartRect& rect) const override;
   int16_t GetSeriesScaleSide(int n) const override {
     return n >= 0 && n < kChartSeriesSlots ? seriesScaleSides[n] : int16_t{11};
   }
   // Codes outside 10-12 are refused.
   void SetSeriesScaleSide(int n, int16_t code);
+  // The view's side code: 10 left, 11 right, 12 both (also when a pane's
+  // own side differs from it).
   int16_t GetScaleSide() const override;
+  // The common side code of a pane's series and studies (0 for neither, 12
+  // as soon as two differ), and of its studies only.
   int16_t GetPaneSideCode(int pane) const override;
   int16_t GetPaneStudyScaleSide(int pane) const override;
+  // Side 0 (left) or 1 (right) the pane's values use; false for an empty
+  // pane or one with nothing to take a side from.
   bool GetPaneScaleSide(int pane, int16_t& side) const override;
 
   // A new page's copy: the source's pane kinds and series, scale sides,

@@ -142,6 +142,7 @@ class CChartViewLoader {
   void RemoveQueuedSeries(int n);
   // 1 when a pending symbol switch was started.
   int FinishSeriesLoad(int n);
+  // Whether series n waits in the load queue.
   bool IsSeriesQueued(int n) const;
   // Notifications the window's data side forwards.
   void OnItemRecord(uint16_t n, uint16_t tag2, CSymbolRecord* record);
@@ -194,6 +195,8 @@ class CChartViewLoader {
   // The link came online for this view.
   bool IsActivated() const { return activated; }
 
+  // A series loaded before the link went offline; replaced in full at the
+  // next load.
   bool IsSeriesStale(int n) const;
   void SetSeriesStale(int n, bool stale);
   CPriceSeries* GetStagedSeries(int n) const;

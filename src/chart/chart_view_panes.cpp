@@ -26,30 +26,34 @@ void CCorvantiViewChart::SetPaneRect(int pane, const CChartRect& rect) {
   if (IsChartPane(pane)) m_layout->paneRects[pane] = rect;
 }
 
-CChartStudyList& CCorvantiViewChart::GetPaneStudies(int pane) {
-  return m_layout->paneStudies[IsChartPane(pane) ? pane : 0];
+CChartStudyList& CChartInterfacesFace::GetPaneStudies(int pane) {
+  return View().m_layout->paneStudies[IsChartPane(pane) ? pane : 0];
 }
 
-int32_t CCorvantiViewChart::GetSeriesFirstVisibleBar(int n) const {
+int32_t CChartInterfacesFace::GetSeriesFirstVisibleBar(int n) const {
   if (!GetSeries(n)) return -1;
-  return std::max<int32_t>(0, m_firstVisible);
+  return std::max<int32_t>(0, View().m_firstVisible);
 }
 
-int32_t CCorvantiViewChart::GetSeriesLastVisibleBar(int n) const {
-  if (!GetSeries(n) || m_positionMap.empty()) return -1;
-  return std::min<int32_t>(m_lastVisible, static_cast<int32_t>(m_positionMap.size()) - 1);
+int32_t CChartInterfacesFace::GetSeriesLastVisibleBar(int n) const {
+  if (!GetSeries(n) || View().m_positionMap.empty()) return -1;
+  return std::min<int32_t>(View().m_lastVisible, static_cast<int32_t>(View().m_positionMap.size()) - 1);
 }
 
-int32_t CCorvantiViewChart::GetLastMappedBar() const { return m_positionMap.empty() ? 0 : m_positionMap.back(); }
-
-void CCorvantiViewChart::Redraw(int rescale) { Surface().Redraw(rescale); }
-
-ChartColor CCorvantiViewChart::GetBackColor() const {
-  return m_backgroundMode ? ChartRgb(255, 255, 255) : ChartRgb(0, 0, 0);
+int32_t CChartInterfacesFace::GetLastMappedBar() const {
+  return View().m_positionMap.empty() ? 0 : View().m_positionMap.back();
 }
 
-ChartColor CCorvantiViewChart::GetTextColor() const {
-  return m_backgroundMode ? ChartRgb(0, 0, 0) : ChartRgb(255, 255, 255);
+// 1 recomputes the axis entries and the value scales, 0 only repaints;
+// the window does the painting.
+void CChartInterfacesFace::Redraw(int rescale) { View().Surface().Redraw(rescale); }
+
+ChartColor CChartInterfacesFace::GetBackColor() const {
+  return View().m_backgroundMode ? ChartRgb(255, 255, 255) : ChartRgb(0, 0, 0);
+}
+
+ChartColor CChartInterfacesFace::GetTextColor() const {
+  return View().m_backgroundMode ? ChartRgb(0, 0, 0) : ChartRgb(255, 255, 255);
 }
 
 // ---- waiting texts ----
@@ -78,6 +82,8 @@ void DrawCentredNotice(CChartDC& dc, const CChartLogFont& logFont, CChartPoint a
 
 }  // namespace
 
+// "Waiting for Data..." while the first load runs, "No Data" in a
+// full-page gadget; the no-intraday notice while logged in.
 void CCorvantiViewChart::DrawWaitingText(CChartDC& dc, const CChartRect& client) {
   if (m_timeAxis.empty() && m_loader->receivingDisplay) {
     if (!DataSource().IsLoggedIn() || m_loader->stale[0]) return;

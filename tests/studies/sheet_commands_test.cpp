@@ -88,27 +88,27 @@ TEST(SheetCommands, ChartTypeCommandsReplaceTheMainPane) {
   int redraws = 0;
   testsupport::ChartHostFake hosts(view);
   hosts.redraw = [&](int) { ++redraws; };
-  ASSERT_TRUE(RunChartTypeCommand(view, 10812));
+  ASSERT_TRUE(RunChartTypeCommand(view.StudyTarget(), 10812));
   EXPECT_EQ(view.GetPaneKind(0), kPaneRelative);
   EXPECT_NE(dynamic_cast<CChartRelative*>(view.GetPaneChart(0)), nullptr);
   EXPECT_EQ(redraws, 1);
-  ASSERT_TRUE(RunChartTypeCommand(view, 10817));
+  ASSERT_TRUE(RunChartTypeCommand(view.StudyTarget(), 10817));
   EXPECT_EQ(view.GetPaneKind(0), kPaneHeikinAshi);
   // Point and figure and renko get their elements too; a study command is
   // no chart type.
-  ASSERT_TRUE(RunChartTypeCommand(view, 10815));
+  ASSERT_TRUE(RunChartTypeCommand(view.StudyTarget(), 10815));
   EXPECT_EQ(view.GetPaneKind(0), kPanePointFigure);
   EXPECT_NE(dynamic_cast<CChartPointFigure*>(view.GetPaneChart(0)), nullptr);
-  ASSERT_TRUE(RunChartTypeCommand(view, 10816));
+  ASSERT_TRUE(RunChartTypeCommand(view.StudyTarget(), 10816));
   EXPECT_EQ(view.GetPaneKind(0), kPaneRenko);
   EXPECT_NE(dynamic_cast<CChartRenco*>(view.GetPaneChart(0)), nullptr);
-  EXPECT_FALSE(RunChartTypeCommand(view, 10830));
+  EXPECT_FALSE(RunChartTypeCommand(view.StudyTarget(), 10830));
   EXPECT_EQ(view.GetPaneKind(0), kPaneRenko);
   // The volume family goes to the lower pane and leaves pane 0 alone.
-  ASSERT_TRUE(RunChartTypeCommand(view, 10819));
+  ASSERT_TRUE(RunChartTypeCommand(view.StudyTarget(), 10819));
   EXPECT_EQ(view.GetPaneKind(0), kPaneRenko);
   EXPECT_EQ(view.GetPaneKind(1), 48);
-  ASSERT_TRUE(RunChartTypeCommand(view, 10822));
+  ASSERT_TRUE(RunChartTypeCommand(view.StudyTarget(), 10822));
   EXPECT_EQ(view.GetPaneKind(1), kPaneInterest);
 }
 
@@ -169,7 +169,7 @@ TEST_F(StudyCommandTest, TheFactoryIsGivenTheBiasKind) {
   } cases[] = {{10865, kStudyTypeBIAS, 0}, {10866, kStudyTypeBIAS, 1}, {10867, kStudyTypeBIAS, 2}, {10830, 501, 0}};
   for (const auto& c : cases) {
     madeKind = -1;
-    CStudy* study = RunStudyCommand(commands, view, c.command);
+    CStudy* study = RunStudyCommand(commands, view.StudyTarget(), c.command);
     ASSERT_NE(study, nullptr) << c.command;
     EXPECT_EQ(study->GetType(), c.type) << c.command;
     EXPECT_EQ(madeKind, c.kind) << c.command;
@@ -203,20 +203,20 @@ TEST_F(StudyCommandTest, TheSheetsParametersAreHandedToTheNewStudy) {
     }
     return run(v, inputs);
   };
-  CStudy* study = RunStudyCommand(commands, view, 10838);
+  CStudy* study = RunStudyCommand(commands, view.StudyTarget(), 10838);
   ASSERT_NE(study, nullptr);
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(handed, given);
   EXPECT_EQ(handedTo, study);
   withParams = false;
-  ASSERT_NE(RunStudyCommand(commands, view, 10838), nullptr);
+  ASSERT_NE(RunStudyCommand(commands, view.StudyTarget(), 10838), nullptr);
   EXPECT_EQ(calls, 1);
 }
 
 TEST_F(StudyCommandTest, OkAttachesTheStudyToTheChosenPaneAndSide) {
   view.CreatePaneChart(0, kPaneCandle);
   view.CreatePaneChart(1, kPanePlain);
-  CStudy* study = RunStudyCommand(commands, view, 10866);
+  CStudy* study = RunStudyCommand(commands, view.StudyTarget(), 10866);
   ASSERT_NE(study, nullptr);
   EXPECT_EQ(seen, 10866);
   EXPECT_EQ(seenSlot, 35);
@@ -246,7 +246,7 @@ TEST_F(StudyCommandTest, OkAttachesTheStudyToTheChosenPaneAndSide) {
 
 TEST_F(StudyCommandTest, CancelLeavesTheChartAsItWas) {
   ok = false;
-  EXPECT_EQ(RunStudyCommand(commands, view, 10830), nullptr);
+  EXPECT_EQ(RunStudyCommand(commands, view.StudyTarget(), 10830), nullptr);
   EXPECT_EQ(sheets, 1);
   EXPECT_EQ(made, 0);
   EXPECT_EQ(StudyCount(), 0u);
@@ -256,7 +256,7 @@ TEST_F(StudyCommandTest, CancelLeavesTheChartAsItWas) {
 
 TEST_F(StudyCommandTest, ATypeWithoutAClassAttachesNothingAndLeavesNoEmptyPane) {
   factoryMakes = false;
-  EXPECT_EQ(RunStudyCommand(commands, view, 10833), nullptr);
+  EXPECT_EQ(RunStudyCommand(commands, view.StudyTarget(), 10833), nullptr);
   EXPECT_EQ(made, 1);
   EXPECT_EQ(StudyCount(), 0u);
   EXPECT_EQ(view.GetPaneChart(2), nullptr);
@@ -266,15 +266,15 @@ TEST_F(StudyCommandTest, ATypeWithoutAClassAttachesNothingAndLeavesNoEmptyPane) 
 
 TEST_F(StudyCommandTest, WithoutAFactoryOrASheetNothingIsMade) {
   view.SetStudyMaker(nullptr);
-  EXPECT_EQ(RunStudyCommand(commands, view, 10833), nullptr);
+  EXPECT_EQ(RunStudyCommand(commands, view.StudyTarget(), 10833), nullptr);
   EXPECT_EQ(StudyCount(), 0u);
   commands.runSheet = nullptr;
-  EXPECT_EQ(RunStudyCommand(commands, view, 10833), nullptr);
+  EXPECT_EQ(RunStudyCommand(commands, view.StudyTarget(), 10833), nullptr);
   EXPECT_EQ(StudyCount(), 0u);
 }
 
 TEST_F(StudyCommandTest, UnknownCommandShowsNoSheet) {
-  EXPECT_EQ(RunStudyCommand(commands, view, 10700), nullptr);
+  EXPECT_EQ(RunStudyCommand(commands, view.StudyTarget(), 10700), nullptr);
   EXPECT_EQ(sheets, 0);
   EXPECT_EQ(StudyCount(), 0u);
 }
@@ -283,7 +283,7 @@ TEST_F(StudyCommandTest, PaneOutOfRangeGoesToTheMainPane) {
   view.CreatePaneChart(0, kPaneCandle);
   pane = 9;
   side = 40;
-  CStudy* study = RunStudyCommand(commands, view, 10830);
+  CStudy* study = RunStudyCommand(commands, view.StudyTarget(), 10830);
   ASSERT_NE(study, nullptr);
   ASSERT_EQ(view.GetPaneStudies(0).size(), 1u);
   EXPECT_EQ(study->GetScaleSide(), 11);

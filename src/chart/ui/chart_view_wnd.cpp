@@ -278,7 +278,7 @@ bool CChartViewWnd::OnViewCommand(int commandId) {
 }
 
 IChartListCommands& CChartViewWnd::ListCommands() { return *m_chart; }
-IChartStudyTarget& CChartViewWnd::StudyTarget() { return *m_chart; }
+IChartStudyTarget& CChartViewWnd::StudyTarget() { return m_chart->StudyTarget(); }
 IChartPaneEditor& CChartViewWnd::PaneEditor() { return *m_chart; }
 IChartToolView& CChartViewWnd::ToolView() { return *m_chart; }
 CChartIntraday& CChartViewWnd::Intraday() { return m_chart->Intraday(); }

@@ -197,7 +197,7 @@ TEST_F(StudySheetTest, InsertSheetsPlacementFirstAndTheVolumePages) {
   for (const auto& c : cases) {
     CStudyInsertInputs inputs;
     PrepareStudyInputs(AppSettings(), c.command, inputs);
-    std::unique_ptr<CSettingsSheet> sheet = BuildInsertStudySheet(sheets, view, inputs, nullptr);
+    std::unique_ptr<CSettingsSheet> sheet = BuildInsertStudySheet(sheets, view.StudyTarget(), inputs, nullptr);
     EXPECT_EQ(Captions(*sheet), c.captions) << c.command;
     EXPECT_EQ(sheet->Tabs()->currentIndex(), 0) << c.command;
     if (c.command == 10895) continue;
@@ -208,12 +208,13 @@ TEST_F(StudySheetTest, InsertSheetsPlacementFirstAndTheVolumePages) {
   }
   CStudyInsertInputs total;
   PrepareStudyInputs(AppSettings(), 10879, total);
-  EXPECT_NE(dynamic_cast<CPropColorVolume*>(BuildInsertStudySheet(sheets, view, total, nullptr)->Page(1)), nullptr);
+  EXPECT_NE(dynamic_cast<CPropColorVolume*>(BuildInsertStudySheet(sheets, view.StudyTarget(), total, nullptr)->Page(1)),
+            nullptr);
 
   CStudyInsertInputs inputs;
   PrepareStudyInputs(AppSettings(), 10830, inputs);
   FakeParams params;
-  std::unique_ptr<CSettingsSheet> sheet = BuildInsertStudySheet(sheets, view, inputs, &params);
+  std::unique_ptr<CSettingsSheet> sheet = BuildInsertStudySheet(sheets, view.StudyTarget(), inputs, &params);
   EXPECT_EQ(Captions(*sheet), (QStringList{"Placement", "Parameters", "Color/Style", "Horizontal Lines", "Alert"}));
   GrabToPng(*sheet, "sheet_insert_study");
 }

@@ -71,7 +71,7 @@ TEST_F(WireInsertSheetTest, MomentumSheetShowsParametersAfterPlacementAndOkKeeps
         sheet.reject();
       return sheet.result();
     };
-    EXPECT_EQ(RunInsertStudySheet(sheets, view, inputs), ok);
+    EXPECT_EQ(RunInsertStudySheet(sheets, view.StudyTarget(), inputs), ok);
     ASSERT_GE(captions.size(), 2) << ok;
     EXPECT_EQ(captions[0], QStringLiteral("Placement"));
     EXPECT_EQ(captions[1], QStringLiteral("Parameters"));
@@ -104,7 +104,7 @@ TEST_F(WireInsertSheetTest, OnBalanceVolumeSheetHasNoParameterPage) {
     sheet.Ok();
     return sheet.result();
   };
-  EXPECT_TRUE(RunInsertStudySheet(sheets, view, inputs));
+  EXPECT_TRUE(RunInsertStudySheet(sheets, view.StudyTarget(), inputs));
   EXPECT_FALSE(captions.contains(QStringLiteral("Parameters")));
   EXPECT_EQ(inputs.params, nullptr);
 }

@@ -56,7 +56,7 @@ struct IndicatorsChartTest : ::testing::Test {
   }
   CStudy* Insert(CCorvantiViewChart& chart, int type, int pane) {
     targetPane = pane;
-    return RunStudyCommand(commands, chart, CommandOfType(type));
+    return RunStudyCommand(commands, chart.StudyTarget(), CommandOfType(type));
   }
   testsupport::StudyCommandHostFake commands;
   int targetPane = 0;
