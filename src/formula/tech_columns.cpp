@@ -519,13 +519,13 @@ size_t AfterLastRaised(const uint8_t* a, const uint8_t* b, size_t count) {
 // run in pieces: every bar gets the same operations however the bars are
 // cut (the steps start at the same bars, and the bars short of a whole step
 // before the end are made one at a time), so a run in blocks gives the
-// values of one run over all of them. Bar k's value is y[k - base] (base 0:
-// y is the whole column).
+// values of one run over all of them. Bar k's value is y[k - base] and its
+// input x[k - xbase] (base 0: the whole column).
 struct CTechRecurrence {
   static constexpr size_t kStep = 8;
   const double* x = nullptr;
   double* y = nullptr;
-  size_t from = 0, next = 0, count = 0, base = 0;
+  size_t from = 0, next = 0, count = 0, base = 0, xbase = 0;
   double a = 0.0, b = 0.0;
   double c[6] = {};   // b, a b, a^2 b, a^3 b, a^4, a^8
   bool mark = false;  // some value came within the no-value mark's reach
@@ -543,17 +543,18 @@ struct CTechRecurrence {
   }
   static bool Near(double v) { return std::fabs(v - kTechNoValue) < 1e-6; }
   double& Y(size_t k) { return y[k - base]; }
-  double Inputs(size_t k) const { return ((c[3] * x[k - 3] + c[2] * x[k - 2]) + c[1] * x[k - 1]) + c[0] * x[k]; }
+  double X(size_t k) const { return x[k - xbase]; }
+  double Inputs(size_t k) const { return ((c[3] * X(k - 3) + c[2] * X(k - 2)) + c[1] * X(k - 1)) + c[0] * X(k); }
   // Every bar below `upto` (a few past it, in the eight-bar steps).
   void Upto(size_t upto) {
     size_t j = next;
     for (; j < count && j < from + 4; ++j) {
-      Y(j) = a * Y(j - 1) + b * x[j];
+      Y(j) = a * Y(j - 1) + b * X(j);
       mark |= Near(Y(j));
     }
     const size_t bound = upto <= j ? j : std::min(count, j + (upto - j + kStep - 1) / kStep * kStep);
 #if defined(CV_TECH_AVX2)
-    if (Wide()) j = base + WideRecurrence(x + base, y, j - base, bound - base, c, mark);
+    if (Wide() && j < bound) j += WideRecurrence(x + (j - xbase), y + (j - base), 0, bound - j, c, mark);
 #endif
     for (; j + kStep <= bound; j += kStep) {
       bool m = false;
@@ -569,16 +570,133 @@ struct CTechRecurrence {
     }
     if (upto >= count || j + kStep > count)
       for (; j < count; ++j) {
-        Y(j) = a * Y(j - 1) + b * x[j];
+        Y(j) = a * Y(j - 1) + b * X(j);
         mark |= Near(Y(j));
       }
     next = j;
   }
 };
 
+// An average's first argument made a stretch of bars at a time where its
+// recurrence reads it, never written whole: an operator tree over price
+// fields, names read as they stand and numbers, which may end in MAX or MIN
+// with a number or in ABS. Each bar gets the operations the operators'
+// blocks give it, so the same bits.
+struct CTechBlockArgument {
+  static constexpr size_t kBlock = 512;
+  enum class EItem : uint8_t { kColumn, kNumber, kNegate, kBinary };
+  struct CItem {
+    EItem kind = EItem::kColumn;
+    int32_t code = 0;
+    const double* column = nullptr;
+    double number = 0.0;
+  };
+  std::vector<CItem> items;        // the tree's nodes, each after its arguments
+  size_t depth = 0;                // the most values the walk holds at once
+  int32_t post = 0;                // kFnMax, kFnMin, kFnAbs, or 0
+  double postNumber = 0.0;         // MAX's or MIN's number
+  const uint8_t* flags = nullptr;  // the tree's: MAX and MIN give no value where raised
+  size_t count = 0;
+  bool wide = false;
+  bool tookColumn = false;   // made whole into a scratch column of the run
+  std::vector<double> ring;  // the bars from `base` to `end`
+  size_t base = 0, end = 0;
+  std::vector<double> whole;  // all of it, where the average needs it after all
+  std::vector<double> scratch;
+
+  // Bars j0 to j0 + len (at most a block) into `out`.
+  void MakeBlock(size_t j0, size_t len, double* out) {
+    struct CValue {
+      const double* v = nullptr;  // null: the number
+      double number = 0.0;
+    };
+    CValue stack[16];
+    size_t sp = 0;
+    auto room = [&](size_t at) { return scratch.data() + at * kBlock; };
+    auto column = [&](CValue& c, size_t at) {
+      if (c.v) return c.v;
+      double* o = room(at);
+      std::fill(o, o + len, c.number);
+      return c.v = o;
+    };
+    for (size_t k = 0; k < items.size(); ++k) {
+      const CItem& it = items[k];
+      double* o = k + 1 == items.size() ? out : nullptr;
+      switch (it.kind) {
+        case EItem::kColumn: stack[sp++] = CValue{it.column + j0, 0.0}; break;
+        case EItem::kNumber: stack[sp++] = CValue{nullptr, it.number}; break;
+        case EItem::kNegate: {
+          CValue& a = stack[sp - 1];
+          if (!o) o = room(sp - 1);
+          BlockOperator(kNegateOperator, COperands{column(a, sp - 1), nullptr, 0.0, 1}, o, len, wide);
+          a = CValue{o, 0.0};
+          break;
+        }
+        case EItem::kBinary: {
+          CValue& l = stack[sp - 2];
+          CValue& r = stack[sp - 1];
+          COperands ops;
+          if (!r.v) {
+            ops = COperands{column(l, sp - 2), nullptr, r.number, 1};
+          } else if (!l.v) {
+            ops = COperands{nullptr, r.v, l.number, 2};
+          } else {
+            ops = COperands{l.v, r.v, 0.0, 0};
+          }
+          if (!o) o = room(sp - 2);
+          BlockOperator(it.code, ops, o, len, wide);
+          --sp;
+          stack[sp - 1] = CValue{o, 0.0};
+          break;
+        }
+      }
+    }
+    const uint8_t* f = flags + j0;
+    const double n = postNumber;
+    if (post == kFnMax)
+      for (size_t i = 0; i < len; ++i) {
+        const double m = out[i] > n ? out[i] : n;
+        out[i] = f[i] ? kTechNoValue : m;
+      }
+    else if (post == kFnMin)
+      for (size_t i = 0; i < len; ++i) {
+        const double m = out[i] < n ? out[i] : n;
+        out[i] = f[i] ? kTechNoValue : m;
+      }
+    else if (post == kFnAbs)
+      for (size_t i = 0; i < len; ++i) out[i] = TechMath(kFnAbs, out[i]);
+  }
+  void Make(size_t j0, size_t len, double* out) {
+    for (size_t b = 0; b < len; b += kBlock) MakeBlock(j0 + b, std::min(kBlock, len - b), out + b);
+  }
+  // The ring holding the bars from `keep` (or from where it holds them) to
+  // `want` (at most the last).
+  void Feed(size_t keep, size_t want) {
+    want = std::min(want, count);
+    if (want <= end) return;
+    keep = std::clamp(keep, base, end);
+    std::copy(ring.begin() + static_cast<std::ptrdiff_t>(keep - base),
+              ring.begin() + static_cast<std::ptrdiff_t>(end - base), ring.begin());
+    base = keep;
+    if (ring.size() < want - base) ring.resize(want - base);
+    Make(end, want - end, ring.data() + (end - base));
+    end = want;
+  }
+  const double* Whole() {
+    if (whole.empty()) {
+      whole.resize(count);
+      Make(0, count, whole.data());
+    }
+    return whole.data();
+  }
+};
+
 struct CTechProgram::CLaterAverage {
   bool active = false;
   CTechRecurrence rec;
+  // Its argument made where the recurrence reads it (`arg`), not a column.
+  bool streamed = false;
+  CTechBlockArgument arg;
   bool sma = false;
   double n = 0.0, m = 0.0;
   double previous = kTechNoValue;  // the kept value before the recurrence
@@ -587,6 +705,9 @@ struct CTechProgram::CLaterAverage {
   // values at an earlier bar than the newest two (no window, REF or CROSS
   // walks back over it), so its column need not be written past a block.
   bool local = false;
+  // Entered with the flags of the operators before it only (none from a
+  // call around the operators).
+  bool plainEntry = false;
   double* kept = nullptr;    // the whole column, while the values are in `ring`
   bool ringed = false;       // finished from the ring: the column holds its newest values only
   std::vector<double> ring;  // a step of values before the block, the block and two steps past it
@@ -609,7 +730,22 @@ struct CTechProgram::CLaterAverage {
       }
       rec.base = base;
     }
+    Feed(b0 + len + 2 * kStep);
     rec.Upto(b0 + len);
+  }
+  // The argument the recurrence reads on to `want` (a few bars past where it
+  // is told to stop, in its eight-bar steps).
+  void Feed(size_t want) {
+    if (!streamed) return;
+    arg.Feed(rec.next >= 3 ? rec.next - 3 : 0, want);
+    rec.x = arg.ring.data();
+    rec.xbase = arg.base;
+  }
+  // The argument whole, for the recurrence run again from its start.
+  void WholeArgument() {
+    if (!streamed) return;
+    rec.x = arg.Whole();
+    rec.xbase = 0;
   }
   // Where the values of the block at `b0` are.
   const double* Values(size_t b0) const { return rec.y + (b0 - rec.base); }
@@ -618,6 +754,7 @@ struct CTechProgram::CLaterAverage {
   // the ring go to the column: the newest ones only, or (the mark met) all
   // of them, in their own order.
   bool Finish() {
+    Feed(rec.count);
     rec.Upto(rec.count);
     if (kept) {
       if (!rec.mark) std::copy(rec.y, rec.y + (rec.count - rec.base), kept + rec.base);
@@ -627,6 +764,7 @@ struct CTechProgram::CLaterAverage {
       ringed = !rec.mark;
     }
     if (!rec.mark) return false;
+    WholeArgument();
     double p = previous;
     for (size_t j = rec.from; j < rec.count; ++j) {
       rec.y[j] = AverageStep(sma, rec.x[j], n, m, j, p);
@@ -639,6 +777,7 @@ struct CTechProgram::CLaterAverage {
   void Whole() {
     if (!ringed) return;
     ringed = false;
+    WholeArgument();
     rec.next = rec.from;
     rec.Upto(rec.count);
   }
@@ -1135,7 +1274,10 @@ CTechProgram::CColumn CTechProgram::Arithmetic(int32_t n, const uint8_t* fin, co
     // An average read nowhere else may finish in the blocks below, so
     // that its values are still in the cache when the operators read them.
     const bool average = node.op == ENode::kCall && (node.code == kFnSma || node.code == kFnEma);
-    if (!zero && average && m_keyUses[static_cast<size_t>(node.key)] == 1) m_pLater = &later.emplace_back();
+    if (!zero && average && m_keyUses[static_cast<size_t>(node.key)] == 1) {
+      m_pLater = &later.emplace_back();
+      m_pLater->plainEntry = !outer || outer == m_pZeros;
+    }
     // A call's values worth 0 under its flags are made so in the blocks, not
     // copied whole first.
     const bool zeroed = zero && node.op == ENode::kCall && !FromFirst(at);
@@ -1290,6 +1432,7 @@ CTechProgram::CColumn CTechProgram::CallColumns(int32_t n, const uint8_t* entere
   CBuffer out = buf;
   const int32_t id = node.code;
   const bool average = id == kFnSma || id == kFnEma;
+  bool streams = false;  // an average whose argument may be made where its recurrence reads it
   if (slot >= 0) {
     const auto s = static_cast<size_t>(slot);
     if (m_slotColumn[s].v) return m_slotColumn[s];
@@ -1299,11 +1442,18 @@ CTechProgram::CColumn CTechProgram::CallColumns(int32_t n, const uint8_t* entere
     // An average entered without the flag keeps its values where the next
     // bar reads them: where it ends flagged they are 0, and nothing reads
     // them there.
-    if (average && (!entered || std::none_of(entered, entered + m_nColumnBars, [](uint8_t e) { return e != 0; }))) {
-      entered = nullptr;
+    const bool bare = !entered || std::none_of(entered, entered + m_nColumnBars, [](uint8_t e) { return e != 0; });
+    // Read nowhere else and entered with the flags of the operators before
+    // it only, its values where those are raised count nowhere (the
+    // operators' result is raised there too): its kept ones serve.
+    if (average && (bare || (later && later->plainEntry))) {
+      if (bare) entered = nullptr;
       std::vector<double>& kept = m_keySeries[static_cast<size_t>(node.key)]->values;
       kept.resize(m_nColumnBars);
       out = CBuffer{kept.data(), f.data()};
+      streams = later != nullptr && !into && std::all_of(node.arg + 1, node.arg + node.argc, [&](int32_t a) {
+                  return m_nodes[static_cast<size_t>(a)].op == ENode::kNumber;
+                });
       if (into) {
         out.v = into->into;
         into->used = true;
@@ -1340,6 +1490,10 @@ CTechProgram::CColumn CTechProgram::CallColumns(int32_t n, const uint8_t* entere
       args[a] = CColumn{nullptr, fin};
       continue;
     }
+    if (a == 0 && streams && BlockArgument(node.arg[0], *later)) {
+      args[0] = CColumn{nullptr, later->arg.flags};
+      continue;
+    }
     ++taken;
     // An average's flags are its last argument's: the first one writes
     // them where the average's go, not into room of its own to be copied.
@@ -1362,6 +1516,7 @@ CTechProgram::CColumn CTechProgram::CallColumns(int32_t n, const uint8_t* entere
     CallFrom(node, args, entered, CBuffer{out.v, flags == out.f ? out.f : nullptr}, later,
              into && into->used ? &into->clean : nullptr);
   // A call left to finish later keeps its arguments' columns till then.
+  if (later && later->arg.tookColumn) ++taken;
   if (later && later->active)
     later->columns = static_cast<size_t>(taken);
   else
@@ -1528,8 +1683,19 @@ void CTechProgram::Average(const CNode& node, const CColumn* args, const uint8_t
   const double nFixed = m_nodes[static_cast<size_t>(node.arg[1])].number;
   const double mFixed = sma ? m_nodes[static_cast<size_t>(node.arg[2])].number : 0.0;
   const double* mv = sma ? args[2].v : nullptr;
+  // An argument made where the recurrence reads it (no column), unless the
+  // average wants it whole after all.
+  CTechBlockArgument* streamed = later && !x.v ? &later->arg : nullptr;
+  const double* xv = x.v;
+  auto whole = [&] {
+    const CBuffer column = TakeColumn();
+    streamed->Make(0, count, column.v);
+    streamed->tookColumn = true;
+    streamed = nullptr;
+    xv = column.v;
+  };
   auto step = [&](size_t j, double previous) {
-    return AverageStep(sma, x.v[j], n.v ? n.v[j] : nFixed, mv ? mv[j] : mFixed, j, previous);
+    return AverageStep(sma, xv[j], n.v ? n.v[j] : nFixed, mv ? mv[j] : mFixed, j, previous);
   };
   // The bars after the last one whose kept value the flags made 0 build on
   // one another alone: with a fixed period not too long, they run as a
@@ -1548,6 +1714,11 @@ void CTechProgram::Average(const CNode& node, const CColumn* args, const uint8_t
   // order.
   const bool fast = regular + 8 < count && a > 0.0 && a < 0.999 && b > 0.0 && std::isfinite(b);
   const size_t exactTo = fast ? regular + 1 : count;
+  if (streamed && (!fast || exactTo > 2 * kColumnBlock)) whole();
+  if (streamed) {
+    streamed->Feed(0, exactTo);
+    xv = streamed->ring.data();
+  }
   double previous = kTechNoValue;
   auto exact = [&](size_t from, size_t to) {
     for (size_t j = from; j < to; ++j) {
@@ -1564,18 +1735,26 @@ void CTechProgram::Average(const CNode& node, const CColumn* args, const uint8_t
   // Built on the mark, the next bar starts afresh: no recurrence runs
   // through it.
   if (IsTechNoValue(previous)) {
+    if (streamed) whole();
     exact(exactTo, count);
     return;
   }
+  if (streamed && !(first && out.v == kept)) whole();
   CLaterAverage run;
-  run.rec = CTechRecurrence(x.v, out.v, exactTo, count, a, b);
+  run.rec = CTechRecurrence(xv, out.v, exactTo, count, a, b);
   run.sma = sma;
   run.n = nFixed;
   run.m = mFixed;
   run.previous = previous;
   run.active = true;
   if (later && first && out.v == kept) {
-    *later = run;
+    const bool took = later->arg.tookColumn;
+    if (streamed) {
+      run.streamed = true;
+      run.arg = std::move(later->arg);
+    }
+    *later = std::move(run);
+    later->arg.tookColumn = took;
     return;
   }
   // The mark itself as a value restarts the average: rare, and left to its
@@ -1584,6 +1763,74 @@ void CTechProgram::Average(const CNode& node, const CColumn* args, const uint8_t
   if (out.v != kept && !keptLater) std::copy(out.v + exactTo, out.v + count, kept + exactTo);
   // Past the last raised bar, the recurrence saw every value.
   if (keptLater && !run.rec.mark) *keptLater = exactTo;
+}
+
+bool CTechProgram::BlockArgument(int32_t n, CLaterAverage& later) const {
+  CTechBlockArgument& arg = later.arg;
+  arg = CTechBlockArgument{};
+  const CNode* root = &m_nodes[static_cast<size_t>(n)];
+  const auto operators = [&](const CNode& c) { return c.op == ENode::kBinary || c.op == ENode::kNegate; };
+  // MAX or MIN with a number, or ABS, of an operator tree, as the
+  // operators' blocks end with it; a call kept for other reads is made whole.
+  if (root->op == ENode::kCall) {
+    if (root->key >= 0 && m_keySlot[static_cast<size_t>(root->key)] >= 0) return false;
+    const CNode& inner = m_nodes[static_cast<size_t>(root->arg[0])];
+    const bool extreme = (root->code == kFnMax || root->code == kFnMin) && root->argc == 2 &&
+                         m_nodes[static_cast<size_t>(root->arg[1])].op == ENode::kNumber;
+    if (!operators(inner) || !(extreme || (root->code == kFnAbs && root->argc == 1))) return false;
+    arg.post = root->code;
+    if (extreme) arg.postNumber = m_nodes[static_cast<size_t>(root->arg[1])].number;
+    root = &inner;
+  }
+  if (!operators(*root)) return false;
+  // The leaves' flags, each entered with those before it: a name's own
+  // (one name at most, so that none are made), or none raised.
+  const uint8_t* flags = nullptr;
+  size_t held = 0;
+  auto walk = [&](auto&& self, const CNode& node) -> bool {
+    CTechBlockArgument::CItem it;
+    switch (node.op) {
+      case ENode::kNumber:
+        it.kind = CTechBlockArgument::EItem::kNumber;
+        it.number = node.number;
+        break;
+      case ENode::kPrice: it.column = m_pFields[node.code - 1]; break;
+      case ENode::kVariable: {
+        const auto var = static_cast<size_t>(node.var);
+        const CColumn& c = m_varColumn[var];
+        if (!m_varPlain[var] || !c.v || (flags && flags != c.f)) return false;
+        it.column = c.v;
+        flags = c.f;
+        break;
+      }
+      case ENode::kNegate:
+      case ENode::kBinary:
+        for (int32_t a = 0; a < node.argc; ++a)
+          if (!self(self, m_nodes[static_cast<size_t>(node.arg[a])])) return false;
+        it.kind = node.op == ENode::kNegate ? CTechBlockArgument::EItem::kNegate : CTechBlockArgument::EItem::kBinary;
+        it.code = node.code;
+        break;
+      case ENode::kCall: return false;
+    }
+    if (it.kind == CTechBlockArgument::EItem::kColumn && !it.column) return false;
+    // Values held at once: one more per leaf, one fewer per operator.
+    if (it.kind == CTechBlockArgument::EItem::kBinary)
+      --held;
+    else if (it.kind != CTechBlockArgument::EItem::kNegate)
+      arg.depth = std::max(arg.depth, ++held);
+    arg.items.push_back(it);
+    return arg.depth <= 16;
+  };
+  if (!walk(walk, *root)) {
+    arg = CTechBlockArgument{};
+    return false;
+  }
+  arg.flags = flags ? flags : m_pZeros;
+  arg.count = m_nColumnBars;
+  arg.wide = Wide();
+  arg.scratch.resize(arg.depth * CTechBlockArgument::kBlock);
+  arg.ring.resize(CTechBlockArgument::kBlock + 4 * CTechRecurrence::kStep);
+  return true;
 }
 
 bool CTechProgram::BlockWindow(const CNode& node, size_t& length, double& period) const {
