@@ -299,8 +299,53 @@ CV_WIDE_FUNCTION void WideOperator(int32_t code, const COperands& o, double* out
 }
 #endif
 
+// Division over a block of bars, several to a register: every quotient is
+// made and those by a divisor within 1e-6 of zero are 0, the bits of
+// TechBinary's one at a time (which the compiler keeps apart, as the
+// quotients it skips might trap). Gives where it stopped.
+#if defined(CV_TECH_SSE2)
+size_t NarrowDivide(const COperands& o, double* out, size_t len) {
+  const __m128d lo = _mm_set1_pd(-1e-6), hi = _mm_set1_pd(1e-6), n = _mm_set1_pd(o.number);
+  size_t i = 0;
+  for (; i + 2 <= len; i += 2) {
+    const __m128d l = o.shape == 2 ? n : _mm_loadu_pd(o.l + i);
+    const __m128d r = o.shape == 1 ? n : _mm_loadu_pd(o.r + i);
+    const __m128d zero = _mm_and_pd(_mm_cmpgt_pd(r, lo), _mm_cmplt_pd(r, hi));
+    _mm_storeu_pd(out + i, _mm_andnot_pd(zero, _mm_div_pd(l, r)));
+  }
+  return i;
+}
+#endif
+#if defined(CV_TECH_AVX2)
+CV_WIDE_FUNCTION size_t WideDivide(const COperands& o, double* out, size_t len) {
+  const __m256d lo = _mm256_set1_pd(-1e-6), hi = _mm256_set1_pd(1e-6), n = _mm256_set1_pd(o.number);
+  size_t i = 0;
+  for (; i + 4 <= len; i += 4) {
+    const __m256d l = o.shape == 2 ? n : _mm256_loadu_pd(o.l + i);
+    const __m256d r = o.shape == 1 ? n : _mm256_loadu_pd(o.r + i);
+    const __m256d zero = _mm256_and_pd(_mm256_cmp_pd(r, lo, _CMP_GT_OQ), _mm256_cmp_pd(r, hi, _CMP_LT_OQ));
+    _mm256_storeu_pd(out + i, _mm256_andnot_pd(zero, _mm256_div_pd(l, r)));
+  }
+  return i;
+}
+#endif
+
 // Operator `code` over a block of bars into `out` (which may be a side).
 void BlockOperator(int32_t code, const COperands& o, double* out, size_t len, bool wide) {
+#if defined(CV_TECH_SSE2)
+  if (code == kTokDiv) {
+    size_t done = 0;
+#if defined(CV_TECH_AVX2)
+    if (wide) done = WideDivide(o, out, len);
+#endif
+    if (!done) done = NarrowDivide(o, out, len);
+    if (done < len) {
+      const COperands rest{o.l ? o.l + done : nullptr, o.r ? o.r + done : nullptr, o.number, o.shape};
+      NarrowOperator(code, rest, out + done, len - done);
+    }
+    return;
+  }
+#endif
 #if defined(CV_TECH_AVX2)
   if (wide) {
     WideOperator(code, o, out, len);
@@ -584,12 +629,16 @@ struct CTechRecurrence {
 // blocks give it, so the same bits.
 struct CTechBlockArgument {
   static constexpr size_t kBlock = 512;
-  enum class EItem : uint8_t { kColumn, kNumber, kNegate, kBinary };
+  enum class EItem : uint8_t { kColumn, kShifted, kNumber, kNegate, kBinary };
   struct CItem {
     EItem kind = EItem::kColumn;
     int32_t code = 0;
     const double* column = nullptr;
     double number = 0.0;
+    // A name that is a field `back` bars back: the field read shifted (it is
+    // in the cache where other leaves read it), the name's own values below.
+    size_t back = 0;
+    const double* own = nullptr;
   };
   std::vector<CItem> items;        // the tree's nodes, each after its arguments
   size_t depth = 0;                // the most values the walk holds at once
@@ -624,6 +673,17 @@ struct CTechBlockArgument {
       double* o = k + 1 == items.size() ? out : nullptr;
       switch (it.kind) {
         case EItem::kColumn: stack[sp++] = CValue{it.column + j0, 0.0}; break;
+        case EItem::kShifted: {
+          if (j0 >= it.back) {
+            stack[sp] = CValue{it.column + (j0 - it.back), 0.0};
+          } else {
+            double* o2 = room(sp);
+            for (size_t i = 0; i < len; ++i) o2[i] = j0 + i < it.back ? it.own[j0 + i] : it.column[j0 + i - it.back];
+            stack[sp] = CValue{o2, 0.0};
+          }
+          ++sp;
+          break;
+        }
         case EItem::kNumber: stack[sp++] = CValue{nullptr, it.number}; break;
         case EItem::kNegate: {
           CValue& a = stack[sp - 1];
@@ -1771,9 +1831,13 @@ bool CTechProgram::BlockArgument(int32_t n, CLaterAverage& later) const {
   const CNode* root = &m_nodes[static_cast<size_t>(n)];
   const auto operators = [&](const CNode& c) { return c.op == ENode::kBinary || c.op == ENode::kNegate; };
   // MAX or MIN with a number, or ABS, of an operator tree, as the
-  // operators' blocks end with it; a call kept for other reads is made whole.
+  // operators' blocks end with it. A call kept for other reads is read where
+  // one of them made it already; else it is made here again (from columns
+  // these blocks read anyway), and by the others where they need it.
   if (root->op == ENode::kCall) {
-    if (root->key >= 0 && m_keySlot[static_cast<size_t>(root->key)] >= 0) return false;
+    if (const int32_t slot = root->key >= 0 ? m_keySlot[static_cast<size_t>(root->key)] : -1;
+        slot >= 0 && m_slotColumn[static_cast<size_t>(slot)].v)
+      return false;
     const CNode& inner = m_nodes[static_cast<size_t>(root->arg[0])];
     const bool extreme = (root->code == kFnMax || root->code == kFnMin) && root->argc == 2 &&
                          m_nodes[static_cast<size_t>(root->arg[1])].op == ENode::kNumber;
@@ -1801,6 +1865,24 @@ bool CTechProgram::BlockArgument(int32_t n, CLaterAverage& later) const {
         if (!m_varPlain[var] || !c.v || (flags && flags != c.f)) return false;
         it.column = c.v;
         flags = c.f;
+        // A name that is REF of a field at a fixed reach holds the field's
+        // values shifted where it has values (none of them the mark).
+        int32_t definition = -1, definitions = 0;
+        for (const CStatement& st : m_statements)
+          if (st.var == node.var && st.root >= 0) {
+            definition = st.root;
+            ++definitions;
+          }
+        size_t back = 0;
+        if (definitions == 1 && ShiftedRef(definition, back)) {
+          const CNode& field = m_nodes[static_cast<size_t>(m_nodes[static_cast<size_t>(definition)].arg[0])];
+          if (field.op == ENode::kPrice && m_pFields[field.code - 1]) {
+            it.kind = CTechBlockArgument::EItem::kShifted;
+            it.own = c.v;
+            it.back = back;
+            it.column = m_pFields[field.code - 1];
+          }
+        }
         break;
       }
       case ENode::kNegate:
@@ -1812,7 +1894,8 @@ bool CTechProgram::BlockArgument(int32_t n, CLaterAverage& later) const {
         break;
       case ENode::kCall: return false;
     }
-    if (it.kind == CTechBlockArgument::EItem::kColumn && !it.column) return false;
+    if ((it.kind == CTechBlockArgument::EItem::kColumn || it.kind == CTechBlockArgument::EItem::kShifted) && !it.column)
+      return false;
     // Values held at once: one more per leaf, one fewer per operator.
     if (it.kind == CTechBlockArgument::EItem::kBinary)
       --held;
