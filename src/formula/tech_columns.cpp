@@ -622,6 +622,32 @@ struct CTechRecurrence {
   }
 };
 
+// MAX or MIN with `n` (no value where `f` is raised), or ABS, of a block's
+// values in place.
+static __attribute__((always_inline)) inline void PostLoop(int32_t post, double n, const uint8_t* f, double* out,
+                                                           size_t len) {
+  if (post == kFnMax)
+    for (size_t i = 0; i < len; ++i) {
+      const double m = out[i] > n ? out[i] : n;
+      out[i] = f[i] ? kTechNoValue : m;
+    }
+  else if (post == kFnMin)
+    for (size_t i = 0; i < len; ++i) {
+      const double m = out[i] < n ? out[i] : n;
+      out[i] = f[i] ? kTechNoValue : m;
+    }
+  else
+    for (size_t i = 0; i < len; ++i) out[i] = TechMath(kFnAbs, out[i]);
+}
+static inline void NarrowPost(int32_t post, double n, const uint8_t* f, double* out, size_t len) {
+  PostLoop(post, n, f, out, len);
+}
+#if defined(CV_TECH_AVX2)
+CV_WIDE_FUNCTION static inline void WidePost(int32_t post, double n, const uint8_t* f, double* out, size_t len) {
+  PostLoop(post, n, f, out, len);
+}
+#endif
+
 // An average's first argument made a stretch of bars at a time where its
 // recurrence reads it, never written whole: an operator tree over price
 // fields, names read as they stand and numbers, which may end in MAX or MIN
@@ -655,9 +681,10 @@ struct CTechBlockArgument {
 
   // Bars j0 to j0 + len (at most a block) into `out`.
   void MakeBlock(size_t j0, size_t len, double* out) {
+    // Left unset till pushed: the walk never reads past its top.
     struct CValue {
-      const double* v = nullptr;  // null: the number
-      double number = 0.0;
+      const double* v;  // null: the number
+      double number;
     };
     CValue stack[16];
     size_t sp = 0;
@@ -711,20 +738,14 @@ struct CTechBlockArgument {
         }
       }
     }
-    const uint8_t* f = flags + j0;
-    const double n = postNumber;
-    if (post == kFnMax)
-      for (size_t i = 0; i < len; ++i) {
-        const double m = out[i] > n ? out[i] : n;
-        out[i] = f[i] ? kTechNoValue : m;
-      }
-    else if (post == kFnMin)
-      for (size_t i = 0; i < len; ++i) {
-        const double m = out[i] < n ? out[i] : n;
-        out[i] = f[i] ? kTechNoValue : m;
-      }
-    else if (post == kFnAbs)
-      for (size_t i = 0; i < len; ++i) out[i] = TechMath(kFnAbs, out[i]);
+    if (!post) return;
+#if defined(CV_TECH_AVX2)
+    if (wide) {
+      WidePost(post, postNumber, flags + j0, out, len);
+      return;
+    }
+#endif
+    NarrowPost(post, postNumber, flags + j0, out, len);
   }
   void Make(size_t j0, size_t len, double* out) {
     for (size_t b = 0; b < len; b += kBlock) MakeBlock(j0 + b, std::min(kBlock, len - b), out + b);
