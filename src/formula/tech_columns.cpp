@@ -673,7 +673,7 @@ struct CTechBlockArgument {
   const uint8_t* flags = nullptr;  // the tree's: MAX and MIN give no value where raised
   size_t count = 0;
   bool wide = false;
-  bool tookColumn = false;   // made whole into a scratch column of the run
+  size_t tookColumns = 0;    // scratch columns of the run it holds
   std::vector<double> ring;  // the bars from `base` to `end`
   size_t base = 0, end = 0;
   std::vector<double> whole;  // all of it, where the average needs it after all
@@ -1597,7 +1597,7 @@ CTechProgram::CColumn CTechProgram::CallColumns(int32_t n, const uint8_t* entere
     CallFrom(node, args, entered, CBuffer{out.v, flags == out.f ? out.f : nullptr}, later,
              into && into->used ? &into->clean : nullptr);
   // A call left to finish later keeps its arguments' columns till then.
-  if (later && later->arg.tookColumn) ++taken;
+  if (later) taken += static_cast<int32_t>(later->arg.tookColumns);
   if (later && later->active)
     later->columns = static_cast<size_t>(taken);
   else
@@ -1771,7 +1771,7 @@ void CTechProgram::Average(const CNode& node, const CColumn* args, const uint8_t
   auto whole = [&] {
     const CBuffer column = TakeColumn();
     streamed->Make(0, count, column.v);
-    streamed->tookColumn = true;
+    ++streamed->tookColumns;
     streamed = nullptr;
     xv = column.v;
   };
@@ -1829,13 +1829,13 @@ void CTechProgram::Average(const CNode& node, const CColumn* args, const uint8_t
   run.previous = previous;
   run.active = true;
   if (later && first && out.v == kept) {
-    const bool took = later->arg.tookColumn;
+    const size_t took = later->arg.tookColumns;
     if (streamed) {
       run.streamed = true;
       run.arg = std::move(later->arg);
     }
     *later = std::move(run);
-    later->arg.tookColumn = took;
+    later->arg.tookColumns = took;
     return;
   }
   // The mark itself as a value restarts the average: rare, and left to its
@@ -1846,7 +1846,7 @@ void CTechProgram::Average(const CNode& node, const CColumn* args, const uint8_t
   if (keptLater && !run.rec.mark) *keptLater = exactTo;
 }
 
-bool CTechProgram::BlockArgument(int32_t n, CLaterAverage& later) const {
+bool CTechProgram::BlockArgument(int32_t n, CLaterAverage& later) {
   CTechBlockArgument& arg = later.arg;
   arg = CTechBlockArgument{};
   const CNode* root = &m_nodes[static_cast<size_t>(n)];
@@ -1869,8 +1869,10 @@ bool CTechProgram::BlockArgument(int32_t n, CLaterAverage& later) const {
   }
   if (!operators(*root)) return false;
   // The leaves' flags, each entered with those before it: a name's own
-  // (one name at most, so that none are made), or none raised.
+  // (one name at most, so that none are made), those of REFs of fields (the
+  // bars short of the longest reach), or none raised.
   const uint8_t* flags = nullptr;
+  size_t reach = 0;
   size_t held = 0;
   auto walk = [&](auto&& self, const CNode& node) -> bool {
     CTechBlockArgument::CItem it;
@@ -1883,7 +1885,7 @@ bool CTechProgram::BlockArgument(int32_t n, CLaterAverage& later) const {
       case ENode::kVariable: {
         const auto var = static_cast<size_t>(node.var);
         const CColumn& c = m_varColumn[var];
-        if (!m_varPlain[var] || !c.v || (flags && flags != c.f)) return false;
+        if (!m_varPlain[var] || !c.v || (flags && flags != c.f) || reach) return false;
         it.column = c.v;
         flags = c.f;
         // A name that is REF of a field at a fixed reach holds the field's
@@ -1913,7 +1915,19 @@ bool CTechProgram::BlockArgument(int32_t n, CLaterAverage& later) const {
         it.kind = node.op == ENode::kNegate ? CTechBlockArgument::EItem::kNegate : CTechBlockArgument::EItem::kBinary;
         it.code = node.code;
         break;
-      case ENode::kCall: return false;
+      case ENode::kCall: {
+        // A REF of a field at a fixed reach holds the field's own value short
+        // of it, as the operators' blocks read it.
+        size_t back = 0;
+        if (flags || !ShiftedRef(static_cast<int32_t>(&node - m_nodes.data()), back)) return false;
+        const CNode& field = m_nodes[static_cast<size_t>(node.arg[0])];
+        if (field.op != ENode::kPrice) return false;
+        it.kind = CTechBlockArgument::EItem::kShifted;
+        it.column = it.own = m_pFields[field.code - 1];
+        it.back = back;
+        reach = std::max(reach, back);
+        break;
+      }
     }
     if ((it.kind == CTechBlockArgument::EItem::kColumn || it.kind == CTechBlockArgument::EItem::kShifted) && !it.column)
       return false;
@@ -1928,6 +1942,14 @@ bool CTechProgram::BlockArgument(int32_t n, CLaterAverage& later) const {
   if (!walk(walk, *root)) {
     arg = CTechBlockArgument{};
     return false;
+  }
+  if (reach) {
+    // Raised short of the reach: room of the run's, held with the average's.
+    uint8_t* f = TakeColumn().f;
+    ++arg.tookColumns;
+    std::memset(f, 1, reach);
+    std::memset(f + reach, 0, m_nColumnBars - reach);
+    flags = f;
   }
   arg.flags = flags ? flags : m_pZeros;
   arg.count = m_nColumnBars;
