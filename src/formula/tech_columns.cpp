@@ -624,27 +624,43 @@ struct CTechRecurrence {
 
 // MAX or MIN with `n` (no value where `f` is raised), or ABS, of a block's
 // values in place.
+template <class Get>
 static __attribute__((always_inline)) inline void PostLoop(int32_t post, double n, const uint8_t* f, double* out,
-                                                           size_t len) {
+                                                           size_t len, Get get) {
   if (post == kFnMax)
     for (size_t i = 0; i < len; ++i) {
-      const double m = out[i] > n ? out[i] : n;
+      const double v = get(i);
+      const double m = v > n ? v : n;
       out[i] = f[i] ? kTechNoValue : m;
     }
   else if (post == kFnMin)
     for (size_t i = 0; i < len; ++i) {
-      const double m = out[i] < n ? out[i] : n;
+      const double v = get(i);
+      const double m = v < n ? v : n;
       out[i] = f[i] ? kTechNoValue : m;
     }
   else
-    for (size_t i = 0; i < len; ++i) out[i] = TechMath(kFnAbs, out[i]);
+    for (size_t i = 0; i < len; ++i) out[i] = TechMath(kFnAbs, get(i));
 }
-static inline void NarrowPost(int32_t post, double n, const uint8_t* f, double* out, size_t len) {
-  PostLoop(post, n, f, out, len);
+// Of the values in `out` (`code` 0), or of l - r or l + r made in the same
+// loop (the operator the tree ends with).
+static __attribute__((always_inline)) inline void PostOf(int32_t post, double n, const uint8_t* f, double* out,
+                                                         size_t len, int32_t code, const double* l, const double* r) {
+  if (code == kTokMinus)
+    PostLoop(post, n, f, out, len, [l, r](size_t i) { return l[i] - r[i]; });
+  else if (code == kTokPlus)
+    PostLoop(post, n, f, out, len, [l, r](size_t i) { return l[i] + r[i]; });
+  else
+    PostLoop(post, n, f, out, len, [out](size_t i) { return out[i]; });
+}
+static void NarrowPost(int32_t post, double n, const uint8_t* f, double* out, size_t len, int32_t code, const double* l,
+                       const double* r) {
+  PostOf(post, n, f, out, len, code, l, r);
 }
 #if defined(CV_TECH_AVX2)
-CV_WIDE_FUNCTION static inline void WidePost(int32_t post, double n, const uint8_t* f, double* out, size_t len) {
-  PostLoop(post, n, f, out, len);
+CV_WIDE_FUNCTION static void WidePost(int32_t post, double n, const uint8_t* f, double* out, size_t len, int32_t code,
+                                      const double* l, const double* r) {
+  PostOf(post, n, f, out, len, code, l, r);
 }
 #endif
 
@@ -688,6 +704,10 @@ struct CTechBlockArgument {
     };
     CValue stack[16];
     size_t sp = 0;
+    // The tree's last operator where it is made with the call after it.
+    int32_t fused = 0;
+    const double* fl = nullptr;
+    const double* fr = nullptr;
     auto room = [&](size_t at) { return scratch.data() + at * kBlock; };
     auto column = [&](CValue& c, size_t at) {
       if (c.v) return c.v;
@@ -730,8 +750,14 @@ struct CTechBlockArgument {
           } else {
             ops = COperands{l.v, r.v, 0.0, 0};
           }
-          if (!o) o = room(sp - 2);
-          BlockOperator(it.code, ops, o, len, wide);
+          if (o && post && ops.shape == 0 && (it.code == kTokMinus || it.code == kTokPlus)) {
+            fused = it.code;
+            fl = ops.l;
+            fr = ops.r;
+          } else {
+            if (!o) o = room(sp - 2);
+            BlockOperator(it.code, ops, o, len, wide);
+          }
           --sp;
           stack[sp - 1] = CValue{o, 0.0};
           break;
@@ -741,11 +767,11 @@ struct CTechBlockArgument {
     if (!post) return;
 #if defined(CV_TECH_AVX2)
     if (wide) {
-      WidePost(post, postNumber, flags + j0, out, len);
+      WidePost(post, postNumber, flags + j0, out, len, fused, fl, fr);
       return;
     }
 #endif
-    NarrowPost(post, postNumber, flags + j0, out, len);
+    NarrowPost(post, postNumber, flags + j0, out, len, fused, fl, fr);
   }
   void Make(size_t j0, size_t len, double* out) {
     for (size_t b = 0; b < len; b += kBlock) MakeBlock(j0 + b, std::min(kBlock, len - b), out + b);
