@@ -299,8 +299,53 @@ CV_WIDE_FUNCTION void WideOperator(int32_t code, const COperands& o, double* out
 }
 #endif
 
+// Division over a block of bars, several to a register: every quotient is
+// made and those by a divisor within 1e-6 of zero are 0, the bits of
+// TechBinary's one at a time (which the compiler keeps apart, as the
+// quotients it skips might trap). Gives where it stopped.
+#if defined(CV_TECH_SSE2)
+size_t NarrowDivide(const COperands& o, double* out, size_t len) {
+  const __m128d lo = _mm_set1_pd(-1e-6), hi = _mm_set1_pd(1e-6), n = _mm_set1_pd(o.number);
+  size_t i = 0;
+  for (; i + 2 <= len; i += 2) {
+    const __m128d l = o.shape == 2 ? n : _mm_loadu_pd(o.l + i);
+    const __m128d r = o.shape == 1 ? n : _mm_loadu_pd(o.r + i);
+    const __m128d zero = _mm_and_pd(_mm_cmpgt_pd(r, lo), _mm_cmplt_pd(r, hi));
+    _mm_storeu_pd(out + i, _mm_andnot_pd(zero, _mm_div_pd(l, r)));
+  }
+  return i;
+}
+#endif
+#if defined(CV_TECH_AVX2)
+CV_WIDE_FUNCTION size_t WideDivide(const COperands& o, double* out, size_t len) {
+  const __m256d lo = _mm256_set1_pd(-1e-6), hi = _mm256_set1_pd(1e-6), n = _mm256_set1_pd(o.number);
+  size_t i = 0;
+  for (; i + 4 <= len; i += 4) {
+    const __m256d l = o.shape == 2 ? n : _mm256_loadu_pd(o.l + i);
+    const __m256d r = o.shape == 1 ? n : _mm256_loadu_pd(o.r + i);
+    const __m256d zero = _mm256_and_pd(_mm256_cmp_pd(r, lo, _CMP_GT_OQ), _mm256_cmp_pd(r, hi, _CMP_LT_OQ));
+    _mm256_storeu_pd(out + i, _mm256_andnot_pd(zero, _mm256_div_pd(l, r)));
+  }
+  return i;
+}
+#endif
+
 // Operator `code` over a block of bars into `out` (which may be a side).
 void BlockOperator(int32_t code, const COperands& o, double* out, size_t len, bool wide) {
+#if defined(CV_TECH_SSE2)
+  if (code == kTokDiv) {
+    size_t done = 0;
+#if defined(CV_TECH_AVX2)
+    if (wide) done = WideDivide(o, out, len);
+#endif
+    if (!done) done = NarrowDivide(o, out, len);
+    if (done < len) {
+      const COperands rest{o.l ? o.l + done : nullptr, o.r ? o.r + done : nullptr, o.number, o.shape};
+      NarrowOperator(code, rest, out + done, len - done);
+    }
+    return;
+  }
+#endif
 #if defined(CV_TECH_AVX2)
   if (wide) {
     WideOperator(code, o, out, len);
@@ -519,13 +564,13 @@ size_t AfterLastRaised(const uint8_t* a, const uint8_t* b, size_t count) {
 // run in pieces: every bar gets the same operations however the bars are
 // cut (the steps start at the same bars, and the bars short of a whole step
 // before the end are made one at a time), so a run in blocks gives the
-// values of one run over all of them. Bar k's value is y[k - base] (base 0:
-// y is the whole column).
+// values of one run over all of them. Bar k's value is y[k - base] and its
+// input x[k - xbase] (base 0: the whole column).
 struct CTechRecurrence {
   static constexpr size_t kStep = 8;
   const double* x = nullptr;
   double* y = nullptr;
-  size_t from = 0, next = 0, count = 0, base = 0;
+  size_t from = 0, next = 0, count = 0, base = 0, xbase = 0;
   double a = 0.0, b = 0.0;
   double c[6] = {};   // b, a b, a^2 b, a^3 b, a^4, a^8
   bool mark = false;  // some value came within the no-value mark's reach
@@ -543,17 +588,18 @@ struct CTechRecurrence {
   }
   static bool Near(double v) { return std::fabs(v - kTechNoValue) < 1e-6; }
   double& Y(size_t k) { return y[k - base]; }
-  double Inputs(size_t k) const { return ((c[3] * x[k - 3] + c[2] * x[k - 2]) + c[1] * x[k - 1]) + c[0] * x[k]; }
+  double X(size_t k) const { return x[k - xbase]; }
+  double Inputs(size_t k) const { return ((c[3] * X(k - 3) + c[2] * X(k - 2)) + c[1] * X(k - 1)) + c[0] * X(k); }
   // Every bar below `upto` (a few past it, in the eight-bar steps).
   void Upto(size_t upto) {
     size_t j = next;
     for (; j < count && j < from + 4; ++j) {
-      Y(j) = a * Y(j - 1) + b * x[j];
+      Y(j) = a * Y(j - 1) + b * X(j);
       mark |= Near(Y(j));
     }
     const size_t bound = upto <= j ? j : std::min(count, j + (upto - j + kStep - 1) / kStep * kStep);
 #if defined(CV_TECH_AVX2)
-    if (Wide()) j = base + WideRecurrence(x + base, y, j - base, bound - base, c, mark);
+    if (Wide() && j < bound) j += WideRecurrence(x + (j - xbase), y + (j - base), 0, bound - j, c, mark);
 #endif
     for (; j + kStep <= bound; j += kStep) {
       bool m = false;
@@ -569,16 +615,195 @@ struct CTechRecurrence {
     }
     if (upto >= count || j + kStep > count)
       for (; j < count; ++j) {
-        Y(j) = a * Y(j - 1) + b * x[j];
+        Y(j) = a * Y(j - 1) + b * X(j);
         mark |= Near(Y(j));
       }
     next = j;
   }
 };
 
+// MAX or MIN with `n` (no value where `f` is raised), or ABS, of a block's
+// values in place.
+template <class Get>
+static __attribute__((always_inline)) inline void PostLoop(int32_t post, double n, const uint8_t* f, double* out,
+                                                           size_t len, Get get) {
+  if (post == kFnMax)
+    for (size_t i = 0; i < len; ++i) {
+      const double v = get(i);
+      const double m = v > n ? v : n;
+      out[i] = f[i] ? kTechNoValue : m;
+    }
+  else if (post == kFnMin)
+    for (size_t i = 0; i < len; ++i) {
+      const double v = get(i);
+      const double m = v < n ? v : n;
+      out[i] = f[i] ? kTechNoValue : m;
+    }
+  else
+    for (size_t i = 0; i < len; ++i) out[i] = TechMath(kFnAbs, get(i));
+}
+// Of the values in `out` (`code` 0), or of l - r or l + r made in the same
+// loop (the operator the tree ends with).
+static __attribute__((always_inline)) inline void PostOf(int32_t post, double n, const uint8_t* f, double* out,
+                                                         size_t len, int32_t code, const double* l, const double* r) {
+  if (code == kTokMinus)
+    PostLoop(post, n, f, out, len, [l, r](size_t i) { return l[i] - r[i]; });
+  else if (code == kTokPlus)
+    PostLoop(post, n, f, out, len, [l, r](size_t i) { return l[i] + r[i]; });
+  else
+    PostLoop(post, n, f, out, len, [out](size_t i) { return out[i]; });
+}
+static void NarrowPost(int32_t post, double n, const uint8_t* f, double* out, size_t len, int32_t code, const double* l,
+                       const double* r) {
+  PostOf(post, n, f, out, len, code, l, r);
+}
+#if defined(CV_TECH_AVX2)
+CV_WIDE_FUNCTION static void WidePost(int32_t post, double n, const uint8_t* f, double* out, size_t len, int32_t code,
+                                      const double* l, const double* r) {
+  PostOf(post, n, f, out, len, code, l, r);
+}
+#endif
+
+// An average's first argument made a stretch of bars at a time where its
+// recurrence reads it, never written whole: an operator tree over price
+// fields, names read as they stand and numbers, which may end in MAX or MIN
+// with a number or in ABS. Each bar gets the operations the operators'
+// blocks give it, so the same bits.
+struct CTechBlockArgument {
+  static constexpr size_t kBlock = 512;
+  enum class EItem : uint8_t { kColumn, kShifted, kNumber, kNegate, kBinary };
+  struct CItem {
+    EItem kind = EItem::kColumn;
+    int32_t code = 0;
+    const double* column = nullptr;
+    double number = 0.0;
+    // A name that is a field `back` bars back: the field read shifted (it is
+    // in the cache where other leaves read it), the name's own values below.
+    size_t back = 0;
+    const double* own = nullptr;
+  };
+  std::vector<CItem> items;        // the tree's nodes, each after its arguments
+  size_t depth = 0;                // the most values the walk holds at once
+  int32_t post = 0;                // kFnMax, kFnMin, kFnAbs, or 0
+  double postNumber = 0.0;         // MAX's or MIN's number
+  const uint8_t* flags = nullptr;  // the tree's: MAX and MIN give no value where raised
+  size_t count = 0;
+  bool wide = false;
+  size_t tookColumns = 0;    // scratch columns of the run it holds
+  std::vector<double> ring;  // the bars from `base` to `end`
+  size_t base = 0, end = 0;
+  std::vector<double> whole;  // all of it, where the average needs it after all
+  std::vector<double> scratch;
+
+  // Bars j0 to j0 + len (at most a block) into `out`.
+  void MakeBlock(size_t j0, size_t len, double* out) {
+    // Left unset till pushed: the walk never reads past its top.
+    struct CValue {
+      const double* v;  // null: the number
+      double number;
+    };
+    CValue stack[16];
+    size_t sp = 0;
+    // The tree's last operator where it is made with the call after it.
+    int32_t fused = 0;
+    const double* fl = nullptr;
+    const double* fr = nullptr;
+    auto room = [&](size_t at) { return scratch.data() + at * kBlock; };
+    auto column = [&](CValue& c, size_t at) {
+      if (c.v) return c.v;
+      double* o = room(at);
+      std::fill(o, o + len, c.number);
+      return c.v = o;
+    };
+    for (size_t k = 0; k < items.size(); ++k) {
+      const CItem& it = items[k];
+      double* o = k + 1 == items.size() ? out : nullptr;
+      switch (it.kind) {
+        case EItem::kColumn: stack[sp++] = CValue{it.column + j0, 0.0}; break;
+        case EItem::kShifted: {
+          if (j0 >= it.back) {
+            stack[sp] = CValue{it.column + (j0 - it.back), 0.0};
+          } else {
+            double* o2 = room(sp);
+            for (size_t i = 0; i < len; ++i) o2[i] = j0 + i < it.back ? it.own[j0 + i] : it.column[j0 + i - it.back];
+            stack[sp] = CValue{o2, 0.0};
+          }
+          ++sp;
+          break;
+        }
+        case EItem::kNumber: stack[sp++] = CValue{nullptr, it.number}; break;
+        case EItem::kNegate: {
+          CValue& a = stack[sp - 1];
+          if (!o) o = room(sp - 1);
+          BlockOperator(kNegateOperator, COperands{column(a, sp - 1), nullptr, 0.0, 1}, o, len, wide);
+          a = CValue{o, 0.0};
+          break;
+        }
+        case EItem::kBinary: {
+          CValue& l = stack[sp - 2];
+          CValue& r = stack[sp - 1];
+          COperands ops;
+          if (!r.v) {
+            ops = COperands{column(l, sp - 2), nullptr, r.number, 1};
+          } else if (!l.v) {
+            ops = COperands{nullptr, r.v, l.number, 2};
+          } else {
+            ops = COperands{l.v, r.v, 0.0, 0};
+          }
+          if (o && post && ops.shape == 0 && (it.code == kTokMinus || it.code == kTokPlus)) {
+            fused = it.code;
+            fl = ops.l;
+            fr = ops.r;
+          } else {
+            if (!o) o = room(sp - 2);
+            BlockOperator(it.code, ops, o, len, wide);
+          }
+          --sp;
+          stack[sp - 1] = CValue{o, 0.0};
+          break;
+        }
+      }
+    }
+    if (!post) return;
+#if defined(CV_TECH_AVX2)
+    if (wide) {
+      WidePost(post, postNumber, flags + j0, out, len, fused, fl, fr);
+      return;
+    }
+#endif
+    NarrowPost(post, postNumber, flags + j0, out, len, fused, fl, fr);
+  }
+  void Make(size_t j0, size_t len, double* out) {
+    for (size_t b = 0; b < len; b += kBlock) MakeBlock(j0 + b, std::min(kBlock, len - b), out + b);
+  }
+  // The ring holding the bars from `keep` (or from where it holds them) to
+  // `want` (at most the last).
+  void Feed(size_t keep, size_t want) {
+    want = std::min(want, count);
+    if (want <= end) return;
+    keep = std::clamp(keep, base, end);
+    std::copy(ring.begin() + static_cast<std::ptrdiff_t>(keep - base),
+              ring.begin() + static_cast<std::ptrdiff_t>(end - base), ring.begin());
+    base = keep;
+    if (ring.size() < want - base) ring.resize(want - base);
+    Make(end, want - end, ring.data() + (end - base));
+    end = want;
+  }
+  const double* Whole() {
+    if (whole.empty()) {
+      whole.resize(count);
+      Make(0, count, whole.data());
+    }
+    return whole.data();
+  }
+};
+
 struct CTechProgram::CLaterAverage {
   bool active = false;
   CTechRecurrence rec;
+  // Its argument made where the recurrence reads it (`arg`), not a column.
+  bool streamed = false;
+  CTechBlockArgument arg;
   bool sma = false;
   double n = 0.0, m = 0.0;
   double previous = kTechNoValue;  // the kept value before the recurrence
@@ -587,6 +812,9 @@ struct CTechProgram::CLaterAverage {
   // values at an earlier bar than the newest two (no window, REF or CROSS
   // walks back over it), so its column need not be written past a block.
   bool local = false;
+  // Entered with the flags of the operators before it only (none from a
+  // call around the operators).
+  bool plainEntry = false;
   double* kept = nullptr;    // the whole column, while the values are in `ring`
   bool ringed = false;       // finished from the ring: the column holds its newest values only
   std::vector<double> ring;  // a step of values before the block, the block and two steps past it
@@ -609,7 +837,22 @@ struct CTechProgram::CLaterAverage {
       }
       rec.base = base;
     }
+    Feed(b0 + len + 2 * kStep);
     rec.Upto(b0 + len);
+  }
+  // The argument the recurrence reads on to `want` (a few bars past where it
+  // is told to stop, in its eight-bar steps).
+  void Feed(size_t want) {
+    if (!streamed) return;
+    arg.Feed(rec.next >= 3 ? rec.next - 3 : 0, want);
+    rec.x = arg.ring.data();
+    rec.xbase = arg.base;
+  }
+  // The argument whole, for the recurrence run again from its start.
+  void WholeArgument() {
+    if (!streamed) return;
+    rec.x = arg.Whole();
+    rec.xbase = 0;
   }
   // Where the values of the block at `b0` are.
   const double* Values(size_t b0) const { return rec.y + (b0 - rec.base); }
@@ -618,6 +861,7 @@ struct CTechProgram::CLaterAverage {
   // the ring go to the column: the newest ones only, or (the mark met) all
   // of them, in their own order.
   bool Finish() {
+    Feed(rec.count);
     rec.Upto(rec.count);
     if (kept) {
       if (!rec.mark) std::copy(rec.y, rec.y + (rec.count - rec.base), kept + rec.base);
@@ -627,6 +871,7 @@ struct CTechProgram::CLaterAverage {
       ringed = !rec.mark;
     }
     if (!rec.mark) return false;
+    WholeArgument();
     double p = previous;
     for (size_t j = rec.from; j < rec.count; ++j) {
       rec.y[j] = AverageStep(sma, rec.x[j], n, m, j, p);
@@ -639,6 +884,7 @@ struct CTechProgram::CLaterAverage {
   void Whole() {
     if (!ringed) return;
     ringed = false;
+    WholeArgument();
     rec.next = rec.from;
     rec.Upto(rec.count);
   }
@@ -1135,7 +1381,10 @@ CTechProgram::CColumn CTechProgram::Arithmetic(int32_t n, const uint8_t* fin, co
     // An average read nowhere else may finish in the blocks below, so
     // that its values are still in the cache when the operators read them.
     const bool average = node.op == ENode::kCall && (node.code == kFnSma || node.code == kFnEma);
-    if (!zero && average && m_keyUses[static_cast<size_t>(node.key)] == 1) m_pLater = &later.emplace_back();
+    if (!zero && average && m_keyUses[static_cast<size_t>(node.key)] == 1) {
+      m_pLater = &later.emplace_back();
+      m_pLater->plainEntry = !outer || outer == m_pZeros;
+    }
     // A call's values worth 0 under its flags are made so in the blocks, not
     // copied whole first.
     const bool zeroed = zero && node.op == ENode::kCall && !FromFirst(at);
@@ -1290,6 +1539,7 @@ CTechProgram::CColumn CTechProgram::CallColumns(int32_t n, const uint8_t* entere
   CBuffer out = buf;
   const int32_t id = node.code;
   const bool average = id == kFnSma || id == kFnEma;
+  bool streams = false;  // an average whose argument may be made where its recurrence reads it
   if (slot >= 0) {
     const auto s = static_cast<size_t>(slot);
     if (m_slotColumn[s].v) return m_slotColumn[s];
@@ -1299,11 +1549,18 @@ CTechProgram::CColumn CTechProgram::CallColumns(int32_t n, const uint8_t* entere
     // An average entered without the flag keeps its values where the next
     // bar reads them: where it ends flagged they are 0, and nothing reads
     // them there.
-    if (average && (!entered || std::none_of(entered, entered + m_nColumnBars, [](uint8_t e) { return e != 0; }))) {
-      entered = nullptr;
+    const bool bare = !entered || std::none_of(entered, entered + m_nColumnBars, [](uint8_t e) { return e != 0; });
+    // Read nowhere else and entered with the flags of the operators before
+    // it only, its values where those are raised count nowhere (the
+    // operators' result is raised there too): its kept ones serve.
+    if (average && (bare || (later && later->plainEntry))) {
+      if (bare) entered = nullptr;
       std::vector<double>& kept = m_keySeries[static_cast<size_t>(node.key)]->values;
       kept.resize(m_nColumnBars);
       out = CBuffer{kept.data(), f.data()};
+      streams = later != nullptr && !into && std::all_of(node.arg + 1, node.arg + node.argc, [&](int32_t a) {
+                  return m_nodes[static_cast<size_t>(a)].op == ENode::kNumber;
+                });
       if (into) {
         out.v = into->into;
         into->used = true;
@@ -1340,6 +1597,10 @@ CTechProgram::CColumn CTechProgram::CallColumns(int32_t n, const uint8_t* entere
       args[a] = CColumn{nullptr, fin};
       continue;
     }
+    if (a == 0 && streams && BlockArgument(node.arg[0], *later)) {
+      args[0] = CColumn{nullptr, later->arg.flags};
+      continue;
+    }
     ++taken;
     // An average's flags are its last argument's: the first one writes
     // them where the average's go, not into room of its own to be copied.
@@ -1362,6 +1623,7 @@ CTechProgram::CColumn CTechProgram::CallColumns(int32_t n, const uint8_t* entere
     CallFrom(node, args, entered, CBuffer{out.v, flags == out.f ? out.f : nullptr}, later,
              into && into->used ? &into->clean : nullptr);
   // A call left to finish later keeps its arguments' columns till then.
+  if (later) taken += static_cast<int32_t>(later->arg.tookColumns);
   if (later && later->active)
     later->columns = static_cast<size_t>(taken);
   else
@@ -1528,8 +1790,19 @@ void CTechProgram::Average(const CNode& node, const CColumn* args, const uint8_t
   const double nFixed = m_nodes[static_cast<size_t>(node.arg[1])].number;
   const double mFixed = sma ? m_nodes[static_cast<size_t>(node.arg[2])].number : 0.0;
   const double* mv = sma ? args[2].v : nullptr;
+  // An argument made where the recurrence reads it (no column), unless the
+  // average wants it whole after all.
+  CTechBlockArgument* streamed = later && !x.v ? &later->arg : nullptr;
+  const double* xv = x.v;
+  auto whole = [&] {
+    const CBuffer column = TakeColumn();
+    streamed->Make(0, count, column.v);
+    ++streamed->tookColumns;
+    streamed = nullptr;
+    xv = column.v;
+  };
   auto step = [&](size_t j, double previous) {
-    return AverageStep(sma, x.v[j], n.v ? n.v[j] : nFixed, mv ? mv[j] : mFixed, j, previous);
+    return AverageStep(sma, xv[j], n.v ? n.v[j] : nFixed, mv ? mv[j] : mFixed, j, previous);
   };
   // The bars after the last one whose kept value the flags made 0 build on
   // one another alone: with a fixed period not too long, they run as a
@@ -1548,6 +1821,11 @@ void CTechProgram::Average(const CNode& node, const CColumn* args, const uint8_t
   // order.
   const bool fast = regular + 8 < count && a > 0.0 && a < 0.999 && b > 0.0 && std::isfinite(b);
   const size_t exactTo = fast ? regular + 1 : count;
+  if (streamed && (!fast || exactTo > 2 * kColumnBlock)) whole();
+  if (streamed) {
+    streamed->Feed(0, exactTo);
+    xv = streamed->ring.data();
+  }
   double previous = kTechNoValue;
   auto exact = [&](size_t from, size_t to) {
     for (size_t j = from; j < to; ++j) {
@@ -1564,18 +1842,26 @@ void CTechProgram::Average(const CNode& node, const CColumn* args, const uint8_t
   // Built on the mark, the next bar starts afresh: no recurrence runs
   // through it.
   if (IsTechNoValue(previous)) {
+    if (streamed) whole();
     exact(exactTo, count);
     return;
   }
+  if (streamed && !(first && out.v == kept)) whole();
   CLaterAverage run;
-  run.rec = CTechRecurrence(x.v, out.v, exactTo, count, a, b);
+  run.rec = CTechRecurrence(xv, out.v, exactTo, count, a, b);
   run.sma = sma;
   run.n = nFixed;
   run.m = mFixed;
   run.previous = previous;
   run.active = true;
   if (later && first && out.v == kept) {
-    *later = run;
+    const size_t took = later->arg.tookColumns;
+    if (streamed) {
+      run.streamed = true;
+      run.arg = std::move(later->arg);
+    }
+    *later = std::move(run);
+    later->arg.tookColumns = took;
     return;
   }
   // The mark itself as a value restarts the average: rare, and left to its
@@ -1584,6 +1870,119 @@ void CTechProgram::Average(const CNode& node, const CColumn* args, const uint8_t
   if (out.v != kept && !keptLater) std::copy(out.v + exactTo, out.v + count, kept + exactTo);
   // Past the last raised bar, the recurrence saw every value.
   if (keptLater && !run.rec.mark) *keptLater = exactTo;
+}
+
+bool CTechProgram::BlockArgument(int32_t n, CLaterAverage& later) {
+  CTechBlockArgument& arg = later.arg;
+  arg = CTechBlockArgument{};
+  const CNode* root = &m_nodes[static_cast<size_t>(n)];
+  const auto operators = [&](const CNode& c) { return c.op == ENode::kBinary || c.op == ENode::kNegate; };
+  // MAX or MIN with a number, or ABS, of an operator tree, as the
+  // operators' blocks end with it. A call kept for other reads is read where
+  // one of them made it already; else it is made here again (from columns
+  // these blocks read anyway), and by the others where they need it.
+  if (root->op == ENode::kCall) {
+    if (const int32_t slot = root->key >= 0 ? m_keySlot[static_cast<size_t>(root->key)] : -1;
+        slot >= 0 && m_slotColumn[static_cast<size_t>(slot)].v)
+      return false;
+    const CNode& inner = m_nodes[static_cast<size_t>(root->arg[0])];
+    const bool extreme = (root->code == kFnMax || root->code == kFnMin) && root->argc == 2 &&
+                         m_nodes[static_cast<size_t>(root->arg[1])].op == ENode::kNumber;
+    if (!operators(inner) || !(extreme || (root->code == kFnAbs && root->argc == 1))) return false;
+    arg.post = root->code;
+    if (extreme) arg.postNumber = m_nodes[static_cast<size_t>(root->arg[1])].number;
+    root = &inner;
+  }
+  if (!operators(*root)) return false;
+  // The leaves' flags, each entered with those before it: a name's own
+  // (one name at most, so that none are made), those of REFs of fields (the
+  // bars short of the longest reach), or none raised.
+  const uint8_t* flags = nullptr;
+  size_t reach = 0;
+  size_t held = 0;
+  auto walk = [&](auto&& self, const CNode& node) -> bool {
+    CTechBlockArgument::CItem it;
+    switch (node.op) {
+      case ENode::kNumber:
+        it.kind = CTechBlockArgument::EItem::kNumber;
+        it.number = node.number;
+        break;
+      case ENode::kPrice: it.column = m_pFields[node.code - 1]; break;
+      case ENode::kVariable: {
+        const auto var = static_cast<size_t>(node.var);
+        const CColumn& c = m_varColumn[var];
+        if (!m_varPlain[var] || !c.v || (flags && flags != c.f) || reach) return false;
+        it.column = c.v;
+        flags = c.f;
+        // A name that is REF of a field at a fixed reach holds the field's
+        // values shifted where it has values (none of them the mark).
+        int32_t definition = -1, definitions = 0;
+        for (const CStatement& st : m_statements)
+          if (st.var == node.var && st.root >= 0) {
+            definition = st.root;
+            ++definitions;
+          }
+        size_t back = 0;
+        if (definitions == 1 && ShiftedRef(definition, back)) {
+          const CNode& field = m_nodes[static_cast<size_t>(m_nodes[static_cast<size_t>(definition)].arg[0])];
+          if (field.op == ENode::kPrice && m_pFields[field.code - 1]) {
+            it.kind = CTechBlockArgument::EItem::kShifted;
+            it.own = c.v;
+            it.back = back;
+            it.column = m_pFields[field.code - 1];
+          }
+        }
+        break;
+      }
+      case ENode::kNegate:
+      case ENode::kBinary:
+        for (int32_t a = 0; a < node.argc; ++a)
+          if (!self(self, m_nodes[static_cast<size_t>(node.arg[a])])) return false;
+        it.kind = node.op == ENode::kNegate ? CTechBlockArgument::EItem::kNegate : CTechBlockArgument::EItem::kBinary;
+        it.code = node.code;
+        break;
+      case ENode::kCall: {
+        // A REF of a field at a fixed reach holds the field's own value short
+        // of it, as the operators' blocks read it.
+        size_t back = 0;
+        if (flags || !ShiftedRef(static_cast<int32_t>(&node - m_nodes.data()), back)) return false;
+        const CNode& field = m_nodes[static_cast<size_t>(node.arg[0])];
+        if (field.op != ENode::kPrice) return false;
+        it.kind = CTechBlockArgument::EItem::kShifted;
+        it.column = it.own = m_pFields[field.code - 1];
+        it.back = back;
+        reach = std::max(reach, back);
+        break;
+      }
+    }
+    if ((it.kind == CTechBlockArgument::EItem::kColumn || it.kind == CTechBlockArgument::EItem::kShifted) && !it.column)
+      return false;
+    // Values held at once: one more per leaf, one fewer per operator.
+    if (it.kind == CTechBlockArgument::EItem::kBinary)
+      --held;
+    else if (it.kind != CTechBlockArgument::EItem::kNegate)
+      arg.depth = std::max(arg.depth, ++held);
+    arg.items.push_back(it);
+    return arg.depth <= 16;
+  };
+  if (!walk(walk, *root)) {
+    arg = CTechBlockArgument{};
+    return false;
+  }
+  if (reach) {
+    // Raised short of the reach: room of the run's, held with the average's.
+    uint8_t* f = TakeColumn().f;
+    ++arg.tookColumns;
+    std::memset(f, 1, reach);
+    std::memset(f + reach, 0, m_nColumnBars - reach);
+    flags = f;
+  }
+  arg.flags = flags ? flags : m_pZeros;
+  arg.count = m_nColumnBars;
+  arg.wide = Wide();
+  arg.scratch.resize(arg.depth * CTechBlockArgument::kBlock);
+  arg.ring.resize(CTechBlockArgument::kBlock + 4 * CTechRecurrence::kStep);
+  return true;
 }
 
 bool CTechProgram::BlockWindow(const CNode& node, size_t& length, double& period) const {

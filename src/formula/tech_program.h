@@ -264,6 +264,9 @@ class CTechProgram {
   // reach (when the recurrence found so).
   void Average(const CNode& node, const CColumn* args, const uint8_t* entered, CBuffer out, CLaterAverage* later,
                size_t* keptLater);
+  // Whether node n, an average's first argument, can be made where the
+  // recurrence of `later` reads it; if so, it is set up there.
+  bool BlockArgument(int32_t n, CLaterAverage& later);
   // With `finish`, the raised bars get the mark as the values are made, and
   // a value of its own within the mark's reach is reported there.
   void WindowCall(const CNode& node, const CColumn* args, CBuffer out, bool* finish = nullptr);

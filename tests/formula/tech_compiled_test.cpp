@@ -406,6 +406,29 @@ const ColumnCase kColumnCases[] = {
     {"A:=SUM(1,0);X:EMA(IF(A=1,-999999.9,CLOSE),3)+EMA(CLOSE,5);Y:SMA(IF(A=1,-999999.9,CLOSE),4,1);"
      "Z:EMA(IF(A>1 AND A<50,-999999.9,CLOSE),3)*2;W:EMA(IF(A>1 AND A<50,-999999.9,OPEN),3);",
      true},
+    // Divisions by divisors within 1e-6 of zero (0), just at its bounds,
+    // NaN and infinite; by a number and of a number; in runs of any length.
+    {"X:CLOSE/(CLOSE-OPEN)+(HIGH-LOW)/IF(CLOSE>OPEN,0.0000009,-0.0000009);"
+     "Y:1/(VOL*0)-LOW/IF(CLOSE>OPEN,0.000001,-0.000001)+VOL/(VOL-VOL);Z:2/(CLOSE-CLOSE)-OPEN/0.0000005+OPEN/3;",
+     true},
+    // Averages entered with the flags the operators before them raised (at
+    // the first bars, and midway where a name holds the mark), over operator
+    // trees of fields and names; and averages inside an average entered so,
+    // whose first values are kept with the flags it is entered with.
+    {"A:=OPEN*1;B:=REF(CLOSE,3);X:SMA(ABS(CLOSE-B),5,1)*2-SMA(MAX(B-OPEN,0),4,1)/EMA(HIGH-B,3)+EMA(A-LOW,3);"
+     "Y:A+SMA(SMA(CLOSE-B,3,1)+EMA(OPEN-B,4),5,1);Z:SMA(-(CLOSE-B)*2,3,1)-SMA(MIN(LOW-B+A,0),6,2);",
+     true},
+    // Averages over REFs of fields in their operator trees (the field's own
+    // value short of the reach), two reaches in one tree, and a REF after a
+    // name (made apart).
+    {"X:SMA(MAX(CLOSE-REF(CLOSE,1),0),6,1)/SMA(ABS(CLOSE-REF(CLOSE,1)),6,1)*100;"
+     "Y:EMA(REF(HIGH,2)-REF(LOW,5)+OPEN,4)-1;A:=CLOSE*2;Z:SMA(A-REF(OPEN,1),3,1)*2;",
+     true},
+    // An average's argument written more than once: made for the average
+    // before the other reads, read where they made it after them.
+    {"Y:SMA(MAX(CLOSE-OPEN,0),3,1)+1;X:MAX(CLOSE-OPEN,0)*2+SMA(MAX(CLOSE-OPEN,0),4,1)-EMA(ABS(OPEN-LOW),3);"
+     "W:ABS(OPEN-LOW);",
+     true},
 };
 
 // Every formula of the tables and every sample, as a column run sees it:
@@ -594,6 +617,10 @@ TEST(TechCompiledTest, ColumnRunsCutAtBlockEdgesGiveTheInterpretersRecords) {
       samples[1]->m_strFormula,
       samples[3]->m_strFormula,
       "X:SMA(CLOSE,5,2)+EMA(OPEN,3)*2;Y:EMA(CLOSE,7);Z:SMA(Y-X,4,1);",
+      "A:=OPEN*1;B:=REF(CLOSE,3);X:SMA(ABS(CLOSE-B),5,1)*2-SMA(MAX(B-OPEN,0),4,1)/EMA(HIGH-B,3)+EMA(A-LOW,3);"
+      "Y:A+SMA(SMA(CLOSE-B,3,1)+EMA(OPEN-B,4),5,1);Z:SMA(-(CLOSE-B)*2,3,1)-SMA(MIN(LOW-B+A,0),6,2);",
+      "X:CLOSE/(CLOSE-OPEN)+(HIGH-LOW)/IF(CLOSE>OPEN,0.0000009,-0.0000009);Y:1/(VOL*0)+VOL/(VOL-VOL);",
+      "X:SMA(MAX(CLOSE-REF(CLOSE,1),0),6,1)/SMA(ABS(CLOSE-REF(CLOSE,1)),6,1)*100;Y:EMA(REF(HIGH,2)-REF(LOW,5),4)-1;",
       // Sums from the first bar walked in their argument's blocks, whole
       // numbers outgrowing 2^53 part way. The interpreter's walks from the
       // first bar are quadratic: these are held to the run bar by bar (held
