@@ -560,9 +560,16 @@ bool AnyRaised(const uint8_t* f, size_t len) {
 }
 
 // One past the last bar raised in either column (`b` may be null), found
-// from the end eight bars a step.
+// from the end 32 bars a step, then eight.
 size_t AfterLastRaised(const uint8_t* a, const uint8_t* b, size_t count) {
   size_t j = count;
+  while (j >= 32) {
+    uint64_t wa[4] = {}, wb[4] = {};
+    std::memcpy(wa, a + j - 32, 32);
+    if (b) std::memcpy(wb, b + j - 32, 32);
+    if ((wa[0] | wa[1] | wa[2] | wa[3]) | (wb[0] | wb[1] | wb[2] | wb[3])) break;
+    j -= 32;
+  }
   while (j >= 8) {
     uint64_t wa = 0, wb = 0;
     std::memcpy(&wa, a + j - 8, 8);
