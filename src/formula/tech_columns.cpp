@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <type_traits>
 
 #include "platform/simd.h"
@@ -204,6 +205,10 @@ CV_WIDE_FUNCTION size_t WideRecurrence(const double* x, double* y, size_t j, siz
   const __m256d none = _mm256_set1_pd(kTechNoValue), reach = _mm256_set1_pd(1e-6);
   const __m256d sign = _mm256_set1_pd(-0.0);
   __m256d near = _mm256_setzero_pd();
+  if (j + 8 > to) return j;
+  // The four values each step builds on stay in a register: the chain from
+  // step to step is a multiply and an add, not a store read back.
+  __m256d p = _mm256_loadu_pd(y + j - 4);
   for (; j + 8 <= to; j += 8) {
     __m256d in[2];
     for (size_t h = 0; h < 2; ++h) {
@@ -214,11 +219,11 @@ CV_WIDE_FUNCTION size_t WideRecurrence(const double* x, double* y, size_t j, siz
                             _mm256_mul_pd(k0, _mm256_loadu_pd(xs)));
     }
     const __m256d s = in[0], t = in[1];
-    const __m256d p = _mm256_loadu_pd(y + j - 4);
     const __m256d v = _mm256_add_pd(_mm256_mul_pd(k4, p), s);
     const __m256d w = _mm256_add_pd(_mm256_mul_pd(k8, p), _mm256_add_pd(_mm256_mul_pd(k4, s), t));
     _mm256_storeu_pd(y + j, v);
     _mm256_storeu_pd(y + j + 4, w);
+    p = w;
     const __m256d dv = _mm256_andnot_pd(sign, _mm256_sub_pd(v, none));
     const __m256d dw = _mm256_andnot_pd(sign, _mm256_sub_pd(w, none));
     near = _mm256_or_pd(near, _mm256_or_pd(_mm256_cmp_pd(dv, reach, _CMP_LT_OQ), _mm256_cmp_pd(dw, reach, _CMP_LT_OQ)));
@@ -465,6 +470,67 @@ inline bool ExactSumStep(const double* x, double* out, double& sum, double& magn
   return true;
 }
 
+#if defined(CV_TECH_AVX2)
+// The running sums of four values in a register, oldest first.
+CV_WIDE_FUNCTION inline __m256d WidePrefix(__m256d v) {
+  const __m256d one = _mm256_blend_pd(_mm256_permute4x64_pd(v, _MM_SHUFFLE(2, 1, 0, 0)), _mm256_setzero_pd(), 1);
+  const __m256d u = _mm256_add_pd(v, one);
+  return _mm256_add_pd(u, _mm256_permute2f128_pd(u, u, 0x08));
+}
+
+// Whole below 2^52 (`unit`): adding 2^52 and taking it off again leaves
+// the magnitude `a`.
+CV_WIDE_FUNCTION inline __m256d WideWhole(__m256d a, __m256d unit) {
+  return _mm256_and_pd(_mm256_cmp_pd(a, unit, _CMP_LT_OQ),
+                       _mm256_cmp_pd(_mm256_sub_pd(_mm256_add_pd(a, unit), unit), a, _CMP_EQ_OQ));
+}
+
+CV_WIDE_FUNCTION inline double WideLast(__m256d v) {
+  const __m128d h = _mm256_extractf128_pd(v, 1);
+  return _mm_cvtsd_f64(_mm_unpackhi_pd(h, h));
+}
+
+// ExactSumStep over as many eight-bar steps of the `m` bars from `x` as take
+// it, none of them raised (`f`), four bars to a register: every sum is
+// exact, so the order they are made in changes no bit, and a step is taken
+// or left on the same test. Gives the bars made, whole steps.
+CV_WIDE_FUNCTION size_t WideExactSums(const double* x, const uint8_t* f, double* out, uint8_t* outFlags, size_t m,
+                                      double& sum, double& magnitude, double divisor, bool divide) {
+  constexpr double kUnit = kExactSums / 2;
+  const __m256d unit = _mm256_set1_pd(kUnit), sign = _mm256_set1_pd(-0.0), d = _mm256_set1_pd(divisor);
+  double s = sum, total = magnitude;
+  size_t j = 0;
+  for (; j + 8 <= m; j += 8) {
+    uint64_t raised = 0;
+    std::memcpy(&raised, f + j, 8);
+    if (raised) break;
+    const __m256d lo = _mm256_loadu_pd(x + j), hi = _mm256_loadu_pd(x + j + 4);
+    const __m256d al = _mm256_andnot_pd(sign, lo), ah = _mm256_andnot_pd(sign, hi);
+    if (_mm256_movemask_pd(_mm256_and_pd(WideWhole(al, unit), WideWhole(ah, unit))) != 15) break;
+    // Exact while below 2^53, and at least 2^53 otherwise.
+    const __m256d both = _mm256_add_pd(al, ah);
+    const __m128d pair = _mm_add_pd(_mm256_castpd256_pd128(both), _mm256_extractf128_pd(both, 1));
+    const double mag = _mm_cvtsd_f64(_mm_add_sd(pair, _mm_unpackhi_pd(pair, pair)));
+    if (!(total + mag < kExactSums)) break;
+    const __m256d pl = WidePrefix(lo), ph = WidePrefix(hi);
+    const double mid = s + WideLast(pl);
+    __m256d vl = _mm256_add_pd(pl, _mm256_set1_pd(s)), vh = _mm256_add_pd(ph, _mm256_set1_pd(mid));
+    if (divide) {
+      vl = _mm256_div_pd(vl, d);
+      vh = _mm256_div_pd(vh, d);
+    }
+    _mm256_storeu_pd(out + j, vl);
+    _mm256_storeu_pd(out + j + 4, vh);
+    std::memset(outFlags + j, 0, 8);
+    s = mid + WideLast(ph);
+    total += mag;
+  }
+  sum = s;
+  magnitude = total;
+  return j;
+}
+#endif
+
 // The values `x` into `v` (which may be `x`) with the mark at the raised
 // bars, in one pass while they are in the cache; gives whether a bar not
 // raised holds a value within the mark's reach (it then reads as none too).
@@ -539,9 +605,16 @@ bool AnyRaised(const uint8_t* f, size_t len) {
 }
 
 // One past the last bar raised in either column (`b` may be null), found
-// from the end eight bars a step.
+// from the end 32 bars a step, then eight.
 size_t AfterLastRaised(const uint8_t* a, const uint8_t* b, size_t count) {
   size_t j = count;
+  while (j >= 32) {
+    uint64_t wa[4] = {}, wb[4] = {};
+    std::memcpy(wa, a + j - 32, 32);
+    if (b) std::memcpy(wb, b + j - 32, 32);
+    if ((wa[0] | wa[1] | wa[2] | wa[3]) | (wb[0] | wb[1] | wb[2] | wb[3])) break;
+    j -= 32;
+  }
   while (j >= 8) {
     uint64_t wa = 0, wb = 0;
     std::memcpy(&wa, a + j - 8, 8);
@@ -890,6 +963,383 @@ struct CTechProgram::CLaterAverage {
   }
 };
 
+// ---- statements made in the blocks of the one before ----
+
+// The statements that follow an operator statement and read its name: a
+// line that is an SMA or EMA of a name of the group (its other arguments
+// numbers), or an operator tree over numbers, names of the group and names
+// made before. Each takes the lead's blocks as they are finished, as far as
+// the names it reads are made, so that its values come from the cache. What
+// they make stands where the names they read turn out to hold no value of
+// their own within the mark's reach (else their statements run as usual):
+// the same values, in the same order, as their own statements give.
+struct CTechProgram::CFollowers {
+  struct CFollower {
+    size_t index = 0;  // the statement
+    int32_t var = -1;
+    bool average = false;
+    double* v = nullptr;  // its values and flags where its statement keeps them
+    uint8_t* f = nullptr;
+    size_t at = 0;                   // a line's first record of the run
+    const uint8_t* flags = nullptr;  // the flags its values have (an average's are its name's)
+    std::vector<int32_t> reads;      // the names it reads
+    size_t done = 0;                 // its bars made
+    bool valid = true, used = false, stray = false;
+    // An average: its steps, the bars it makes one by one from the first,
+    // the kept values and the recurrence past them.
+    bool sma = false;
+    double n = 0.0, m = 0.0, a = 0.0, b = 0.0;
+    const CNode* call = nullptr;
+    double* kept = nullptr;
+    size_t exactTo = 0, firstExactTo = 0;
+    double previous = kTechNoValue;
+    bool inRecurrence = false;
+    CTechRecurrence rec;
+  };
+  CTechProgram& p;
+  size_t lead = 0;
+  int32_t leadVar = -1;
+  CBuffer leadColumn;
+  size_t count = 0;
+  size_t leadDone = 0;
+  bool flagsMade = false;
+  std::vector<CFollower> list;
+  std::vector<double> scratch;
+
+  explicit CFollowers(CTechProgram& program) : p(program) {}
+
+  CFollower* Find(int32_t var) {
+    for (CFollower& fo : list)
+      if (fo.var == var) return &fo;
+    return nullptr;
+  }
+  // Name `var` as the followers read it: its values, flags and bars made.
+  const double* Values(int32_t var, const uint8_t** flags = nullptr, size_t* done = nullptr) {
+    const double* v = nullptr;
+    const uint8_t* f = nullptr;
+    size_t made = count;
+    if (var == leadVar) {
+      v = leadColumn.v;
+      f = leadColumn.f;
+      made = leadDone;
+    } else if (const CFollower* fo = Find(var)) {
+      v = fo->v;
+      f = fo->flags;
+      made = fo->done;
+    } else {
+      v = p.m_varColumn[static_cast<size_t>(var)].v;
+      f = p.m_varColumn[static_cast<size_t>(var)].f;
+    }
+    if (flags) *flags = f;
+    if (done) *done = made;
+    return v;
+  }
+  // Past the group: a statement after its last follower.
+  bool Past(size_t index) const { return list.empty() || index > list.back().index; }
+  const CFollower* Room(size_t index) const {
+    for (const CFollower& fo : list)
+      if (fo.index == index) return &fo;
+    return nullptr;
+  }
+
+  // The flags of the followers, once the lead's are made (before its first
+  // block): an average's are its name's, an operator tree's those of the
+  // names it reads, raised together.
+  void MakeFlags() {
+    flagsMade = true;
+    for (CFollower& fo : list) {
+      if (fo.average) {
+        Values(fo.reads[0], &fo.flags);
+        // Past the last raised bar the average's bars build on one another
+        // alone: a linear recurrence unless it is too slow or too short.
+        const size_t regular = AfterLastRaised(fo.flags, nullptr, count);
+        const bool fast = regular + 8 < count && fo.a > 0.0 && fo.a < 0.999 && fo.b > 0.0 && std::isfinite(fo.b);
+        fo.firstExactTo = fast ? regular + 1 : count;
+        fo.exactTo = fo.firstExactTo;
+        continue;
+      }
+      // Names sharing their flags (an average and its name) count once.
+      std::vector<const uint8_t*> seen;
+      uint8_t* __restrict out = fo.f;
+      for (const int32_t var : fo.reads) {
+        const uint8_t* f = nullptr;
+        Values(var, &f);
+        if (std::find(seen.begin(), seen.end(), f) != seen.end()) continue;
+        if (seen.empty()) {
+          std::memcpy(out, f, count);
+        } else {
+          const uint8_t* __restrict in = f;
+          for (size_t j = 0; j < count; ++j) out[j] = static_cast<uint8_t>(out[j] | in[j]);
+        }
+        seen.push_back(f);
+      }
+      fo.flags = fo.f;
+    }
+  }
+  // The lead's bars below `made` are finished.
+  void Take(size_t made) {
+    leadDone = made;
+    if (!flagsMade) MakeFlags();
+    for (CFollower& fo : list) Advance(fo);
+  }
+  // The lead's blocks come again, in their own order.
+  void Again() {
+    for (CFollower& fo : list) {
+      fo.done = 0;
+      fo.valid = true;
+      fo.stray = false;
+      fo.previous = kTechNoValue;
+      fo.exactTo = fo.firstExactTo;
+      fo.inRecurrence = false;
+    }
+  }
+  // Every bar, the lead's made.
+  void End() {
+    Take(count);
+    // The recurrence that met the mark gives its bars in their own order in
+    // its statement: so does every follower that read it.
+    for (CFollower& fo : list)
+      for (const int32_t var : fo.reads)
+        if (const CFollower* source = Find(var); source && !source->valid) fo.valid = false;
+  }
+
+  void Advance(CFollower& fo) {
+    if (!fo.valid) return;
+    size_t upto = count;
+    for (const int32_t var : fo.reads) {
+      size_t made = count;
+      Values(var, nullptr, &made);
+      if (const CFollower* source = Find(var); source && !source->valid) fo.valid = false;
+      upto = std::min(upto, made);
+    }
+    if (!fo.valid || upto <= fo.done) return;
+    if (fo.average)
+      AdvanceAverage(fo, upto);
+    else
+      AdvanceTree(fo, upto);
+  }
+
+  void AdvanceAverage(CFollower& fo, size_t upto) {
+    const double* x = Values(fo.reads[0]);
+    if (!fo.inRecurrence) {
+      // The first bars one by one, with the mark where the flag is raised
+      // (its statement finishes them so) and 0 kept there.
+      const size_t to = std::min(upto, fo.exactTo);
+      for (size_t j = fo.done; j < to; ++j) {
+        const double v = AverageStep(fo.sma, x[j], fo.n, fo.m, j, fo.previous);
+        const bool raised = fo.flags[j] != 0;
+        fo.v[j] = raised ? kTechNoValue : v;
+        fo.kept[j] = raised ? 0.0 : v;
+        fo.previous = fo.kept[j];
+      }
+      fo.done = std::max(fo.done, to);
+      if (fo.done < fo.exactTo || fo.exactTo == count) return;
+      // Built on the mark, the next bar starts afresh: no recurrence runs
+      // through it.
+      if (IsTechNoValue(fo.previous)) {
+        fo.exactTo = count;
+        AdvanceAverage(fo, upto);
+        return;
+      }
+      fo.rec = CTechRecurrence(x, fo.v, fo.exactTo, count, fo.a, fo.b);
+      fo.inRecurrence = true;
+    }
+    // Whole steps whose inputs are made, none short of the last step before
+    // the end (those are made one by one at the end, as in one run).
+    CTechRecurrence& rec = fo.rec;
+    constexpr size_t kStep = CTechRecurrence::kStep;
+    if (upto >= count) {
+      rec.Upto(count);
+    } else {
+      const size_t from = std::max(rec.next, rec.from + 4);
+      const size_t limit = std::min(upto, count - std::min(count, kStep));
+      if (limit >= from + kStep) rec.Upto(from + (limit - from) / kStep * kStep);
+    }
+    fo.done = rec.next;
+    if (rec.mark) fo.valid = false;
+  }
+
+  const double* Eval(int32_t at, size_t level, size_t j0, size_t len, double* out, bool wide) {
+    const CNode& node = p.m_nodes[static_cast<size_t>(at)];
+    auto room = [&](size_t l) { return scratch.data() + l * kColumnBlock; };
+    switch (node.op) {
+      case ENode::kNumber: std::fill(out, out + len, node.number); return out;
+      case ENode::kVariable: return Values(node.var) + j0;
+      case ENode::kNegate: {
+        const double* x = Eval(node.arg[0], level + 1, j0, len, room(level + 1), wide);
+        BlockOperator(kNegateOperator, COperands{x, nullptr, 0.0, 1}, out, len, wide);
+        return out;
+      }
+      default: break;
+    }
+    const CNode& left = p.m_nodes[static_cast<size_t>(node.arg[0])];
+    const CNode& right = p.m_nodes[static_cast<size_t>(node.arg[1])];
+    COperands o;
+    if (right.op == ENode::kNumber) {
+      o.l = Eval(node.arg[0], level + 1, j0, len, room(level + 1), wide);
+      o.number = right.number;
+      o.shape = 1;
+    } else if (left.op == ENode::kNumber) {
+      o.r = Eval(node.arg[1], level + 2, j0, len, room(level + 2), wide);
+      o.number = left.number;
+      o.shape = 2;
+    } else {
+      o.l = Eval(node.arg[0], level + 1, j0, len, room(level + 1), wide);
+      o.r = Eval(node.arg[1], level + 2, j0, len, room(level + 2), wide);
+    }
+    BlockOperator(node.code, o, out, len, wide);
+    return out;
+  }
+
+  void AdvanceTree(CFollower& fo, size_t upto) {
+    const bool wide = Wide();
+    const int32_t root = p.m_statements[fo.index].root;
+    for (size_t j0 = fo.done; j0 < upto;) {
+      const size_t len = std::min(kColumnBlock, upto - j0);
+      double* out = fo.v + j0;
+      const double* v = Eval(root, 0, j0, len, out, wide);
+      if (v != out) std::copy(v, v + len, out);
+      fo.stray |= FinishValues(out, out, fo.f + j0, len);
+      j0 += len;
+    }
+    fo.done = upto;
+  }
+
+  // Whether statement `index` was made here, and stands: then `c` is its
+  // column (an average's flags its name's), and what its own run leaves
+  // besides is left so.
+  bool Made(size_t index, CColumn& c, CCallInto& into, bool& stray) {
+    CFollower* fo = nullptr;
+    for (CFollower& k : list)
+      if (k.index == index) fo = &k;
+    if (!fo || !fo->valid) return false;
+    for (const int32_t var : fo->reads) {
+      if (!p.m_varPlain[static_cast<size_t>(var)]) return false;
+      if (const CFollower* source = Find(var); source && !source->used) return false;
+    }
+    fo->used = true;
+    if (fo->average) {
+      const CNode& call = *fo->call;
+      const auto key = static_cast<size_t>(call.key);
+      p.m_keyStored[key] = 1;
+      p.m_slotColumn[static_cast<size_t>(p.m_keySlot[key])] = CColumn{fo->v, fo->flags};
+      into.used = true;
+      // Past the last raised bar the recurrence saw every value.
+      if (fo->inRecurrence) into.clean = fo->rec.from;
+      c = CColumn{fo->v, fo->flags};
+    } else {
+      stray = fo->stray;
+      c = CColumn{fo->v, fo->f};
+    }
+    return true;
+  }
+};
+
+std::unique_ptr<CTechProgram::CFollowers> CTechProgram::Follow(size_t lead, const std::vector<int32_t>& lineOf,
+                                                               const std::vector<int32_t>& aliasOf, CBuffer into) {
+  const CStatement& first = m_statements[lead];
+  if (!m_pResult || lineOf[lead] >= 0 || aliasOf[lead] >= 0 || first.var < 0) return nullptr;
+  auto group = std::make_unique<CFollowers>(*this);
+  CFollowers& g = *group;
+  g.lead = lead;
+  g.leadVar = first.var;
+  g.leadColumn = into;
+  g.count = m_nColumnBars;
+  auto inGroup = [&](int32_t var) { return var == g.leadVar || g.Find(var); };
+  size_t depth = 0;
+  for (size_t k = lead + 1; k < m_statements.size(); ++k) {
+    const CStatement& st = m_statements[k];
+    if (st.root < 0) continue;
+    if (st.var < 0 || st.clears || lineOf[k] >= 0 || aliasOf[k] >= 0 || inGroup(st.var) ||
+        m_varColumn[static_cast<size_t>(st.var)].v)
+      break;
+    if (st.kind != kTechStmtLine && st.kind != kTechStmtVariable) break;
+    const CNode& root = m_nodes[static_cast<size_t>(st.root)];
+    CFollowers::CFollower fo;
+    fo.index = k;
+    fo.var = st.var;
+    if (root.op == ENode::kCall) {
+      // An average of a name of the group written into its line.
+      const bool sma = root.code == kFnSma;
+      if (st.kind != kTechStmtLine || !(sma || root.code == kFnEma) || root.argc != (sma ? 3 : 2) ||
+          m_keyUses[static_cast<size_t>(root.key)] != 1)
+        break;
+      const CNode& x = m_nodes[static_cast<size_t>(root.arg[0])];
+      if (x.op != ENode::kVariable || !inGroup(x.var)) break;
+      bool numbers = true;
+      for (int32_t a = 1; a < root.argc; ++a) numbers &= m_nodes[static_cast<size_t>(root.arg[a])].op == ENode::kNumber;
+      if (!numbers) break;
+      fo.average = true;
+      fo.sma = sma;
+      fo.call = &root;
+      fo.n = m_nodes[static_cast<size_t>(root.arg[1])].number;
+      fo.m = sma ? m_nodes[static_cast<size_t>(root.arg[2])].number : 0.0;
+      if (sma) {
+        fo.a = (fo.n - fo.m) / fo.n;
+        fo.b = fo.m / fo.n;
+      } else {
+        fo.b = 2.0 / (fo.n + 1.0);
+        fo.a = 1.0 - fo.b;
+      }
+      fo.reads.push_back(x.var);
+    } else if (root.op == ENode::kBinary || root.op == ENode::kNegate) {
+      // Operators over numbers and names, one of the group at least.
+      bool ok = true, reads = false;
+      size_t deepest = 0;
+      auto walk = [&](auto&& self, int32_t at, size_t level) -> void {
+        const CNode& node = m_nodes[static_cast<size_t>(at)];
+        deepest = std::max(deepest, level);
+        if (node.op == ENode::kVariable) {
+          const auto var = static_cast<size_t>(node.var);
+          if (inGroup(node.var))
+            reads = true;
+          else if (!m_varColumn[var].v || !m_varPlain[var])
+            ok = false;
+          if (std::find(fo.reads.begin(), fo.reads.end(), node.var) == fo.reads.end()) fo.reads.push_back(node.var);
+        } else if (node.op == ENode::kBinary || node.op == ENode::kNegate) {
+          for (int32_t a = 0; a < node.argc; ++a) self(self, node.arg[a], level + 1 + static_cast<size_t>(a));
+        } else if (node.op != ENode::kNumber) {
+          ok = false;
+        }
+      };
+      walk(walk, st.root, 0);
+      if (!ok || !reads) break;
+      depth = std::max(depth, deepest);
+    } else {
+      break;
+    }
+    g.list.push_back(std::move(fo));
+  }
+  if (g.list.empty()) return nullptr;
+  g.scratch.resize((depth + 1) * kColumnBlock);
+  // Their room, as their statements make it.
+  const size_t count = m_nColumnBars;
+  for (CFollowers::CFollower& fo : g.list) {
+    CStatement& st = m_statements[fo.index];
+    const auto var = static_cast<size_t>(st.var);
+    if (st.kind == kTechStmtLine) {
+      if (!st.out) st.out = &m_pResult->GetOutput(st.name, st.kind);
+      CTechOutput& out = *st.out;
+      fo.at = out.m_values.size();
+      out.m_values.resize(fo.at + count);
+      out.m_noValue.resize(fo.at + count);
+      fo.v = out.m_values.data() + fo.at;
+      fo.f = out.m_noValue.data() + fo.at;
+    } else {
+      const CBuffer room = NameRoom(var);
+      fo.v = room.v;
+      fo.f = room.f;
+    }
+    if (fo.average) {
+      CTechFormula::CSeries& s = *m_keySeries[static_cast<size_t>(fo.call->key)];
+      s.values.resize(count);
+      s.present.assign(count, 1);
+      fo.kept = s.values.data();
+    }
+  }
+  return group;
+}
+
 // ---- which formulas run by columns ----
 
 void CTechProgram::ClassifyColumns() {
@@ -1039,6 +1489,17 @@ uint8_t* CTechProgram::TakeFlags() {
   return f.data();
 }
 
+CTechProgram::CBuffer CTechProgram::NameRoom(size_t var) {
+  const size_t count = m_nColumnBars;
+  CTechFormula::CSeries& s = *m_varSeries[var];
+  s.values.resize(count);
+  s.present.assign(count, 1);
+  if (m_pPool->varFlags.size() <= var) m_pPool->varFlags.resize(var + 1);
+  std::vector<uint8_t>& flags = m_pPool->varFlags[var];
+  if (flags.size() < count) flags.resize(count);
+  return CBuffer{s.values.data(), flags.data()};
+}
+
 void CTechProgram::RunColumns(CTechFormula& owner, const double* const* fields, size_t count, CTechResult* result) {
   m_pOwner = &owner;
   m_pResult = result;
@@ -1107,6 +1568,7 @@ void CTechProgram::RunColumns(CTechFormula& owner, const double* const* fields, 
       aliasOf[b] = name.var;
     }
   }
+  std::unique_ptr<CFollowers> followers;
   for (size_t index = 0; index < m_statements.size(); ++index) {
     CStatement& st = m_statements[index];
     if (st.root < 0) continue;
@@ -1136,7 +1598,20 @@ void CTechProgram::RunColumns(CTechFormula& owner, const double* const* fields, 
     CCallInto callInto;
     auto run = [&](CBuffer into) {
       if (fused) m_pStrayMarks = &stray;
-      const CColumn c = Col(st.root, nullptr, nullptr, into, st.clears);
+      CColumn c;
+      // Made already in the blocks of an operator statement before it, or
+      // else run, with the statements that follow made in its blocks.
+      if (!followers || !followers->Made(index, c, callInto, stray)) {
+        CFollowers* lead = nullptr;
+        if ((op == ENode::kBinary || op == ENode::kNegate) && (!followers || followers->Past(index))) {
+          followers = Follow(index, lineOf, aliasOf, into);
+          lead = followers.get();
+        }
+        m_pFollowers = lead;
+        c = Col(st.root, nullptr, nullptr, into, st.clears);
+        m_pFollowers = nullptr;
+        if (lead) lead->End();
+      }
       m_pStrayMarks = nullptr;
       // An average written in place needs finishing only up to where its
       // recurrence saw every value.
@@ -1146,6 +1621,12 @@ void CTechProgram::RunColumns(CTechFormula& owner, const double* const* fields, 
     };
     // The output grown for the run's records, written from `v` and `f`.
     auto grow = [&](CTechOutput& out) {
+      // A follower's room is made with the statement it follows.
+      if (const auto* room = followers ? followers->Room(index) : nullptr) {
+        v = room->v;
+        f = room->f;
+        return room->at;
+      }
       const size_t at = out.m_values.size();
       out.m_values.resize(at + count);
       out.m_noValue.resize(at + count);
@@ -1196,14 +1677,9 @@ void CTechProgram::RunColumns(CTechFormula& owner, const double* const* fields, 
       if (callInto.used) m_pendingCalls.push_back({root.key, st.name, at});
       m_pendingLines.emplace_back(st.var, st.name);
     } else {
-      CTechFormula::CSeries& s = *m_varSeries[var];
-      s.values.resize(count);
-      s.present.assign(count, 1);
-      if (m_pPool->varFlags.size() <= var) m_pPool->varFlags.resize(var + 1);
-      std::vector<uint8_t>& flags = m_pPool->varFlags[var];
-      if (flags.size() < count) flags.resize(count);
-      v = s.values.data();
-      f = flags.data();
+      const CBuffer room = NameRoom(var);
+      v = room.v;
+      f = room.f;
       run(CBuffer{v, fused ? f : buf.f});
     }
     // Values of its own within the mark's reach read as none too (only
@@ -1290,6 +1766,8 @@ CTechProgram::CColumn CTechProgram::Arithmetic(int32_t n, const uint8_t* fin, co
   m_pPostCall = nullptr;
   CBlockSink* const sink = m_pBlockSink;
   m_pBlockSink = nullptr;
+  CFollowers* const followers = m_pFollowers;
+  m_pFollowers = nullptr;
   std::vector<CColumn> leaves;
   std::deque<CLaterAverage> later;
   std::vector<CLaterAverage*> leafAverage;  // per leaf: the average left to the blocks, if it is one
@@ -1508,6 +1986,7 @@ CTechProgram::CColumn CTechProgram::Arithmetic(int32_t n, const uint8_t* fin, co
     }
     if (finish) *finish |= FinishValues(target, target, buf.f + b0, len);
     if (sinkBlocks) sink->Take(b0, len, target);
+    if (followers) followers->Take(b0 + len);
   };
   for (size_t b0 = 0; b0 < count; b0 += kBlock) block(b0, true);
   // An average that met the mark comes out in its own order: the blocks
@@ -1517,6 +1996,7 @@ CTechProgram::CColumn CTechProgram::Arithmetic(int32_t n, const uint8_t* fin, co
   if (again) {
     for (CLaterAverage& avg : later) avg.Whole();
     if (finish) *finish = false;
+    if (followers) followers->Again();
     for (size_t b0 = 0; b0 < count; b0 += kBlock) block(b0, false);
   }
   if (sink && !sinkBlocks) sink->Take(0, count, buf.v);
@@ -2154,6 +2634,7 @@ CTechProgram::CColumn CTechProgram::WindowFromFirst(int32_t n, const uint8_t* fi
   // bars [j0, j1) whose values at this bar are xs[j - j0]; the stretch is
   // held in locals meanwhile, which the writes to the output cannot touch.
   enum EWalk { kSums, kDeviations, kWeighted, kExtremes, kPlaces, kDays };
+  [[maybe_unused]] const bool wideSums = Wide();
   auto walk = [&](auto kind, size_t j0, size_t j1, const double* xs) {
     bool empty = stretch.empty, exact = stretch.exact;
     double sum = stretch.sum, magnitude = stretch.magnitude, best = stretch.best;
@@ -2174,13 +2655,25 @@ CTechProgram::CColumn CTechProgram::WindowFromFirst(int32_t n, const uint8_t* fi
     for (size_t j = j0; j < j1; ++j) {
       if constexpr (plain) {
         if (steps && j > 0 && !empty && exact && j + 8 <= j1) {
-          uint64_t raised = 0;
-          std::memcpy(&raised, now.f + j, 8);
-          if (!raised && ExactSumStep(xs + (j - j0), out.v + j, sum, magnitude, period, id == kFnMa)) {
-            std::memset(out.f + j, 0, 8);
+          size_t made = 0;
+#if defined(CV_TECH_AVX2)
+          if (wideSums) {
+            made = WideExactSums(xs + (j - j0), now.f + j, out.v + j, out.f + j, j1 - j, sum, magnitude, period,
+                                 id == kFnMa);
+          } else
+#endif
+          {
+            uint64_t raised = 0;
+            std::memcpy(&raised, now.f + j, 8);
+            if (!raised && ExactSumStep(xs + (j - j0), out.v + j, sum, magnitude, period, id == kFnMa)) {
+              std::memset(out.f + j, 0, 8);
+              made = 8;
+            }
+          }
+          if (made) {
             // Every sum so far is exact, in extended precision too.
             wide = static_cast<long double>(sum);
-            j += 7;
+            j += made - 1;
             continue;
           }
         }

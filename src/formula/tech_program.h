@@ -238,6 +238,8 @@ class CTechProgram {
   // Node n as a number that holds at every bar (a number or its negation).
   bool FixedArg(int32_t n, double& v) const;
   CBuffer TakeColumn();
+  // A name's series and flags made room for the run's bars.
+  CBuffer NameRoom(size_t var);
   void ReleaseColumn() { --m_nTemp; }
   uint8_t* TakeFlags();
   void ReleaseFlags() { --m_nTempFlags; }
@@ -365,6 +367,16 @@ class CTechProgram {
   // Set for an operator's average leaf: the call may be left to finish
   // there.
   CLaterAverage* m_pLater = nullptr;
+  // Statements after an operator statement that read its name (an average
+  // of it on a line, or operators over it and the names made before) are
+  // made in its blocks while its values are in the cache, not each in a
+  // pass of its own over the columns. Set for the operator statement's root.
+  struct CFollowers;
+  CFollowers* m_pFollowers = nullptr;
+  // The followers of statement `lead` (whose values and flags go to `into`),
+  // their room made; null when none follows.
+  std::unique_ptr<CFollowers> Follow(size_t lead, const std::vector<int32_t>& lineOf,
+                                     const std::vector<int32_t>& aliasOf, CBuffer into);
   std::vector<int32_t> m_keyUses;  // per key: the calls written with it
   std::vector<CTechFormula::CSeries*> m_keySeries;
   std::vector<CTechFormula::CSeries*> m_varSeries;

@@ -400,6 +400,15 @@ const ColumnCase kColumnCases[] = {
     // no-value mark itself (its values come out in their own order, read
     // again), and averages of names.
     {"DIF:EMA(CLOSE,12)-EMA(CLOSE,26);DEA:EMA(DIF,9);MACD:(DIF-DEA)*2;", true},
+    // Statements made in the blocks of the operator statement before them:
+    // over a name whose first bars have no value, reading a name made
+    // before, a name between lines, a negation; a name that holds the mark
+    // itself at some bars (what follows runs as usual); an average that
+    // comes within the mark's reach without its name doing so.
+    {"D:REF(CLOSE,3)-EMA(CLOSE,5);E:SMA(D,6,2);F:(D-E)*2+E;G:=F-D;H:-G;K:EMA(G,3);", true},
+    {"B:=MA(CLOSE,3);D:CLOSE-B;E:EMA(D,4);F:E*2-B+D;W:2/E;", true},
+    {"A:=CLOSE*0-999999.9+IF(CLOSE>OPEN,0,1);D:A*1;E:EMA(D,3);F:E-D;X:HIGH-LOW;Y:EMA(X,3);Z:-Y;", true},
+    {"A:=SUM(1,0);D:CLOSE*0-999999.9+IF(A>20,-0.00001,0.00001);E:EMA(D,3);F:E-D+1;Y:F*2;", true},
     {"X:EMA(CLOSE,4)-EMA(CLOSE*0-999999.9,3);Y:SMA(CLOSE,6,1)*2+SMA(HIGH-LOW,5,2)/EMA(VOL,3);", true},
     // The mark as an average's first value (the next bar starts afresh),
     // and as its argument long enough that the average reaches it midway.
@@ -480,7 +489,8 @@ TEST(TechCompiledTest, ColumnRunsGiveTheInterpretersRecords) {
         // The variable series, complete once the bars the live steps build on
         // are attached.
         fast.AttachBars(bars.bars);
-        for (const char* name : {"A", "B", "X", "Y", "W", "RSV", "K", "VA", "LC", "DIF", "S", "MYMA"})
+        for (const char* name :
+             {"A", "B", "X", "Y", "W", "RSV", "K", "VA", "LC", "DIF", "S", "MYMA", "DEA", "D", "E", "F", "G"})
           for (int32_t k = 0; k < static_cast<int32_t>(b.size()); ++k) {
             double x = 0.0, y = 0.0;
             const bool has = fast.GetVariable(name, x, k);
@@ -533,13 +543,63 @@ TEST(TechCompiledTest, LongColumnRunsGiveTheSameBitsOnBothRegisterWidths) {
       }
       CTechProgram::AllowWideRegisters(true);
       if (!SameBytes(got[1], got[0])) ExpectSameRecords(got[1], got[0], c.text + " wide against narrow");
-      for (const char* name : {"A", "B", "X", "Y", "W", "RSV", "K", "VA", "LC", "DIF", "S", "MYMA"})
+      for (const char* name :
+           {"A", "B", "X", "Y", "W", "RSV", "K", "VA", "LC", "DIF", "S", "MYMA", "DEA", "D", "E", "F", "G"})
         for (int32_t k = 0; k < static_cast<int32_t>(b.size()); ++k) {
           double x = 0.0, y = 0.0;
           const bool has = wide.GetVariable(name, x, k);
           if (has == narrow.GetVariable(name, y, k) && (!has || Same(x, y))) continue;
           ADD_FAILURE() << c.text << " " << name << " bar " << k << ": " << x << " vs " << y;
         }
+    }
+  }
+}
+
+// Statements that follow an operator statement and read its name are made
+// in its blocks: the same records and variable series to the bit as when
+// each runs on its own (a statement of nothing between every two keeps them
+// apart), over runs cut round the blocks and steps, with holes and
+// without, on both register widths; also where the operator statement's
+// average meets the mark far into the run and its blocks come again.
+TEST(TechCompiledTest, StatementsMadeInTheBlocksBeforeThemGiveTheBitsOfTheirOwnRuns) {
+  formulatest::Library lib;
+  const std::string formulas[] = {
+      "DIF:EMA(CLOSE,12)-EMA(CLOSE,26);DEA:EMA(DIF,9);MACD:(DIF-DEA)*2;",
+      "D:REF(CLOSE,3)-EMA(CLOSE,5);E:SMA(D,6,2);F:(D-E)*2+E;G:=F-D;H:-G;K:EMA(G,3);",
+      "B:=MA(CLOSE,3);D:CLOSE-B;E:EMA(D,4);F:E*2-B+D;W:2/E;",
+      "A:=CLOSE*0-999999.9+IF(CLOSE>OPEN,0,1);D:A*1;E:EMA(D,3);F:E-D;X:HIGH-LOW;Y:EMA(X,3);Z:-Y;",
+      "A:=SUM(1,0);D:EMA(IF(A>1500,-999999.9,CLOSE),3)-EMA(OPEN,5);E:EMA(D,4);F:E*2-D;",
+  };
+  const char* names[] = {"DIF", "DEA", "MACD", "A", "B", "D", "E", "F", "G", "H", "K", "W", "X", "Y", "Z"};
+  for (const size_t length : {9, 511, 512, 513, 1029, 2200}) {
+    for (const RandomBars& b : {RandomBars(length, 71, false), ColumnBars(length, 73)}) {
+      auto series = formulatest::Series(b, b.size());
+      const SeriesBars bars(*series, b.size());
+      for (const std::string& text : formulas) {
+        std::string apart;
+        for (size_t from = 0, end = 0; (end = text.find(';', from)) != std::string::npos; from = end + 1)
+          apart += text.substr(from, end - from + 1) + "1;";
+        for (const bool wide : {true, false}) {
+          CTechProgram::AllowWideRegisters(wide);
+          const std::string what = text + " over " + std::to_string(length) + (wide ? " wide" : " narrow");
+          CTechFormula together(&lib.lib), alone(&lib.lib);
+          CTechResult got, want;
+          ASSERT_TRUE(together.ComputeColumns(*series, text, nullptr, &got)) << what;
+          ASSERT_TRUE(alone.ComputeColumns(*series, apart, nullptr, &want)) << what;
+          together.AttachBars(bars.bars);
+          alone.AttachBars(bars.bars);
+          EXPECT_TRUE(SameBytes(got, want)) << what;
+          for (const char* name : names)
+            for (int32_t k = 0; k < static_cast<int32_t>(b.size()); ++k) {
+              double x = 0.0, y = 0.0;
+              const bool has = together.GetVariable(name, x, k);
+              if (has == alone.GetVariable(name, y, k) && (!has || Same(x, y))) continue;
+              ADD_FAILURE() << what << " " << name << " bar " << k << ": " << x << " vs " << y;
+              break;
+            }
+        }
+        CTechProgram::AllowWideRegisters(true);
+      }
     }
   }
 }
@@ -560,10 +620,13 @@ TEST(TechCompiledTest, LongRunsOfAveragesAndWindowsInOperatorsKeepWhatLiveStepsR
       rsi,
       "X:REF(CLOSE,3)+STD(CLOSE-OPEN,6)*2+SUM(VOL,600)/1000;Y:EMA(CLOSE,5)-MA(HIGH,700);",
       "A:=SUM(1,0);X:EMA(IF(A>1500,-999999.9,CLOSE),3)*2+EMA(OPEN,5);",
+      // What follows a statement whose average meets the mark far into the
+      // run, its blocks made again in their own order.
+      "A:=SUM(1,0);D:EMA(IF(A>1500,-999999.9,CLOSE),3)-EMA(OPEN,5);E:EMA(D,4);F:E*2-D;",
   };
-  // The last two, long walks for the interpreter, are held to it over the
+  // The last three, long walks for the interpreter, are held to it over the
   // whole run only.
-  const size_t live = std::size(formulas) - 2;
+  const size_t live = std::size(formulas) - 3;
   const TechParameters params{{"N1", 6.0}, {"N2", 12.0}, {"N3", 24.0}};
   const RandomBars b(2200, 59, false);
   auto series = formulatest::Series(b, b.size());
@@ -614,6 +677,7 @@ TEST(TechCompiledTest, ColumnRunsCutAtBlockEdgesGiveTheInterpretersRecords) {
   const auto samples = MakeSampleTechniques();
   const std::string formulas[] = {
       "DIF:EMA(CLOSE,12)-EMA(CLOSE,26);DEA:EMA(DIF,9);MACD:(DIF-DEA)*2;",
+      "D:REF(CLOSE,3)-EMA(CLOSE,5);E:SMA(D,6,2);F:(D-E)*2+E;G:=F-D;H:-G;K:EMA(G,3);",
       samples[1]->m_strFormula,
       samples[3]->m_strFormula,
       "X:SMA(CLOSE,5,2)+EMA(OPEN,3)*2;Y:EMA(CLOSE,7);Z:SMA(Y-X,4,1);",
