@@ -45,72 +45,72 @@ std::unique_ptr<CChartDrawing> CCorvantiViewChart::NewDrawing(CCorvantiViewChart
   return std::make_unique<CChartDrawing>(chart, view, std::make_unique<CDrawSide>(view));
 }
 
-CChartDrawing& CCorvantiViewChart::Drawing() { return *m_drawing; }
+CChartDrawing& CChartDrawingFace::Drawing() { return *View().m_drawing; }
 
-const CChartDrawing& CCorvantiViewChart::Drawing() const { return *m_drawing; }
+const CChartDrawing& CChartDrawingFace::Drawing() const { return *View().m_drawing; }
 
 // ---- layout ----
 
-int32_t CCorvantiViewChart::LayoutChartArea(CChartRect& rect) { return m_drawing->LayoutChartArea(rect); }
-void CCorvantiViewChart::LayoutPanes(const CChartRect& rect, int weight) { m_drawing->LayoutPanes(rect, weight); }
-void CCorvantiViewChart::StoreTimeStripRect() { m_drawing->StoreTimeStripRect(); }
+int32_t CChartDrawingFace::LayoutChartArea(CChartRect& rect) { return View().m_drawing->LayoutChartArea(rect); }
+void CChartDrawingFace::LayoutPanes(const CChartRect& rect, int weight) { View().m_drawing->LayoutPanes(rect, weight); }
+void CChartDrawingFace::StoreTimeStripRect() { View().m_drawing->StoreTimeStripRect(); }
 std::pair<int32_t, int32_t> CCorvantiViewChart::GetPaneBorder(int pane) const { return m_drawing->GetPaneBorder(pane); }
-void CCorvantiViewChart::RescaleIfNeeded(int rescale) { m_drawing->RescaleIfNeeded(rescale); }
-void CCorvantiViewChart::UpdateScrollBar() { m_drawing->UpdateScrollBar(); }
+void CChartDrawingFace::RescaleIfNeeded(int rescale) { View().m_drawing->RescaleIfNeeded(rescale); }
+void CChartDrawingFace::UpdateScrollBar() { View().m_drawing->UpdateScrollBar(); }
 
 // ---- legends, titles and texts ----
 
-ChartColor CCorvantiViewChart::GetLegendColor(int n) const { return m_drawing->GetLegendColor(n); }
+ChartColor CChartDrawingFace::GetLegendColor(int n) const { return View().m_drawing->GetLegendColor(n); }
 int CCorvantiViewChart::GetLegendDecimals(int n) const { return m_drawing->GetLegendDecimals(n); }
 std::string CCorvantiViewChart::FormatTimeKey(const CTimeKey& key, int32_t periodType, bool withYear) const {
   return m_drawing->FormatTimeKey(key, periodType, withYear);
 }
-void CCorvantiViewChart::DrawChangeArrow(CChartDC& dc, int32_t x, int32_t y, int direction) {
-  m_drawing->DrawChangeArrow(dc, x, y, direction);
+void CChartDrawingFace::DrawChangeArrow(CChartDC& dc, int32_t x, int32_t y, int direction) {
+  View().m_drawing->DrawChangeArrow(dc, x, y, direction);
 }
-bool CCorvantiViewChart::DrawTitleStrip(CChartDC& dc, const CTimeKey* time) {
-  return m_drawing->DrawTitleStrip(dc, time);
+bool CChartDrawingFace::DrawTitleStrip(CChartDC& dc, const CTimeKey* time) {
+  return View().m_drawing->DrawTitleStrip(dc, time);
 }
-void CCorvantiViewChart::DrawPaneLegend(CChartDC& dc, int pane) { m_drawing->DrawPaneLegend(dc, pane); }
-void CCorvantiViewChart::DrawPaneLegendLive(CChartDC& dc, int pane, int32_t bar, int series, uint32_t changeFlags) {
-  m_drawing->DrawPaneLegendLive(dc, pane, bar, series, changeFlags);
+void CChartDrawingFace::DrawPaneLegend(CChartDC& dc, int pane) { View().m_drawing->DrawPaneLegend(dc, pane); }
+void CChartDrawingFace::DrawPaneLegendLive(CChartDC& dc, int pane, int32_t bar, int series, uint32_t changeFlags) {
+  View().m_drawing->DrawPaneLegendLive(dc, pane, bar, series, changeFlags);
 }
 std::string CCorvantiViewChart::GetTitleText() const { return m_drawing->GetTitleText(); }
-std::string CCorvantiViewChart::GetNameAndSymbol() const { return m_drawing->GetNameAndSymbol(); }
-std::string CCorvantiViewChart::GetDateAndPeriodText() const { return m_drawing->GetDateAndPeriodText(); }
+std::string CChartDrawingFace::GetNameAndSymbol() const { return View().m_drawing->GetNameAndSymbol(); }
+std::string CChartDrawingFace::GetDateAndPeriodText() const { return View().m_drawing->GetDateAndPeriodText(); }
 
 // ---- marks, labels, newest price, value cursor ----
 
-void CCorvantiViewChart::DrawMarks(CChartDC& dc) { m_drawing->DrawMarks(dc); }
-void CCorvantiViewChart::DrawHighLowLabels(CChartDC& dc) { m_drawing->DrawHighLowLabels(dc); }
-void CCorvantiViewChart::DrawLastPriceLine(CChartDC& dc, int erase) { m_drawing->DrawLastPriceLine(dc, erase); }
-bool CCorvantiViewChart::DrawValueCursor(int32_t& x, int32_t& y, int keep, CChartDC& dc) {
-  return m_drawing->DrawValueCursor(x, y, keep, dc);
+void CChartDrawingFace::DrawMarks(CChartDC& dc) { View().m_drawing->DrawMarks(dc); }
+void CChartDrawingFace::DrawHighLowLabels(CChartDC& dc) { View().m_drawing->DrawHighLowLabels(dc); }
+void CChartDrawingFace::DrawLastPriceLine(CChartDC& dc, int erase) { View().m_drawing->DrawLastPriceLine(dc, erase); }
+bool CChartDrawingFace::DrawValueCursor(int32_t& x, int32_t& y, int keep, CChartDC& dc) {
+  return View().m_drawing->DrawValueCursor(x, y, keep, dc);
 }
-bool CCorvantiViewChart::DrawValueCursorReadout(int32_t x, int32_t y, CChartDC& dc) {
-  return m_drawing->DrawValueCursorReadout(x, y, dc);
+bool CChartDrawingFace::DrawValueCursorReadout(int32_t x, int32_t y, CChartDC& dc) {
+  return View().m_drawing->DrawValueCursorReadout(x, y, dc);
 }
-void CCorvantiViewChart::DrawSpreadWaiting(CChartDC& dc) { m_drawing->DrawSpreadWaiting(dc); }
+void CChartDrawingFace::DrawSpreadWaiting(CChartDC& dc) { View().m_drawing->DrawSpreadWaiting(dc); }
 
 // ---- fonts, view modes and the live bar ----
 
-void CCorvantiViewChart::UpdateChartFont(CChartDC& dc) { m_drawing->UpdateChartFont(dc); }
-void CCorvantiViewChart::IncreaseFont() { m_drawing->IncreaseFont(); }
-void CCorvantiViewChart::DecreaseFont() { m_drawing->DecreaseFont(); }
-void CCorvantiViewChart::SetViewModeDefault(int32_t savedBarsOnScreen) {
-  m_drawing->SetViewModeDefault(savedBarsOnScreen);
+void CChartDrawingFace::UpdateChartFont(CChartDC& dc) { View().m_drawing->UpdateChartFont(dc); }
+void CChartDrawingFace::IncreaseFont() { View().m_drawing->IncreaseFont(); }
+void CChartDrawingFace::DecreaseFont() { View().m_drawing->DecreaseFont(); }
+void CChartDrawingFace::SetViewModeDefault(int32_t savedBarsOnScreen) {
+  View().m_drawing->SetViewModeDefault(savedBarsOnScreen);
 }
-void CCorvantiViewChart::SetViewModeFull() { m_drawing->SetViewModeFull(); }
+void CChartDrawingFace::SetViewModeFull() { View().m_drawing->SetViewModeFull(); }
 // ---- studies by series and reloading ----
 
-void CCorvantiViewChart::MarkSeriesStudies(int n, bool flag) { m_drawing->MarkSeriesStudies(n, flag); }
-void CCorvantiViewChart::RecalcAllStudies(bool flag) { m_drawing->RecalcAllStudies(flag); }
-void CCorvantiViewChart::RemoveSeriesStudies(int n) { m_drawing->RemoveSeriesStudies(n); }
-void CCorvantiViewChart::AlignSpreadSeries(int n) { m_drawing->AlignSpreadSeries(n); }
-void CCorvantiViewChart::ReloadAll() { m_drawing->ReloadAll(); }
-void CCorvantiViewChart::RestartLoading() { m_drawing->RestartLoading(); }
+void CChartDrawingFace::MarkSeriesStudies(int n, bool flag) { View().m_drawing->MarkSeriesStudies(n, flag); }
+void CChartDrawingFace::RecalcAllStudies(bool flag) { View().m_drawing->RecalcAllStudies(flag); }
+void CChartDrawingFace::RemoveSeriesStudies(int n) { View().m_drawing->RemoveSeriesStudies(n); }
+void CChartDrawingFace::AlignSpreadSeries(int n) { View().m_drawing->AlignSpreadSeries(n); }
+void CChartDrawingFace::ReloadAll() { View().m_drawing->ReloadAll(); }
+void CChartDrawingFace::RestartLoading() { View().m_drawing->RestartLoading(); }
 
-bool CCorvantiViewChart::PaintLiveBar(CChartDC& dc, int32_t bar, int series, uint32_t changeFlags, bool barAdded,
-                                      std::vector<CChartRect>& regions) {
-  return m_drawing->PaintLiveBar(dc, bar, series, changeFlags, barAdded, regions);
+bool CChartDrawingFace::PaintLiveBar(CChartDC& dc, int32_t bar, int series, uint32_t changeFlags, bool barAdded,
+                                     std::vector<CChartRect>& regions) {
+  return View().m_drawing->PaintLiveBar(dc, bar, series, changeFlags, barAdded, regions);
 }

@@ -14,6 +14,7 @@
 #include "chart/chart_data_table_face.h"
 #include "chart/chart_dc.h"
 #include "chart/chart_draw_view.h"
+#include "chart/chart_drawing_face.h"
 #include "chart/chart_export.h"
 #include "chart/chart_file_face.h"
 #include "chart/chart_host.h"
@@ -64,7 +65,6 @@ struct CChartScrollState;
 struct CChartValueCursor;
 class CViewDataClient;
 class CChart;
-class CPriceBar;
 class CCorvantiViewChart;
 
 // The parts over the view, as their face files make them.
@@ -91,7 +91,8 @@ class CCorvantiViewChart final : private CChartViewData,
                                  public CChartCommentsFace,
                                  public CChartLayoutFace,
                                  public CChartIntradayFace,
-                                 public CChartRecordFace {
+                                 public CChartRecordFace,
+                                 public CChartDrawingFace {
  public:
   using CChartMark = ::CChartMark;
   using CValueCursor = CChartValueCursor;
@@ -183,15 +184,9 @@ class CCorvantiViewChart final : private CChartViewData,
   bool SetPaneReversal(int pane, int32_t count);
   std::string GetPeriodCaption(int32_t language) const;
 
-  // ---- pane elements and coordinates (Coords: what parts that only place things are handed) ----
-
   // ---- what the pane elements ask of the view (chart_element_view.h) ----
-
   void SetPaneRect(int pane, const CChartRect& rect);
   bool HasSpreadFormula() const override { return m_spreadSource && m_spreadSource->HasSpreadFormula(); }
-  // A spread chart's legs, once the last of them from slot n on has
-  // arrived, keep only their newest bars up to the shortest leg's count.
-  void AlignSpreadSeries(int n);
   int32_t GetBackgroundMode() const override { return m_backgroundMode; }
   void SetBackgroundMode(int32_t mode) { m_backgroundMode = mode ? 1 : 0; }
 
@@ -200,44 +195,11 @@ class CCorvantiViewChart final : private CChartViewData,
   bool IsHostedInGadget() const { return m_hostedInGadget != 0; }
   void SetSymbols(const std::string& main, const std::string& second);
 
-  // ---- drawing ----
-
-  // The drawing part (chart_drawing.h): the full picture, its overlay, the
-  // chart font and the legend texts.
-  CChartDrawing& Drawing();
-  const CChartDrawing& Drawing() const;
-  int32_t LayoutChartArea(CChartRect& rect);
-  void LayoutPanes(const CChartRect& rect, int weight);
-  void StoreTimeStripRect();
-  void RescaleIfNeeded(int rescale);
-  void UpdateScrollBar();
+  // ---- drawing: the drawing part does the work (chart_drawing_face.h) ----
   // Per pane: the element's plot right and the pane's lower border.
   std::pair<int32_t, int32_t> GetPaneBorder(int pane) const override;
 
-  void DrawPaneLegend(CChartDC& dc, int pane);
-  void DrawPaneLegendLive(CChartDC& dc, int pane, int32_t bar, int series, uint32_t changeFlags);
-  bool DrawTitleStrip(CChartDC& dc, const CTimeKey* time = nullptr);
-  void DrawChangeArrow(CChartDC& dc, int32_t x, int32_t y, int direction);
-  void DrawMarks(CChartDC& dc);
-  void DrawHighLowLabels(CChartDC& dc);
-  void DrawLastPriceLine(CChartDC& dc, int erase);
-  bool DrawValueCursor(int32_t& x, int32_t& y, int keep, CChartDC& dc);
-  bool DrawValueCursorReadout(int32_t x, int32_t y, CChartDC& dc);
-  void DrawSpreadWaiting(CChartDC& dc);
-  // Change flags of a live update, one bit per legend field.
-  enum : uint32_t {
-    kLiveOpen = kChartLiveOpen,
-    kLiveHigh = kChartLiveHigh,
-    kLiveLow = kChartLiveLow,
-    kLiveClose = kChartLiveClose,
-    kLiveVolume = kChartLiveVolume,
-    kLiveTurnover = kChartLiveTurnover,
-    kLiveInterest = kChartLiveInterest
-  };
-
   std::string GetTitleText() const override;
-  std::string GetNameAndSymbol() const;
-  std::string GetDateAndPeriodText() const;
   // ---- what study alerts name the chart by: name and code, newest bar's date and period ----
   std::string GetSymbolCaption() const override { return GetNameAndSymbol(); }
   std::string GetLastBarDateText() const override { return GetDateAndPeriodText(); }
@@ -246,24 +208,7 @@ class CCorvantiViewChart final : private CChartViewData,
 
   std::string FormatTimeKey(const CTimeKey& key, int32_t periodType, bool withYear) const override;
   int GetLegendDecimals(int n) const override;
-  ChartColor GetLegendColor(int n) const;
 
-  // Measures "0000000" in the chart font: text height and axis widths.
-  void UpdateChartFont(CChartDC& dc);
-  void IncreaseFont();
-  void DecreaseFont();
-  void SetViewModeDefault(int32_t savedBarsOnScreen);
-  void SetViewModeFull();
-  void MarkSeriesStudies(int n, bool flag);
-  void RecalcAllStudies(bool flag);
-  void RemoveSeriesStudies(int n);
-  void ReloadAll();
-  void RestartLoading();
-  // A live update of the newest bar: draws the changed bar and the legend
-  // of every pane onto the picture; false when the panes need a full
-  // repaint instead. `regions` are what the window must copy to the screen.
-  bool PaintLiveBar(CChartDC& dc, int32_t bar, int series, uint32_t changeFlags, bool barAdded,
-                    std::vector<CChartRect>& regions);
   void SetBidAskText(const std::string& bid, const std::string& ask) {
     m_bidText = bid;
     m_askText = ask;
@@ -280,8 +225,6 @@ class CCorvantiViewChart final : private CChartViewData,
   void OnSetFocus();
 
   int32_t GetPositionCount() const override { return static_cast<int32_t>(m_positionMap.size()); }
-
-  // ---- the mouse (chart_mouse.cpp) ----
 
   // ---- commands: the commands part does the work (chart_commands.h) ----
   // What the chart-type and insert-study commands are handed (chart_study_target_face.cpp).
@@ -423,6 +366,7 @@ class CCorvantiViewChart final : private CChartViewData,
   friend class CChartLayoutFace;
   friend class CChartIntradayFace;
   friend class CChartRecordFace;
+  friend class CChartDrawingFace;
   // The loading part's side of the view (chart_loading_face.cpp).
   friend class CChartLoadSide;
   friend std::unique_ptr<CChartViewLoader> MakeChartViewLoader(CCorvantiViewChart& view);

@@ -1,10 +1,12 @@
 // The codes the chart window and the view share: keys as the window hands
 // them over (its own key names mapped here), the accelerator commands, the
-// view's timers with their periods, and the mouse handlers' key flags.
+// view's timers with their periods, the mouse handlers' key flags and the
+// change flags of a live bar.
 #pragma once
 
 #include <cstdint>
 
+#include "chart/chart_draw_view.h"
 #include "chart/chart_view_types.h"
 
 struct CChartViewCodes {
@@ -37,4 +39,14 @@ struct CChartViewCodes {
   static constexpr int kLiveBarTimerMs = 400;
   static constexpr int kSpreadDoneTimerMs = 500;
   enum EMouseFlags : uint32_t { kMouseShift = 0x4, kMouseControl = 0x8 };
+  // Change flags of a live update, one bit per legend field.
+  enum : uint32_t {
+    kLiveOpen = kChartLiveOpen,
+    kLiveHigh = kChartLiveHigh,
+    kLiveLow = kChartLiveLow,
+    kLiveClose = kChartLiveClose,
+    kLiveVolume = kChartLiveVolume,
+    kLiveTurnover = kChartLiveTurnover,
+    kLiveInterest = kChartLiveInterest
+  };
 };
