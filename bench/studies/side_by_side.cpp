@@ -82,13 +82,15 @@ struct Pair {
   double tolerance = 1e-8;
 };
 
+using PeerLine = CStudyValueArray::Doubles;
+
 // The lines of both run to the last bar, so they are lined up from there.
-std::string Differences(const CStudy& study, const std::vector<std::vector<double>>& out, const Pair& pair,
-                        int64_t bars, int start) {
+std::string Differences(const CStudy& study, const std::vector<PeerLine>& out, const Pair& pair, int64_t bars,
+                        int start) {
   const size_t theirs = bars > start ? static_cast<size_t>(bars - start) : 0;
   for (const Match& m : pair.matches) {
     const CStudyValueArray& line = study.GetValues(m.line);
-    const std::vector<double>& peer = out[static_cast<size_t>(m.output)];
+    const PeerLine& peer = out[static_cast<size_t>(m.output)];
     const size_t both = std::min(line.size(), theirs);
     // Every point of the library's but a few at the start is compared.
     if (both + static_cast<size_t>(pair.warmUp) + 4 < theirs)
@@ -121,8 +123,9 @@ void SideBySide(benchmark::State& state, Make make, const Pair& pair) {
                                                  : kColumnVolume;
     in.push_back(series.GetColumn(column).data());
   }
-  std::vector<std::vector<double>> out(static_cast<size_t>(pair.outputs),
-                                       std::vector<double>(static_cast<size_t>(bars)));
+  // The library's lines start on a cache line, as ours do: each side's
+  // stores fall on the line boundaries alike.
+  std::vector<PeerLine> out(static_cast<size_t>(pair.outputs), PeerLine(static_cast<size_t>(bars), 0.0));
   std::vector<double*> outPointers;
   for (auto& o : out) outPointers.push_back(o.data());
   // One untimed computation each first: a chart recomputes a study that

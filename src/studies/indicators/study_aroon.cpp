@@ -1,6 +1,6 @@
 #include "studies/indicators/study_aroon.h"
 
-#include <bit>
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 #if defined(__SSE2__)
@@ -68,50 +68,85 @@ std::string CStudyAO::GetTitle() const { return oneperiod::Title(*this, "AO", m_
 
 namespace {
 
-// The newest bar of v[from..to] holding its highest (Highest) or lowest
-// value, and that value: the one a scan from `from` taking every bar at
-// least as high (low) finds. The extreme is found several bars to an
-// instruction, then the newest bar holding it; a window with a value no
-// comparison orders (NaN) is scanned bar by bar.
-template <bool Highest>
-int32_t NewestExtreme(const double* v, int32_t from, int32_t to, double& extreme) {
+// The Aroon lines of every full window of n bars (n <= kBlockPeriod) over
+// blocks of n bars: a window that is not one block is the end of one and the
+// start of the next, so its newest highest (lowest) bar is the newest of the
+// later part's, or the earlier part's where that is strictly higher
+// (lower). The later part's comes of a forward scan of its block, the
+// earlier part's of a backward scan of the block before, kept for the n
+// windows that reach into it: each bar is compared twice, and no window is
+// searched again when its extreme leaves it. The comparisons choose the
+// same bars as a search of each window would.
+// a where `take`, else b, chosen without a branch: new extremes come in no
+// order a branch could foresee.
+int32_t Pick(bool take, int32_t a, int32_t b) {
+  const int32_t mask = -static_cast<int32_t>(take);
+  return (a & mask) | (b & ~mask);
+}
+// x where it is beyond the extreme, else the extreme (equal values alike):
+// one instruction that keeps the chain of extremes short.
+double Higher(double x, double extreme) {
 #if defined(__SSE2__)
-  const auto pick = [](__m128d a, __m128d b) { return Highest ? _mm_max_pd(a, b) : _mm_min_pd(a, b); };
-  if (to - from >= 3) {
-    __m128d a = _mm_loadu_pd(v + from), b = _mm_loadu_pd(v + from + 2);
-    __m128d unordered = _mm_or_pd(_mm_cmpunord_pd(a, a), _mm_cmpunord_pd(b, b));
-    int32_t j = from + 4;
-    for (; j + 4 <= to + 1; j += 4) {
-      const __m128d x = _mm_loadu_pd(v + j), y = _mm_loadu_pd(v + j + 2);
-      unordered = _mm_or_pd(unordered, _mm_or_pd(_mm_cmpunord_pd(x, x), _mm_cmpunord_pd(y, y)));
-      a = pick(a, x);
-      b = pick(b, y);
-    }
-    for (; j <= to; ++j) {
-      const __m128d x = _mm_set1_pd(v[j]);
-      unordered = _mm_or_pd(unordered, _mm_cmpunord_pd(x, x));
-      a = pick(a, x);
-    }
-    // Without NaN the newest bar holding the extreme is the scan's.
-    if (!_mm_movemask_pd(unordered)) {
-      a = pick(a, b);
-      a = pick(a, _mm_unpackhi_pd(a, a));
-      const double best = _mm_cvtsd_f64(a);
-      int32_t k = to;
-      while (v[k] != best) --k;
-      extreme = v[k];
-      return k;
-    }
-  }
+  return _mm_cvtsd_f64(_mm_max_sd(_mm_set_sd(x), _mm_set_sd(extreme)));
+#else
+  return x > extreme ? x : extreme;
 #endif
-  int32_t at = from;
-  extreme = v[from];
-  for (int32_t j = from + 1; j <= to; ++j) {
-    const bool take = Highest ? v[j] >= extreme : v[j] <= extreme;
-    at = take ? j : at;
-    extreme = take ? v[j] : extreme;
+}
+double Lower(double x, double extreme) {
+#if defined(__SSE2__)
+  return _mm_cvtsd_f64(_mm_min_sd(_mm_set_sd(x), _mm_set_sd(extreme)));
+#else
+  return x < extreme ? x : extreme;
+#endif
+}
+
+void NewestExtremesByBlocks(const double* h, const double* l, int32_t count, int32_t n, const double* percent,
+                            double* up, double* down) {
+  double tailHigh[CStudyAO::kBlockPeriod], tailLow[CStudyAO::kBlockPeriod];
+  int32_t tailHi[CStudyAO::kBlockPeriod], tailLo[CStudyAO::kBlockPeriod];
+  for (int32_t b0 = 0; b0 < count; b0 += n) {
+    const int32_t before = b0 - n;
+    if (b0 > 0) {
+      // The block before, newest bar first: a bar only strictly beyond the
+      // newer ones' extreme takes its place.
+      double high = h[b0 - 1], low = l[b0 - 1];
+      int32_t hi = b0 - 1, lo = b0 - 1;
+      for (int32_t i = b0 - 1; i >= before; --i) {
+        const bool higher = h[i] > high;
+        hi = Pick(higher, i, hi);
+        high = Higher(h[i], high);
+        const bool lower = l[i] < low;
+        lo = Pick(lower, i, lo);
+        low = Lower(l[i], low);
+        tailHigh[i - before] = high;
+        tailHi[i - before] = hi;
+        tailLow[i - before] = low;
+        tailLo[i - before] = lo;
+      }
+    }
+    const int32_t b1 = count - b0 < n ? count : b0 + n;
+    double high = h[b0], low = l[b0];
+    int32_t hi = b0, lo = b0;
+    for (int32_t t = b0; t < b1; ++t) {
+      // A bar at least as high (low) as the extreme is the newest extreme.
+      const bool higher = h[t] >= high;
+      hi = Pick(higher, t, hi);
+      high = Higher(h[t], high);
+      const bool lower = l[t] <= low;
+      lo = Pick(lower, t, lo);
+      low = Lower(l[t], low);
+      const int32_t oldest = t - n + 1;
+      if (oldest < 0) continue;
+      int32_t top = hi, bottom = lo;
+      if (oldest != b0) {
+        const int32_t k = oldest - before;
+        top = Pick(tailHigh[k] > high, tailHi[k], hi);
+        bottom = Pick(tailLow[k] < low, tailLo[k], lo);
+      }
+      up[oldest] = percent[t - top];
+      down[oldest] = percent[t - bottom];
+    }
   }
-  return at;
 }
 
 }  // namespace
@@ -131,31 +166,8 @@ void CStudyAO::SetStudyData() {
   const size_t points = static_cast<size_t>(count - n + 1);
   double* up = m_values[0].Run(n - 1, points);
   double* down = m_values[1].Run(n - 1, points);
-  if (n <= kRescanPeriod) {
-    // The newest of the window's highest (lowest) bars is kept until it
-    // leaves the window, then the window is searched again: on prices that
-    // wander, a new extreme or a search is seldom, so the loop seldom
-    // branches the wrong way. A short window bounds the search.
-    int32_t hi = 0, lo = 0;
-    double high = h[0], low = l[0];
-    for (int32_t t = 0; t < count; ++t) {
-      // A bar at least as high (low) as the extreme is the newest extreme;
-      // chosen without a branch, so prices that wander cost no misses.
-      const bool higher = h[t] >= high;
-      hi = higher ? t : hi;
-      high = higher ? h[t] : high;
-      const bool lower = l[t] <= low;
-      lo = lower ? t : lo;
-      low = lower ? l[t] : low;
-      const int32_t oldest = t - n + 1;
-      if (hi < oldest) [[unlikely]]
-        hi = NewestExtreme<true>(h, oldest, t, high);
-      if (lo < oldest) [[unlikely]]
-        lo = NewestExtreme<false>(l, oldest, t, low);
-      if (t < n - 1) continue;
-      up[t - (n - 1)] = percent[t - hi];
-      down[t - (n - 1)] = percent[t - lo];
-    }
+  if (n <= kBlockPeriod) {
+    NewestExtremesByBlocks(h, l, count, n, percent, up, down);
     return;
   }
   // Bars in the window that may still become its highest (lowest) bar, by

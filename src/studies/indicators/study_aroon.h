@@ -31,16 +31,18 @@ class CStudyAO : public CStudyPeriodForm {
   // Aroon Up or Down of the extreme found `position` bars before the
   // newest of a window of n bars.
   static double Percent(int32_t n, int32_t position) { return static_cast<double>(n - position) / n * 100; }
+  // A full computation takes windows up to this long by blocks of their
+  // length, longer ones through queues of their candidate extremes.
+  static constexpr int32_t kBlockPeriod = 64;
 
  private:
   void Init(uint16_t n);
   // The period when it can be computed (2 to 1000), else 0.
   uint16_t ValidPeriod() const;
   double m_scratchFactor = 0.0;
-  // The full computation's queues of the window's candidate extremes,
-  // kept so that it allocates nothing once their size is reached.
-  // Windows up to this long are searched again when their extreme leaves.
-  static constexpr int32_t kRescanPeriod = 64;
+  // The full computation's queues of the window's candidate extremes
+  // (windows longer than kBlockPeriod), kept so that it allocates nothing
+  // once their size is reached.
   std::vector<double> m_percents;
   CPositionQueue m_upQueue;
   CPositionQueue m_downQueue;

@@ -37,15 +37,7 @@ double CStudyATR::AverageBeforeLast(const CStudyValueArray& line) const {
   return line.size() >= 2 ? line[line.size() - 2].value : m_atr.GetSeed();
 }
 
-// Its loops start on a cache line: otherwise an edit to any other study moves
-// their heads within a line, and with them this computation's speed by a
-// fifth.
-#if defined(__clang__)
-#define CV_ATR_LOOPS_ALIGNED
-#else
-#define CV_ATR_LOOPS_ALIGNED __attribute__((optimize("align-loops=64")))
-#endif
-CV_ATR_LOOPS_ALIGNED void CStudyATR::SetStudyData() {
+void CStudyATR::SetStudyData() {
   ClearValues();
   const uint16_t n = ValidPeriod();
   if (!m_pSeries || n == 0) return;

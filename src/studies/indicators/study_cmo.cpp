@@ -1,5 +1,6 @@
 #include "studies/indicators/study_cmo.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <span>
 
@@ -79,12 +80,45 @@ void CStudyCMO::SetStudyData() {
   // by bar rather than divided out.
   CMoveSums before, last;
   int32_t phase = 1 % n;
-  for (int32_t t = n; t < count; ++t) {
-    before = last;
-    last = SlideMovesAt(before, t, n, t == n || phase == 0, priceAt);
-    phase = phase + 1 == n ? 0 : phase + 1;
-    out[t - n] = OscillatorOf(last);
+  int32_t t = n;
+  const auto stepTo = [&](int32_t end) {
+    for (; t < end; ++t) {
+      before = last;
+      last = SlideMovesAt(before, t, n, t == n || phase == 0, priceAt);
+      phase = phase + 1 == n ? 0 : phase + 1;
+      out[t - n] = OscillatorOf(last);
+    }
+  };
+  // The first window is summed afresh, and from bar 2n - 1 on every n-th:
+  // each of those starts a stretch of n bars whose sums wait on nothing
+  // before it. After the first stretch, four runs of whole stretches (a
+  // quarter each) go side by side, each bar stepped as above, so four chains
+  // of sums overlap instead of each bar waiting on the one before. A whole
+  // stretch at least is left to the steps above, which give the sums the
+  // live steps go on from.
+  stepTo(std::min(count, 2 * n - 1));
+  constexpr int32_t kLanes = 4;
+  const int32_t run = ((count - t) / n - 1) / kLanes;
+  if (run > 0) {
+    const int32_t span = run * n;
+    for (int32_t r = 0; r < run; ++r) {
+      const int32_t at = t + r * n;
+      CMoveSums lanes[kLanes];
+      for (int32_t k = 0; k < kLanes; ++k) {
+        lanes[k] = SlideMovesAt(CMoveSums{}, at + k * span, n, true, priceAt);
+        out[at + k * span - n] = OscillatorOf(lanes[k]);
+      }
+      for (int32_t j = 1; j < n; ++j)
+        for (int32_t k = 0; k < kLanes; ++k) {
+          const int32_t u = at + k * span + j;
+          lanes[k] = SlideMovesAt(lanes[k], u, n, false, priceAt);
+          out[u - n] = OscillatorOf(lanes[k]);
+        }
+    }
+    // A whole number of stretches: the phase is where it was.
+    t += kLanes * span;
   }
+  stepTo(count);
   m_before = before;
   m_last = last;
 }

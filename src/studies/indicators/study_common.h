@@ -92,7 +92,36 @@ void RunningWeightedMeans(const double* prices, int32_t count, int32_t n, Put&& 
   const double inverse = 1.0 / (static_cast<double>(n) * static_cast<double>(n + 1) * 0.5);
   const double newest = n;
   const int32_t stretch = n > 128 ? n : 128;
-  for (int32_t from = n - 1; from < count; from += stretch) {
+  // Four runs of whole stretches side by side, each a quarter of them: each
+  // stretch keeps its own sums and steps them as it would alone, the four
+  // chains of sums overlap instead of each bar waiting on the bar before,
+  // and each run reads and writes on in one direction, as the memory
+  // prefetches it.
+  constexpr int32_t kLanes = 4;
+  const int32_t run = (count - (n - 1)) / stretch / kLanes;
+  const int32_t span = run * stretch;
+  for (int32_t r = 0; r < run; ++r) {
+    const int32_t at = n - 1 + r * stretch;
+    double weighted[kLanes] = {};
+    double sum[kLanes] = {};
+    for (int32_t j = 0; j < n; ++j)
+      for (int32_t k = 0; k < kLanes; ++k) {
+        const double p = prices[at + k * span - n + 1 + j];
+        weighted[k] += static_cast<double>(j + 1) * p;
+        sum[k] += p;
+      }
+    for (int32_t k = 0; k < kLanes; ++k) put(at + k * span, weighted[k] * inverse);
+    for (int32_t t = 1; t < stretch; ++t)
+      for (int32_t k = 0; k < kLanes; ++k) {
+        const int32_t i = at + k * span + t;
+        const double p = prices[i];
+        weighted[k] += newest * p - sum[k];
+        sum[k] += p - prices[i - n];
+        put(i, weighted[k] * inverse);
+      }
+  }
+  int32_t from = n - 1 + kLanes * span;
+  for (; from < count; from += stretch) {
     const int32_t to = count < from + stretch ? count : from + stretch;
     double weighted = 0.0;
     double sum = 0.0;

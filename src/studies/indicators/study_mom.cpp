@@ -11,6 +11,7 @@
 #include "platform/simd.h"
 #include "studies/framework/param_std.h"
 #include "studies/indicators/study_common.h"
+#include "studies/indicators/study_stores.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ bool MomentumOf(double close, double reference, uint16_t n, double& value) {
 #if defined(CV_SIMD_AVX2)
 // Four bars at a time, as MomentumOf takes each; stops before a block with a
 // reference close of 0 and gives where it stopped.
+template <bool Streamed>
 CV_WIDE_FUNCTION int32_t MomentumsInQuads(const double* close, int32_t first, int32_t count, double* out) {
   const __m256d hundred = _mm256_set1_pd(100.0);
   const __m256d zero = _mm256_setzero_pd();
@@ -49,8 +51,9 @@ CV_WIDE_FUNCTION int32_t MomentumsInQuads(const double* close, int32_t first, in
     if (_mm256_movemask_pd(_mm256_cmp_pd(reference, zero, _CMP_EQ_OQ)) != 0) break;
     const __m256d value =
         _mm256_sub_pd(_mm256_mul_pd(_mm256_div_pd(_mm256_loadu_pd(close + c), reference), hundred), hundred);
-    _mm256_storeu_pd(out + (c - first), value);
+    StoreQuad<Streamed>(out + (c - first), value);
   }
+  EndQuads<Streamed>();
   return c;
 }
 #endif
@@ -65,7 +68,9 @@ size_t FillZeros(double* out, size_t count) {
 size_t MomentumsInPlace(const double* close, int32_t first, int32_t count, double* out) {
   int32_t c = first;
 #if defined(CV_SIMD_AVX2)
-  if (WideRoute()) c = MomentumsInQuads(close, first, count, out);
+  if (WideRoute())
+    c = StreamedLine(out, static_cast<size_t>(count - first)) ? MomentumsInQuads<true>(close, first, count, out)
+                                                              : MomentumsInQuads<false>(close, first, count, out);
 #endif
 #if defined(__SSE2__)
   {

@@ -6,6 +6,7 @@
 #include "history/series/price_series.h"
 #include "platform/simd.h"
 #include "settings/app_settings.h"
+#include "studies/indicators/study_stores.h"
 
 namespace {
 
@@ -72,6 +73,7 @@ namespace {
 
 #if defined(CV_SIMD_AVX2)
 // Four bars at a time, each as TypicalPrice takes it; gives where it stopped.
+template <bool Streamed>
 CV_WIDE_FUNCTION int32_t TypicalPricesInQuads(const double* high, const double* low, const double* close, int32_t count,
                                               double* out) {
   const __m256d three = _mm256_set1_pd(3.0);
@@ -79,8 +81,9 @@ CV_WIDE_FUNCTION int32_t TypicalPricesInQuads(const double* high, const double* 
   for (; i + 4 <= count; i += 4) {
     const __m256d sum =
         _mm256_add_pd(_mm256_add_pd(_mm256_loadu_pd(high + i), _mm256_loadu_pd(low + i)), _mm256_loadu_pd(close + i));
-    _mm256_storeu_pd(out + i, _mm256_div_pd(sum, three));
+    StoreQuad<Streamed>(out + i, _mm256_div_pd(sum, three));
   }
+  EndQuads<Streamed>();
   return i;
 }
 #endif
@@ -91,7 +94,9 @@ void CStudyTP::ComputeValues(const double* high, const double* low, const double
                              double* out) const {
   int32_t i = 0;
 #if defined(CV_SIMD_AVX2)
-  if (WideRoute()) i = TypicalPricesInQuads(high, low, close, count, out);
+  if (WideRoute())
+    i = StreamedLine(out, static_cast<size_t>(count)) ? TypicalPricesInQuads<true>(high, low, close, count, out)
+                                                      : TypicalPricesInQuads<false>(high, low, close, count, out);
 #endif
   for (; i < count; ++i) out[i] = TypicalPrice(high[i], low[i], close[i]);
 }
@@ -118,6 +123,7 @@ namespace {
 #if defined(CV_SIMD_AVX2)
 // Four bars at a time, each as WeightedClose takes it; gives where it
 // stopped.
+template <bool Streamed>
 CV_WIDE_FUNCTION int32_t WeightedClosesInQuads(const double* high, const double* low, const double* close,
                                                int32_t count, double* out) {
   const __m256d two = _mm256_set1_pd(2.0);
@@ -127,8 +133,9 @@ CV_WIDE_FUNCTION int32_t WeightedClosesInQuads(const double* high, const double*
     const __m256d sum =
         _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(two, _mm256_loadu_pd(close + i)), _mm256_loadu_pd(high + i)),
                       _mm256_loadu_pd(low + i));
-    _mm256_storeu_pd(out + i, _mm256_mul_pd(sum, quarter));
+    StoreQuad<Streamed>(out + i, _mm256_mul_pd(sum, quarter));
   }
+  EndQuads<Streamed>();
   return i;
 }
 #endif
@@ -139,7 +146,9 @@ void CStudyWC::ComputeValues(const double* high, const double* low, const double
                              double* out) const {
   int32_t i = 0;
 #if defined(CV_SIMD_AVX2)
-  if (WideRoute()) i = WeightedClosesInQuads(high, low, close, count, out);
+  if (WideRoute())
+    i = StreamedLine(out, static_cast<size_t>(count)) ? WeightedClosesInQuads<true>(high, low, close, count, out)
+                                                      : WeightedClosesInQuads<false>(high, low, close, count, out);
 #endif
   for (; i < count; ++i) out[i] = WeightedClose(high[i], low[i], close[i]);
 }

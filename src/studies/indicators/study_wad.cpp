@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "history/series/price_series.h"
+#include "platform/simd.h"
 #include "settings/app_settings.h"
 #include "studies/indicators/study_common.h"
 
@@ -32,6 +33,34 @@ double CStudyWAD::Step(double close, double high, double low, double previousClo
   return std::bit_cast<double>(up | down);
 }
 
+namespace {
+
+#if defined(CV_SIMD_AVX2)
+// Step of bars from..to - 1 into out[i - 1], four at a time and to the bit
+// as Step takes each; gives the first bar not done.
+CV_WIDE_FUNCTION int32_t StepsInQuads(const double* close, const double* high, const double* low, int32_t from,
+                                      int32_t to, double* out) {
+  const __m256d above = _mm256_set1_pd(1e-10);
+  const __m256d below = _mm256_set1_pd(-1e-10);
+  int32_t i = from;
+  for (; i + 4 <= to; i += 4) {
+    const __m256d c = _mm256_loadu_pd(close + i);
+    const __m256d before = _mm256_loadu_pd(close + i - 1);
+    const __m256d change = _mm256_sub_pd(c, before);
+    // min and max with the bar's own price first choose as std::min and
+    // std::max with the close before first do.
+    const __m256d rising = _mm256_sub_pd(c, _mm256_min_pd(_mm256_loadu_pd(low + i), before));
+    const __m256d falling = _mm256_sub_pd(c, _mm256_max_pd(_mm256_loadu_pd(high + i), before));
+    const __m256d up = _mm256_and_pd(_mm256_cmp_pd(change, above, _CMP_GT_OQ), rising);
+    const __m256d down = _mm256_and_pd(_mm256_cmp_pd(change, below, _CMP_LT_OQ), falling);
+    _mm256_storeu_pd(out + i - 1, _mm256_or_pd(up, down));
+  }
+  return i;
+}
+#endif
+
+}  // namespace
+
 void CStudyWAD::SetStudyData() { ComputeLines(nullptr); }
 
 void CStudyWAD::ComputeLines(const CPriceBar* next) {
@@ -45,14 +74,21 @@ void CStudyWAD::ComputeLines(const CPriceBar* next) {
   const double* closes = m_pSeries->GetColumn(kColumnClose).data();
   const double* highs = m_pSeries->GetColumn(kColumnHigh).data();
   const double* lows = m_pSeries->GetColumn(kColumnLow).data();
-  double previousClose = closes[0];
+  // A stretch of bars at a time: their steps first, several bars to an
+  // instruction on the wide route, then the total through them while they
+  // are in the cache, which waits on one addition a bar.
+  constexpr int32_t kStretch = 2048;
   double total = 0.0;
-  for (int32_t i = 1; i < held; ++i) {
-    const double close = closes[i];
-    total += Step(close, highs[i], lows[i], previousClose);
-    out[i - 1] = total;
-    previousClose = close;
+  for (int32_t from = 1; from < held; from += kStretch) {
+    const int32_t to = std::min(held, from + kStretch);
+    int32_t i = from;
+#if defined(CV_SIMD_AVX2)
+    if (WideRoute()) i = StepsInQuads(closes, highs, lows, i, to, out);
+#endif
+    for (; i < to; ++i) out[i - 1] = Step(closes[i], highs[i], lows[i], closes[i - 1]);
+    for (i = from; i < to; ++i) out[i - 1] = total += out[i - 1];
   }
+  const double previousClose = closes[held - 1];
   if (next) {
     total += Step(next->GetClose(), next->GetHigh(), next->GetLow(), previousClose);
     out[held - 1] = total;

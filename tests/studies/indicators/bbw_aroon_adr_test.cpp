@@ -76,8 +76,8 @@ TEST(StudyAO, HowRecentTheExtremesOfEachWindowAre) {
   const Case cases[] = {
       {"a walk with ties", VariedRows(80), 14, {}, {}, true},
       {"period 2 over a walk", VariedRows(30, 5), 2, {}, {}, true},
-      // A window searched again takes its values several at a time: each
-      // remainder of its length by four.
+      // Windows are taken by blocks of their length: several lengths, the
+      // longest taken so included, last blocks whole and cut short.
       {"period 4 over a walk", VariedRows(60, 7), 4, {}, {}, true},
       {"period 5 over a walk", VariedRows(60, 8), 5, {}, {}, true},
       {"period 7 over a walk", VariedRows(60, 9), 7, {}, {}, true},

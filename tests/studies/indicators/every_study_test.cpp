@@ -188,9 +188,13 @@ TEST(EveryStudy, LiveStepsHoldWhatAFullRecomputeHolds) {
 // oscillator's stretches of sums, the volume indexes' blocks of growths)
 // keep every bar's arithmetic as the narrow route has it: whatever the
 // period's remainder by four and wherever a flat run crosses a stretch's
-// start, both routes give the same points to the bit.
+// start, both routes give the same points to the bit. So do the wide routes
+// that write a line longer than the caches past them.
 TEST(EveryStudy, RegroupingWideRoutesGiveTheNarrowRoutesPointsToTheBit) {
   const auto series = Walk(3000, 60, 0x5DEECE66Dull);
+  // Past the length from which a line is written past the caches, and not a
+  // whole number of quads.
+  const auto longSeries = Walk(300003, 500, 0x5DEECE66Dull);
   using Make = std::function<std::unique_ptr<CStudy>()>;
   struct Case {
     std::string name;
@@ -207,6 +211,11 @@ TEST(EveryStudy, RegroupingWideRoutesGiveTheNarrowRoutesPointsToTheBit) {
       {"UOS 3/5/9", [&] { return Bound<CStudyUOS>(*series, uint16_t{3}, uint16_t{5}, uint16_t{9}); }, 2900});
   cases.push_back({"NVI", [&] { return Bound<CStudyNVI>(*series, int16_t{CStudyNVI::kNegative}); }, 2900});
   cases.push_back({"PVI", [&] { return Bound<CStudyNVI>(*series, int16_t{CStudyNVI::kPositive}); }, 2900});
+  cases.push_back({"long TP", [&] { return Bound<CStudyTP>(*longSeries); }, 300003});
+  cases.push_back({"long WC", [&] { return Bound<CStudyWC>(*longSeries); }, 300003});
+  // Its average reads the momentums back after they were written.
+  cases.push_back(
+      {"long MOM", [&] { return Bound<CStudyMOM>(*longSeries, uint16_t{9}, uint16_t{6}, int32_t{1}); }, 299995});
   // And every type the factory makes, every line of it: whatever kernel a
   // study's full computation takes, both routes give the same points.
   for (int type = 500; type < 600; ++type) {

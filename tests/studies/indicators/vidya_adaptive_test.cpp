@@ -250,6 +250,21 @@ TEST(StudyCMO, LiveStepsEqualAFullRecomputeFromAShortSeries) {
   }
 }
 
+// A full computation runs the stretches between the windows summed afresh
+// side by side; each bar must still be stepped as the live steps step it,
+// one after another: the same points to the bit, whatever the number of
+// whole stretches (none, fewer than four, several fours and some over).
+TEST(StudyCMO, FullComputationStepsEveryBarAsTheLiveStepsDo) {
+  auto bars = Wander(260);
+  for (uint16_t n : {2, 3, 7, 20, 60}) {
+    LiveCheckOptions exact = LiveFrom(1, false);
+    exact.tolerance = 0.0;
+    EXPECT_TRUE(ExpectLiveEqualsRecompute([n](CPriceSeries& s) { return std::unique_ptr<CStudy>(MakeCmo(s, n)); },
+                                          *bars, exact))
+        << "CMO(" << n << ")";
+  }
+}
+
 TEST(StudyCMO, ReferenceLinesArchiveAndFactory) {
   CStudyCMO blank;
   ASSERT_EQ(blank.GetHorizonLines().size(), 3u);

@@ -1,9 +1,15 @@
 // The linearly weighted moving average.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 #include "history/series/price_series.h"
+#include "studies/indicators/study_common.h"
 #include "studies/indicators/study_factory.h"
 #include "studies/indicators/study_wma.h"
 #include "studies/kit/study_kit.h"
@@ -30,6 +36,65 @@ std::vector<Row> VariedRows(int count) {
     rows.push_back({close + 0.5 - i % 2, close + 1.0 + i % 3, close - 1.0 - i % 4 * 0.5, close, 500.0 + i, 0});
   }
   return rows;
+}
+
+// The running weighted sums a stretch at a time, one stretch after another,
+// as every weighted mean was taken before the stretches ran side by side.
+std::vector<double> OneStretchAtATime(const std::vector<double>& prices, int32_t n) {
+  const int32_t count = static_cast<int32_t>(prices.size());
+  std::vector<double> out(prices.size(), -1.0);
+  const double inverse = 1.0 / (static_cast<double>(n) * static_cast<double>(n + 1) * 0.5);
+  const int32_t stretch = n > 128 ? n : 128;
+  for (int32_t from = n - 1; from < count; from += stretch) {
+    const int32_t to = std::min(count, from + stretch);
+    double weighted = 0.0, sum = 0.0;
+    for (int32_t j = 0; j < n; ++j) {
+      const double p = prices[static_cast<size_t>(from - n + 1 + j)];
+      weighted += static_cast<double>(j + 1) * p;
+      sum += p;
+    }
+    out[static_cast<size_t>(from)] = weighted * inverse;
+    for (int32_t i = from + 1; i < to; ++i) {
+      const double p = prices[static_cast<size_t>(i)];
+      weighted += static_cast<double>(n) * p - sum;
+      sum += p - prices[static_cast<size_t>(i - n)];
+      out[static_cast<size_t>(i)] = weighted * inverse;
+    }
+  }
+  return out;
+}
+
+// Whatever the number of whole stretches (none, fewer than four, a multiple
+// of four or not) and whatever is left after them, the stretches run side by
+// side give every mean of one stretch after another, to the bit, each bar
+// put once.
+TEST(StudyWMA, StretchesSideBySideGiveTheMeansOfOneAtATime) {
+  uint64_t state = 0x2545F4914F6CDD1Dull;
+  std::vector<double> prices;
+  for (int i = 0; i < 5000; ++i) {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    prices.push_back(50.0 + static_cast<double>(state >> 11) / 9007199254740992.0 * 10.0);
+  }
+  for (const int32_t n : {2, 3, 8, 20, 128, 129, 300})
+    for (const size_t count :
+         {size_t{1}, size_t{130}, size_t{600}, size_t{1100}, size_t{4 * 128 + 19}, size_t{2999}, size_t{5000}}) {
+      SCOPED_TRACE("n " + std::to_string(n) + ", " + std::to_string(count) + " prices");
+      const std::vector<double> some(prices.begin(), prices.begin() + static_cast<std::ptrdiff_t>(count));
+      const std::vector<double> want = OneStretchAtATime(some, n);
+      std::vector<double> got(count, -1.0);
+      std::vector<int> puts(count, 0);
+      RunningWeightedMeans(some.data(), static_cast<int32_t>(count), n, [&](int32_t i, double mean) {
+        got[static_cast<size_t>(i)] = mean;
+        ++puts[static_cast<size_t>(i)];
+      });
+      for (size_t i = 0; i < count; ++i) {
+        ASSERT_EQ(puts[i], static_cast<int32_t>(i) >= n - 1 ? 1 : 0) << "bar " << i;
+        ASSERT_EQ(std::bit_cast<uint64_t>(got[i]), std::bit_cast<uint64_t>(want[i]))
+            << "bar " << i << ": " << got[i] << " against " << want[i];
+      }
+    }
 }
 
 TEST(StudyWMA, NewestPriceWeighsMost) {
