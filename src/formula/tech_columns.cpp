@@ -132,7 +132,62 @@ void ProgramStdBlock(const double* x, size_t period, size_t m, double* out, doub
   }
 }
 
+// STD over a block of bars from the means of its window's MA (the sum
+// newest first over the same values, divided by the same count: the walk's
+// own means to the bit), the squared distances newest first.
+void ProgramStdFromMean(const double* x, size_t period, size_t m, const double* mean, double* out, double n) {
+  size_t b = 0;
+#if defined(CV_TECH_SSE2)
+  constexpr size_t kPairs = 8;
+  constexpr size_t kStrip = kPairs * 2;
+  const __m128d count = _mm_set1_pd(n);
+  for (; b + kStrip <= m; b += kStrip) {
+    __m128d mu[kPairs], acc[kPairs];
+    for (size_t t = 0; t < kPairs; ++t) {
+      mu[t] = _mm_loadu_pd(mean + b + 2 * t);
+      acc[t] = _mm_setzero_pd();
+    }
+    for (size_t i = 0; i < period; ++i)
+      for (size_t t = 0; t < kPairs; ++t) {
+        const __m128d d = _mm_sub_pd(_mm_loadu_pd(x + b - i + 2 * t), mu[t]);
+        acc[t] = _mm_add_pd(acc[t], _mm_mul_pd(d, d));
+      }
+    for (size_t t = 0; t < kPairs; ++t) _mm_storeu_pd(out + b + 2 * t, _mm_sqrt_pd(_mm_div_pd(acc[t], count)));
+  }
+#endif
+  for (; b < m; ++b) {
+    double acc = 0.0;
+    for (size_t i = 0; i < period; ++i) acc += (x[b - i] - mean[b]) * (x[b - i] - mean[b]);
+    out[b] = std::sqrt(acc / n);
+  }
+}
+
 #if defined(CV_TECH_AVX2)
+
+// STD from its MA's means four bars to a register, eight registers of sums.
+CV_WIDE_FUNCTION size_t WideStdFromMean(const double* x, size_t period, size_t m, const double* mean, double* out,
+                                        double n) {
+  constexpr size_t kRegs = 8;
+  constexpr size_t kStrip = kRegs * 4;
+  const __m256d count = _mm256_set1_pd(n);
+  size_t b = 0;
+  for (; b + kStrip <= m; b += kStrip) {
+    __m256d mu[kRegs], acc[kRegs];
+    for (size_t t = 0; t < kRegs; ++t) {
+      mu[t] = _mm256_loadu_pd(mean + b + 4 * t);
+      acc[t] = _mm256_setzero_pd();
+    }
+    for (size_t i = 0; i < period; ++i) {
+      const double* src = x + b - i;
+      for (size_t t = 0; t < kRegs; ++t) {
+        const __m256d e = _mm256_sub_pd(_mm256_loadu_pd(src + 4 * t), mu[t]);
+        acc[t] = _mm256_add_pd(acc[t], _mm256_mul_pd(e, e));
+      }
+    }
+    for (size_t t = 0; t < kRegs; ++t) _mm256_storeu_pd(out + b + 4 * t, _mm256_sqrt_pd(_mm256_div_pd(acc[t], count)));
+  }
+  return b;
+}
 
 // The same windows four bars to a register where the processor has the
 // wider ones: the same operations in the same order on each bar, so the
@@ -703,6 +758,67 @@ void CTechProgram::ClassifyColumns() {
       }
     }
   }
+  ClassifyShared();
+}
+
+bool CTechProgram::SameTree(int32_t a, int32_t b) const {
+  if (a == b) return true;
+  const CNode& x = m_nodes[static_cast<size_t>(a)];
+  const CNode& y = m_nodes[static_cast<size_t>(b)];
+  if (x.op != y.op || x.code != y.code || x.argc != y.argc) return false;
+  switch (x.op) {
+    case ENode::kNumber: return std::memcmp(&x.number, &y.number, sizeof x.number) == 0;
+    case ENode::kPrice: return true;
+    // A compiled formula defines each name once.
+    case ENode::kVariable: return x.var == y.var;
+    case ENode::kCall:
+      // Averages keep values the flags they are entered with decide, marks
+      // make records.
+      if (x.code == kFnSma || x.code == kFnEma || x.code == kFnDrawShape || x.code == kFnDrawText) return false;
+      break;
+    case ENode::kNegate:
+    case ENode::kBinary: break;
+  }
+  for (int32_t k = 0; k < x.argc; ++k)
+    if (!SameTree(x.arg[k], y.arg[k])) return false;
+  return true;
+}
+
+void CTechProgram::ClassifyShared() {
+  // STD's mean is its window's MA to the bit: an MA over the same argument
+  // and period made before it gives it (its values at raised bars, which
+  // may hold the mark, count nowhere: STD's flags are raised there too).
+  m_stdMeanVar.assign(m_nodes.size(), -1);
+  m_stdMeanKey.assign(m_nodes.size(), -1);
+  auto sameMa = [&](int32_t ma, const CNode& std, double period) {
+    const CNode& m = m_nodes[static_cast<size_t>(ma)];
+    double p = 0.0;
+    return m.op == ENode::kCall && m.code == kFnMa && m.argc == 2 && FixedArg(m.arg[1], p) && p == period &&
+           SameTree(m.arg[0], std.arg[0]);
+  };
+  for (size_t k = 0; k < m_nodes.size(); ++k) {
+    const CNode& n = m_nodes[k];
+    double period = 0.0;
+    if (n.op != ENode::kCall || n.code != kFnStd || n.argc != 2 || !FixedArg(n.arg[1], period)) continue;
+    for (const CStatement& st : m_statements)
+      if (st.var >= 0 && st.root >= 0 && sameMa(st.root, n, period)) m_stdMeanVar[k] = st.var;
+    for (size_t j = 0; j < m_nodes.size(); ++j) {
+      const CNode& m = m_nodes[j];
+      if (m.key >= 0 && m_keySlot[static_cast<size_t>(m.key)] >= 0 && sameMa(static_cast<int32_t>(j), n, period))
+        m_stdMeanKey[k] = m.key;
+    }
+  }
+}
+
+const double* CTechProgram::StdMean(int32_t n) const {
+  if (m_stdMeanVar.empty()) return nullptr;
+  const auto k = static_cast<size_t>(n);
+  // Set once the statement (or the kept call) ran in this run.
+  if (const int32_t var = m_stdMeanVar[k]; var >= 0 && m_varColumn[static_cast<size_t>(var)].v)
+    return m_varColumn[static_cast<size_t>(var)].v;
+  if (const int32_t key = m_stdMeanKey[k]; key >= 0)
+    return m_slotColumn[static_cast<size_t>(m_keySlot[static_cast<size_t>(key)])].v;
+  return nullptr;
 }
 
 bool CTechProgram::WindowFinishesInPlace(const CStatement& st) const {
@@ -1054,7 +1170,8 @@ CTechProgram::CColumn CTechProgram::Arithmetic(int32_t n, const uint8_t* fin, co
     const double* x = nullptr;
     size_t length = 0;
     double period = 0.0;
-    std::vector<double> values;  // the block's
+    const double* mean = nullptr;  // STD's, from its MA
+    std::vector<double> values;    // the block's
   };
   std::deque<CBlockWindow> windows;
   std::vector<CBlockWindow*> leafWindow;
@@ -1123,6 +1240,7 @@ CTechProgram::CColumn CTechProgram::Arithmetic(int32_t n, const uint8_t* fin, co
       w.x = x.v;
       w.length = length;
       w.period = period;
+      if (w.id == kFnStd) w.mean = StdMean(at);
       w.values.resize(kBlock);
       leafWindow.push_back(&w);
       leafAverage.push_back(nullptr);
@@ -1188,7 +1306,8 @@ CTechProgram::CColumn CTechProgram::Arithmetic(int32_t n, const uint8_t* fin, co
           const size_t below = w->length - 1 > b0 ? std::min(len, w->length - 1 - b0) : 0;
           std::fill(w->values.data(), w->values.data() + below, 0.0);
           if (below < len)
-            WindowValues(w->id, w->x, w->length, w->period, b0 + below, len - below, w->values.data() + below, wide);
+            WindowValues(w->id, w->x, w->length, w->period, b0 + below, len - below, w->values.data() + below, wide,
+                         w->mean);
           return w->values.data();
         }
         const CLaterAverage* avg = leafAverage[k];
@@ -1599,8 +1718,22 @@ bool CTechProgram::BlockWindow(const CNode& node, size_t& length, double& period
 }
 
 void CTechProgram::WindowValues(int32_t id, const double* x, size_t length, double period, size_t j0, size_t m,
-                                double* acc, bool wide) {
+                                double* acc, bool wide, const double* mean) {
   const double* xs = x + j0;
+  if (id == kFnStd && mean) {
+    mean += j0;
+#if defined(CV_TECH_AVX2)
+    if (wide) {
+      const size_t done = WideStdFromMean(xs, length, m, mean, acc, period);
+      xs += done;
+      acc += done;
+      mean += done;
+      m -= done;
+    }
+#endif
+    ProgramStdFromMean(xs, length, m, mean, acc, period);
+    return;
+  }
 #if defined(CV_TECH_AVX2)
   if (wide) {
     const double divisor = id == kFnMa || id == kFnStd ? period : 0.0;
@@ -1644,11 +1777,12 @@ void CTechProgram::WindowCall(const CNode& node, const CColumn* args, CBuffer ou
     const size_t from = length - 1;
     std::fill(out.v, out.v + from, 0.0);
     const bool wide = Wide();
+    const double* mean = id == kFnStd ? StdMean(static_cast<int32_t>(&node - m_nodes.data())) : nullptr;
     // A statement's own root marks its raised bars block by block too.
     if (finish) *finish |= FinishValues(out.v, out.v, out.f, from);
     for (size_t j0 = from; j0 < count; j0 += kColumnBlock) {
       const size_t block = std::min(kColumnBlock, count - j0);
-      WindowValues(id, x.v, length, period, j0, block, out.v + j0, wide);
+      WindowValues(id, x.v, length, period, j0, block, out.v + j0, wide, mean);
       if (finish) *finish |= FinishValues(out.v + j0, out.v + j0, out.f + j0, block);
     }
     return;

@@ -390,6 +390,17 @@ const ColumnCase kColumnCases[] = {
     // Windows made in their operator tree's blocks: entered with the flag a
     // REF raised, over an operator tree, and longer than some runs.
     {"X:REF(CLOSE,3)+STD(CLOSE-OPEN,6)*2;Y:HHV(MA(CLOSE,3)-LOW,4)/SUM(VOL,300)+LLV(LOW,2);", true},
+    // STD taking its means from an MA made before it over the same values
+    // and period: a name's MA (of a field, of an operator tree, of a name
+    // holding the mark itself, of a fractional period), a kept MA call, and
+    // MAs that must not lend theirs (another period or argument, an MA made
+    // only after the STD).
+    {"M:MA(CLOSE,5);X:M+2*STD(CLOSE,5);Y:M-STD(CLOSE,5);A:=MA(HIGH-LOW,3);Z:STD(HIGH-LOW,3)*A;"
+     "B:=IF(CLOSE>OPEN,-999999.9,CLOSE);C:=MA(B,4);W:STD(B,4)+C;D:=MA(OPEN,2.5);V:STD(OPEN,2.5)-D;",
+     true},
+    {"X:MA(LOW,3)+1;Y:MA(LOW,3)*2;Z:STD(LOW,3);U:STD(HIGH,6);P:MA(HIGH,6)+1;Q:MA(HIGH,6)*2;M:MA(CLOSE,4);"
+     "S:STD(CLOSE,5)+STD(OPEN,4)+STD(-CLOSE,4);",
+     true},
     // MAX, MIN and ABS made in their operator tree's blocks: entered with
     // the flag raised at the first bars (no value there), over NaN and
     // infinite prices, inside an average, and written twice (kept apart).
@@ -582,8 +593,9 @@ TEST(TechCompiledTest, LongRunsOfAveragesAndWindowsInOperatorsKeepWhatLiveStepsR
 // Runs cut where the operators' blocks and the averages' steps end: one
 // bar, a block less one, a block and a few past it, twice over. Averages
 // the operators read a block at a time, averages of names, averages
-// written straight into their lines and sums from the first bar walked in
-// their argument's blocks equal the interpreter on both register widths,
+// written straight into their lines, bands whose STD takes its MA's means
+// and sums from the first bar walked in their argument's blocks equal the
+// interpreter on both register widths,
 // without holes (a NaN price carries through an average for good) and
 // with them.
 TEST(TechCompiledTest, ColumnRunsCutAtBlockEdgesGiveTheInterpretersRecords) {
@@ -593,6 +605,7 @@ TEST(TechCompiledTest, ColumnRunsCutAtBlockEdgesGiveTheInterpretersRecords) {
       "DIF:EMA(CLOSE,12)-EMA(CLOSE,26);DEA:EMA(DIF,9);MACD:(DIF-DEA)*2;",
       samples[1]->m_strFormula,
       samples[3]->m_strFormula,
+      samples[4]->m_strFormula,
       "X:SMA(CLOSE,5,2)+EMA(OPEN,3)*2;Y:EMA(CLOSE,7);Z:SMA(Y-X,4,1);",
       // Sums from the first bar walked in their argument's blocks, whole
       // numbers outgrowing 2^53 part way. The interpreter's walks from the
