@@ -785,6 +785,7 @@ bool CTechProgram::SameTree(int32_t a, int32_t b) const {
 }
 
 void CTechProgram::ClassifyShared() {
+  ShareTrees();
   // STD's mean is its window's MA to the bit: an MA over the same argument
   // and period made before it gives it (its values at raised bars, which
   // may hold the mark, count nowhere: STD's flags are raised there too).
@@ -808,6 +809,42 @@ void CTechProgram::ClassifyShared() {
         m_stdMeanKey[k] = m.key;
     }
   }
+}
+
+void CTechProgram::ShareTrees() {
+  // Entered without the flag (as a call's first argument is) a tree gives
+  // the same columns wherever it is written; averages inside it keep values
+  // the flags around them decide, so those stay apart.
+  m_treeSlot.assign(m_nodes.size(), -1);
+  std::vector<int32_t> trees;
+  for (const CNode& n : m_nodes) {
+    if (n.op != ENode::kCall || n.argc < 1 || n.code == kFnDrawShape || n.code == kFnDrawText) continue;
+    const CNode& a = m_nodes[static_cast<size_t>(n.arg[0])];
+    if ((a.op == ENode::kBinary || a.op == ENode::kNegate) && !m_nodeAverage[static_cast<size_t>(n.arg[0])])
+      trees.push_back(n.arg[0]);
+  }
+  std::sort(trees.begin(), trees.end());
+  std::vector<uint8_t> later(m_nodes.size(), 0);
+  auto shade = [&](auto&& self, int32_t at) -> void {
+    later[static_cast<size_t>(at)] = 1;
+    const CNode& n = m_nodes[static_cast<size_t>(at)];
+    for (int32_t a = 0; a < n.argc; ++a) self(self, n.arg[a]);
+  };
+  auto slots = static_cast<int32_t>(m_slotColumn.size());
+  for (size_t i = 0; i < trees.size(); ++i)
+    for (size_t j = 0; j < i; ++j) {
+      if (trees[j] == trees[i] || !SameTree(trees[j], trees[i])) continue;
+      int32_t& first = m_treeSlot[static_cast<size_t>(trees[j])];
+      if (first < 0) first = slots++;
+      m_treeSlot[static_cast<size_t>(trees[i])] = first;
+      shade(shade, trees[i]);
+      break;
+    }
+  m_slotColumn.assign(static_cast<size_t>(slots), CColumn{});
+  m_keyLiveUses.assign(m_keys.size(), 0);
+  for (size_t k = 0; k < m_nodes.size(); ++k)
+    if (m_nodes[k].op == ENode::kCall && m_nodes[k].key >= 0 && !later[k])
+      ++m_keyLiveUses[static_cast<size_t>(m_nodes[k].key)];
 }
 
 const double* CTechProgram::StdMean(int32_t n) const {
@@ -1093,6 +1130,20 @@ CTechProgram::CColumn CTechProgram::Col(int32_t n, const uint8_t* fin, const uin
   const CNode& node = m_nodes[static_cast<size_t>(n)];
   const size_t count = m_nColumnBars;
   if (fin == m_pZeros) fin = nullptr;
+  // A tree written again is made once, where it is entered without the
+  // flag and nothing takes its blocks as they are made.
+  if (const int32_t slot = m_treeSlot[static_cast<size_t>(n)];
+      slot >= 0 && !fin && !zero && !m_pStrayMarks && !m_pPostCall && !m_pBlockSink && !m_pLater) {
+    CColumn& kept = m_slotColumn[static_cast<size_t>(slot)];
+    if (!kept.v) {
+      std::vector<double>& v = m_pPool->slotValues[static_cast<size_t>(slot)];
+      std::vector<uint8_t>& f = m_pPool->slotFlags[static_cast<size_t>(slot)];
+      if (v.size() < count) v.resize(count);
+      if (f.size() < count) f.resize(count);
+      kept = Arithmetic(n, nullptr, outer, CBuffer{v.data(), f.data()}, false);
+    }
+    return kept;
+  }
   const uint8_t* flags = fin ? fin : m_pZeros;
   switch (node.op) {
     case ENode::kNumber: std::fill(buf.v, buf.v + count, node.number); return CColumn{buf.v, flags};
@@ -1171,10 +1222,39 @@ CTechProgram::CColumn CTechProgram::Arithmetic(int32_t n, const uint8_t* fin, co
     size_t length = 0;
     double period = 0.0;
     const double* mean = nullptr;  // STD's, from its MA
-    std::vector<double> values;    // the block's
+    const uint8_t* xf = nullptr;   // its argument's flags
+    int32_t key = -1;
+    // The same call read earlier in the tree, whose block this one reads.
+    const CBlockWindow* same = nullptr;
+    std::vector<double> values;  // the block's
   };
   std::deque<CBlockWindow> windows;
   std::vector<CBlockWindow*> leafWindow;
+  // A window call kept for more than one reader (its column not made yet)
+  // that only this tree reads is made a block at a time too, once: its
+  // later leaves read the first one's block.
+  std::vector<std::pair<int32_t, int32_t>> treeKeys;  // key, leaves
+  auto countKeys = [&](auto&& self, int32_t at) -> void {
+    const CNode& node = m_nodes[static_cast<size_t>(at)];
+    if (node.op == ENode::kNegate || node.op == ENode::kBinary || BlockCall(at)) {
+      for (int32_t a = 0; a < node.argc; ++a) self(self, node.arg[a]);
+      return;
+    }
+    if (node.op != ENode::kCall || node.key < 0 || m_keySlot[static_cast<size_t>(node.key)] < 0) return;
+    auto it = std::find_if(treeKeys.begin(), treeKeys.end(), [&](const auto& k) { return k.first == node.key; });
+    if (it == treeKeys.end())
+      treeKeys.emplace_back(node.key, 1);
+    else
+      ++it->second;
+  };
+  if (!zero) countKeys(countKeys, n);
+  auto sharedHere = [&](int32_t key) {
+    if (key < 0) return false;
+    const auto k = static_cast<size_t>(key);
+    auto it = std::find_if(treeKeys.begin(), treeKeys.end(), [&](const auto& t) { return t.first == key; });
+    return m_keySlot[k] >= 0 && it != treeKeys.end() && it->second == m_keyLiveUses[k] &&
+           !m_slotColumn[static_cast<size_t>(m_keySlot[k])].v;
+  };
   size_t held = 0;  // scratch columns the block windows hold till done
   const uint8_t* flags = fin;
   size_t depth = 0;
@@ -1225,23 +1305,30 @@ CTechProgram::CColumn CTechProgram::Arithmetic(int32_t n, const uint8_t* fin, co
     size_t length = 0;
     double period = 0.0;
     if (!zero && IsTechWindowFunction(node.code) && BlockWindow(node, length, period) &&
-        (node.key < 0 || m_keySlot[static_cast<size_t>(node.key)] < 0) && !m_nodeAverage[static_cast<size_t>(at)]) {
+        (node.key < 0 || m_keySlot[static_cast<size_t>(node.key)] < 0 || sharedHere(node.key)) &&
+        !m_nodeAverage[static_cast<size_t>(at)]) {
+      const CBlockWindow* same = nullptr;
+      for (const CBlockWindow& w : windows)
+        if (node.key >= 0 && w.key == node.key && !w.same) same = &w;
       // Its argument and flags as a call entered without the flag makes
       // them; then entered with the flags before it.
-      const CColumn x = Col(node.arg[0], nullptr, nullptr, TakeColumn());
+      const CColumn x = same ? CColumn{same->x, same->xf} : Col(node.arg[0], nullptr, nullptr, TakeColumn());
       const CColumn args[2] = {x, CColumn{nullptr, x.f}};
       uint8_t* f = TakeColumn().f;
-      held += 2;
+      held += same ? 1 : 2;
       WindowFlags(node, args, f);
       if (flags && flags != m_pZeros)
         for (size_t j = 0; j < count; ++j) f[j] = static_cast<uint8_t>(flags[j] | f[j]);
       CBlockWindow& w = windows.emplace_back();
       w.id = node.code;
       w.x = x.v;
+      w.xf = x.f;
+      w.key = node.key;
+      w.same = same;
       w.length = length;
       w.period = period;
       if (w.id == kFnStd) w.mean = StdMean(at);
-      w.values.resize(kBlock);
+      if (!same) w.values.resize(kBlock);
       leafWindow.push_back(&w);
       leafAverage.push_back(nullptr);
       leafZero.push_back(nullptr);
@@ -1302,6 +1389,7 @@ CTechProgram::CColumn CTechProgram::Arithmetic(int32_t n, const uint8_t* fin, co
       if (node.op != ENode::kNegate && node.op != ENode::kBinary) {
         const size_t k = leaf++;
         if (CBlockWindow* w = leafWindow[k]) {
+          if (w->same) return w->same->values.data();
           // Below its first whole window a window is worth 0.
           const size_t below = w->length - 1 > b0 ? std::min(len, w->length - 1 - b0) : 0;
           std::fill(w->values.data(), w->values.data() + below, 0.0);

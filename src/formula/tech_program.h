@@ -284,6 +284,7 @@ class CTechProgram {
   // Finds the values that a run can make once and read again (part of
   // ClassifyColumns).
   void ClassifyShared();
+  void ShareTrees();
   // For STD node n, the values of an MA over the same argument and period
   // made earlier in this run (a name's statement or a kept call), or null.
   const double* StdMean(int32_t n) const;
@@ -351,6 +352,13 @@ class CTechProgram {
   // Per STD node: the name whose statement is just an MA over the same
   // argument and period, and the key of such an MA call (-1: none).
   std::vector<int32_t> m_stdMeanVar, m_stdMeanKey;
+  // Per node: the slot (past the calls' ones) where an operator tree
+  // written more than once as a call's first argument keeps its columns for
+  // the run, or -1.
+  std::vector<int32_t> m_treeSlot;
+  // Per key: the calls written with it outside the later copies of such
+  // trees (which read the first copy's columns).
+  std::vector<int32_t> m_keyLiveUses;
   const uint8_t* m_pZeros = nullptr;  // flags never raised
   // Set for a statement's operator or window root: it marks its raised bars
   // block by block and says here whether a bar not raised holds the mark.

@@ -401,6 +401,21 @@ const ColumnCase kColumnCases[] = {
     {"X:MA(LOW,3)+1;Y:MA(LOW,3)*2;Z:STD(LOW,3);U:STD(HIGH,6);P:MA(HIGH,6)+1;Q:MA(HIGH,6)*2;M:MA(CLOSE,4);"
      "S:STD(CLOSE,5)+STD(OPEN,4)+STD(-CLOSE,4);",
      true},
+    // An operator tree written again as a call's first argument, made once:
+    // over windows, a name holding the mark and a REF raising the flag, read
+    // by windows, averages and REF; copies left apart (as a second argument,
+    // walked from the first bar, holding an average, other numbers).
+    {"B:=IF(CLOSE>OPEN,-999999.9,CLOSE);X:MA((HHV(HIGH,4)-B)/(HIGH-LLV(LOW,3)),3);"
+     "Y:EMA((HHV(HIGH,4)-B)/(HIGH-LLV(LOW,3)),4);Z:REF(HHV(HIGH,4)-B,2)+SUM(HHV(HIGH,4)-B,0)+MAX(HHV(HIGH,4)-B,1);"
+     "W:STD(REF(CLOSE,3)-OPEN,4)+HHV(REF(CLOSE,3)-OPEN,2);V:SMA(EMA(CLOSE,3)-OPEN,3,1)+MA(EMA(CLOSE,3)-OPEN,2);"
+     "U:REF(OPEN,CLOSE*0+2)+SUM(CLOSE*0+2,2)+MA(CLOSE*0+2,3)+MA(CLOSE*3,3);",
+     true},
+    // A window written twice in one tree and read nowhere else, made once a
+    // block: entered with and without the flag, longer than some runs; and
+    // one read elsewhere too (kept apart).
+    {"X:(CLOSE-LLV(LOW,4))/(HHV(HIGH,4)-LLV(LOW,4))*100;"
+     "Y:REF(CLOSE,3)+HHV(HIGH,5)-HHV(HIGH,5)*2+SUM(VOL,70)/SUM(VOL,70);Z:MA(OPEN,3)-MA(OPEN,3)/2;W:MA(OPEN,3);",
+     true},
     // MAX, MIN and ABS made in their operator tree's blocks: entered with
     // the flag raised at the first bars (no value there), over NaN and
     // infinite prices, inside an average, and written twice (kept apart).
@@ -593,9 +608,10 @@ TEST(TechCompiledTest, LongRunsOfAveragesAndWindowsInOperatorsKeepWhatLiveStepsR
 // Runs cut where the operators' blocks and the averages' steps end: one
 // bar, a block less one, a block and a few past it, twice over. Averages
 // the operators read a block at a time, averages of names, averages
-// written straight into their lines, bands whose STD takes its MA's means
-// and sums from the first bar walked in their argument's blocks equal the
-// interpreter on both register widths,
+// written straight into their lines, bands whose STD takes its MA's means,
+// trees and windows written twice and made once, and sums from the first
+// bar walked in their argument's blocks equal the interpreter on both
+// register widths,
 // without holes (a NaN price carries through an average for good) and
 // with them.
 TEST(TechCompiledTest, ColumnRunsCutAtBlockEdgesGiveTheInterpretersRecords) {
@@ -606,6 +622,9 @@ TEST(TechCompiledTest, ColumnRunsCutAtBlockEdgesGiveTheInterpretersRecords) {
       samples[1]->m_strFormula,
       samples[3]->m_strFormula,
       samples[4]->m_strFormula,
+      "A:=MA(-100*(HHV(HIGH,5)-CLOSE)/(HHV(HIGH,5)-LLV(LOW,5)),3);D:=EMA(-100*(HHV(HIGH,5)-CLOSE)/"
+      "(HHV(HIGH,5)-LLV(LOW,5)),4);"
+      "X:A+D;",
       "X:SMA(CLOSE,5,2)+EMA(OPEN,3)*2;Y:EMA(CLOSE,7);Z:SMA(Y-X,4,1);",
       // Sums from the first bar walked in their argument's blocks, whole
       // numbers outgrowing 2^53 part way. The interpreter's walks from the
