@@ -342,7 +342,23 @@ __attribute__((always_inline)) inline void WithOperator(int32_t code, Fn&& fn) {
     WithTechBinary(code, fn);
 }
 
+// The guarded division with both quotients made and the one that counts
+// chosen by a mask: the compiler keeps a division it takes for a branch
+// out of the registers. A divisor within 1e-6 of zero gives +0.
+struct CDivideOp {
+  double operator()(double l, double r) const {
+    const double q = l / r;
+    uint64_t bits = 0;
+    std::memcpy(&bits, &q, sizeof q);
+    bits &= ((r > -1e-6) & (r < 1e-6)) ? uint64_t{0} : ~uint64_t{0};
+    double v = 0.0;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+  }
+};
+
 void NarrowOperator(int32_t code, const COperands& o, double* out, size_t len) {
+  if (code == kTokDiv) return OperatorLoop(CDivideOp{}, o, out, len);
   WithOperator(code, [&](auto op) { OperatorLoop(op, o, out, len); });
 }
 
@@ -350,6 +366,7 @@ void NarrowOperator(int32_t code, const COperands& o, double* out, size_t len) {
 // The same loops built for the wider registers: each bar gets the same
 // operation, so the same bits.
 CV_WIDE_FUNCTION void WideOperator(int32_t code, const COperands& o, double* out, size_t len) {
+  if (code == kTokDiv) return OperatorLoop(CDivideOp{}, o, out, len);
   WithOperator(code, [&](auto op) { OperatorLoop(op, o, out, len); });
 }
 #endif
@@ -561,6 +578,23 @@ size_t AfterLastRaised(const uint8_t* a, const uint8_t* b, size_t count) {
   }
   while (j > 0 && !(a[j - 1] || (b && b[j - 1]))) --j;
   return j;
+}
+
+// out[j] = a[j] | b[j] over `n` flags (out may be a or b). The count comes
+// by value: a byte store could otherwise be taken to change it, which
+// keeps the loop from the registers.
+void OrFlags(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t n) {
+  if (out == b) std::swap(a, b);
+  if (out == a) {
+    for (size_t j = 0; j < n; ++j) out[j] = static_cast<uint8_t>(out[j] | b[j]);
+    return;
+  }
+  for (size_t j = 0; j < n; ++j) out[j] = static_cast<uint8_t>(a[j] | b[j]);
+}
+
+// out[j] = a[j] | b[j] | c[j] into flags of their own.
+void OrFlags(uint8_t* __restrict out, const uint8_t* a, const uint8_t* b, const uint8_t* c, size_t n) {
+  for (size_t j = 0; j < n; ++j) out[j] = static_cast<uint8_t>(a[j] | b[j] | c[j]);
 }
 
 }  // namespace
@@ -1153,7 +1187,7 @@ CTechProgram::CColumn CTechProgram::Col(int32_t n, const uint8_t* fin, const uin
       const CColumn x = m_varColumn[static_cast<size_t>(node.var)];
       if (m_varPlain[static_cast<size_t>(node.var)]) {
         if (!fin) return x;
-        for (size_t j = 0; j < count; ++j) buf.f[j] = static_cast<uint8_t>(fin[j] | x.f[j]);
+        OrFlags(buf.f, fin, x.f, count);
         return CColumn{x.v, buf.f};
       }
       for (size_t j = 0; j < count; ++j) {
@@ -1182,7 +1216,7 @@ CTechProgram::CColumn CTechProgram::Col(int32_t n, const uint8_t* fin, const uin
   // Entered with the flag, or ending with it: worth 0.
   const uint8_t* f = c.f;
   if (fin) {
-    for (size_t j = 0; j < count; ++j) buf.f[j] = static_cast<uint8_t>(fin[j] | c.f[j]);
+    OrFlags(buf.f, fin, c.f, count);
     f = buf.f;
   }
   if (!zero) return CColumn{c.v, f};
@@ -1289,11 +1323,11 @@ CTechProgram::CColumn CTechProgram::Arithmetic(int32_t n, const uint8_t* fin, co
       std::memset(f, 1, back);
       const uint8_t* xf = x.f;
       if (before)
-        for (size_t j = back; j < count; ++j) f[j] = static_cast<uint8_t>(before[j] | xf[j] | xf[j - back]);
+        OrFlags(f + back, before + back, xf + back, xf, count - back);
       else if (xf == m_pZeros)
         std::memset(f + back, 0, count - back);
       else
-        for (size_t j = back; j < count; ++j) f[j] = static_cast<uint8_t>(xf[j] | xf[j - back]);
+        OrFlags(f + back, xf + back, xf, count - back);
       leafShift.push_back(CShift{x.v, back});
       leafWindow.push_back(nullptr);
       leafAverage.push_back(nullptr);
@@ -1317,8 +1351,7 @@ CTechProgram::CColumn CTechProgram::Arithmetic(int32_t n, const uint8_t* fin, co
       uint8_t* f = TakeColumn().f;
       held += same ? 1 : 2;
       WindowFlags(node, args, f);
-      if (flags && flags != m_pZeros)
-        for (size_t j = 0; j < count; ++j) f[j] = static_cast<uint8_t>(flags[j] | f[j]);
+      if (flags && flags != m_pZeros) OrFlags(f, flags, f, count);
       CBlockWindow& w = windows.emplace_back();
       w.id = node.code;
       w.x = x.v;
@@ -1691,10 +1724,12 @@ void CTechProgram::CallFrom(const CNode& node, const CColumn* args, const uint8_
       const CColumn& b = args[1];
       out.v[0] = 0.0;
       out.f[0] = b.f[0];
-      for (size_t j = 1; j < count; ++j) {
-        out.v[j] = a.v[j - 1] < b.v[j - 1] && a.v[j] > b.v[j] ? 1.0 : 0.0;
-        out.f[j] = static_cast<uint8_t>(b.f[j] | b.f[j - 1]);
-      }
+      // Both comparisons at every bar, so that the loop runs in registers.
+      const double* __restrict x = a.v;
+      const double* __restrict y = b.v;
+      double* __restrict v = out.v;
+      for (size_t j = 1; j < count; ++j) v[j] = ((x[j - 1] < y[j - 1]) & (x[j] > y[j])) ? 1.0 : 0.0;
+      OrFlags(out.f + 1, b.f + 1, b.f, count - 1);
       return;
     }
     default: {
@@ -2138,8 +2173,19 @@ void CTechProgram::Mark(const CStatement& st, CTechOutput* out) {
   const size_t count = m_nColumnBars;
   const CNode& root = m_nodes[static_cast<size_t>(st.root)];
   CColumn args[3];
+  // A number argument is read as it stands (it has the flags it is
+  // entered with), not made a column.
+  double number[3] = {};
+  int32_t taken = 0;
   for (int32_t a = 0; a < root.argc; ++a) {
     const uint8_t* fin = a ? args[a - 1].f : nullptr;
+    const CNode& arg = m_nodes[static_cast<size_t>(root.arg[a])];
+    if (a && arg.op == ENode::kNumber) {
+      number[a] = arg.number;
+      args[a] = CColumn{nullptr, fin ? fin : m_pZeros};
+      continue;
+    }
+    ++taken;
     args[a] = Col(root.arg[a], fin, nullptr, TakeColumn(), st.kind == kTechStmtText);
   }
   if (out) {
@@ -2149,24 +2195,46 @@ void CTechProgram::Mark(const CStatement& st, CTechOutput* out) {
     out->m_noValue.resize(at + count);
     out->m_conditions.resize(at + count);
     if (shape) out->m_shapes.resize(at + count);
-    const CColumn& c = args[0];
-    const CColumn& p = args[1];
-    for (size_t j = 0; j < count; ++j) {
-      if (shape) {
-        // Flagged: no mark, and the call is worth 0.
-        const uint8_t f = args[2].f[j];
-        out->m_conditions[at + j] = c.v[j] != 0.0 && f == 0 && !IsTechNoValue(c.v[j]);
-        out->m_values[at + j] = f ? 0.0 : p.v[j];
-        out->m_noValue[at + j] = f;
-        out->m_shapes[at + j] = TechTruncateToInt(args[2].v[j]);
-      } else {
-        // A text mark is a record of its own, made without the flag.
-        out->m_conditions[at + j] = c.v[j] != 0.0;
-        out->m_values[at + j] = p.v[j];
-        out->m_noValue[at + j] = 0;
-      }
+    // The records' rooms held here: a byte store could otherwise be taken
+    // to move them, which would be read again after each.
+    const double* __restrict c = args[0].v;
+    double* __restrict values = out->m_values.data() + at;
+    uint8_t* __restrict none = out->m_noValue.data() + at;
+    uint8_t* __restrict conditions = out->m_conditions.data() + at;
+    // `fn` with argument k read at a bar: its column, or the number it is.
+    auto with = [&](int32_t k, auto&& fn) {
+      if (const double* column = args[k].v)
+        fn([column](size_t j) { return column[j]; });
+      else
+        fn([n = number[k]](size_t) { return n; });
+    };
+    if (shape) {
+      int32_t* __restrict shapes = out->m_shapes.data() + at;
+      const uint8_t* __restrict flags = args[2].f;
+      with(1, [&](auto p) {
+        for (size_t j = 0; j < count; ++j) {
+          // Flagged: no mark, and the call is worth 0.
+          const uint8_t f = flags[j];
+          conditions[j] = (c[j] != 0.0) & (f == 0) & !IsTechNoValue(c[j]);
+          values[j] = f ? 0.0 : p(j);
+        }
+      });
+      std::memcpy(none, flags, count);
+      if (const double* kind = args[2].v)
+        for (size_t j = 0; j < count; ++j) shapes[j] = TechTruncateToInt(kind[j]);
+      else
+        std::fill(shapes, shapes + count, TechTruncateToInt(number[2]));
+    } else {
+      // A text mark is a record of its own, made without the flag.
+      with(1, [&](auto p) {
+        for (size_t j = 0; j < count; ++j) {
+          conditions[j] = c[j] != 0.0;
+          values[j] = p(j);
+        }
+      });
+      std::memset(none, 0, count);
+      out->m_strText = st.text;
     }
-    if (!shape) out->m_strText = st.text;
   }
-  for (int32_t a = 0; a < root.argc; ++a) ReleaseColumn();
+  for (int32_t a = 0; a < taken; ++a) ReleaseColumn();
 }
