@@ -2186,7 +2186,10 @@ void CTechProgram::Mark(const CStatement& st, CTechOutput* out) {
       continue;
     }
     ++taken;
-    args[a] = Col(root.arg[a], fin, nullptr, TakeColumn(), st.kind == kTechStmtText);
+    // A shape read from a call entered with the flag raised is the call's
+    // 0, as a run bar by bar reads it.
+    const bool zero = st.kind == kTechStmtText || (a == 2 && st.kind == kTechStmtShape);
+    args[a] = Col(root.arg[a], fin, nullptr, TakeColumn(), zero);
   }
   if (out) {
     const bool shape = st.kind == kTechStmtShape;

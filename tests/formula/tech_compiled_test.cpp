@@ -423,9 +423,11 @@ const ColumnCase kColumnCases[] = {
      "Z:MAX(REF(CLOSE,25)-OPEN,0.5)*2;W:MIN(HIGH/LOW-1,0.01)+ABS(-VOL);V:MAX(CLOSE-OPEN,0)-ABS(LOW-HIGH);",
      true},
     // Marks whose price and shape are numbers, entered with the flag a REF
-    // raised (they take it as it stands), and shapes read from the data.
+    // raised (they take it as it stands), and shapes read from the data: a
+    // call entered with the flag raised gives shape 0 there.
     {"DRAWSHAPE(CLOSE>OPEN,90,CLOSE-OPEN+2);DRAWSHAPE(REF(CLOSE,2)>OPEN,80,2.5);"
-     "DRAWTEXT(REF(CLOSE,1)<OPEN,7,\"down\");DRAWSHAPE(CROSS(CLOSE,REF(OPEN,1)),REF(LOW,3),CLOSE-OPEN+2);",
+     "DRAWTEXT(REF(CLOSE,1)<OPEN,7,\"down\");DRAWSHAPE(CROSS(CLOSE,REF(OPEN,1)),REF(LOW,3),CLOSE-OPEN+2);"
+     "DRAWSHAPE(CLOSE>OPEN,REF(LOW,3),IF(CLOSE>OPEN,1,2));",
      true},
     // Averages the operators read block by block, one of them over the
     // no-value mark itself (its values come out in their own order, read
