@@ -189,6 +189,45 @@ CV_WIDE_FUNCTION size_t WideStdFromMean(const double* x, size_t period, size_t m
   return b;
 }
 
+// HHV (kHigh) or LLV four bars to a register by the processor's own
+// maximum (minimum) of each new value and the running one: that keeps the
+// running value where the new one is NaN or equal, as the walk back does;
+// equal values differ in their bits only as zeros of two signs, where the
+// walk takes the new one. Over values that hold no zero it gives the walk's
+// values to the bit; `x` from its window's first value on is `period - 1`
+// before the block.
+template <bool kHigh>
+CV_WIDE_FUNCTION size_t WideExtremeBlock(const double* x, size_t period, size_t m, double* out, double init) {
+  constexpr size_t kRegs = 8;
+  constexpr size_t kStrip = kRegs * 4;
+  size_t b = 0;
+  const __m256d start = _mm256_set1_pd(init);
+  for (; b + kStrip <= m; b += kStrip) {
+    __m256d a[kRegs];
+    for (size_t t = 0; t < kRegs; ++t) a[t] = start;
+    for (size_t i = 0; i < period; ++i) {
+      const double* src = x + b - i;
+      for (size_t t = 0; t < kRegs; ++t) {
+        const __m256d v = _mm256_loadu_pd(src + 4 * t);
+        a[t] = kHigh ? _mm256_max_pd(v, a[t]) : _mm256_min_pd(v, a[t]);
+      }
+    }
+    for (size_t t = 0; t < kRegs; ++t) _mm256_storeu_pd(out + b + 4 * t, a[t]);
+  }
+  return b;
+}
+
+// Whether any of `n` values is a zero (of either sign).
+CV_WIDE_FUNCTION bool WideHoldsZero(const double* x, size_t n) {
+  const __m256d zero = _mm256_setzero_pd();
+  __m256d any = zero;
+  size_t j = 0;
+  for (; j + 4 <= n; j += 4) any = _mm256_or_pd(any, _mm256_cmp_pd(_mm256_loadu_pd(x + j), zero, _CMP_EQ_OQ));
+  bool held = _mm256_movemask_pd(any) != 0;
+  for (; j < n; ++j) held = held || x[j] == 0.0;
+  return held;
+}
+
 // The same windows four bars to a register where the processor has the
 // wider ones: the same operations in the same order on each bar, so the
 // same values to the bit. `kOp` 0 sums (divided by `divisor` unless 0), 1
@@ -1861,7 +1900,14 @@ void CTechProgram::WindowValues(int32_t id, const double* x, size_t length, doub
   if (wide) {
     const double divisor = id == kFnMa || id == kFnStd ? period : 0.0;
     size_t done = 0;
-    if (id == kFnHhv)
+    // The extremes by the processor's own where the values hold no zero.
+    const bool extreme = id == kFnHhv || id == kFnLlv;
+    const bool plain = extreme && !WideHoldsZero(xs - (length - 1), m + length - 1);
+    if (plain && id == kFnHhv)
+      done = WideExtremeBlock<true>(xs, length, m, acc, -DBL_MAX);
+    else if (plain)
+      done = WideExtremeBlock<false>(xs, length, m, acc, DBL_MAX);
+    else if (id == kFnHhv)
       done = WideWindowBlock<1>(xs, length, m, acc, -DBL_MAX, divisor);
     else if (id == kFnLlv)
       done = WideWindowBlock<2>(xs, length, m, acc, DBL_MAX, divisor);

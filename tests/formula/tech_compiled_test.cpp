@@ -422,6 +422,11 @@ const ColumnCase kColumnCases[] = {
     {"X:MAX(CLOSE-OPEN,0)+MIN(-CLOSE,-20)+ABS(OPEN-CLOSE*2);Y:SMA(MAX(CLOSE-REF(CLOSE,1),0),5,1);"
      "Z:MAX(REF(CLOSE,25)-OPEN,0.5)*2;W:MIN(HIGH/LOW-1,0.01)+ABS(-VOL);V:MAX(CLOSE-OPEN,0)-ABS(LOW-HIGH);",
      true},
+    // Extremes over stretches with and without zeros of both signs (the
+    // walk back keeps the older of equal values).
+    {"X:HHV(CLOSE-REF(CLOSE,1),5);Y:LLV(CLOSE-REF(CLOSE,1),40)+HHV(HIGH,33);Z:LLV(IF(CLOSE>OPEN,-0*VOL,0),6);"
+     "W:HHV(IF(CLOSE>OPEN,-0*VOL,0),6);V:HHV(IF(CLOSE>OPEN,-0*VOL,LOW-HIGH),3)+LLV(IF(CLOSE>OPEN,0,HIGH-LOW),3);",
+     true},
     // Marks whose price and shape are numbers, entered with the flag a REF
     // raised (they take it as it stands), and shapes read from the data: a
     // call entered with the flag raised gives shape 0 there.
