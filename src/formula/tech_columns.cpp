@@ -189,41 +189,17 @@ CV_WIDE_FUNCTION size_t WideStdFromMean(const double* x, size_t period, size_t m
   return b;
 }
 
-// HHV (kHigh) or LLV four bars to a register by the processor's own
-// maximum (minimum) of each new value and the running one: that keeps the
-// running value where the new one is NaN or equal, as the walk back does;
-// equal values differ in their bits only as zeros of two signs, where the
-// walk takes the new one. Over values that hold no zero it gives the walk's
-// values to the bit; `x` from its window's first value on is `period - 1`
-// before the block.
-template <bool kHigh>
-CV_WIDE_FUNCTION size_t WideExtremeBlock(const double* x, size_t period, size_t m, double* out, double init) {
-  constexpr size_t kRegs = 8;
-  constexpr size_t kStrip = kRegs * 4;
-  size_t b = 0;
-  const __m256d start = _mm256_set1_pd(init);
-  for (; b + kStrip <= m; b += kStrip) {
-    __m256d a[kRegs];
-    for (size_t t = 0; t < kRegs; ++t) a[t] = start;
-    for (size_t i = 0; i < period; ++i) {
-      const double* src = x + b - i;
-      for (size_t t = 0; t < kRegs; ++t) {
-        const __m256d v = _mm256_loadu_pd(src + 4 * t);
-        a[t] = kHigh ? _mm256_max_pd(v, a[t]) : _mm256_min_pd(v, a[t]);
-      }
-    }
-    for (size_t t = 0; t < kRegs; ++t) _mm256_storeu_pd(out + b + 4 * t, a[t]);
-  }
-  return b;
-}
-
 // Whether any of `n` values is a zero (of either sign).
 CV_WIDE_FUNCTION bool WideHoldsZero(const double* x, size_t n) {
   const __m256d zero = _mm256_setzero_pd();
-  __m256d any = zero;
+  // Four registers, so that no step waits for the one before.
+  __m256d any[4] = {zero, zero, zero, zero};
   size_t j = 0;
-  for (; j + 4 <= n; j += 4) any = _mm256_or_pd(any, _mm256_cmp_pd(_mm256_loadu_pd(x + j), zero, _CMP_EQ_OQ));
-  bool held = _mm256_movemask_pd(any) != 0;
+  for (; j + 16 <= n; j += 16)
+    for (size_t t = 0; t < 4; ++t)
+      any[t] = _mm256_or_pd(any[t], _mm256_cmp_pd(_mm256_loadu_pd(x + j + 4 * t), zero, _CMP_EQ_OQ));
+  for (; j + 4 <= n; j += 4) any[0] = _mm256_or_pd(any[0], _mm256_cmp_pd(_mm256_loadu_pd(x + j), zero, _CMP_EQ_OQ));
+  bool held = _mm256_movemask_pd(_mm256_or_pd(_mm256_or_pd(any[0], any[1]), _mm256_or_pd(any[2], any[3]))) != 0;
   for (; j < n; ++j) held = held || x[j] == 0.0;
   return held;
 }
@@ -233,6 +209,12 @@ CV_WIDE_FUNCTION bool WideHoldsZero(const double* x, size_t n) {
 // same values to the bit. `kOp` 0 sums (divided by `divisor` unless 0), 1
 // keeps the highest, 2 the lowest; 3 is STD over `divisor` values. Eight
 // registers of sums keep both adders busy; STD needs two sets, so four.
+// 4 and 5 keep the highest and lowest by the processor's own maximum and
+// minimum of each new value and the running one: that keeps the running
+// value where the new one is NaN or equal, as the walk back does; equal
+// values differ in their bits only as zeros of two signs, where the walk
+// takes the new one, so over values that hold no zero they give the walk's
+// values to the bit.
 template <int kOp>
 CV_WIDE_FUNCTION size_t WideWindowBlock(const double* x, size_t period, size_t m, double* out, double init,
                                         double divisor) {
@@ -252,8 +234,12 @@ CV_WIDE_FUNCTION size_t WideWindowBlock(const double* x, size_t period, size_t m
           a[t] = _mm256_add_pd(a[t], v);
         else if constexpr (kOp == 1)
           a[t] = _mm256_blendv_pd(a[t], v, _mm256_cmp_pd(a[t], v, _CMP_LE_OQ));
-        else
+        else if constexpr (kOp == 2)
           a[t] = _mm256_blendv_pd(a[t], v, _mm256_cmp_pd(a[t], v, _CMP_GE_OQ));
+        else if constexpr (kOp == 4)
+          a[t] = _mm256_max_pd(v, a[t]);
+        else
+          a[t] = _mm256_min_pd(v, a[t]);
       }
     }
     if constexpr (kOp == 3) {
@@ -1904,9 +1890,9 @@ void CTechProgram::WindowValues(int32_t id, const double* x, size_t length, doub
     const bool extreme = id == kFnHhv || id == kFnLlv;
     const bool plain = extreme && !WideHoldsZero(xs - (length - 1), m + length - 1);
     if (plain && id == kFnHhv)
-      done = WideExtremeBlock<true>(xs, length, m, acc, -DBL_MAX);
+      done = WideWindowBlock<4>(xs, length, m, acc, -DBL_MAX, divisor);
     else if (plain)
-      done = WideExtremeBlock<false>(xs, length, m, acc, DBL_MAX);
+      done = WideWindowBlock<5>(xs, length, m, acc, DBL_MAX, divisor);
     else if (id == kFnHhv)
       done = WideWindowBlock<1>(xs, length, m, acc, -DBL_MAX, divisor);
     else if (id == kFnLlv)
