@@ -133,13 +133,89 @@ void ProgramStdBlock(const double* x, size_t period, size_t m, double* out, doub
   }
 }
 
+// STD over a block of bars from the means of its window's MA (the sum
+// newest first over the same values, divided by the same count: the walk's
+// own means to the bit), the squared distances newest first.
+void ProgramStdFromMean(const double* x, size_t period, size_t m, const double* mean, double* out, double n) {
+  size_t b = 0;
+#if defined(CV_TECH_SSE2)
+  constexpr size_t kPairs = 8;
+  constexpr size_t kStrip = kPairs * 2;
+  const __m128d count = _mm_set1_pd(n);
+  for (; b + kStrip <= m; b += kStrip) {
+    __m128d mu[kPairs], acc[kPairs];
+    for (size_t t = 0; t < kPairs; ++t) {
+      mu[t] = _mm_loadu_pd(mean + b + 2 * t);
+      acc[t] = _mm_setzero_pd();
+    }
+    for (size_t i = 0; i < period; ++i)
+      for (size_t t = 0; t < kPairs; ++t) {
+        const __m128d d = _mm_sub_pd(_mm_loadu_pd(x + b - i + 2 * t), mu[t]);
+        acc[t] = _mm_add_pd(acc[t], _mm_mul_pd(d, d));
+      }
+    for (size_t t = 0; t < kPairs; ++t) _mm_storeu_pd(out + b + 2 * t, _mm_sqrt_pd(_mm_div_pd(acc[t], count)));
+  }
+#endif
+  for (; b < m; ++b) {
+    double acc = 0.0;
+    for (size_t i = 0; i < period; ++i) acc += (x[b - i] - mean[b]) * (x[b - i] - mean[b]);
+    out[b] = std::sqrt(acc / n);
+  }
+}
+
 #if defined(CV_TECH_AVX2)
+
+// STD from its MA's means four bars to a register, eight registers of sums.
+CV_WIDE_FUNCTION size_t WideStdFromMean(const double* x, size_t period, size_t m, const double* mean, double* out,
+                                        double n) {
+  constexpr size_t kRegs = 8;
+  constexpr size_t kStrip = kRegs * 4;
+  const __m256d count = _mm256_set1_pd(n);
+  size_t b = 0;
+  for (; b + kStrip <= m; b += kStrip) {
+    __m256d mu[kRegs], acc[kRegs];
+    for (size_t t = 0; t < kRegs; ++t) {
+      mu[t] = _mm256_loadu_pd(mean + b + 4 * t);
+      acc[t] = _mm256_setzero_pd();
+    }
+    for (size_t i = 0; i < period; ++i) {
+      const double* src = x + b - i;
+      for (size_t t = 0; t < kRegs; ++t) {
+        const __m256d e = _mm256_sub_pd(_mm256_loadu_pd(src + 4 * t), mu[t]);
+        acc[t] = _mm256_add_pd(acc[t], _mm256_mul_pd(e, e));
+      }
+    }
+    for (size_t t = 0; t < kRegs; ++t) _mm256_storeu_pd(out + b + 4 * t, _mm256_sqrt_pd(_mm256_div_pd(acc[t], count)));
+  }
+  return b;
+}
+
+// Whether any of `n` values is a zero (of either sign).
+CV_WIDE_FUNCTION bool WideHoldsZero(const double* x, size_t n) {
+  const __m256d zero = _mm256_setzero_pd();
+  // Four registers, so that no step waits for the one before.
+  __m256d any[4] = {zero, zero, zero, zero};
+  size_t j = 0;
+  for (; j + 16 <= n; j += 16)
+    for (size_t t = 0; t < 4; ++t)
+      any[t] = _mm256_or_pd(any[t], _mm256_cmp_pd(_mm256_loadu_pd(x + j + 4 * t), zero, _CMP_EQ_OQ));
+  for (; j + 4 <= n; j += 4) any[0] = _mm256_or_pd(any[0], _mm256_cmp_pd(_mm256_loadu_pd(x + j), zero, _CMP_EQ_OQ));
+  bool held = _mm256_movemask_pd(_mm256_or_pd(_mm256_or_pd(any[0], any[1]), _mm256_or_pd(any[2], any[3]))) != 0;
+  for (; j < n; ++j) held = held || x[j] == 0.0;
+  return held;
+}
 
 // The same windows four bars to a register where the processor has the
 // wider ones: the same operations in the same order on each bar, so the
 // same values to the bit. `kOp` 0 sums (divided by `divisor` unless 0), 1
 // keeps the highest, 2 the lowest; 3 is STD over `divisor` values. Eight
 // registers of sums keep both adders busy; STD needs two sets, so four.
+// 4 and 5 keep the highest and lowest by the processor's own maximum and
+// minimum of each new value and the running one: that keeps the running
+// value where the new one is NaN or equal, as the walk back does; equal
+// values differ in their bits only as zeros of two signs, where the walk
+// takes the new one, so over values that hold no zero they give the walk's
+// values to the bit.
 template <int kOp>
 CV_WIDE_FUNCTION size_t WideWindowBlock(const double* x, size_t period, size_t m, double* out, double init,
                                         double divisor) {
@@ -159,8 +235,12 @@ CV_WIDE_FUNCTION size_t WideWindowBlock(const double* x, size_t period, size_t m
           a[t] = _mm256_add_pd(a[t], v);
         else if constexpr (kOp == 1)
           a[t] = _mm256_blendv_pd(a[t], v, _mm256_cmp_pd(a[t], v, _CMP_LE_OQ));
-        else
+        else if constexpr (kOp == 2)
           a[t] = _mm256_blendv_pd(a[t], v, _mm256_cmp_pd(a[t], v, _CMP_GE_OQ));
+        else if constexpr (kOp == 4)
+          a[t] = _mm256_max_pd(v, a[t]);
+        else
+          a[t] = _mm256_min_pd(v, a[t]);
       }
     }
     if constexpr (kOp == 3) {
@@ -292,7 +372,23 @@ __attribute__((always_inline)) inline void WithOperator(int32_t code, Fn&& fn) {
     WithTechBinary(code, fn);
 }
 
+// The guarded division with both quotients made and the one that counts
+// chosen by a mask: the compiler keeps a division it takes for a branch
+// out of the registers. A divisor within 1e-6 of zero gives +0.
+struct CDivideOp {
+  double operator()(double l, double r) const {
+    const double q = l / r;
+    uint64_t bits = 0;
+    std::memcpy(&bits, &q, sizeof q);
+    bits &= ((r > -1e-6) & (r < 1e-6)) ? uint64_t{0} : ~uint64_t{0};
+    double v = 0.0;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+  }
+};
+
 void NarrowOperator(int32_t code, const COperands& o, double* out, size_t len) {
+  if (code == kTokDiv) return OperatorLoop(CDivideOp{}, o, out, len);
   WithOperator(code, [&](auto op) { OperatorLoop(op, o, out, len); });
 }
 
@@ -300,6 +396,7 @@ void NarrowOperator(int32_t code, const COperands& o, double* out, size_t len) {
 // The same loops built for the wider registers: each bar gets the same
 // operation, so the same bits.
 CV_WIDE_FUNCTION void WideOperator(int32_t code, const COperands& o, double* out, size_t len) {
+  if (code == kTokDiv) return OperatorLoop(CDivideOp{}, o, out, len);
   WithOperator(code, [&](auto op) { OperatorLoop(op, o, out, len); });
 }
 #endif
@@ -624,6 +721,23 @@ size_t AfterLastRaised(const uint8_t* a, const uint8_t* b, size_t count) {
   }
   while (j > 0 && !(a[j - 1] || (b && b[j - 1]))) --j;
   return j;
+}
+
+// out[j] = a[j] | b[j] over `n` flags (out may be a or b). The count comes
+// by value: a byte store could otherwise be taken to change it, which
+// keeps the loop from the registers.
+void OrFlags(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t n) {
+  if (out == b) std::swap(a, b);
+  if (out == a) {
+    for (size_t j = 0; j < n; ++j) out[j] = static_cast<uint8_t>(out[j] | b[j]);
+    return;
+  }
+  for (size_t j = 0; j < n; ++j) out[j] = static_cast<uint8_t>(a[j] | b[j]);
+}
+
+// out[j] = a[j] | b[j] | c[j] into flags of their own.
+void OrFlags(uint8_t* __restrict out, const uint8_t* a, const uint8_t* b, const uint8_t* c, size_t n) {
+  for (size_t j = 0; j < n; ++j) out[j] = static_cast<uint8_t>(a[j] | b[j] | c[j]);
 }
 
 }  // namespace
@@ -1399,6 +1513,104 @@ void CTechProgram::ClassifyColumns() {
       }
     }
   }
+  ClassifyShared();
+}
+
+bool CTechProgram::SameTree(int32_t a, int32_t b) const {
+  if (a == b) return true;
+  const CNode& x = m_nodes[static_cast<size_t>(a)];
+  const CNode& y = m_nodes[static_cast<size_t>(b)];
+  if (x.op != y.op || x.code != y.code || x.argc != y.argc) return false;
+  switch (x.op) {
+    case ENode::kNumber: return std::memcmp(&x.number, &y.number, sizeof x.number) == 0;
+    case ENode::kPrice: return true;
+    // A compiled formula defines each name once.
+    case ENode::kVariable: return x.var == y.var;
+    case ENode::kCall:
+      // Averages keep values the flags they are entered with decide, marks
+      // make records.
+      if (x.code == kFnSma || x.code == kFnEma || x.code == kFnDrawShape || x.code == kFnDrawText) return false;
+      break;
+    case ENode::kNegate:
+    case ENode::kBinary: break;
+  }
+  for (int32_t k = 0; k < x.argc; ++k)
+    if (!SameTree(x.arg[k], y.arg[k])) return false;
+  return true;
+}
+
+void CTechProgram::ClassifyShared() {
+  ShareTrees();
+  // STD's mean is its window's MA to the bit: an MA over the same argument
+  // and period made before it gives it (its values at raised bars, which
+  // may hold the mark, count nowhere: STD's flags are raised there too).
+  m_stdMeanVar.assign(m_nodes.size(), -1);
+  m_stdMeanKey.assign(m_nodes.size(), -1);
+  auto sameMa = [&](int32_t ma, const CNode& std, double period) {
+    const CNode& m = m_nodes[static_cast<size_t>(ma)];
+    double p = 0.0;
+    return m.op == ENode::kCall && m.code == kFnMa && m.argc == 2 && FixedArg(m.arg[1], p) && p == period &&
+           SameTree(m.arg[0], std.arg[0]);
+  };
+  for (size_t k = 0; k < m_nodes.size(); ++k) {
+    const CNode& n = m_nodes[k];
+    double period = 0.0;
+    if (n.op != ENode::kCall || n.code != kFnStd || n.argc != 2 || !FixedArg(n.arg[1], period)) continue;
+    for (const CStatement& st : m_statements)
+      if (st.var >= 0 && st.root >= 0 && sameMa(st.root, n, period)) m_stdMeanVar[k] = st.var;
+    for (size_t j = 0; j < m_nodes.size(); ++j) {
+      const CNode& m = m_nodes[j];
+      if (m.key >= 0 && m_keySlot[static_cast<size_t>(m.key)] >= 0 && sameMa(static_cast<int32_t>(j), n, period))
+        m_stdMeanKey[k] = m.key;
+    }
+  }
+}
+
+void CTechProgram::ShareTrees() {
+  // Entered without the flag (as a call's first argument is) a tree gives
+  // the same columns wherever it is written; averages inside it keep values
+  // the flags around them decide, so those stay apart.
+  m_treeSlot.assign(m_nodes.size(), -1);
+  std::vector<int32_t> trees;
+  for (const CNode& n : m_nodes) {
+    if (n.op != ENode::kCall || n.argc < 1 || n.code == kFnDrawShape || n.code == kFnDrawText) continue;
+    const CNode& a = m_nodes[static_cast<size_t>(n.arg[0])];
+    if ((a.op == ENode::kBinary || a.op == ENode::kNegate) && !m_nodeAverage[static_cast<size_t>(n.arg[0])])
+      trees.push_back(n.arg[0]);
+  }
+  std::sort(trees.begin(), trees.end());
+  std::vector<uint8_t> later(m_nodes.size(), 0);
+  auto shade = [&](auto&& self, int32_t at) -> void {
+    later[static_cast<size_t>(at)] = 1;
+    const CNode& n = m_nodes[static_cast<size_t>(at)];
+    for (int32_t a = 0; a < n.argc; ++a) self(self, n.arg[a]);
+  };
+  auto slots = static_cast<int32_t>(m_slotColumn.size());
+  for (size_t i = 0; i < trees.size(); ++i)
+    for (size_t j = 0; j < i; ++j) {
+      if (trees[j] == trees[i] || !SameTree(trees[j], trees[i])) continue;
+      int32_t& first = m_treeSlot[static_cast<size_t>(trees[j])];
+      if (first < 0) first = slots++;
+      m_treeSlot[static_cast<size_t>(trees[i])] = first;
+      shade(shade, trees[i]);
+      break;
+    }
+  m_slotColumn.assign(static_cast<size_t>(slots), CColumn{});
+  m_keyLiveUses.assign(m_keys.size(), 0);
+  for (size_t k = 0; k < m_nodes.size(); ++k)
+    if (m_nodes[k].op == ENode::kCall && m_nodes[k].key >= 0 && !later[k])
+      ++m_keyLiveUses[static_cast<size_t>(m_nodes[k].key)];
+}
+
+const double* CTechProgram::StdMean(int32_t n) const {
+  if (m_stdMeanVar.empty()) return nullptr;
+  const auto k = static_cast<size_t>(n);
+  // Set once the statement (or the kept call) ran in this run.
+  if (const int32_t var = m_stdMeanVar[k]; var >= 0 && m_varColumn[static_cast<size_t>(var)].v)
+    return m_varColumn[static_cast<size_t>(var)].v;
+  if (const int32_t key = m_stdMeanKey[k]; key >= 0)
+    return m_slotColumn[static_cast<size_t>(m_keySlot[static_cast<size_t>(key)])].v;
+  return nullptr;
 }
 
 bool CTechProgram::WindowFinishesInPlace(const CStatement& st) const {
@@ -1699,6 +1911,20 @@ CTechProgram::CColumn CTechProgram::Col(int32_t n, const uint8_t* fin, const uin
   const CNode& node = m_nodes[static_cast<size_t>(n)];
   const size_t count = m_nColumnBars;
   if (fin == m_pZeros) fin = nullptr;
+  // A tree written again is made once, where it is entered without the
+  // flag and nothing takes its blocks as they are made.
+  if (const int32_t slot = m_treeSlot[static_cast<size_t>(n)];
+      slot >= 0 && !fin && !zero && !m_pStrayMarks && !m_pPostCall && !m_pBlockSink && !m_pLater) {
+    CColumn& kept = m_slotColumn[static_cast<size_t>(slot)];
+    if (!kept.v) {
+      std::vector<double>& v = m_pPool->slotValues[static_cast<size_t>(slot)];
+      std::vector<uint8_t>& f = m_pPool->slotFlags[static_cast<size_t>(slot)];
+      if (v.size() < count) v.resize(count);
+      if (f.size() < count) f.resize(count);
+      kept = Arithmetic(n, nullptr, outer, CBuffer{v.data(), f.data()}, false);
+    }
+    return kept;
+  }
   const uint8_t* flags = fin ? fin : m_pZeros;
   switch (node.op) {
     case ENode::kNumber: std::fill(buf.v, buf.v + count, node.number); return CColumn{buf.v, flags};
@@ -1708,7 +1934,7 @@ CTechProgram::CColumn CTechProgram::Col(int32_t n, const uint8_t* fin, const uin
       const CColumn x = m_varColumn[static_cast<size_t>(node.var)];
       if (m_varPlain[static_cast<size_t>(node.var)]) {
         if (!fin) return x;
-        for (size_t j = 0; j < count; ++j) buf.f[j] = static_cast<uint8_t>(fin[j] | x.f[j]);
+        OrFlags(buf.f, fin, x.f, count);
         return CColumn{x.v, buf.f};
       }
       for (size_t j = 0; j < count; ++j) {
@@ -1737,7 +1963,7 @@ CTechProgram::CColumn CTechProgram::Col(int32_t n, const uint8_t* fin, const uin
   // Entered with the flag, or ending with it: worth 0.
   const uint8_t* f = c.f;
   if (fin) {
-    for (size_t j = 0; j < count; ++j) buf.f[j] = static_cast<uint8_t>(fin[j] | c.f[j]);
+    OrFlags(buf.f, fin, c.f, count);
     f = buf.f;
   }
   if (!zero) return CColumn{c.v, f};
@@ -1778,10 +2004,40 @@ CTechProgram::CColumn CTechProgram::Arithmetic(int32_t n, const uint8_t* fin, co
     const double* x = nullptr;
     size_t length = 0;
     double period = 0.0;
+    const double* mean = nullptr;  // STD's, from its MA
+    const uint8_t* xf = nullptr;   // its argument's flags
+    int32_t key = -1;
+    // The same call read earlier in the tree, whose block this one reads.
+    const CBlockWindow* same = nullptr;
     std::vector<double> values;  // the block's
   };
   std::deque<CBlockWindow> windows;
   std::vector<CBlockWindow*> leafWindow;
+  // A window call kept for more than one reader (its column not made yet)
+  // that only this tree reads is made a block at a time too, once: its
+  // later leaves read the first one's block.
+  std::vector<std::pair<int32_t, int32_t>> treeKeys;  // key, leaves
+  auto countKeys = [&](auto&& self, int32_t at) -> void {
+    const CNode& node = m_nodes[static_cast<size_t>(at)];
+    if (node.op == ENode::kNegate || node.op == ENode::kBinary || BlockCall(at)) {
+      for (int32_t a = 0; a < node.argc; ++a) self(self, node.arg[a]);
+      return;
+    }
+    if (node.op != ENode::kCall || node.key < 0 || m_keySlot[static_cast<size_t>(node.key)] < 0) return;
+    auto it = std::find_if(treeKeys.begin(), treeKeys.end(), [&](const auto& k) { return k.first == node.key; });
+    if (it == treeKeys.end())
+      treeKeys.emplace_back(node.key, 1);
+    else
+      ++it->second;
+  };
+  if (!zero) countKeys(countKeys, n);
+  auto sharedHere = [&](int32_t key) {
+    if (key < 0) return false;
+    const auto k = static_cast<size_t>(key);
+    auto it = std::find_if(treeKeys.begin(), treeKeys.end(), [&](const auto& t) { return t.first == key; });
+    return m_keySlot[k] >= 0 && it != treeKeys.end() && it->second == m_keyLiveUses[k] &&
+           !m_slotColumn[static_cast<size_t>(m_keySlot[k])].v;
+  };
   size_t held = 0;  // scratch columns the block windows hold till done
   const uint8_t* flags = fin;
   size_t depth = 0;
@@ -1816,11 +2072,11 @@ CTechProgram::CColumn CTechProgram::Arithmetic(int32_t n, const uint8_t* fin, co
       std::memset(f, 1, back);
       const uint8_t* xf = x.f;
       if (before)
-        for (size_t j = back; j < count; ++j) f[j] = static_cast<uint8_t>(before[j] | xf[j] | xf[j - back]);
+        OrFlags(f + back, before + back, xf + back, xf, count - back);
       else if (xf == m_pZeros)
         std::memset(f + back, 0, count - back);
       else
-        for (size_t j = back; j < count; ++j) f[j] = static_cast<uint8_t>(xf[j] | xf[j - back]);
+        OrFlags(f + back, xf + back, xf, count - back);
       leafShift.push_back(CShift{x.v, back});
       leafWindow.push_back(nullptr);
       leafAverage.push_back(nullptr);
@@ -1832,22 +2088,29 @@ CTechProgram::CColumn CTechProgram::Arithmetic(int32_t n, const uint8_t* fin, co
     size_t length = 0;
     double period = 0.0;
     if (!zero && IsTechWindowFunction(node.code) && BlockWindow(node, length, period) &&
-        (node.key < 0 || m_keySlot[static_cast<size_t>(node.key)] < 0) && !m_nodeAverage[static_cast<size_t>(at)]) {
+        (node.key < 0 || m_keySlot[static_cast<size_t>(node.key)] < 0 || sharedHere(node.key)) &&
+        !m_nodeAverage[static_cast<size_t>(at)]) {
+      const CBlockWindow* same = nullptr;
+      for (const CBlockWindow& w : windows)
+        if (node.key >= 0 && w.key == node.key && !w.same) same = &w;
       // Its argument and flags as a call entered without the flag makes
       // them; then entered with the flags before it.
-      const CColumn x = Col(node.arg[0], nullptr, nullptr, TakeColumn());
+      const CColumn x = same ? CColumn{same->x, same->xf} : Col(node.arg[0], nullptr, nullptr, TakeColumn());
       const CColumn args[2] = {x, CColumn{nullptr, x.f}};
       uint8_t* f = TakeColumn().f;
-      held += 2;
+      held += same ? 1 : 2;
       WindowFlags(node, args, f);
-      if (flags && flags != m_pZeros)
-        for (size_t j = 0; j < count; ++j) f[j] = static_cast<uint8_t>(flags[j] | f[j]);
+      if (flags && flags != m_pZeros) OrFlags(f, flags, f, count);
       CBlockWindow& w = windows.emplace_back();
       w.id = node.code;
       w.x = x.v;
+      w.xf = x.f;
+      w.key = node.key;
+      w.same = same;
       w.length = length;
       w.period = period;
-      w.values.resize(kBlock);
+      if (w.id == kFnStd) w.mean = StdMean(at);
+      if (!same) w.values.resize(kBlock);
       leafWindow.push_back(&w);
       leafAverage.push_back(nullptr);
       leafZero.push_back(nullptr);
@@ -1911,11 +2174,13 @@ CTechProgram::CColumn CTechProgram::Arithmetic(int32_t n, const uint8_t* fin, co
       if (node.op != ENode::kNegate && node.op != ENode::kBinary) {
         const size_t k = leaf++;
         if (CBlockWindow* w = leafWindow[k]) {
+          if (w->same) return w->same->values.data();
           // Below its first whole window a window is worth 0.
           const size_t below = w->length - 1 > b0 ? std::min(len, w->length - 1 - b0) : 0;
           std::fill(w->values.data(), w->values.data() + below, 0.0);
           if (below < len)
-            WindowValues(w->id, w->x, w->length, w->period, b0 + below, len - below, w->values.data() + below, wide);
+            WindowValues(w->id, w->x, w->length, w->period, b0 + below, len - below, w->values.data() + below, wide,
+                         w->mean);
           return w->values.data();
         }
         const CLaterAverage* avg = leafAverage[k];
@@ -2226,10 +2491,12 @@ void CTechProgram::CallFrom(const CNode& node, const CColumn* args, const uint8_
       const CColumn& b = args[1];
       out.v[0] = 0.0;
       out.f[0] = b.f[0];
-      for (size_t j = 1; j < count; ++j) {
-        out.v[j] = a.v[j - 1] < b.v[j - 1] && a.v[j] > b.v[j] ? 1.0 : 0.0;
-        out.f[j] = static_cast<uint8_t>(b.f[j] | b.f[j - 1]);
-      }
+      // Both comparisons at every bar, so that the loop runs in registers.
+      const double* __restrict x = a.v;
+      const double* __restrict y = b.v;
+      double* __restrict v = out.v;
+      for (size_t j = 1; j < count; ++j) v[j] = ((x[j - 1] < y[j - 1]) & (x[j] > y[j])) ? 1.0 : 0.0;
+      OrFlags(out.f + 1, b.f + 1, b.f, count - 1);
       return;
     }
     default: {
@@ -2478,13 +2745,34 @@ bool CTechProgram::BlockWindow(const CNode& node, size_t& length, double& period
 }
 
 void CTechProgram::WindowValues(int32_t id, const double* x, size_t length, double period, size_t j0, size_t m,
-                                double* acc, bool wide) {
+                                double* acc, bool wide, const double* mean) {
   const double* xs = x + j0;
+  if (id == kFnStd && mean) {
+    mean += j0;
+#if defined(CV_TECH_AVX2)
+    if (wide) {
+      const size_t done = WideStdFromMean(xs, length, m, mean, acc, period);
+      xs += done;
+      acc += done;
+      mean += done;
+      m -= done;
+    }
+#endif
+    ProgramStdFromMean(xs, length, m, mean, acc, period);
+    return;
+  }
 #if defined(CV_TECH_AVX2)
   if (wide) {
     const double divisor = id == kFnMa || id == kFnStd ? period : 0.0;
     size_t done = 0;
-    if (id == kFnHhv)
+    // The extremes by the processor's own where the values hold no zero.
+    const bool extreme = id == kFnHhv || id == kFnLlv;
+    const bool plain = extreme && !WideHoldsZero(xs - (length - 1), m + length - 1);
+    if (plain && id == kFnHhv)
+      done = WideWindowBlock<4>(xs, length, m, acc, -DBL_MAX, divisor);
+    else if (plain)
+      done = WideWindowBlock<5>(xs, length, m, acc, DBL_MAX, divisor);
+    else if (id == kFnHhv)
       done = WideWindowBlock<1>(xs, length, m, acc, -DBL_MAX, divisor);
     else if (id == kFnLlv)
       done = WideWindowBlock<2>(xs, length, m, acc, DBL_MAX, divisor);
@@ -2523,11 +2811,12 @@ void CTechProgram::WindowCall(const CNode& node, const CColumn* args, CBuffer ou
     const size_t from = length - 1;
     std::fill(out.v, out.v + from, 0.0);
     const bool wide = Wide();
+    const double* mean = id == kFnStd ? StdMean(static_cast<int32_t>(&node - m_nodes.data())) : nullptr;
     // A statement's own root marks its raised bars block by block too.
     if (finish) *finish |= FinishValues(out.v, out.v, out.f, from);
     for (size_t j0 = from; j0 < count; j0 += kColumnBlock) {
       const size_t block = std::min(kColumnBlock, count - j0);
-      WindowValues(id, x.v, length, period, j0, block, out.v + j0, wide);
+      WindowValues(id, x.v, length, period, j0, block, out.v + j0, wide, mean);
       if (finish) *finish |= FinishValues(out.v + j0, out.v + j0, out.f + j0, block);
     }
     return;
@@ -2808,9 +3097,23 @@ void CTechProgram::Mark(const CStatement& st, CTechOutput* out) {
   const size_t count = m_nColumnBars;
   const CNode& root = m_nodes[static_cast<size_t>(st.root)];
   CColumn args[3];
+  // A number argument is read as it stands (it has the flags it is
+  // entered with), not made a column.
+  double number[3] = {};
+  int32_t taken = 0;
   for (int32_t a = 0; a < root.argc; ++a) {
     const uint8_t* fin = a ? args[a - 1].f : nullptr;
-    args[a] = Col(root.arg[a], fin, nullptr, TakeColumn(), st.kind == kTechStmtText);
+    const CNode& arg = m_nodes[static_cast<size_t>(root.arg[a])];
+    if (a && arg.op == ENode::kNumber) {
+      number[a] = arg.number;
+      args[a] = CColumn{nullptr, fin ? fin : m_pZeros};
+      continue;
+    }
+    ++taken;
+    // A shape read from a call entered with the flag raised is the call's
+    // 0, as a run bar by bar reads it.
+    const bool zero = st.kind == kTechStmtText || (a == 2 && st.kind == kTechStmtShape);
+    args[a] = Col(root.arg[a], fin, nullptr, TakeColumn(), zero);
   }
   if (out) {
     const bool shape = st.kind == kTechStmtShape;
@@ -2819,24 +3122,46 @@ void CTechProgram::Mark(const CStatement& st, CTechOutput* out) {
     out->m_noValue.resize(at + count);
     out->m_conditions.resize(at + count);
     if (shape) out->m_shapes.resize(at + count);
-    const CColumn& c = args[0];
-    const CColumn& p = args[1];
-    for (size_t j = 0; j < count; ++j) {
-      if (shape) {
-        // Flagged: no mark, and the call is worth 0.
-        const uint8_t f = args[2].f[j];
-        out->m_conditions[at + j] = c.v[j] != 0.0 && f == 0 && !IsTechNoValue(c.v[j]);
-        out->m_values[at + j] = f ? 0.0 : p.v[j];
-        out->m_noValue[at + j] = f;
-        out->m_shapes[at + j] = TechTruncateToInt(args[2].v[j]);
-      } else {
-        // A text mark is a record of its own, made without the flag.
-        out->m_conditions[at + j] = c.v[j] != 0.0;
-        out->m_values[at + j] = p.v[j];
-        out->m_noValue[at + j] = 0;
-      }
+    // The records' rooms held here: a byte store could otherwise be taken
+    // to move them, which would be read again after each.
+    const double* __restrict c = args[0].v;
+    double* __restrict values = out->m_values.data() + at;
+    uint8_t* __restrict none = out->m_noValue.data() + at;
+    uint8_t* __restrict conditions = out->m_conditions.data() + at;
+    // `fn` with argument k read at a bar: its column, or the number it is.
+    auto with = [&](int32_t k, auto&& fn) {
+      if (const double* column = args[k].v)
+        fn([column](size_t j) { return column[j]; });
+      else
+        fn([n = number[k]](size_t) { return n; });
+    };
+    if (shape) {
+      int32_t* __restrict shapes = out->m_shapes.data() + at;
+      const uint8_t* __restrict flags = args[2].f;
+      with(1, [&](auto p) {
+        for (size_t j = 0; j < count; ++j) {
+          // Flagged: no mark, and the call is worth 0.
+          const uint8_t f = flags[j];
+          conditions[j] = (c[j] != 0.0) & (f == 0) & !IsTechNoValue(c[j]);
+          values[j] = f ? 0.0 : p(j);
+        }
+      });
+      std::memcpy(none, flags, count);
+      if (const double* kind = args[2].v)
+        for (size_t j = 0; j < count; ++j) shapes[j] = TechTruncateToInt(kind[j]);
+      else
+        std::fill(shapes, shapes + count, TechTruncateToInt(number[2]));
+    } else {
+      // A text mark is a record of its own, made without the flag.
+      with(1, [&](auto p) {
+        for (size_t j = 0; j < count; ++j) {
+          conditions[j] = c[j] != 0.0;
+          values[j] = p(j);
+        }
+      });
+      std::memset(none, 0, count);
+      out->m_strText = st.text;
     }
-    if (!shape) out->m_strText = st.text;
   }
-  for (int32_t a = 0; a < root.argc; ++a) ReleaseColumn();
+  for (int32_t a = 0; a < taken; ++a) ReleaseColumn();
 }

@@ -278,9 +278,21 @@ class CTechProgram {
   // of a fixed period, its `length` no more than the bars), and its period.
   bool BlockWindow(const CNode& node, size_t& length, double& period) const;
   // The values of such a window over the `m` bars from `j0` (at least its
-  // length - 1) into `out`.
+  // length - 1) into `out`. `mean`: for STD, the column of the MA over the
+  // same values and period (its means to the bit), or null.
   static void WindowValues(int32_t id, const double* x, size_t length, double period, size_t j0, size_t m, double* out,
-                           bool wide);
+                           bool wide, const double* mean = nullptr);
+  // Whether nodes a and b give the same values at every bar of a run: the
+  // same tree of numbers, fields, names defined once, operators and calls
+  // that keep no values of their own.
+  bool SameTree(int32_t a, int32_t b) const;
+  // Finds the values that a run can make once and read again (part of
+  // ClassifyColumns).
+  void ClassifyShared();
+  void ShareTrees();
+  // For STD node n, the values of an MA over the same argument and period
+  // made earlier in this run (a name's statement or a kept call), or null.
+  const double* StdMean(int32_t n) const;
   // Whether a statement's root is a window that marks its own values.
   bool WindowFinishesInPlace(const CStatement& st) const;
   CColumn WindowFromFirst(int32_t n, const uint8_t* fin, CBuffer out);
@@ -342,7 +354,17 @@ class CTechProgram {
   CCallInto* m_pCallInto = nullptr;
   std::vector<uint8_t> m_keyStored;    // per key: its first values kept
   std::vector<uint8_t> m_nodeAverage;  // per node: an SMA or EMA at or below it
-  const uint8_t* m_pZeros = nullptr;   // flags never raised
+  // Per STD node: the name whose statement is just an MA over the same
+  // argument and period, and the key of such an MA call (-1: none).
+  std::vector<int32_t> m_stdMeanVar, m_stdMeanKey;
+  // Per node: the slot (past the calls' ones) where an operator tree
+  // written more than once as a call's first argument keeps its columns for
+  // the run, or -1.
+  std::vector<int32_t> m_treeSlot;
+  // Per key: the calls written with it outside the later copies of such
+  // trees (which read the first copy's columns).
+  std::vector<int32_t> m_keyLiveUses;
+  const uint8_t* m_pZeros = nullptr;  // flags never raised
   // Set for a statement's operator or window root: it marks its raised bars
   // block by block and says here whether a bar not raised holds the mark.
   bool* m_pStrayMarks = nullptr;

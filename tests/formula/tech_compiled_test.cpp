@@ -390,11 +390,49 @@ const ColumnCase kColumnCases[] = {
     // Windows made in their operator tree's blocks: entered with the flag a
     // REF raised, over an operator tree, and longer than some runs.
     {"X:REF(CLOSE,3)+STD(CLOSE-OPEN,6)*2;Y:HHV(MA(CLOSE,3)-LOW,4)/SUM(VOL,300)+LLV(LOW,2);", true},
+    // STD taking its means from an MA made before it over the same values
+    // and period: a name's MA (of a field, of an operator tree, of a name
+    // holding the mark itself, of a fractional period), a kept MA call, and
+    // MAs that must not lend theirs (another period or argument, an MA made
+    // only after the STD).
+    {"M:MA(CLOSE,5);X:M+2*STD(CLOSE,5);Y:M-STD(CLOSE,5);A:=MA(HIGH-LOW,3);Z:STD(HIGH-LOW,3)*A;"
+     "B:=IF(CLOSE>OPEN,-999999.9,CLOSE);C:=MA(B,4);W:STD(B,4)+C;D:=MA(OPEN,2.5);V:STD(OPEN,2.5)-D;",
+     true},
+    {"X:MA(LOW,3)+1;Y:MA(LOW,3)*2;Z:STD(LOW,3);U:STD(HIGH,6);P:MA(HIGH,6)+1;Q:MA(HIGH,6)*2;M:MA(CLOSE,4);"
+     "S:STD(CLOSE,5)+STD(OPEN,4)+STD(-CLOSE,4);",
+     true},
+    // An operator tree written again as a call's first argument, made once:
+    // over windows, a name holding the mark and a REF raising the flag, read
+    // by windows, averages and REF; copies left apart (as a second argument,
+    // walked from the first bar, holding an average, other numbers).
+    {"B:=IF(CLOSE>OPEN,-999999.9,CLOSE);X:MA((HHV(HIGH,4)-B)/(HIGH-LLV(LOW,3)),3);"
+     "Y:EMA((HHV(HIGH,4)-B)/(HIGH-LLV(LOW,3)),4);Z:REF(HHV(HIGH,4)-B,2)+SUM(HHV(HIGH,4)-B,0)+MAX(HHV(HIGH,4)-B,1);"
+     "W:STD(REF(CLOSE,3)-OPEN,4)+HHV(REF(CLOSE,3)-OPEN,2);V:SMA(EMA(CLOSE,3)-OPEN,3,1)+MA(EMA(CLOSE,3)-OPEN,2);"
+     "U:REF(OPEN,CLOSE*0+2)+SUM(CLOSE*0+2,2)+MA(CLOSE*0+2,3)+MA(CLOSE*3,3);",
+     true},
+    // A window written twice in one tree and read nowhere else, made once a
+    // block: entered with and without the flag, longer than some runs; and
+    // one read elsewhere too (kept apart).
+    {"X:(CLOSE-LLV(LOW,4))/(HHV(HIGH,4)-LLV(LOW,4))*100;"
+     "Y:REF(CLOSE,3)+HHV(HIGH,5)-HHV(HIGH,5)*2+SUM(VOL,70)/SUM(VOL,70);Z:MA(OPEN,3)-MA(OPEN,3)/2;W:MA(OPEN,3);",
+     true},
     // MAX, MIN and ABS made in their operator tree's blocks: entered with
     // the flag raised at the first bars (no value there), over NaN and
     // infinite prices, inside an average, and written twice (kept apart).
     {"X:MAX(CLOSE-OPEN,0)+MIN(-CLOSE,-20)+ABS(OPEN-CLOSE*2);Y:SMA(MAX(CLOSE-REF(CLOSE,1),0),5,1);"
      "Z:MAX(REF(CLOSE,25)-OPEN,0.5)*2;W:MIN(HIGH/LOW-1,0.01)+ABS(-VOL);V:MAX(CLOSE-OPEN,0)-ABS(LOW-HIGH);",
+     true},
+    // Extremes over stretches with and without zeros of both signs (the
+    // walk back keeps the older of equal values).
+    {"X:HHV(CLOSE-REF(CLOSE,1),5);Y:LLV(CLOSE-REF(CLOSE,1),40)+HHV(HIGH,33);Z:LLV(IF(CLOSE>OPEN,-0*VOL,0),6);"
+     "W:HHV(IF(CLOSE>OPEN,-0*VOL,0),6);V:HHV(IF(CLOSE>OPEN,-0*VOL,LOW-HIGH),3)+LLV(IF(CLOSE>OPEN,0,HIGH-LOW),3);",
+     true},
+    // Marks whose price and shape are numbers, entered with the flag a REF
+    // raised (they take it as it stands), and shapes read from the data: a
+    // call entered with the flag raised gives shape 0 there.
+    {"DRAWSHAPE(CLOSE>OPEN,90,CLOSE-OPEN+2);DRAWSHAPE(REF(CLOSE,2)>OPEN,80,2.5);"
+     "DRAWTEXT(REF(CLOSE,1)<OPEN,7,\"down\");DRAWSHAPE(CROSS(CLOSE,REF(OPEN,1)),REF(LOW,3),CLOSE-OPEN+2);"
+     "DRAWSHAPE(CLOSE>OPEN,REF(LOW,3),IF(CLOSE>OPEN,1,2));",
      true},
     // Averages the operators read block by block, one of them over the
     // no-value mark itself (its values come out in their own order, read
@@ -668,8 +706,10 @@ TEST(TechCompiledTest, LongRunsOfAveragesAndWindowsInOperatorsKeepWhatLiveStepsR
 // Runs cut where the operators' blocks and the averages' steps end: one
 // bar, a block less one, a block and a few past it, twice over. Averages
 // the operators read a block at a time, averages of names, averages
-// written straight into their lines and sums from the first bar walked in
-// their argument's blocks equal the interpreter on both register widths,
+// written straight into their lines, bands whose STD takes its MA's means,
+// trees and windows written twice and made once, and sums from the first
+// bar walked in their argument's blocks equal the interpreter on both
+// register widths,
 // without holes (a NaN price carries through an average for good) and
 // with them.
 TEST(TechCompiledTest, ColumnRunsCutAtBlockEdgesGiveTheInterpretersRecords) {
@@ -680,6 +720,10 @@ TEST(TechCompiledTest, ColumnRunsCutAtBlockEdgesGiveTheInterpretersRecords) {
       "D:REF(CLOSE,3)-EMA(CLOSE,5);E:SMA(D,6,2);F:(D-E)*2+E;G:=F-D;H:-G;K:EMA(G,3);",
       samples[1]->m_strFormula,
       samples[3]->m_strFormula,
+      samples[4]->m_strFormula,
+      "A:=MA(-100*(HHV(HIGH,5)-CLOSE)/(HHV(HIGH,5)-LLV(LOW,5)),3);D:=EMA(-100*(HHV(HIGH,5)-CLOSE)/"
+      "(HHV(HIGH,5)-LLV(LOW,5)),4);"
+      "X:A+D;",
       "X:SMA(CLOSE,5,2)+EMA(OPEN,3)*2;Y:EMA(CLOSE,7);Z:SMA(Y-X,4,1);",
       "A:=OPEN*1;B:=REF(CLOSE,3);X:SMA(ABS(CLOSE-B),5,1)*2-SMA(MAX(B-OPEN,0),4,1)/EMA(HIGH-B,3)+EMA(A-LOW,3);"
       "Y:A+SMA(SMA(CLOSE-B,3,1)+EMA(OPEN-B,4),5,1);Z:SMA(-(CLOSE-B)*2,3,1)-SMA(MIN(LOW-B+A,0),6,2);",
