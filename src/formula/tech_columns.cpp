@@ -401,53 +401,8 @@ CV_WIDE_FUNCTION void WideOperator(int32_t code, const COperands& o, double* out
 }
 #endif
 
-// Division over a block of bars, several to a register: every quotient is
-// made and those by a divisor within 1e-6 of zero are 0, the bits of
-// TechBinary's one at a time (which the compiler keeps apart, as the
-// quotients it skips might trap). Gives where it stopped.
-#if defined(CV_TECH_SSE2)
-size_t NarrowDivide(const COperands& o, double* out, size_t len) {
-  const __m128d lo = _mm_set1_pd(-1e-6), hi = _mm_set1_pd(1e-6), n = _mm_set1_pd(o.number);
-  size_t i = 0;
-  for (; i + 2 <= len; i += 2) {
-    const __m128d l = o.shape == 2 ? n : _mm_loadu_pd(o.l + i);
-    const __m128d r = o.shape == 1 ? n : _mm_loadu_pd(o.r + i);
-    const __m128d zero = _mm_and_pd(_mm_cmpgt_pd(r, lo), _mm_cmplt_pd(r, hi));
-    _mm_storeu_pd(out + i, _mm_andnot_pd(zero, _mm_div_pd(l, r)));
-  }
-  return i;
-}
-#endif
-#if defined(CV_TECH_AVX2)
-CV_WIDE_FUNCTION size_t WideDivide(const COperands& o, double* out, size_t len) {
-  const __m256d lo = _mm256_set1_pd(-1e-6), hi = _mm256_set1_pd(1e-6), n = _mm256_set1_pd(o.number);
-  size_t i = 0;
-  for (; i + 4 <= len; i += 4) {
-    const __m256d l = o.shape == 2 ? n : _mm256_loadu_pd(o.l + i);
-    const __m256d r = o.shape == 1 ? n : _mm256_loadu_pd(o.r + i);
-    const __m256d zero = _mm256_and_pd(_mm256_cmp_pd(r, lo, _CMP_GT_OQ), _mm256_cmp_pd(r, hi, _CMP_LT_OQ));
-    _mm256_storeu_pd(out + i, _mm256_andnot_pd(zero, _mm256_div_pd(l, r)));
-  }
-  return i;
-}
-#endif
-
 // Operator `code` over a block of bars into `out` (which may be a side).
 void BlockOperator(int32_t code, const COperands& o, double* out, size_t len, bool wide) {
-#if defined(CV_TECH_SSE2)
-  if (code == kTokDiv) {
-    size_t done = 0;
-#if defined(CV_TECH_AVX2)
-    if (wide) done = WideDivide(o, out, len);
-#endif
-    if (!done) done = NarrowDivide(o, out, len);
-    if (done < len) {
-      const COperands rest{o.l ? o.l + done : nullptr, o.r ? o.r + done : nullptr, o.number, o.shape};
-      NarrowOperator(code, rest, out + done, len - done);
-    }
-    return;
-  }
-#endif
 #if defined(CV_TECH_AVX2)
   if (wide) {
     WideOperator(code, o, out, len);
