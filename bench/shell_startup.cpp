@@ -3,7 +3,10 @@
 // bar drawn in the demo chart, as a user starts it (the program as main()
 // composes it, with the demo's chart). The time the benchmark spends
 // starting the server is not counted. Prints the milliseconds; one start per
-// process, so one iteration.
+// process, so one iteration and no repetitions: the times count from process
+// start, and the settings are read once per process from the folder the
+// first start chose, so a second start in the process would neither measure
+// a start nor reach its own server.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -113,8 +116,16 @@ class CYesPrompts : public CPromptService {
   bool AskYesNo(QWidget*, const QString&, const QString&) override { return true; }
 };
 
+// Set once the process has made its start.
+bool g_started = false;
+
 void BM_ShellStartup(benchmark::State& state) {
   for (auto _ : state) {
+    if (g_started) {
+      state.SkipWithError("one start per process: run the benchmark again for another sample");
+      return;
+    }
+    g_started = true;
     const auto serverBegin = std::chrono::steady_clock::now();
     char home[] = "/tmp/cv_startup_XXXXXX";
     if (!mkdtemp(home)) {
@@ -208,3 +219,24 @@ void BM_ShellStartup(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_ShellStartup)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Repetitions are refused before anything starts, not met with errors
+// after the first start.
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const std::string flag = "--benchmark_repetitions=";
+    if (arg.rfind(flag, 0) == 0 && std::atoi(arg.c_str() + flag.size()) > 1) {
+      std::fprintf(stderr,
+                   "shell_startup: %s refused: one start per process (times count from process start); "
+                   "run the benchmark again for another sample\n",
+                   arg.c_str());
+      return 2;
+    }
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

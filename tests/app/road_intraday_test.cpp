@@ -21,6 +21,7 @@
 #include "pages/intraday/ui/market_profile_wnd.h"
 #include "pages/intraday/ui/price_volume_wnd.h"
 #include "pages/intraday/ui/today_trades_wnd.h"
+#include "price_path.h"
 #include "road_fixture.h"
 #include "shell/controls/ui/shade_button.h"
 #include "shell/controls/ui/striped_lists.h"
@@ -91,13 +92,16 @@ class IntradayRoadTest : public roadtest::ProgramTest {
     return days;
   }
 
-  // The exchange's clock text for 10:30 of a weekday three or more days
-  // after today at UTC+8 on the computer's clock, and that day of the month.
+  // The exchange's clock text for 10:30 of a trading day of the loopback
+  // exchange three or more days after today at UTC+8 on the computer's
+  // clock, and that day of the month.
   static std::string TradingDayAfterTheComputersDate(int& day) {
     std::time_t t = std::time(nullptr) + 8 * 3600 + 3 * 86400;
     std::tm tm{};
     gmtime_r(&t, &tm);
-    while (tm.tm_wday == 0 || tm.tm_wday == 6) {
+    // A weekday is not enough: New Year's Day and the other holidays of
+    // the loopback exchange are closed days it steps back from.
+    while (!qs::IsTradingDay(static_cast<std::int64_t>(t / 86400))) {
       t += 86400;
       gmtime_r(&t, &tm);
     }
