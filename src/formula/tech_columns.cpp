@@ -102,37 +102,6 @@ void ProgramWindowBlock(const double* x, size_t period, size_t m, double* acc, d
   }
 }
 
-// STD over a block of bars in the walk's own order: the sum newest first,
-// the mean, then the squared distances newest first.
-void ProgramStdBlock(const double* x, size_t period, size_t m, double* out, double n) {
-  size_t b = 0;
-#if defined(CV_TECH_SSE2)
-  constexpr size_t kPairs = 4;
-  constexpr size_t kStrip = kPairs * 2;
-  const __m128d count = _mm_set1_pd(n);
-  for (; b + kStrip <= m; b += kStrip) {
-    __m128d sum[kPairs], acc[kPairs];
-    for (size_t t = 0; t < kPairs; ++t) sum[t] = acc[t] = _mm_setzero_pd();
-    for (size_t i = 0; i < period; ++i)
-      for (size_t t = 0; t < kPairs; ++t) sum[t] = _mm_add_pd(sum[t], _mm_loadu_pd(x + b - i + 2 * t));
-    for (size_t t = 0; t < kPairs; ++t) sum[t] = _mm_div_pd(sum[t], count);
-    for (size_t i = 0; i < period; ++i)
-      for (size_t t = 0; t < kPairs; ++t) {
-        const __m128d d = _mm_sub_pd(_mm_loadu_pd(x + b - i + 2 * t), sum[t]);
-        acc[t] = _mm_add_pd(acc[t], _mm_mul_pd(d, d));
-      }
-    for (size_t t = 0; t < kPairs; ++t) _mm_storeu_pd(out + b + 2 * t, _mm_sqrt_pd(_mm_div_pd(acc[t], count)));
-  }
-#endif
-  for (; b < m; ++b) {
-    double sum = 0.0, acc = 0.0;
-    for (size_t i = 0; i < period; ++i) sum += x[b - i];
-    const double mean = sum / n;
-    for (size_t i = 0; i < period; ++i) acc += (x[b - i] - mean) * (x[b - i] - mean);
-    out[b] = std::sqrt(acc / n);
-  }
-}
-
 // STD over a block of bars from the means of its window's MA (the sum
 // newest first over the same values, divided by the same count: the walk's
 // own means to the bit), the squared distances newest first.
@@ -161,6 +130,15 @@ void ProgramStdFromMean(const double* x, size_t period, size_t m, const double* 
     for (size_t i = 0; i < period; ++i) acc += (x[b - i] - mean[b]) * (x[b - i] - mean[b]);
     out[b] = std::sqrt(acc / n);
   }
+}
+
+// STD over a block of bars in the walk's own order: the sum newest first
+// and the mean (the window's MA, to the bit), then the squared distances
+// newest first. `out` holds the means until each bar's own STD replaces
+// its mean.
+void ProgramStdBlock(const double* x, size_t period, size_t m, double* out, double n) {
+  ProgramWindowBlock<CSumOp>(x, period, m, out, 0.0, n);
+  ProgramStdFromMean(x, period, m, out, out, n);
 }
 
 #if defined(CV_TECH_AVX2)
