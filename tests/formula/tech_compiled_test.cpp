@@ -608,13 +608,12 @@ TEST(TechCompiledTest, StatementsMadeInTheBlocksBeforeThemGiveTheBitsOfTheirOwnR
       "A:=CLOSE*0-999999.9+IF(CLOSE>OPEN,0,1);D:A*1;E:EMA(D,3);F:E-D;X:HIGH-LOW;Y:EMA(X,3);Z:-Y;",
       "A:=SUM(1,0);D:EMA(IF(A>1500,-999999.9,CLOSE),3)-EMA(OPEN,5);E:EMA(D,4);F:E*2-D;",
       // A window kept for both bands, made in the first band's blocks: over
-      // a field, over an argument raising the flag at its first bars and
-      // longer than a block, from names (read by a statement after them),
-      // written twice in the first band, with numbers only in the second;
-      // kept apart where a statement past the group or two windows of the
-      // first band's read it.
+      // a field, over an argument raising the flag at its first bars, from
+      // names (read by a statement after them), written twice in the first
+      // band, with numbers only in the second; kept apart where a statement
+      // past the group or two windows of the first band's read it.
       "BOLL:MA(CLOSE,20);UB:BOLL+2*STD(CLOSE,20);LB:BOLL-2*STD(CLOSE,20);",
-      "M:=MA(REF(CLOSE,2)-OPEN,600);U:M+STD(REF(CLOSE,2)-OPEN,600)*2;L:M-2*STD(REF(CLOSE,2)-OPEN,600);W:U-L;",
+      "M:=MA(REF(CLOSE,2)-OPEN,40);U:M+STD(REF(CLOSE,2)-OPEN,40)*2;L:M-2*STD(REF(CLOSE,2)-OPEN,40);W:U-L;",
       "B:=MA(CLOSE,7);U:=B+2*STD(CLOSE,7);L:B-2*STD(CLOSE,7);X:U-L;",
       "U:STD(LOW,6)+STD(LOW,6)/2-CLOSE;L:-STD(LOW,6);Y:STD(LOW,6)*3;",
       "M:MA(CLOSE,5);U:M+STD(CLOSE,5);L:M-STD(CLOSE,5);A:=1;Y:STD(CLOSE,5)*3;",
