@@ -1030,6 +1030,9 @@ struct CTechProgram::CFollowers {
     size_t at = 0;                   // a line's first record of the run
     const uint8_t* flags = nullptr;  // the flags its values have (an average's are its name's)
     std::vector<int32_t> reads;      // the names it reads
+    // A window call it reads that the lead makes in its blocks (its key), or -1.
+    int32_t window = -1;
+    const CNode* windowNode = nullptr;
     size_t done = 0;                 // its bars made
     bool valid = true, used = false, stray = false;
     // An average: its steps, the bars it makes one by one from the first,
@@ -1052,6 +1055,16 @@ struct CTechProgram::CFollowers {
   bool flagsMade = false;
   std::vector<CFollower> list;
   std::vector<double> scratch;
+  // Windows the lead makes a block at a time that followers read too (BOLL's
+  // STD beside both bands): the block's values, from bar `windowFrom`, and
+  // the window's argument for their flags.
+  struct CSharedWindow {
+    int32_t key = -1;
+    const double* values = nullptr;
+    CColumn x;
+  };
+  std::vector<CSharedWindow> windows;
+  size_t windowFrom = 0;
 
   explicit CFollowers(CTechProgram& program) : p(program) {}
 
@@ -1081,6 +1094,22 @@ struct CTechProgram::CFollowers {
     if (done) *done = made;
     return v;
   }
+  // The reads of window `key` among the followers.
+  int32_t WindowUses(int32_t key) const {
+    int32_t uses = 0;
+    for (const CFollower& fo : list)
+      if (fo.window == key) ++uses;
+    return uses;
+  }
+  const CSharedWindow* Window(int32_t key) const {
+    for (const CSharedWindow& w : windows)
+      if (w.key == key) return &w;
+    return nullptr;
+  }
+  // The lead makes window `key` in its blocks into `values`.
+  void Share(int32_t key, const double* values, CColumn x) {
+    if (key >= 0 && WindowUses(key) > 0 && !Window(key)) windows.push_back(CSharedWindow{key, values, x});
+  }
   // Past the group: a statement after its last follower.
   bool Past(size_t index) const { return list.empty() || index > list.back().index; }
   const CFollower* Room(size_t index) const {
@@ -1108,15 +1137,20 @@ struct CTechProgram::CFollowers {
       // Names sharing their flags (an average and its name) count once.
       std::vector<const uint8_t*> seen;
       uint8_t* __restrict out = fo.f;
+      // A window's flags entered without the flag, then the names' over them.
+      const CSharedWindow* w = fo.window >= 0 ? Window(fo.window) : nullptr;
+      if (w) {
+        const CColumn args[2] = {w->x, CColumn{nullptr, w->x.f}};
+        p.WindowFlags(*fo.windowNode, args, out);
+      }
       for (const int32_t var : fo.reads) {
         const uint8_t* f = nullptr;
         Values(var, &f);
         if (std::find(seen.begin(), seen.end(), f) != seen.end()) continue;
-        if (seen.empty()) {
+        if (seen.empty() && !w) {
           std::memcpy(out, f, count);
         } else {
-          const uint8_t* __restrict in = f;
-          for (size_t j = 0; j < count; ++j) out[j] = static_cast<uint8_t>(out[j] | in[j]);
+          OrFlags(out, out, f, count);
         }
         seen.push_back(f);
       }
@@ -1158,6 +1192,11 @@ struct CTechProgram::CFollowers {
       Values(var, nullptr, &made);
       if (const CFollower* source = Find(var); source && !source->valid) fo.valid = false;
       upto = std::min(upto, made);
+    }
+    // A window of the lead's holds the lead's newest block only.
+    if (fo.window >= 0) {
+      upto = std::min(upto, leadDone);
+      if (upto > fo.done && (!Window(fo.window) || fo.done != windowFrom)) fo.valid = false;
     }
     if (!fo.valid || upto <= fo.done) return;
     if (fo.average)
@@ -1212,6 +1251,7 @@ struct CTechProgram::CFollowers {
     switch (node.op) {
       case ENode::kNumber: std::fill(out, out + len, node.number); return out;
       case ENode::kVariable: return Values(node.var) + j0;
+      case ENode::kCall: return Window(node.key)->values + (j0 - windowFrom);
       case ENode::kNegate: {
         const double* x = Eval(node.arg[0], level + 1, j0, len, room(level + 1), wide);
         BlockOperator(kNegateOperator, COperands{x, nullptr, 0.0, 1}, out, len, wide);
@@ -1293,6 +1333,41 @@ std::unique_ptr<CTechProgram::CFollowers> CTechProgram::Follow(size_t lead, cons
   g.leadColumn = into;
   g.count = m_nColumnBars;
   auto inGroup = [&](int32_t var) { return var == g.leadVar || g.Find(var); };
+  // The windows kept for several readers that the lead makes in its blocks
+  // (as it does where its tree and the followers hold every read), and the
+  // reads of each in the lead's tree.
+  std::vector<std::pair<int32_t, int32_t>> leadWindows;
+  auto blockWindow = [&](int32_t at) {
+    const CNode& node = m_nodes[static_cast<size_t>(at)];
+    size_t length = 0;
+    double period = 0.0;
+    return node.op == ENode::kCall && IsTechWindowFunction(node.code) && node.key >= 0 &&
+           m_keySlot[static_cast<size_t>(node.key)] >= 0 &&
+           !m_slotColumn[static_cast<size_t>(m_keySlot[static_cast<size_t>(node.key)])].v &&
+           !m_nodeAverage[static_cast<size_t>(at)] && BlockWindow(node, length, period);
+  };
+  if (!first.clears) {
+    auto find = [&](auto&& self, int32_t at) -> void {
+      const CNode& node = m_nodes[static_cast<size_t>(at)];
+      if (node.op == ENode::kNegate || node.op == ENode::kBinary || BlockCall(at)) {
+        for (int32_t a = 0; a < node.argc; ++a) self(self, node.arg[a]);
+        return;
+      }
+      if (!blockWindow(at)) return;
+      auto it =
+          std::find_if(leadWindows.begin(), leadWindows.end(), [&](const auto& w) { return w.first == node.key; });
+      if (it == leadWindows.end())
+        leadWindows.emplace_back(node.key, 1);
+      else
+        ++it->second;
+    };
+    find(find, first.root);
+  }
+  auto leadWindow = [&](int32_t at) {
+    return blockWindow(at) && std::any_of(leadWindows.begin(), leadWindows.end(), [&](const auto& w) {
+             return w.first == m_nodes[static_cast<size_t>(at)].key;
+           });
+  };
   size_t depth = 0;
   for (size_t k = lead + 1; k < m_statements.size(); ++k) {
     const CStatement& st = m_statements[k];
@@ -1345,18 +1420,34 @@ std::unique_ptr<CTechProgram::CFollowers> CTechProgram::Follow(size_t lead, cons
           if (std::find(fo.reads.begin(), fo.reads.end(), node.var) == fo.reads.end()) fo.reads.push_back(node.var);
         } else if (node.op == ENode::kBinary || node.op == ENode::kNegate) {
           for (int32_t a = 0; a < node.argc; ++a) self(self, node.arg[a], level + 1 + static_cast<size_t>(a));
+        } else if (leadWindow(at) && (fo.window < 0 || fo.window == node.key)) {
+          // One window of the lead's, read in its blocks.
+          fo.window = node.key;
+          fo.windowNode = &node;
         } else if (node.op != ENode::kNumber) {
           ok = false;
         }
       };
       walk(walk, st.root, 0);
-      if (!ok || !reads) break;
+      // Made block by block with the lead: no follower's values that may
+      // lag behind it.
+      if (fo.window >= 0)
+        for (const int32_t var : fo.reads) ok = ok && !g.Find(var);
+      if (!ok || !(reads || fo.window >= 0)) break;
       depth = std::max(depth, deepest);
     } else {
       break;
     }
     g.list.push_back(std::move(fo));
   }
+  // A window read past the group stays a column of its own: the group ends
+  // before its first follower that reads it.
+  for (const auto& [key, uses] : leadWindows)
+    if (uses + g.WindowUses(key) != m_keyLiveUses[static_cast<size_t>(key)]) {
+      const auto it =
+          std::find_if(g.list.begin(), g.list.end(), [&](const CFollowers::CFollower& fo) { return fo.window == key; });
+      g.list.erase(it, g.list.end());
+    }
   if (g.list.empty()) return nullptr;
   g.scratch.resize((depth + 1) * kColumnBlock);
   // Their room, as their statements make it.
@@ -1968,7 +2059,9 @@ CTechProgram::CColumn CTechProgram::Arithmetic(int32_t n, const uint8_t* fin, co
     if (key < 0) return false;
     const auto k = static_cast<size_t>(key);
     auto it = std::find_if(treeKeys.begin(), treeKeys.end(), [&](const auto& t) { return t.first == key; });
-    return m_keySlot[k] >= 0 && it != treeKeys.end() && it->second == m_keyLiveUses[k] &&
+    // The statements made in this tree's blocks read its block too.
+    const int32_t others = followers ? followers->WindowUses(key) : 0;
+    return m_keySlot[k] >= 0 && it != treeKeys.end() && it->second + others == m_keyLiveUses[k] &&
            !m_slotColumn[static_cast<size_t>(m_keySlot[k])].v;
   };
   size_t held = 0;  // scratch columns the block windows hold till done
@@ -2044,6 +2137,7 @@ CTechProgram::CColumn CTechProgram::Arithmetic(int32_t n, const uint8_t* fin, co
       w.period = period;
       if (w.id == kFnStd) w.mean = StdMean(at);
       if (!same) w.values.resize(kBlock);
+      if (followers && !same) followers->Share(node.key, w.values.data(), x);
       leafWindow.push_back(&w);
       leafAverage.push_back(nullptr);
       leafZero.push_back(nullptr);
@@ -2184,7 +2278,10 @@ CTechProgram::CColumn CTechProgram::Arithmetic(int32_t n, const uint8_t* fin, co
     }
     if (finish) *finish |= FinishValues(target, target, buf.f + b0, len);
     if (sinkBlocks) sink->Take(b0, len, target);
-    if (followers) followers->Take(b0 + len);
+    if (followers) {
+      followers->windowFrom = b0;
+      followers->Take(b0 + len);
+    }
   };
   for (size_t b0 = 0; b0 < count; b0 += kBlock) block(b0, true);
   // An average that met the mark comes out in its own order: the blocks
@@ -2781,11 +2878,16 @@ void CTechProgram::WindowFlags(const CNode& node, const CColumn* args, uint8_t* 
   if (fixed) {
     // Bars below the length, and each flagged value's next length - 1 bars.
     const size_t reach = fixedLength < static_cast<double>(count) ? static_cast<size_t>(fixedLength) : count;
-    std::memcpy(out.f, p.f, count);
-    std::memset(out.f, 1, reach > 0 ? reach - 1 : 0);
+    const size_t below = reach > 0 ? reach - 1 : 0;
+    std::memset(out.f, 1, below);
+    // Flags never raised (a price field's) are not read.
+    if (p.f == m_pZeros)
+      std::memset(out.f + below, 0, count - below);
+    else
+      std::memcpy(out.f + below, p.f + below, count - below);
     if (reach < count || fixedLength <= static_cast<double>(count)) {
       // Past the last raised value and a window after it, nothing changes.
-      const size_t raised = AfterLastRaised(x.f, nullptr, count);
+      const size_t raised = x.f == m_pZeros ? 0 : AfterLastRaised(x.f, nullptr, count);
       const size_t upto = raised == 0 ? 0 : std::min(count, raised - 1 + reach);
       size_t lastFlag = SIZE_MAX;
       for (size_t j = 0; j < upto; ++j) {

@@ -607,8 +607,23 @@ TEST(TechCompiledTest, StatementsMadeInTheBlocksBeforeThemGiveTheBitsOfTheirOwnR
       "B:=MA(CLOSE,3);D:CLOSE-B;E:EMA(D,4);F:E*2-B+D;W:2/E;",
       "A:=CLOSE*0-999999.9+IF(CLOSE>OPEN,0,1);D:A*1;E:EMA(D,3);F:E-D;X:HIGH-LOW;Y:EMA(X,3);Z:-Y;",
       "A:=SUM(1,0);D:EMA(IF(A>1500,-999999.9,CLOSE),3)-EMA(OPEN,5);E:EMA(D,4);F:E*2-D;",
+      // A window kept for both bands, made in the first band's blocks: over
+      // a field, over an argument raising the flag at its first bars, from
+      // names (read by a statement after them), written twice in the first
+      // band, with numbers only in the second; kept apart where a statement
+      // past the group or two windows of the first band's read it.
+      "BOLL:MA(CLOSE,20);UB:BOLL+2*STD(CLOSE,20);LB:BOLL-2*STD(CLOSE,20);",
+      "M:=MA(REF(CLOSE,2)-OPEN,40);U:M+STD(REF(CLOSE,2)-OPEN,40)*2;L:M-2*STD(REF(CLOSE,2)-OPEN,40);W:U-L;",
+      "B:=MA(CLOSE,7);U:=B+2*STD(CLOSE,7);L:B-2*STD(CLOSE,7);X:U-L;",
+      "U:STD(LOW,6)+STD(LOW,6)/2-CLOSE;L:-STD(LOW,6);Y:STD(LOW,6)*3;",
+      "M:MA(CLOSE,5);U:M+STD(CLOSE,5);L:M-STD(CLOSE,5);A:=1;Y:STD(CLOSE,5)*3;",
+      "U:CLOSE+STD(CLOSE,4)-HHV(HIGH,3);L:STD(CLOSE,4)*HHV(HIGH,3);X:HHV(HIGH,3)-L;",
+      // The first band's average meets the mark far into the run: its
+      // blocks, and the window's, come again.
+      "A:=SUM(1,0);D:EMA(IF(A>1500,-999999.9,CLOSE),3)-STD(OPEN,5);E:STD(OPEN,5)*2+D;",
   };
-  const char* names[] = {"DIF", "DEA", "MACD", "A", "B", "D", "E", "F", "G", "H", "K", "W", "X", "Y", "Z"};
+  const char* names[] = {"DIF", "DEA", "MACD", "A", "B",    "D",  "E",  "F", "G", "H", "K",
+                         "W",   "X",   "Y",    "Z", "BOLL", "UB", "LB", "M", "U", "L"};
   for (const size_t length : {9, 511, 512, 513, 1029, 2200}) {
     for (const RandomBars& b : {RandomBars(length, 71, false), ColumnBars(length, 73)}) {
       auto series = formulatest::Series(b, b.size());
@@ -729,6 +744,10 @@ TEST(TechCompiledTest, ColumnRunsCutAtBlockEdgesGiveTheInterpretersRecords) {
       "Y:A+SMA(SMA(CLOSE-B,3,1)+EMA(OPEN-B,4),5,1);Z:SMA(-(CLOSE-B)*2,3,1)-SMA(MIN(LOW-B+A,0),6,2);",
       "X:CLOSE/(CLOSE-OPEN)+(HIGH-LOW)/IF(CLOSE>OPEN,0.0000009,-0.0000009);Y:1/(VOL*0)+VOL/(VOL-VOL);",
       "X:SMA(MAX(CLOSE-REF(CLOSE,1),0),6,1)/SMA(ABS(CLOSE-REF(CLOSE,1)),6,1)*100;Y:EMA(REF(HIGH,2)-REF(LOW,5),4)-1;",
+      // Bands whose STD is made in the first band's blocks and read by the
+      // second there (as in the BOLL sample above), over an argument that
+      // raises the flag at its first bars.
+      "M:=MA(REF(CLOSE,2)-OPEN,12);U:M+STD(REF(CLOSE,2)-OPEN,12)*2;L:M-2*STD(REF(CLOSE,2)-OPEN,12);W:U-L;",
       // Sums from the first bar walked in their argument's blocks, whole
       // numbers outgrowing 2^53 part way. The interpreter's walks from the
       // first bar are quadratic: these are held to the run bar by bar (held
