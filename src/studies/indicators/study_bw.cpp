@@ -10,6 +10,7 @@
 #include "chart/chart_element.h"
 #include "history/series/price_series.h"
 #include "platform/archive.h"
+#include "platform/simd.h"
 #include "studies/framework/param_multi.h"
 #include "studies/indicators/study_boll.h"
 #include "studies/indicators/study_common.h"
@@ -47,6 +48,47 @@ double FreshSum(Median& median, int32_t at, int32_t n) {
   return sum;
 }
 
+// No bars taken several to an instruction: MedianOscillators' own loop
+// takes every bar.
+struct BarByBar {
+  int32_t operator()(int32_t i, int32_t, CRunningSum&, CRunningSum&) const { return i; }
+};
+
+#if defined(CV_SIMD_AVX2)
+// MedianOscillators' steps over the bars [i, end) of the columns, four bars
+// at a time, into out[i - first]; gives the first bar not done. The medians'
+// differences are taken four bars to an instruction, both sums' chains run
+// in the two lanes of one register, a bar an addition, and the four
+// oscillators come out in one store: every bar's arithmetic as the loop
+// takes it.
+CV_WIDE_FUNCTION int32_t MedianOscillatorsInQuads(const double* high, const double* low, int32_t i, int32_t end,
+                                                  int32_t shortPeriod, int32_t longPeriod, CRunningSum& s,
+                                                  CRunningSum& l, double shortScale, double longScale, double* out,
+                                                  int32_t first) {
+  const __m256d scaleShort = _mm256_set1_pd(shortScale), scaleLong = _mm256_set1_pd(longScale);
+  __m128d sums = _mm_set_pd(l.sum, s.sum), before = _mm_set_pd(l.before, s.before);
+  for (; i + 4 <= end; i += 4) {
+    const __m256d m = _mm256_add_pd(_mm256_loadu_pd(low + i), _mm256_loadu_pd(high + i));
+    const int32_t j = i - shortPeriod, k = i - longPeriod;
+    const __m256d toShort = _mm256_sub_pd(m, _mm256_add_pd(_mm256_loadu_pd(low + j), _mm256_loadu_pd(high + j)));
+    const __m256d toLong = _mm256_sub_pd(m, _mm256_add_pd(_mm256_loadu_pd(low + k), _mm256_loadu_pd(high + k)));
+    // Bar k's two differences side by side: bars 0 and 2, then 1 and 3.
+    const __m256d even = _mm256_unpacklo_pd(toShort, toLong), odd = _mm256_unpackhi_pd(toShort, toLong);
+    const __m128d s0 = _mm_add_pd(sums, _mm256_castpd256_pd128(even));
+    const __m128d s1 = _mm_add_pd(s0, _mm256_castpd256_pd128(odd));
+    before = _mm_add_pd(s1, _mm256_extractf128_pd(even, 1));
+    sums = _mm_add_pd(before, _mm256_extractf128_pd(odd, 1));
+    const __m256d front = _mm256_set_m128d(before, s0), back = _mm256_set_m128d(sums, s1);
+    const __m256d shorts = _mm256_unpacklo_pd(front, back), longs = _mm256_unpackhi_pd(front, back);
+    _mm256_storeu_pd(out + (i - first),
+                     _mm256_sub_pd(_mm256_mul_pd(shorts, scaleShort), _mm256_mul_pd(longs, scaleLong)));
+  }
+  s = {_mm_cvtsd_f64(before), _mm_cvtsd_f64(sums)};
+  l = {_mm_cvtsd_f64(_mm_unpackhi_pd(before, before)), _mm_cvtsd_f64(_mm_unpackhi_pd(sums, sums))};
+  return i;
+}
+#endif
+
 // The oscillator of every bar from the longer mean's first on, put(i,
 // oscillator), twice(i) giving twice the median of bar i (high plus low):
 // the short less the long mean of the medians, each mean's sum kept running
@@ -55,9 +97,11 @@ double FreshSum(Median& median, int32_t at, int32_t n) {
 // medians, each sum then exactly twice its median sum, and the means take
 // half the reciprocals: the same points to the bit as sums of the medians,
 // with no halving a bar.
-template <class Twice, class Put>
+// `quads(i, end, s, l)` may take bars from i on several at a time, on the
+// doubled sums, and gives the first bar it left.
+template <class Twice, class Put, class Quads = BarByBar>
 void MedianOscillators(Twice&& twice, int32_t from, int32_t to, int32_t shortPeriod, int32_t longPeriod,
-                       CRunningSum& shortSum, CRunningSum& longSum, Put&& put) {
+                       CRunningSum& shortSum, CRunningSum& longSum, Put&& put, Quads quads = {}) {
   const int32_t first = std::max(shortPeriod, longPeriod) - 1;
   CRunningSum s = {shortSum.before * 2, shortSum.sum * 2}, l = {longSum.before * 2, longSum.sum * 2};
   const double shortScale = 0.5 * (1.0 / shortPeriod);
@@ -86,7 +130,7 @@ void MedianOscillators(Twice&& twice, int32_t from, int32_t to, int32_t shortPer
       ++i;
     }
     const int32_t end = std::min(to, (i / kFreshSums + 1) * kFreshSums);
-    for (; i < end; ++i) {
+    for (i = quads(i, end, s, l); i < end; ++i) {
       const double m = twice(i);
       s.before = s.sum;
       s.sum = s.before + (m - twice(i - shortPeriod));
@@ -221,8 +265,16 @@ void CStudyBWAO::Compute(const CPriceBar* next) {
     // One pass over the columns: each median is taken from them where a
     // sum asks for it, the same arithmetic every time, with no array of
     // medians written and read back between.
-    MedianOscillators([high, low](int32_t i) { return low[i] + high[i]; }, 0, count, m_periods[0], m_longPeriod,
-                      m_short, m_long, [out, first](int32_t i, double o) { out[i - first] = o; });
+    const int32_t a = m_periods[0], b = m_longPeriod;
+    const auto quads = [=](int32_t i, int32_t end, CRunningSum& s, CRunningSum& l) {
+#if defined(CV_SIMD_AVX2)
+      if (WideRoute())
+        return MedianOscillatorsInQuads(high, low, i, end, a, b, s, l, 0.5 * (1.0 / a), 0.5 * (1.0 / b), out, first);
+#endif
+      return BarByBar{}(i, end, s, l);
+    };
+    MedianOscillators([high, low](int32_t i) { return low[i] + high[i]; }, 0, count, a, b, m_short, m_long,
+                      [out, first](int32_t i, double o) { out[i - first] = o; }, quads);
     m_medians.clear();
     for (int32_t i = count - static_cast<int32_t>(kept); i < count; ++i) m_medians.push_back((low[i] + high[i]) * 0.5);
     return;

@@ -61,6 +61,7 @@ uint16_t CStudyCMO::GetPeriod(int index) const { return index == 1 ? m_periods[0
 void CStudyCMO::SetStudyData() {
   ClearValues();
   m_prices.clear();
+  m_priceBase = 0;
   m_before = {};
   m_last = {};
   m_ready = false;
@@ -70,10 +71,14 @@ void CStudyCMO::SetStudyData() {
   // live bars can build on them.
   const int32_t count = m_pSeries->GetBarCount();
   const std::span<const double> prices = m_pSeries->GetColumn(PriceFieldColumn(m_priceField));
-  m_prices.assign(prices.begin(), prices.end());
+  // The live steps read the newest n + 2 prices at most: only those are
+  // kept, not a copy of the column.
+  const size_t kept = std::min(prices.size(), static_cast<size_t>(n) + 2);
+  m_prices.assign(prices.end() - static_cast<std::ptrdiff_t>(kept), prices.end());
+  m_priceBase = static_cast<int32_t>(prices.size() - kept);
   m_ready = true;
   if (count <= n) return;
-  const double* p = m_prices.data();
+  const double* p = prices.data();
   const auto priceAt = [p](int32_t j) { return p[j]; };
   double* out = m_values[0].Run(n, static_cast<size_t>(count - n));
   // As SlideMoves takes each bar, the window's start modulo n followed bar
@@ -125,11 +130,11 @@ void CStudyCMO::SetStudyData() {
 
 void CStudyCMO::StepNewest(bool replace) {
   const int32_t n = ValidPeriod();
-  const int32_t t = static_cast<int32_t>(m_prices.size()) - 1;
+  const int32_t t = m_priceBase + static_cast<int32_t>(m_prices.size()) - 1;
   if (t < n) return;
-  const double* p = m_prices.data();
   if (!replace) m_before = m_last;
-  m_last = SlideMoves(m_before, t, n, t == n, [p](int32_t j) { return p[j]; });
+  m_last =
+      SlideMoves(m_before, t, n, t == n, [this](int32_t j) { return m_prices[static_cast<size_t>(j - m_priceBase)]; });
   const double value = OscillatorOf(m_last);
   CStudyValueArray& line = m_values[0];
   if (replace && !line.empty() && line.back().bar == t)
@@ -141,8 +146,16 @@ void CStudyCMO::StepNewest(bool replace) {
 void CStudyCMO::AddBar(const CPriceBar& bar, int32_t position) {
   if (!m_pSeries || ValidPeriod() == 0) return;
   // The price array must hold every bar before this one.
-  if (!m_ready || static_cast<int32_t>(m_prices.size()) != position) return;
+  if (!m_ready || m_priceBase + static_cast<int32_t>(m_prices.size()) != position) return;
   m_prices.push_back(InputPrice(bar, m_priceField));
+  // Twice the prices a step reads, then back to those: a bar moves no more
+  // than a few on average.
+  const size_t kept = static_cast<size_t>(ValidPeriod()) + 2;
+  if (m_prices.size() >= 2 * kept) {
+    const size_t dropped = m_prices.size() - kept;
+    m_prices.erase(m_prices.begin(), m_prices.begin() + static_cast<std::ptrdiff_t>(dropped));
+    m_priceBase += static_cast<int32_t>(dropped);
+  }
   const size_t before = m_values[0].size();
   StepNewest(false);
   if (m_values[0].size() > before) CheckMinder();
@@ -150,7 +163,7 @@ void CStudyCMO::AddBar(const CPriceBar& bar, int32_t position) {
 
 void CStudyCMO::UpdateLastBar() {
   if (!m_pSeries || ValidPeriod() == 0 || !m_ready || m_prices.empty()) return;
-  if (static_cast<int32_t>(m_prices.size()) != m_pSeries->GetBarCount()) return;
+  if (m_priceBase + static_cast<int32_t>(m_prices.size()) != m_pSeries->GetBarCount()) return;
   // The newest price is replaced even before the first point, so that a
   // later bar's window reads what the series holds.
   m_prices.back() = InputPrice(*m_pSeries->GetLastBar(), m_priceField);

@@ -76,7 +76,6 @@ class CStudyCMO : public CStudy {
   std::unique_ptr<CStudyParamData> CreateParamData() override;
 
   void SetPeriod(uint16_t period) { m_periods[0] = period; }
-  const std::vector<double>& GetPrices() const { return m_prices; }
 
   // 0 open, 1 high, 2 low, anything else the close.
   static double InputPrice(const CPriceBar& bar, int32_t field);
@@ -90,7 +89,9 @@ class CStudyCMO : public CStudy {
   // The oscillator of the window ending at the newest price.
   void StepNewest(bool replace);
 
+  // The newest prices, from bar m_priceBase on.
   std::vector<double> m_prices;
+  int32_t m_priceBase = 0;
   CMoveSums m_before;
   CMoveSums m_last;
   // The price array follows the series bar for bar.

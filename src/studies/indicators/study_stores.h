@@ -4,6 +4,7 @@
 // computation that reads a few columns and writes one line.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -38,3 +39,22 @@ CV_WIDE_FUNCTION inline void EndQuads() {
   if constexpr (Streamed) _mm_sfence();
 }
 #endif
+
+// One value into `to`, past the caches where `streamed`: for a long line
+// written a value at a time, at any place in it. The values are in memory
+// once EndValues has run.
+inline void StoreValue(double* to, double value, bool streamed) {
+#if defined(CV_SIMD_AVX2)
+  if (streamed) {
+    _mm_stream_si64(reinterpret_cast<long long*>(to), std::bit_cast<long long>(value));
+    return;
+  }
+#endif
+  *to = value;
+}
+
+inline void EndValues(bool streamed) {
+#if defined(CV_SIMD_AVX2)
+  if (streamed) _mm_sfence();
+#endif
+}

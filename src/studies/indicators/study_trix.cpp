@@ -11,6 +11,7 @@
 #include "studies/framework/param_multi.h"
 #include "studies/indicators/study_common.h"
 #include "studies/indicators/study_sma.h"
+#include "studies/indicators/study_stores.h"
 
 namespace {
 
@@ -200,38 +201,52 @@ void CStudyTRIX::Compute(const CPriceBar* next) {
   // (fewer while the line is shorter), so a live bar can go on from it.
   const size_t window = static_cast<size_t>(m);
   double* signal = points >= window ? m_values[1].Run(from + m - 1, points - window + 1) : nullptr;
+  // A long signal line is written past the caches: nothing reads it back.
+  const bool streamed = points >= kStreamedLineBars;
   // The mean is the sum times 1 / m, as every live step takes it.
   const double inverse = 1.0 / m;
   double sum = 0.0, before = 0.0, leaving = 0.0;
   // The averages' chains alone first, E3 into the line's place: a bar's
   // three steps wait on nothing but the bar before. Then the rates and the
   // signal, whose divisions and sums wait on no average.
-  const double e3Start = e3;
-  // Two bars a step: each chain waits on one product and one sum every two
-  // bars.
+  //
+  // The chains run scaled so that only the prices need a product by alpha:
+  // F = alpha * E1 takes alpha^2 times the price, E2 takes F, and H = E3 /
+  // alpha takes E2 (E2 = F + keep * E2, H = E2 + keep * H). A rate is the
+  // same over H as over E3, within rounding. Two bars a step: each chain
+  // waits on one product and one sum every two bars.
   const double keep2 = keep * keep;
-  const auto pair = [&](double& e, double& before, double x1, double x2) {
-    EmaPairStep(e, before, x1, x2, a, keep, keep2);
+  const double a2 = a * a;
+  const auto pair = [keep, keep2](double& e, double& before, double x1, double x2) {
+    before = x1 + e * keep;
+    e = (x1 * keep + x2) + e * keep2;
   };
+  const auto single = [keep](double& e, double& before, double x) {
+    before = e;
+    e = x + e * keep;
+  };
+  double f = e1 * a, fBefore = e1Before * a, h = e3 / a, hBefore = e3Before / a;
   // A stretch of bars at a time through all three passes, while its values
   // are in the cache; of even length, so the pairs fall as in one run.
   constexpr size_t kStretch = 2048;
-  double e3Edge = e3Start;
+  double e3Edge = h;
   size_t k = 0;
   for (size_t b0 = 0; b0 < points; b0 += kStretch) {
     const size_t b1 = std::min(points, b0 + kStretch);
-    const int32_t end = from + static_cast<int32_t>(b1);
-    int32_t i = from + static_cast<int32_t>(b0);
-    for (; i + 1 < end; i += 2) {
-      pair(e1, e1Before, p[i], p[i + 1]);
-      pair(e2, e2Before, e1Before, e1);
-      pair(e3, e3Before, e2Before, e2);
-      trix[i - from] = e3Before;
-      trix[i + 1 - from] = e3;
+    const double* in = p + from;
+    size_t j = b0;
+    for (; j + 1 < b1; j += 2) {
+      pair(f, fBefore, in[j] * a2, in[j + 1] * a2);
+      pair(e2, e2Before, fBefore, f);
+      pair(h, hBefore, e2Before, e2);
+      trix[j] = hBefore;
+      trix[j + 1] = h;
     }
-    if (i < end) {
-      step(i);
-      trix[i - from] = e3;
+    if (j < b1) {
+      single(f, fBefore, in[j] * a2);
+      single(e2, e2Before, f);
+      single(h, hBefore, e2);
+      trix[j] = h;
     }
     const double nextEdge = trix[b1 - 1];
     // The rates from the stretch's newest bar down, so each still finds the
@@ -253,25 +268,26 @@ void CStudyTRIX::Compute(const CPriceBar* next) {
       before = sum;
       sum = before + trix[k];
     }
-    if (k == window) signal[0] = sum * inverse;
+    if (k == window) StoreValue(signal, sum * inverse, streamed);
     for (; k + 1 < b1; k += 2) {
       const double first = trix[k] - trix[k - window];
       const double second = trix[k + 1] - trix[k + 1 - window];
       before = sum + first;
       sum += first + second;
-      signal[k + 1 - window] = before * inverse;
-      signal[k + 2 - window] = sum * inverse;
+      StoreValue(signal + (k + 1 - window), before * inverse, streamed);
+      StoreValue(signal + (k + 2 - window), sum * inverse, streamed);
       leaving = trix[k + 1 - window];
     }
     if (k < b1 && k >= window) {
       before = sum;
       leaving = trix[k - window];
       sum = before + (trix[k] - leaving);
-      signal[k + 1 - window] = sum * inverse;
+      StoreValue(signal + (k + 1 - window), sum * inverse, streamed);
       ++k;
     }
   }
-  m_averages = {{{e1Before, e1}, {e2Before, e2}, {e3Before, e3}}};
+  EndValues(streamed);
+  m_averages = {{{fBefore / a, f / a}, {e2Before, e2}, {hBefore * a, h * a}}};
   m_signalSum = sum;
   m_signalBefore = before;
   m_signalLeaving = leaving;

@@ -99,6 +99,27 @@ TEST(StudyTRIX, LinesBeginWhereTheAveragesAllowAndFollowTheFormula) {
     for (const CStudyValue& v : atZero.GetValues(k)) EXPECT_EQ(v.value, 0.0);
 }
 
+TEST(StudyTRIX, ALongSignalLineWrittenPastTheCachesIsTheMeanOfItsRates) {
+  // Long enough for the signal line to be written past the caches.
+  const std::vector<double> closes = Closes(300003);
+  auto series = MakeCloseSeries(closes);
+  CStudyTRIX trix(nullptr, series.get(), 0, 12, 9);
+  trix.SetStudyData();
+  const CStudyValueArray& rates = trix.GetValues(0);
+  const CStudyValueArray& signal = trix.GetValues(1);
+  ASSERT_EQ(rates.size(), closes.size() - 45);
+  ASSERT_EQ(signal.size(), rates.size() - 8);
+  long double sum = 0;
+  for (size_t k = 0; k < 8; ++k) sum += rates.ValueAt(k);
+  for (size_t j = 0; j < signal.size(); ++j) {
+    sum += rates.ValueAt(j + 8);
+    const long double want = sum / 9;
+    ASSERT_EQ(signal.BarAt(j), rates.BarAt(j + 8)) << "point " << j;
+    ASSERT_LE(std::fabs(signal.ValueAt(j) - want), 1e-12L * std::fmax(1.0L, std::fabs(want))) << "point " << j;
+    sum -= rates.ValueAt(j);
+  }
+}
+
 TEST(StudyTRIX, PeriodsOutsideThePageRangeComputeNothing) {
   auto series = MakeCloseSeries(Closes(80));
   for (auto [n, m] : {std::pair<uint16_t, uint16_t>{0, 9}, {1, 9}, {12, 0}, {12, 1}, {10001, 9}}) {

@@ -133,14 +133,16 @@ void CFullPagePainter::DrawObjectPage(QPainter& painter, const QRect& clip, cons
                                       const CObjectPageMapping& mapping) {
   const CGadgetSize size = m_site.GetPageSize();
   const int layout = m_site.CurrentLayout();
-  painter.fillRect(clip, CQtGadgetDC::ToQColor(kSilver));
   const CGadgetRect shownPage = mapping.ToDevice(CGadgetRect{0, 0, size.cx, size.cy});
   const QRect pageRect(shownPage.left, shownPage.top, shownPage.Width(), shownPage.Height());
   const GadgetColor back =
       m_page->IsObjectPage() ? m_page->backColor[layout] : m_page->pageColor[m_page->twoLayouts ? layout : 0];
   // Window gadgets are placed over the whole window: its background is the
-  // page's.
-  painter.fillRect(m_page->IsObjectPage() ? clip & pageRect : clip, CQtGadgetDC::ToQColor(back));
+  // page's. The silver surround goes only where the page does not cover it,
+  // so no pixel is filled twice.
+  const QRect pageFill = m_page->IsObjectPage() ? clip & pageRect : clip;
+  for (const QRect& part : QRegion(clip).subtracted(pageFill)) painter.fillRect(part, CQtGadgetDC::ToQColor(kSilver));
+  painter.fillRect(pageFill, CQtGadgetDC::ToQColor(back));
   // The grid and the objects are drawn in page coordinates.
   painter.save();
   if (m_page->IsObjectPage() && !mapping.IsIdentity()) {

@@ -87,11 +87,11 @@ QFont CQtGadgetDC::ToQFont(const LogFont& font) {
 
 CGadgetTextCache::Text& CQtGadgetDC::Entry(std::string_view text) {
   auto& texts = m_cache.texts;
-  const auto key = std::make_pair(m_fontIndex, std::string(text));
-  if (auto found = texts.find(key); found != texts.end()) return found->second;
+  if (auto found = texts.find(std::pair<int, std::string_view>(m_fontIndex, text)); found != texts.end())
+    return found->second;
   if (texts.size() >= kKeptTexts) texts.clear();
   const std::string utf8 = m_language == 3 ? ToUtf8FromGB(text) : ToUtf8FromBig5(text);
-  CGadgetTextCache::Text& made = texts[key];
+  CGadgetTextCache::Text& made = texts[std::make_pair(m_fontIndex, std::string(text))];
   made.shown = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
   return made;
 }

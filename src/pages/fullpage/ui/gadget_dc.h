@@ -37,8 +37,18 @@ class CGadgetTextCache {
   };
   int language = -1;  // the texts' decoding
   std::vector<MadeFont> fonts;
+  // Keys compared as (font, bytes), so a text is looked up by a view of its
+  // bytes: a repaint makes no copy of a text to find it.
+  struct KeyLess {
+    using is_transparent = void;
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const {
+      if (a.first != b.first) return a.first < b.first;
+      return std::string_view(a.second) < std::string_view(b.second);
+    }
+  };
   // By font (index in `fonts`, -1 for the painter's own) and text bytes.
-  std::map<std::pair<int, std::string>, Text, std::less<>> texts;
+  std::map<std::pair<int, std::string>, Text, KeyLess> texts;
 };
 
 class CQtGadgetDC : public CGadgetDC {
