@@ -2090,6 +2090,7 @@ CTechProgram::CColumn CTechProgram::Arithmetic(int32_t n, const uint8_t* fin, co
     if (step)
       for (CLaterAverage& avg : later) avg.Step(b0, len, kBlock);
     size_t leaf = 0, choice = 0, choiceRoom = 0, inlined = 0;
+    int32_t nearAt = -1;  // the IF that looks for values within the mark's reach
     // Node `at` over the block, into `out`; gives where its values are.
     auto eval = [&](auto&& self, int32_t at, size_t level, double* out) -> const double* {
       const CNode& node = m_nodes[static_cast<size_t>(at)];
@@ -2141,16 +2142,25 @@ CTechProgram::CColumn CTechProgram::Arithmetic(int32_t n, const uint8_t* fin, co
         const size_t end = choiceZeroEnd[choice];
         const uint8_t* z = choiceZero[choice++];
         z = z && b0 < end && AnyRaised(z + b0, std::min(len, end - b0)) ? z + b0 : nullptr;
-        TechChooseBy(test, a, b, x, y, z, out, len, wide);
+        TechChooseBy(test, a, b, x, y, z, out, len, wide, at == nearAt ? &m_bInlineStray : nullptr);
         return out;
       }
       if (node.op == ENode::kVariable && m_inlineVar[static_cast<size_t>(node.var)] >= 0) {
-        // As the name's column would hold it: the mark where its flags are
-        // raised; a value of its own within the mark's reach sends the
-        // statement back to the name's column.
+        // The name's values where its flags are down, as its column holds
+        // them (where they are raised, the IF that reads it makes 0); a
+        // value of its own within the mark's reach sends the statement back
+        // to the name's column.
         const auto var = static_cast<size_t>(node.var);
-        const double* x = self(self, m_statements[static_cast<size_t>(m_inlineVar[var])].root, level, out);
-        m_bInlineStray |= FinishValues(x, out, inlineFlags[inlined++] + b0, len);
+        const int32_t root = m_statements[static_cast<size_t>(m_inlineVar[var])].root;
+        const uint8_t* f = inlineFlags[inlined++] + b0;
+        // An IF looks as it chooses, its raised bars made 0 there.
+        if (BlockCall(root)) {
+          nearAt = root;
+          self(self, root, level, out);
+          nearAt = -1;
+          return out;
+        }
+        m_bInlineStray |= FinishValues(self(self, root, level, out), out, f, len);
         return out;
       }
       if (node.op != ENode::kNegate && node.op != ENode::kBinary) {
@@ -2907,6 +2917,10 @@ CTechProgram::CColumn CTechProgram::WindowFromFirst(int32_t n, const uint8_t* fi
   // held in locals meanwhile, which the writes to the output cannot touch.
   enum EWalk { kSums, kDeviations, kWeighted, kExtremes, kPlaces, kDays };
   [[maybe_unused]] const bool wideSums = Wide();
+  // Bars the exact steps made: whole numbers below 2^53 (for an MA, divided
+  // by 0: infinite or NaN), so none within the mark's reach, and none
+  // raised: nothing there for FinishValues to do.
+  size_t checkedFrom = 0, checkedTo = 0;
   auto walk = [&](auto kind, size_t j0, size_t j1, const double* xs) {
     bool empty = stretch.empty, exact = stretch.exact;
     double sum = stretch.sum, magnitude = stretch.magnitude, best = stretch.best;
@@ -2943,6 +2957,12 @@ CTechProgram::CColumn CTechProgram::WindowFromFirst(int32_t n, const uint8_t* fi
             }
           }
           if (made) {
+            if (checkedTo <= checkedFrom) {
+              checkedFrom = j;
+              checkedTo = j + made;
+            } else if (checkedTo == j) {
+              checkedTo = j + made;
+            }
             // Every sum so far is exact, in extended precision too.
             wide = static_cast<long double>(sum);
             j += made - 1;
@@ -3054,7 +3074,13 @@ CTechProgram::CColumn CTechProgram::WindowFromFirst(int32_t n, const uint8_t* fi
       walk(std::integral_constant<W, kWeighted>(), j0, j1, xs);
     else
       walk(std::integral_constant<W, kSums>(), j0, j1, xs);
-    if (finish) *finish |= FinishValues(out.v + j0, out.v + j0, out.f + j0, j1 - j0);
+    if (finish) {
+      const bool made = checkedTo > checkedFrom;
+      const bool head = FinishValues(out.v + j0, out.v + j0, out.f + j0, (made ? checkedFrom : j1) - j0);
+      const bool tail = made && FinishValues(out.v + checkedTo, out.v + checkedTo, out.f + checkedTo, j1 - checkedTo);
+      *finish |= head || tail;
+    }
+    checkedFrom = checkedTo = 0;
   };
   if (inBlocks) {
     struct CWalkSink final : CBlockSink {

@@ -5,9 +5,11 @@
 #include "formula/tech_columns_choose.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "formula/tech_program.h"
+#include "formula/tech_records.h"
 #include "platform/simd.h"
 
 namespace {
@@ -30,18 +32,21 @@ inline bool Holds(double a, double b) {
 // The bars from `i` on, one at a time.
 template <ETechTest kTest>
 inline void ChooseTail(size_t i, const CTechChoiceSide& a, const CTechChoiceSide& b, const CTechChoiceSide& x,
-                       const CTechChoiceSide& y, const uint8_t* zero, double* out, size_t len) {
+                       const CTechChoiceSide& y, const uint8_t* zero, double* out, size_t len, bool* near) {
+  bool mark = false;
   for (; i < len; ++i) {
     const double yes = Turn(x.p[i & x.mask], x.sign), no = Turn(y.p[i & y.mask], y.sign);
     const double v = Holds<kTest>(a.p[i & a.mask], b.p[i & b.mask]) ? yes : no;
     out[i] = zero && zero[i] ? 0.0 : v;
+    mark |= std::fabs(out[i] - kTechNoValue) < 1e-6;
   }
+  if (near) *near |= mark;
 }
 
 template <ETechTest kTest>
 void NarrowChooseBy(const CTechChoiceSide& a, const CTechChoiceSide& b, const CTechChoiceSide& x,
-                    const CTechChoiceSide& y, const uint8_t* zero, double* out, size_t len) {
-  ChooseTail<kTest>(0, a, b, x, y, zero, out, len);
+                    const CTechChoiceSide& y, const uint8_t* zero, double* out, size_t len, bool* near) {
+  ChooseTail<kTest>(0, a, b, x, y, zero, out, len, near);
 }
 
 #if defined(CV_SIMD_AVX2)
@@ -52,13 +57,15 @@ CV_WIDE_FUNCTION inline __m256d WideHolds(__m256d a, __m256d b) {
   return _mm256_cmp_pd(a, b, _CMP_EQ_OQ);
 }
 
-template <ETechTest kTest, bool kZero>
+template <ETechTest kTest, bool kZero, bool kNear>
 CV_WIDE_FUNCTION void WideChooseBy(const CTechChoiceSide& a, const CTechChoiceSide& b, const CTechChoiceSide& x,
-                                   const CTechChoiceSide& y, const uint8_t* zero, double* out, size_t len) {
+                                   const CTechChoiceSide& y, const uint8_t* zero, double* out, size_t len, bool* near) {
   const double *pa = a.p, *pb = b.p, *px = x.p, *py = y.p;
   const size_t ma = a.mask, mb = b.mask, mx = x.mask, my = y.mask;
   const __m256d sx = _mm256_castsi256_pd(_mm256_set1_epi64x(static_cast<long long>(x.sign)));
   const __m256d sy = _mm256_castsi256_pd(_mm256_set1_epi64x(static_cast<long long>(y.sign)));
+  const __m256d none = _mm256_set1_pd(kTechNoValue), reach = _mm256_set1_pd(1e-6), sign = _mm256_set1_pd(-0.0);
+  __m256d mark = _mm256_setzero_pd();
   size_t i = 0;
   for (; i + 4 <= len; i += 4) {
     const __m256d holds = WideHolds<kTest>(_mm256_loadu_pd(pa + (i & ma)), _mm256_loadu_pd(pb + (i & mb)));
@@ -72,36 +79,50 @@ CV_WIDE_FUNCTION void WideChooseBy(const CTechChoiceSide& a, const CTechChoiceSi
       v = _mm256_and_pd(v, _mm256_castsi256_pd(_mm256_cmpeq_epi64(z, _mm256_setzero_si256())));
     }
     _mm256_storeu_pd(out + i, v);
+    if constexpr (kNear)
+      mark = _mm256_or_pd(mark, _mm256_cmp_pd(_mm256_andnot_pd(sign, _mm256_sub_pd(v, none)), reach, _CMP_LT_OQ));
   }
-  ChooseTail<kTest>(i, a, b, x, y, zero, out, len);
+  if (kNear && _mm256_movemask_pd(mark)) *near = true;
+  ChooseTail<kTest>(i, a, b, x, y, zero, out, len, near);
 }
 #endif
 
+template <ETechTest kTest, bool kZero>
+void WideChooseByNear(const CTechChoiceSide& a, const CTechChoiceSide& b, const CTechChoiceSide& x,
+                      const CTechChoiceSide& y, const uint8_t* zero, double* out, size_t len, bool* near) {
+#if defined(CV_SIMD_AVX2)
+  if (near)
+    WideChooseBy<kTest, kZero, true>(a, b, x, y, zero, out, len, near);
+  else
+    WideChooseBy<kTest, kZero, false>(a, b, x, y, zero, out, len, near);
+#endif
+}
+
 template <ETechTest kTest>
 void ChooseBy(const CTechChoiceSide& a, const CTechChoiceSide& b, const CTechChoiceSide& x, const CTechChoiceSide& y,
-              const uint8_t* zero, double* out, size_t len, bool wide) {
+              const uint8_t* zero, double* out, size_t len, bool wide, bool* near) {
 #if defined(CV_SIMD_AVX2)
   if (wide) {
     if (zero)
-      WideChooseBy<kTest, true>(a, b, x, y, zero, out, len);
+      WideChooseByNear<kTest, true>(a, b, x, y, zero, out, len, near);
     else
-      WideChooseBy<kTest, false>(a, b, x, y, zero, out, len);
+      WideChooseByNear<kTest, false>(a, b, x, y, zero, out, len, near);
     return;
   }
 #else
   (void)wide;
 #endif
-  NarrowChooseBy<kTest>(a, b, x, y, zero, out, len);
+  NarrowChooseBy<kTest>(a, b, x, y, zero, out, len, near);
 }
 
 }  // namespace
 
 void TechChooseBy(ETechTest test, const CTechChoiceSide& a, const CTechChoiceSide& b, const CTechChoiceSide& x,
-                  const CTechChoiceSide& y, const uint8_t* zero, double* out, size_t len, bool wide) {
+                  const CTechChoiceSide& y, const uint8_t* zero, double* out, size_t len, bool wide, bool* near) {
   switch (test) {
-    case ETechTest::kAbove: ChooseBy<ETechTest::kAbove>(a, b, x, y, zero, out, len, wide); break;
-    case ETechTest::kAtLeast: ChooseBy<ETechTest::kAtLeast>(a, b, x, y, zero, out, len, wide); break;
-    case ETechTest::kEqual: ChooseBy<ETechTest::kEqual>(a, b, x, y, zero, out, len, wide); break;
+    case ETechTest::kAbove: ChooseBy<ETechTest::kAbove>(a, b, x, y, zero, out, len, wide, near); break;
+    case ETechTest::kAtLeast: ChooseBy<ETechTest::kAtLeast>(a, b, x, y, zero, out, len, wide, near); break;
+    case ETechTest::kEqual: ChooseBy<ETechTest::kEqual>(a, b, x, y, zero, out, len, wide, near); break;
   }
 }
 

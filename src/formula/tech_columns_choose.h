@@ -20,6 +20,8 @@ struct CTechChoiceSide {
 enum class ETechTest : uint8_t { kAbove, kAtLeast, kEqual };
 
 // out[i] = x where the test holds, else y; 0 where `zero` (if not null) is
-// raised. The sides of the test take no sign.
+// raised. The sides of the test take no sign. With `near`, it is set when
+// some out[i] is within the no-value mark's reach (|out[i] - mark| < 1e-6).
 void TechChooseBy(ETechTest test, const CTechChoiceSide& a, const CTechChoiceSide& b, const CTechChoiceSide& x,
-                  const CTechChoiceSide& y, const uint8_t* zero, double* out, size_t len, bool wide);
+                  const CTechChoiceSide& y, const uint8_t* zero, double* out, size_t len, bool wide,
+                  bool* near = nullptr);

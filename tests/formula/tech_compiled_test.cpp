@@ -390,7 +390,9 @@ const ColumnCase kColumnCases[] = {
     {"A:=IFN(CLOSE<REF(CLOSE,3),VOL,-VOL)*2;X:SUM(IF(CLOSE>=OPEN,1,A),0);B:=REF(OPEN,2)-REF(CLOSE,1);"
      "Y:MA(IF(HIGH>LOW,B,0)+1,0);C:=VOL-OPEN;Z:SUM(IF(CLOSE>OPEN,-C,C),0);D:=REF(CLOSE,1);W:SUM(IF(D>1,0,D),0);",
      true},
-    {"A:=IF(CLOSE>REF(CLOSE,1),-999999.9,VOL);X:SUM(IF(CLOSE=REF(CLOSE,1),0,A),0);", true},
+    {"A:=IF(CLOSE>REF(CLOSE,1),-999999.9,VOL);X:SUM(IF(CLOSE=REF(CLOSE,1),0,A),0);"
+     "B:=IF(CLOSE>OPEN,-999999.9,VOL)*1;Y:SUM(IF(CLOSE=REF(CLOSE,1),0,B),0);",
+     true},
     // Names that the next line is just, written into the line's output: one
     // holding the mark itself at some bars (it reads as none in the line),
     // one with a name's statement between, one with a line between (left
