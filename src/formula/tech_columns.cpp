@@ -32,6 +32,7 @@
 #endif
 
 #include "formula/tech_binary.h"
+#include "formula/tech_columns_choose.h"
 #include "formula/tech_formula.h"
 #include "formula/tech_function_ids.h"
 #include "formula/tech_program.h"
@@ -392,54 +393,6 @@ void BlockOperator(int32_t code, const COperands& o, double* out, size_t len, bo
   NarrowOperator(code, o, out, len);
 }
 
-// IF (`on`) or IFN over a block of bars: the second side where the first is
-// above 0 (IF) or not (IFN), else the third; 0 where `zero` is raised.
-template <bool kZero>
-__attribute__((always_inline)) inline void ChooseLoop(bool on, const double* c, const double* p, const double* q,
-                                                      const uint8_t* zero, double* out, size_t len) {
-  // Both sides read at every bar, so that the choice is a blend and not a
-  // masked load.
-  for (size_t i = 0; i < len; ++i) {
-    const double yes = p[i], no = q[i];
-    const double v = (c[i] > 0.0) == on ? yes : no;
-    if constexpr (kZero)
-      out[i] = zero[i] ? 0.0 : v;
-    else
-      out[i] = v;
-  }
-}
-
-void NarrowChoose(bool on, const double* c, const double* p, const double* q, const uint8_t* zero, double* out,
-                  size_t len) {
-  if (zero)
-    ChooseLoop<true>(on, c, p, q, zero, out, len);
-  else
-    ChooseLoop<false>(on, c, p, q, zero, out, len);
-}
-
-#if defined(CV_TECH_AVX2)
-CV_WIDE_FUNCTION void WideChoose(bool on, const double* c, const double* p, const double* q, const uint8_t* zero,
-                                 double* out, size_t len) {
-  if (zero)
-    ChooseLoop<true>(on, c, p, q, zero, out, len);
-  else
-    ChooseLoop<false>(on, c, p, q, zero, out, len);
-}
-#endif
-
-void BlockChoose(bool on, const double* c, const double* p, const double* q, const uint8_t* zero, double* out,
-                 size_t len, bool wide) {
-#if defined(CV_TECH_AVX2)
-  if (wide) {
-    WideChoose(on, c, p, q, zero, out, len);
-    return;
-  }
-#else
-  (void)wide;
-#endif
-  NarrowChoose(on, c, p, q, zero, out, len);
-}
-
 // How many values a window of `count` (not 0) takes: every whole or part of
 // it, at least one.
 double WindowLength(double count) { return count > 0 ? std::ceil(count) : 1.0; }
@@ -543,7 +496,8 @@ CV_WIDE_FUNCTION size_t WideExactSums(const double* x, const uint8_t* f, double*
     const double mag = _mm_cvtsd_f64(_mm_add_sd(pair, _mm_unpackhi_pd(pair, pair)));
     if (!(total + mag < kExactSums)) break;
     const __m256d pl = WidePrefix(lo), ph = WidePrefix(hi);
-    const double mid = s + WideLast(pl);
+    // Only the step's whole sum waits for the step before.
+    const double first = WideLast(pl), mid = s + first;
     __m256d vl = _mm256_add_pd(pl, _mm256_set1_pd(s)), vh = _mm256_add_pd(ph, _mm256_set1_pd(mid));
     if (divide) {
       vl = _mm256_div_pd(vl, d);
@@ -552,7 +506,7 @@ CV_WIDE_FUNCTION size_t WideExactSums(const double* x, const uint8_t* f, double*
     _mm256_storeu_pd(out + j, vl);
     _mm256_storeu_pd(out + j + 4, vh);
     std::memset(outFlags + j, 0, 8);
-    s = mid + WideLast(ph);
+    s += first + WideLast(ph);
     total += mag;
   }
   sum = s;
@@ -1804,10 +1758,22 @@ void CTechProgram::RunColumns(CTechFormula& owner, const double* const* fields, 
       aliasOf[b] = name.var;
     }
   }
+  std::vector<size_t> inlineBack;
+  FindInlineNames(inlineBack);
   std::unique_ptr<CFollowers> followers;
   for (size_t index = 0; index < m_statements.size(); ++index) {
     CStatement& st = m_statements[index];
     if (st.root < 0) continue;
+    if (const size_t back = inlineBack[index]; back != SIZE_MAX) {
+      // Made where the next statement reads it; its flags are those of its
+      // REFs, and its series waits for the bars.
+      m_inlineVar[static_cast<size_t>(st.var)] = static_cast<int32_t>(index);
+      m_deferredNames.push_back(index);
+      m_varSeries[static_cast<size_t>(st.var)]->present.clear();
+      m_noValueBefore[static_cast<size_t>(st.var)] = count >= 2 && count - 2 < back ? 1 : 0;
+      SetNoValue(st.var, count - 1 < back ? 1 : 0);
+      continue;
+    }
     if (st.kind == kTechStmtText || st.kind == kTechStmtShape) {
       if (result && !st.out) st.out = &result->GetOutput(st.name, st.kind);
       Mark(st, result ? st.out : nullptr);
@@ -1847,6 +1813,18 @@ void CTechProgram::RunColumns(CTechFormula& owner, const double* const* fields, 
         c = Col(st.root, nullptr, nullptr, into, st.clears);
         m_pFollowers = nullptr;
         if (lead) lead->End();
+        if (m_bInlineStray) {
+          // The name made in place held the mark where it has a value, which
+          // reads as none: it is made as a column after all, and this again.
+          m_bInlineStray = false;
+          const size_t name = index - 1;
+          m_inlineVar[static_cast<size_t>(m_statements[name].var)] = -1;
+          std::erase(m_deferredNames, name);
+          NameByColumns(name);
+          stray = false;
+          if (fused) m_pStrayMarks = &stray;
+          c = Col(st.root, nullptr, nullptr, into, st.clears);
+        }
       }
       m_pStrayMarks = nullptr;
       // An average written in place needs finishing only up to where its
@@ -2047,6 +2025,8 @@ CTechProgram::CColumn CTechProgram::Arithmetic(int32_t n, const uint8_t* fin, co
       for (int32_t a = 0; a < node.argc; ++a) self(self, node.arg[a]);
       return;
     }
+    if (node.op == ENode::kVariable && m_inlineVar[static_cast<size_t>(node.var)] >= 0)
+      return self(self, m_statements[static_cast<size_t>(m_inlineVar[static_cast<size_t>(node.var)])].root);
     if (node.op != ENode::kCall || node.key < 0 || m_keySlot[static_cast<size_t>(node.key)] < 0) return;
     auto it = std::find_if(treeKeys.begin(), treeKeys.end(), [&](const auto& k) { return k.first == node.key; });
     if (it == treeKeys.end())
@@ -2066,28 +2046,42 @@ CTechProgram::CColumn CTechProgram::Arithmetic(int32_t n, const uint8_t* fin, co
   };
   size_t held = 0;  // scratch columns the block windows hold till done
   const uint8_t* flags = fin;
+  // No flag is raised from this bar on, so that the blocks past it look
+  // for none.
+  size_t flagsEnd = fin && fin != m_pZeros ? count : 0;
   size_t depth = 0;
   // Per IF made in the blocks, oldest first: the flags after its arguments,
   // where its value is 0 (with `zero`), or null.
   std::vector<const uint8_t*> choiceZero;
-  std::vector<const uint8_t*> leafZero;  // per leaf: where its values are 0, or null
+  std::vector<const uint8_t*> leafZero;            // per leaf: where its values are 0, or null
+  std::vector<size_t> choiceZeroEnd, leafZeroEnd;  // and their flagsEnd
   // Per leaf: the column a REF reads and how far back, or none.
   struct CShift {
     const double* x = nullptr;
     size_t back = 0;
   };
   std::vector<CShift> leafShift;
-  size_t shifts = 0;  // lone flag columns the REFs hold till done
+  size_t shifts = 0;                        // lone flag columns the REFs hold till done
+  std::vector<const uint8_t*> inlineFlags;  // per name made in place: the flags after it
   auto gather = [&](auto&& self, int32_t at, size_t level) -> void {
     const CNode& node = m_nodes[static_cast<size_t>(at)];
     depth = std::max(depth, level);
     const bool choice = BlockCall(at);
     if (node.op == ENode::kNegate || node.op == ENode::kBinary || choice) {
       for (int32_t a = 0; a < node.argc; ++a) self(self, node.arg[a], level + 1 + static_cast<size_t>(a));
-      if (choice) choiceZero.push_back(zero && flags && flags != m_pZeros ? flags : nullptr);
+      if (choice) {
+        choiceZero.push_back(zero && flags && flags != m_pZeros ? flags : nullptr);
+        choiceZeroEnd.push_back(flagsEnd);
+      }
       return;
     }
     if (node.op == ENode::kNumber) return;
+    if (node.op == ENode::kVariable && m_inlineVar[static_cast<size_t>(node.var)] >= 0) {
+      // The name's tree in its place, its flags after it kept for its check.
+      self(self, m_statements[static_cast<size_t>(m_inlineVar[static_cast<size_t>(node.var)])].root, level);
+      inlineFlags.push_back(flags ? flags : m_pZeros);
+      return;
+    }
     // A REF of fixed reach of a field or a name is read shifted in the
     // blocks (its argument is read there anyway); its flags are made here.
     if (size_t back = 0; ShiftedRef(at, back)) {
@@ -2107,6 +2101,8 @@ CTechProgram::CColumn CTechProgram::Arithmetic(int32_t n, const uint8_t* fin, co
       leafWindow.push_back(nullptr);
       leafAverage.push_back(nullptr);
       leafZero.push_back(zero ? f : nullptr);
+      flagsEnd = xf == m_pZeros ? std::max(flagsEnd, back) : count;
+      leafZeroEnd.push_back(flagsEnd);
       leaves.push_back(CColumn{nullptr, f});
       flags = f;
       return;
@@ -2141,8 +2137,10 @@ CTechProgram::CColumn CTechProgram::Arithmetic(int32_t n, const uint8_t* fin, co
       leafWindow.push_back(&w);
       leafAverage.push_back(nullptr);
       leafZero.push_back(nullptr);
+      leafZeroEnd.push_back(count);
       leafShift.emplace_back();
       leaves.push_back(CColumn{nullptr, f});
+      flagsEnd = count;
       flags = f;
       return;
     }
@@ -2158,6 +2156,8 @@ CTechProgram::CColumn CTechProgram::Arithmetic(int32_t n, const uint8_t* fin, co
     const bool zeroed = zero && node.op == ENode::kCall && !FromFirst(at);
     const CColumn c = Col(at, flags, outer, TakeColumn(), zero && !zeroed);
     leafZero.push_back(zeroed && c.f != m_pZeros ? c.f : nullptr);
+    flagsEnd = c.f == flags ? flagsEnd : c.f == m_pZeros ? 0 : count;
+    leafZeroEnd.push_back(flagsEnd);
     leafShift.emplace_back();
     m_pLater = nullptr;
     if (!later.empty() && !later.back().active) later.pop_back();
@@ -2176,12 +2176,15 @@ CTechProgram::CColumn CTechProgram::Arithmetic(int32_t n, const uint8_t* fin, co
   // are made past the operators' scratch, not in the column.
   const bool sinkBlocks = sink && later.empty();
   std::vector<double>& blocks = m_pPool->blocks;
-  if (blocks.size() < (depth + 2) * kBlock) blocks.resize((depth + 2) * kBlock);
+  // Past the operators' scratch and the handed-on block: four rooms per IF.
+  const size_t roomCount = depth + 2 + 4 * choiceZero.size();
+  if (blocks.size() < roomCount * kBlock) blocks.resize(roomCount * kBlock);
   auto block = [&](size_t b0, bool step) {
     const size_t len = std::min(kBlock, count - b0);
     if (step)
       for (CLaterAverage& avg : later) avg.Step(b0, len, kBlock);
-    size_t leaf = 0, choice = 0;
+    size_t leaf = 0, choice = 0, choiceRoom = 0, inlined = 0;
+    int32_t nearAt = -1;  // the IF that looks for values within the mark's reach
     // Node `at` over the block, into `out`; gives where its values are.
     auto eval = [&](auto&& self, int32_t at, size_t level, double* out) -> const double* {
       const CNode& node = m_nodes[static_cast<size_t>(at)];
@@ -2190,12 +2193,68 @@ CTechProgram::CColumn CTechProgram::Arithmetic(int32_t n, const uint8_t* fin, co
         return out;
       }
       if (node.op == ENode::kCall && BlockCall(at)) {
-        const double* side[3];
-        for (size_t a = 0; a < 3; ++a)
-          side[a] = self(self, node.arg[a], level + 1 + a, blocks.data() + (level + 1 + a) * kBlock);
+        // The condition's comparison is made in the choice's loop; each side
+        // is made in a room of its own, as no later side may overwrite it.
+        double* const rooms = blocks.data() + (depth + 2 + 4 * choiceRoom++) * kBlock;
+        alignas(32) double numbers[4][4];
+        auto side = [&](int32_t arg, size_t lvl, size_t s, bool turn) {
+          CTechChoiceSide c;
+          while (turn && m_nodes[static_cast<size_t>(arg)].op == ENode::kNegate) {
+            c.sign ^= uint64_t{1} << 63;
+            arg = m_nodes[static_cast<size_t>(arg)].arg[0];
+            ++lvl;
+          }
+          if (const CNode& a = m_nodes[static_cast<size_t>(arg)]; a.op == ENode::kNumber) {
+            std::fill(numbers[s], numbers[s] + 4, a.number);
+            c.p = numbers[s];
+            c.mask = 0;
+          } else {
+            c.p = self(self, arg, lvl, rooms + s * kBlock);
+          }
+          return c;
+        };
+        const CNode& cond = m_nodes[static_cast<size_t>(node.arg[0])];
+        const int32_t op = cond.op == ENode::kBinary ? cond.code : 0;
+        CTechChoiceSide a, b;
+        ETechTest test = ETechTest::kAbove;
+        if (op == kTokGreater || op == kTokLess || op == kTokGreaterEqual || op == kTokLessEqual || op == kTokEqual) {
+          a = side(cond.arg[0], level + 2, 0, false);
+          b = side(cond.arg[1], level + 3, 1, false);
+          if (op == kTokLess || op == kTokLessEqual) std::swap(a, b);
+          test = op == kTokEqual                       ? ETechTest::kEqual
+                 : op == kTokGreater || op == kTokLess ? ETechTest::kAbove
+                                                       : ETechTest::kAtLeast;
+        } else {
+          // A plain condition holds above 0.
+          a = side(node.arg[0], level + 1, 0, false);
+          std::fill(numbers[1], numbers[1] + 4, 0.0);
+          b.p = numbers[1];
+          b.mask = 0;
+        }
+        CTechChoiceSide x = side(node.arg[1], level + 2, 2, true), y = side(node.arg[2], level + 3, 3, true);
+        if (node.code == kFnIfn) std::swap(x, y);
+        const size_t end = choiceZeroEnd[choice];
         const uint8_t* z = choiceZero[choice++];
-        z = z && AnyRaised(z + b0, len) ? z + b0 : nullptr;
-        BlockChoose(node.code == kFnIf, side[0], side[1], side[2], z, out, len, wide);
+        z = z && b0 < end && AnyRaised(z + b0, std::min(len, end - b0)) ? z + b0 : nullptr;
+        TechChooseBy(test, a, b, x, y, z, out, len, wide, at == nearAt ? &m_bInlineStray : nullptr);
+        return out;
+      }
+      if (node.op == ENode::kVariable && m_inlineVar[static_cast<size_t>(node.var)] >= 0) {
+        // The name's values where its flags are down, as its column holds
+        // them (where they are raised, the IF that reads it makes 0); a
+        // value of its own within the mark's reach sends the statement back
+        // to the name's column.
+        const auto var = static_cast<size_t>(node.var);
+        const int32_t root = m_statements[static_cast<size_t>(m_inlineVar[var])].root;
+        const uint8_t* f = inlineFlags[inlined++] + b0;
+        // An IF looks as it chooses, its raised bars made 0 there.
+        if (BlockCall(root)) {
+          nearAt = root;
+          self(self, root, level, out);
+          nearAt = -1;
+          return out;
+        }
+        m_bInlineStray |= FinishValues(self(self, root, level, out), out, f, len);
         return out;
       }
       if (node.op != ENode::kNegate && node.op != ENode::kBinary) {
@@ -2221,7 +2280,8 @@ CTechProgram::CColumn CTechProgram::Arithmetic(int32_t n, const uint8_t* fin, co
             x = out;
           }
         }
-        if (const uint8_t* z = leafZero[k]; z && AnyRaised(z + b0, len)) {
+        if (const uint8_t* z = leafZero[k];
+            z && b0 < leafZeroEnd[k] && AnyRaised(z + b0, std::min(len, leafZeroEnd[k] - b0))) {
           for (size_t i = 0; i < len; ++i) out[i] = z[b0 + i] ? 0.0 : x[i];
           return out;
         }
@@ -2959,6 +3019,10 @@ CTechProgram::CColumn CTechProgram::WindowFromFirst(int32_t n, const uint8_t* fi
   // held in locals meanwhile, which the writes to the output cannot touch.
   enum EWalk { kSums, kDeviations, kWeighted, kExtremes, kPlaces, kDays };
   [[maybe_unused]] const bool wideSums = Wide();
+  // Bars the exact steps made: whole numbers below 2^53 (for an MA, divided
+  // by 0: infinite or NaN), so none within the mark's reach, and none
+  // raised: nothing there for FinishValues to do.
+  size_t checkedFrom = 0, checkedTo = 0;
   auto walk = [&](auto kind, size_t j0, size_t j1, const double* xs) {
     bool empty = stretch.empty, exact = stretch.exact;
     double sum = stretch.sum, magnitude = stretch.magnitude, best = stretch.best;
@@ -2995,6 +3059,12 @@ CTechProgram::CColumn CTechProgram::WindowFromFirst(int32_t n, const uint8_t* fi
             }
           }
           if (made) {
+            if (checkedTo <= checkedFrom) {
+              checkedFrom = j;
+              checkedTo = j + made;
+            } else if (checkedTo == j) {
+              checkedTo = j + made;
+            }
             // Every sum so far is exact, in extended precision too.
             wide = static_cast<long double>(sum);
             j += made - 1;
@@ -3106,7 +3176,13 @@ CTechProgram::CColumn CTechProgram::WindowFromFirst(int32_t n, const uint8_t* fi
       walk(std::integral_constant<W, kWeighted>(), j0, j1, xs);
     else
       walk(std::integral_constant<W, kSums>(), j0, j1, xs);
-    if (finish) *finish |= FinishValues(out.v + j0, out.v + j0, out.f + j0, j1 - j0);
+    if (finish) {
+      const bool made = checkedTo > checkedFrom;
+      const bool head = FinishValues(out.v + j0, out.v + j0, out.f + j0, (made ? checkedFrom : j1) - j0);
+      const bool tail = made && FinishValues(out.v + checkedTo, out.v + checkedTo, out.f + checkedTo, j1 - checkedTo);
+      *finish |= head || tail;
+    }
+    checkedFrom = checkedTo = 0;
   };
   if (inBlocks) {
     struct CWalkSink final : CBlockSink {

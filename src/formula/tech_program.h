@@ -297,6 +297,25 @@ class CTechProgram {
   bool WindowFinishesInPlace(const CStatement& st) const;
   CColumn WindowFromFirst(int32_t n, const uint8_t* fin, CBuffer out);
   void Mark(const CStatement& st, CTechOutput* out);
+  // A name read only by the next statement, as a side of an IF in a walk
+  // from the first bar at its root, is made in that walk's blocks where it
+  // is read, not as a column of its own (tech_columns_choose.cpp); its
+  // series waits for AttachBars. Only a tree of numbers, price fields,
+  // operators, IFs and REFs of fields of fixed reach (`back`: the longest)
+  // is made so.
+  bool InlineTree(int32_t n, size_t& back) const;
+  // Whether the one read of name `var` below node n is a side of an IF made
+  // in the operators' blocks.
+  bool ReadAsSide(int32_t n, int32_t var) const;
+  // Per statement: made where the next one reads it this run (its name's
+  // flags: raised below bar `back`), found before the run; else SIZE_MAX.
+  void FindInlineNames(std::vector<size_t>& backOf);
+  // Statement `index`, a name, by columns into its series.
+  void NameByColumns(size_t index);
+  void MakeDeferredNames(const std::vector<CTechBar*>& bars);
+  std::vector<int32_t> m_inlineVar;     // per name: its statement while it is made in place, or -1
+  std::vector<size_t> m_deferredNames;  // statements whose names' series wait for AttachBars
+  bool m_bInlineStray = false;          // a name made in place held the mark where it has a value
 
   std::vector<CNode> m_nodes;
   std::vector<CStep> m_steps;

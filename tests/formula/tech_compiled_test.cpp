@@ -375,6 +375,24 @@ const ColumnCase kColumnCases[] = {
      "V:REF(CLOSE,3)+SUM(IF(CLOSE>OPEN,IF(HIGH-LOW>1,VOL,2),REF(VOL,4)),0);"
      "U:IF(CLOSE>OPEN,IF(HIGH-LOW>1,1,2),REF(CLOSE,4))*2+IFN(CLOSE-OPEN,OPEN,-OPEN);T:SUM(VOL*10000000000,0);",
      true},
+    // IF and IFN whose condition is a comparison made in the choice's loop:
+    // every comparison, sides that are numbers, negations (twice too), REFs
+    // and choices of their own, over holes (NaN compares as false).
+    {"X:IF(CLOSE<OPEN,-HIGH,-(-LOW))+IF(CLOSE<=REF(CLOSE,1),2,-3);Y:IFN(HIGH>=LOW*1.01,-VOL,4)+IFN(OPEN<=CLOSE,"
+     "-(-CLOSE),REF(OPEN,2));Z:SUM(IF(REF(CLOSE,2)<CLOSE,-VOL,IF(HIGH-LOW>=1,VOL,0)),0);"
+     "W:IF(IF(CLOSE>OPEN,1,0),-REF(VOL,1),VOL);V:IF(CLOSE=OPEN,OPEN,-0)+IFN(-CLOSE>-OPEN,1,-(2));",
+     true},
+    // A name that only the next statement reads, as a side of an IF in a
+    // walk from the first bar, made where it is read: an operator over IFs
+    // and REFs of several reaches, IFN, the sum's MA, names not made so (read
+    // negated, or a name's REF), and one holding the mark where it has a
+    // value (it reads as none there, so it is made as a column after all).
+    {"A:=IFN(CLOSE<REF(CLOSE,3),VOL,-VOL)*2;X:SUM(IF(CLOSE>=OPEN,1,A),0);B:=REF(OPEN,2)-REF(CLOSE,1);"
+     "Y:MA(IF(HIGH>LOW,B,0)+1,0);C:=VOL-OPEN;Z:SUM(IF(CLOSE>OPEN,-C,C),0);D:=REF(CLOSE,1);W:SUM(IF(D>1,0,D),0);",
+     true},
+    {"A:=IF(CLOSE>REF(CLOSE,1),-999999.9,VOL);X:SUM(IF(CLOSE=REF(CLOSE,1),0,A),0);"
+     "B:=IF(CLOSE>OPEN,-999999.9,VOL)*1;Y:SUM(IF(CLOSE=REF(CLOSE,1),0,B),0);",
+     true},
     // Names that the next line is just, written into the line's output: one
     // holding the mark itself at some bars (it reads as none in the line),
     // one with a name's statement between, one with a line between (left
@@ -753,8 +771,11 @@ TEST(TechCompiledTest, ColumnRunsCutAtBlockEdgesGiveTheInterpretersRecords) {
       // first bar are quadratic: these are held to the run bar by bar (held
       // to the interpreter itself above) at these lengths.
       "A:=REF(CLOSE,2);X:SUM(IF(CLOSE>A,VOL,-VOL)*10000000000,0);Y:MA(IFN(CLOSE=A,VOL,0)+REF(VOL,1),0);",
+      // Names made where the walk's IF reads them, one holding the mark.
+      samples[2]->m_strFormula,
+      "A:=IF(CLOSE>REF(CLOSE,1)+0.5,-999999.9,VOL);X:SUM(IF(CLOSE=REF(CLOSE,1),0,A),0);",
   };
-  const std::string& walks = formulas[std::size(formulas) - 1];
+  const std::string* walks = &formulas[std::size(formulas) - 3];
   const TechParameters params{{"N", 9.0}, {"M1", 3.0}, {"M2", 3.0}, {"N1", 6.0}, {"N2", 12.0}, {"N3", 24.0}};
   for (const size_t length : {1, 2, 9, 511, 512, 513, 515, 1023, 1024, 1025, 1026, 1027, 1029, 1030, 2051}) {
     for (const RandomBars& b : {RandomBars(length, 61, false), ColumnBars(length, 67)}) {
@@ -762,7 +783,7 @@ TEST(TechCompiledTest, ColumnRunsCutAtBlockEdgesGiveTheInterpretersRecords) {
       const SeriesBars bars(*series, b.size());
       for (const std::string& text : formulas) {
         const std::string what = text + " over " + std::to_string(length);
-        Computed ref(lib, &text == &walks, bars.bars, text, params);
+        Computed ref(lib, &text >= walks, bars.bars, text, params);
         ASSERT_TRUE(ref.ok) << what;
         for (const bool wide : {true, false}) {
           CTechProgram::AllowWideRegisters(wide);
@@ -770,6 +791,17 @@ TEST(TechCompiledTest, ColumnRunsCutAtBlockEdgesGiveTheInterpretersRecords) {
           CTechResult result;
           ASSERT_TRUE(fast.ComputeColumns(*series, text, &params, &result)) << what;
           ExpectSameRecords(result, ref.result, what + (wide ? " wide" : " narrow"), true);
+          // A name made where it is read gets its series when the bars come.
+          fast.AttachBars(bars.bars);
+          for (const char* name : {"A", "VA"})
+            for (int32_t k = 0; k < static_cast<int32_t>(length); ++k) {
+              double x = 0.0, y = 0.0;
+              const bool has = fast.GetVariable(name, x, k);
+              ASSERT_EQ(has, ref.formula.GetVariable(name, y, k)) << what << " " << name << " bar " << k;
+              if (has) {
+                EXPECT_TRUE(Close(x, y, true)) << what << " " << name << " bar " << k;
+              }
+            }
         }
         CTechProgram::AllowWideRegisters(true);
       }
