@@ -1,6 +1,7 @@
 #include "chart/ui/chart_painter_dc.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include <QtCore/QRect>
@@ -52,6 +53,8 @@ CChartPainterDC::CChartPainterDC(QPainter& painter, bool printing) : m_painter(p
     }
     if (plain) {
       m_clipKnown = true;
+      m_deviceWidth = device->width();
+      m_deviceHeight = device->height();
       m_state.clip = {clip.left(), clip.top(), clip.left() + clip.width(), clip.top() + clip.height()};
       m_startClipped = m_painter.hasClipping();
       m_startClip = m_state.clip;
@@ -400,15 +403,66 @@ bool CChartPainterDC::PenMissesClip(const CChartPoint* points, size_t count) con
   return MissesClip(left - reach, top - reach, right + reach, bottom + reach);
 }
 
+bool CChartPainterDC::CutToPicture(CChartPoint& a, CChartPoint& b) const {
+  if (!m_clipKnown || m_state.penStyle != EChartPenStyle::kSolid) return true;
+  const CChartPoint ends[2] = {a, b};
+  if (CChartLineRaster::Fits(ends, 2, m_deviceWidth, m_deviceHeight)) return true;
+  // The picture's own box rather than the clip: a list played again under
+  // a smaller clip cuts its lines just as it did the first time.
+  const int32_t reach = 1 + std::max(1, m_state.penWidth) / 2;
+  const CChartRect box{-reach, -reach, m_deviceWidth + reach, m_deviceHeight + reach};
+  // The stretch of a + t (b - a), t from 0 to 1, inside the box.
+  const double x0 = a.x;
+  const double y0 = a.y;
+  const double dx = static_cast<double>(b.x) - x0;
+  const double dy = static_cast<double>(b.y) - y0;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {x0 - box.left, box.right - x0, y0 - box.top, box.bottom - y0};
+  double t0 = 0;
+  double t1 = 1;
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] < 0) return false;
+      continue;
+    }
+    const double t = q[i] / p[i];
+    if (p[i] < 0)
+      t0 = std::max(t0, t);
+    else
+      t1 = std::min(t1, t);
+    if (t0 > t1) return false;
+  }
+  const auto at = [&](double t) {
+    return CChartPoint{static_cast<int32_t>(std::lround(x0 + t * dx)), static_cast<int32_t>(std::lround(y0 + t * dy))};
+  };
+  if (t1 < 1) b = at(t1);
+  if (t0 > 0) a = at(t0);
+  return true;
+}
+
 void CChartPainterDC::DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   if (m_state.penStyle == EChartPenStyle::kNone) return;
-  m_lines.push_back({x1, y1});
-  m_lines.push_back({x2, y2});
+  CChartPoint a{x1, y1};
+  CChartPoint b{x2, y2};
+  if (!CutToPicture(a, b)) return;
+  m_lines.push_back(a);
+  m_lines.push_back(b);
 }
 
 void CChartPainterDC::DrawSegments(const CChartPoint* points, size_t count) {
   if (!points || m_state.penStyle == EChartPenStyle::kNone) return;
-  m_lines.insert(m_lines.end(), points, points + (count & ~size_t{1}));
+  count &= ~size_t{1};
+  if (!m_clipKnown || CChartLineRaster::Fits(points, count, m_deviceWidth, m_deviceHeight)) {
+    m_lines.insert(m_lines.end(), points, points + count);
+    return;
+  }
+  for (size_t i = 0; i < count; i += 2) {
+    CChartPoint a = points[i];
+    CChartPoint b = points[i + 1];
+    if (!CutToPicture(a, b)) continue;
+    m_lines.push_back(a);
+    m_lines.push_back(b);
+  }
 }
 
 void CChartPainterDC::Polyline(const CChartPoint* points, size_t count) {

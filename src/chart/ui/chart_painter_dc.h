@@ -155,6 +155,14 @@ class CChartPainterDC : public CChartDC {
   bool MissesClip(int32_t left, int32_t top, int32_t right, int32_t bottom) const;
   // The box a pen of the current width may mark around the points.
   bool PenMissesClip(const CChartPoint* points, size_t count) const;
+  // On the screen a solid line that leaves the picture is cut to it (a
+  // pixel outside it, half the pen more) before it is drawn, its ends
+  // rounded to whole pixels: the painter walks, pixel by pixel, the whole
+  // stretch of a line it has to bend at the picture's edge, where a line
+  // kept within the picture is written into it directly. The tools' rays
+  // and extended lines reach far beyond it. False: the line misses the
+  // picture and is left out.
+  bool CutToPicture(CChartPoint& a, CChartPoint& b) const;
   // The clip lies wholly in the hole of an ellipse's outline (inside the
   // rectangle, right and bottom included).
   bool ClipInsideRing(const CChartRect& rect) const;
@@ -209,6 +217,8 @@ class CChartPainterDC : public CChartDC {
   // the screen picture's clip at the start met with every ClipRect since.
   // A printer page (or a clip of another shape) is left to the painter.
   bool m_clipKnown = false;
+  int32_t m_deviceWidth = 0;  // the picture's size, while the clip is known
+  int32_t m_deviceHeight = 0;
   // With the clip known and the quick ways, Save, Restore and ClipRect
   // change this surface's state alone, not the painter's, which costs a
   // copy of its whole state each time: the painter takes the clip when it

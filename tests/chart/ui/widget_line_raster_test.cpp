@@ -376,6 +376,73 @@ TEST(ChartLineRaster, CrowdsOfLinesAcrossToolsMatchThePainter) {
   }
 }
 
+// Lines that leave the picture by far, as the tools' rays and extended
+// lines do, are cut to it and written into it directly, the painter's
+// picture of them the same; they show where the painter showed the whole
+// line, bent at the picture's edge: every pixel of either lies within a
+// pixel of the other's. Those that miss the picture draw nothing.
+TEST(ChartLineRaster, LinesFarOffThePictureAreCutToIt) {
+  const QSize size(340, 240);
+  const CChartRect plot{6, 14, 330, 230};
+  struct CFar {
+    CChartPoint a, b;
+    bool shows;
+  };
+  const std::vector<CFar> lines = {
+      {{40, 200}, {330, -161377}, true},    // a Gann ray, nearly upright
+      {{38, 214}, {330, -604111}, true},    // a Fibonacci fan line
+      {{47, 178}, {90000, 10000}, true},    // shallow, off to the right
+      {{-9000, 300}, {9000, -100}, true},   // in from the left, out at the right
+      {{24, -693}, {22, 200}, true},        // a pitchfork's tine from far above
+      {{5, 120}, {1000000000, 120}, true},  // a level extended right
+      {{9000, -40}, {-9000, -40}, false},   // above the picture
+      {{55, -1129}, {58, -2436}, false},    // far above it
+      {{-100, 200}, {-5000, 3000}, false},  // off to the left
+  };
+  for (const CFar& line : lines) {
+    const std::string name = PointsText({line.a, line.b});
+    const auto draw = [&](CChartDC& dc) {
+      dc.Save();
+      dc.ClipRect(plot);
+      dc.SetPen(ChartRgb(200, 0, 0));
+      dc.DrawLine(line.a.x, line.a.y, line.b.x, line.b.y);
+      dc.Restore();
+    };
+    const CDrawn fast = Draw(true, draw, std::nullopt, QImage::Format_RGB32, size);
+    const CDrawn plain = Draw(false, draw, std::nullopt, QImage::Format_RGB32, size);
+    EXPECT_EQ(fast.direct, line.shows ? 1 : 0) << name;
+    EXPECT_TRUE(fast.image == plain.image) << name << "\n" << Difference(fast.image, plain.image);
+    // The whole line through the painter alone.
+    QImage whole(size, QImage::Format_RGB32);
+    whole.fill(QColor(250, 250, 250));
+    {
+      QPainter painter(&whole);
+      painter.setClipRect(ToQRect(plot));
+      painter.setPen(QColor(200, 0, 0));
+      painter.drawLine(line.a.x, line.a.y, line.b.x, line.b.y);
+    }
+    const auto set = [](const QImage& image, int x, int y) {
+      return x >= 0 && y >= 0 && x < image.width() && y < image.height() && image.pixel(x, y) != 0xFFFAFAFA;
+    };
+    const auto near = [&](const QImage& image, int x, int y) {
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+          if (set(image, x + dx, y + dy)) return true;
+      return false;
+    };
+    int shown = 0;
+    int strays = 0;
+    for (int y = 0; y < size.height(); ++y) {
+      for (int x = 0; x < size.width(); ++x) {
+        shown += set(fast.image, x, y);
+        if ((set(fast.image, x, y) && !near(whole, x, y)) || (set(whole, x, y) && !near(fast.image, x, y))) ++strays;
+      }
+    }
+    EXPECT_EQ(shown > 100, line.shows) << name;
+    EXPECT_EQ(strays, 0) << name;
+  }
+}
+
 TEST(ChartLineRaster, ToolsOfOneColourGoIntoThePictureAsOneBatch) {
   const QSize size(200, 150);
   auto draw = [&](CChartDC& dc) {
