@@ -35,7 +35,54 @@ Qt::PenStyle ToQtStyle(EChartPenStyle style) {
 
 }  // namespace
 
-CChartPainterDC::CChartPainterDC(QPainter& painter, bool printing) : m_painter(painter), m_printing(printing) {
+// What widths and laid-out texts kept from paint to paint depend on: the
+// font, the device's resolution and the interface language that turns the
+// bytes into characters.
+struct CKeptFontKey {
+  CChartFont font;
+  std::string face;  // the key's own copy of its face name
+  int dpiX = 0;
+  int dpiY = 0;
+  int language = 0;
+};
+
+namespace {
+
+// The entry of `kept` for the font, made on first use; none once `kept`
+// holds `most`.
+template <class Entry>
+Entry* KeptEntryFor(std::vector<std::unique_ptr<Entry>>& kept, size_t most, const CChartFont& want, int dpiX,
+                    int dpiY) {
+  const int language = GetUiLanguage();
+  for (const std::unique_ptr<Entry>& entry : kept) {
+    const CKeptFontKey& key = entry->key;
+    if (key.font == want && key.dpiX == dpiX && key.dpiY == dpiY && key.language == language) return entry.get();
+  }
+  if (kept.size() >= most) return nullptr;
+  auto entry = std::make_unique<Entry>();
+  CKeptFontKey& key = entry->key;
+  key.font = want;
+  key.face = want.face ? want.face : "";
+  key.font.face = want.face ? key.face.c_str() : nullptr;
+  key.dpiX = dpiX;
+  key.dpiY = dpiY;
+  key.language = language;
+  kept.push_back(std::move(entry));
+  return kept.back().get();
+}
+
+}  // namespace
+
+struct CChartKeptTexts::Font {
+  CKeptFontKey key;
+  std::unordered_map<std::string, QStaticText> texts;
+};
+
+CChartKeptTexts::CChartKeptTexts() = default;
+CChartKeptTexts::~CChartKeptTexts() = default;
+
+CChartPainterDC::CChartPainterDC(QPainter& painter, bool printing, CChartKeptTexts* kept)
+    : m_painter(painter), m_printing(printing), m_keptTexts(printing ? nullptr : kept) {
   // Font names the chart asks for go to installed families.
   InstallFontSubstitutions();
   m_painter.setRenderHint(QPainter::Antialiasing, false);
@@ -203,34 +250,24 @@ namespace {
 // no surface waits for another; plain numbers, so nothing of the window
 // system outlives it.
 struct CKeptWidths {
-  CChartFont font;
-  std::string face;  // the key's own copy of its face name
-  int dpiX = 0;
-  int dpiY = 0;
-  int language = 0;
+  CKeptFontKey key;
   std::unordered_map<std::string, int> widths;
 };
 
 std::unordered_map<std::string, int>* KeptWidthsFor(const CChartFont& want, int dpiX, int dpiY) {
-  constexpr size_t kMaxFonts = 64;
   thread_local std::vector<std::unique_ptr<CKeptWidths>> kept;
-  const int language = GetUiLanguage();
-  for (const std::unique_ptr<CKeptWidths>& entry : kept)
-    if (entry->font == want && entry->dpiX == dpiX && entry->dpiY == dpiY && entry->language == language)
-      return &entry->widths;
-  if (kept.size() >= kMaxFonts) return nullptr;
-  auto entry = std::make_unique<CKeptWidths>();
-  entry->font = want;
-  entry->face = want.face ? want.face : "";
-  entry->font.face = want.face ? entry->face.c_str() : nullptr;
-  entry->dpiX = dpiX;
-  entry->dpiY = dpiY;
-  entry->language = language;
-  kept.push_back(std::move(entry));
-  return &kept.back()->widths;
+  CKeptWidths* entry = KeptEntryFor(kept, 64, want, dpiX, dpiY);
+  return entry ? &entry->widths : nullptr;
 }
 
 }  // namespace
+
+std::unordered_map<std::string, QStaticText>* CChartPainterDC::KeptTextsFor(CChartKeptTexts& kept,
+                                                                            const CChartFont& want, int dpiX,
+                                                                            int dpiY) {
+  CChartKeptTexts::Font* entry = KeptEntryFor(kept.m_fonts, 16, want, dpiX, dpiY);
+  return entry ? &entry->texts : nullptr;
+}
 
 CChartPainterDC::FontEntry& CChartPainterDC::FontFor(const CChartFont& want) {
   for (const std::unique_ptr<FontEntry>& entry : m_fonts)
@@ -240,14 +277,23 @@ CChartPainterDC::FontEntry& CChartPainterDC::FontFor(const CChartFont& want) {
   qfont.setWeight(want.weight >= 700 ? QFont::Bold : QFont::Normal);
   qfont.setItalic(want.italic);
   qfont.setStyleHint(QFont::SansSerif);
-  auto entry = std::unique_ptr<FontEntry>(
-      new FontEntry{want, want.face ? want.face : "", qfont, QFontMetrics(qfont, m_painter.device()), {}, {}, {}});
+  auto entry = std::unique_ptr<FontEntry>(new FontEntry{
+      want, want.face ? want.face : "", qfont, QFontMetrics(qfont, m_painter.device()), 0, 0, 0, {}, {}, {}, {}});
   // The key must not point at the caller's string.
   entry->font.face = entry->face.c_str();
+  entry->ascent = entry->metrics.ascent();
+  entry->descent = entry->metrics.descent();
+  entry->height = entry->metrics.height();
   const QPaintDevice* device = m_painter.device();
   entry->widths = nullptr;
-  if (!m_printing && device && device->devType() == QInternal::Image)
-    entry->widths = KeptWidthsFor(want, device->logicalDpiX(), device->logicalDpiY());
+  entry->texts = &entry->ownTexts;
+  if (!m_printing && device && device->devType() == QInternal::Image) {
+    const int dpiX = device->logicalDpiX();
+    const int dpiY = device->logicalDpiY();
+    entry->widths = KeptWidthsFor(want, dpiX, dpiY);
+    if (m_keptTexts) entry->texts = KeptTextsFor(*m_keptTexts, want, dpiX, dpiY);
+  }
+  if (!entry->texts) entry->texts = &entry->ownTexts;
   if (!entry->widths) entry->widths = &entry->ownWidths;
   m_fonts.push_back(std::move(entry));
   return *m_fonts.back();
@@ -523,15 +569,15 @@ void CChartPainterDC::FillRect(const CChartRect& rect, ChartColor color) {
 void CChartPainterDC::TextOut(int32_t x, int32_t y, std::string_view text) {
   if (text.empty()) return;
   ApplyFont();
-  const QFontMetrics& fm = m_font->metrics;
+  const FontEntry& fm = *m_font;
   if (m_directLines && m_clipKnown) {
     // Glyphs may overhang their advance and the ascent: a font height of
     // room on every side covers any of them.
     const int width = TextWidth(text, QString());
     const QPoint origin = TextOrigin(x, y, width);
-    const int32_t room = fm.height();
-    if (MissesClip(origin.x() - room, origin.y() - fm.ascent() - room, origin.x() + width + room,
-                   origin.y() + fm.descent() + room))
+    const int32_t room = fm.height;
+    if (MissesClip(origin.x() - room, origin.y() - fm.ascent - room, origin.x() + width + room,
+                   origin.y() + fm.descent + room))
       return;
   }
   if (m_state.opaqueText)
@@ -549,46 +595,48 @@ void CChartPainterDC::TextOut(int32_t x, int32_t y, std::string_view text) {
   }
   // A bound on what is kept: labels repeat, free texts need not.
   constexpr size_t kMaxTexts = 4096;
-  auto laid = m_font->texts.find(std::string(text));
-  if (laid == m_font->texts.end()) {
+  std::unordered_map<std::string, QStaticText>& texts = *m_font->texts;
+  auto laid = texts.find(std::string(text));
+  if (laid == texts.end()) {
     QStaticText fresh(UiText(text));
     fresh.setTextFormat(Qt::PlainText);
     fresh.setPerformanceHint(QStaticText::AggressiveCaching);
     fresh.prepare(QTransform(), m_font->qfont);
-    if (m_font->texts.size() >= kMaxTexts) m_font->texts.clear();
-    laid = m_font->texts.emplace(std::string(text), std::move(fresh)).first;
+    ++m_laidOutCount;
+    if (texts.size() >= kMaxTexts) texts.clear();
+    laid = texts.emplace(std::string(text), std::move(fresh)).first;
   }
   const QStaticText& laidOut = laid->second;
   DrawTextAt(x, y, TextWidth(text, laidOut.text()), [&](QPoint baseline) {
-    m_painter.drawStaticText(QPoint(baseline.x(), baseline.y() - fm.ascent()), laidOut);
+    m_painter.drawStaticText(QPoint(baseline.x(), baseline.y() - fm.ascent), laidOut);
   });
 }
 
 QPoint CChartPainterDC::TextOrigin(int32_t x, int32_t y, int width) const {
-  const QFontMetrics& fm = m_font->metrics;
+  const FontEntry& fm = *m_font;
   const int align = m_state.align;
   int left = x;
   if ((align & kTextCenter) == kTextCenter)
     left = x - width / 2;
   else if (align & kTextRight)
     left = x - width;
-  int baseline = y + fm.ascent();
+  int baseline = y + fm.ascent;
   if ((align & kTextBaseline) == kTextBaseline)
     baseline = y;
   else if (align & kTextBottom)
-    baseline = y - fm.descent();
+    baseline = y - fm.descent;
   return {left, baseline};
 }
 
 template <class Draw>
 void CChartPainterDC::DrawTextAt(int32_t x, int32_t y, int width, Draw&& draw) {
-  const QFontMetrics& fm = m_font->metrics;
+  const FontEntry& fm = *m_font;
   const QPoint origin = TextOrigin(x, y, width);
   const int left = origin.x();
   const int baseline = origin.y();
   SyncClip();
   if (m_state.opaqueText)
-    m_painter.fillRect(QRect(left, baseline - fm.ascent(), width, fm.height()), ToQColor(m_state.textBack));
+    m_painter.fillRect(QRect(left, baseline - fm.ascent, width, fm.height), ToQColor(m_state.textBack));
   m_painter.setPen(ToQColor(m_state.text));
   draw(QPoint(left, baseline));
   ApplyPen();
@@ -596,7 +644,7 @@ void CChartPainterDC::DrawTextAt(int32_t x, int32_t y, int width, Draw&& draw) {
 
 CChartSize CChartPainterDC::GetTextExtent(std::string_view text) {
   ApplyFont();
-  return {TextWidth(text, QString()), m_font->metrics.height()};
+  return {TextWidth(text, QString()), m_font->height};
 }
 
 void CChartPainterDC::DrawUtf8Text(const CChartRect& box, std::string_view text) {
@@ -629,7 +677,7 @@ CChartSize CChartPainterDC::GetUtf8TextExtent(std::string_view text) {
 CChartSize CChartPainterDC::GetTextExtentIn(const CChartFont& font, std::string_view text, bool utf8) {
   FontEntry& entry = FontFor(font);
   if (utf8) return Utf8Extent(entry.metrics, text);
-  return {TextWidthIn(entry, text, QString()), entry.metrics.height()};
+  return {TextWidthIn(entry, text, QString()), entry.height};
 }
 
 // ---- shapes and marks of the studies ----

@@ -30,11 +30,29 @@ QColor ToQColor(ChartColor color);
 // A chart rectangle as a Qt one; a negative width or height becomes 0.
 QRect ToQRect(const CChartRect& r);
 
+// The texts a screen picture's surfaces laid out, kept by the picture's
+// owner from one paint to the next: a redraw draws the same labels as the
+// one before, and laying one out (shaping it) costs many times drawing it.
+// By font, resolution and interface language; a bounded number.
+class CChartKeptTexts {
+ public:
+  CChartKeptTexts();
+  ~CChartKeptTexts();
+  CChartKeptTexts(const CChartKeptTexts&) = delete;
+  CChartKeptTexts& operator=(const CChartKeptTexts&) = delete;
+
+ private:
+  friend class CChartPainterDC;
+  struct Font;
+  std::vector<std::unique_ptr<Font>> m_fonts;
+};
+
 class CChartPainterDC : public CChartDC {
  public:
   // The painter stays the caller's; pending lines are flushed on
-  // destruction at the latest.
-  explicit CChartPainterDC(QPainter& painter, bool printing = false);
+  // destruction at the latest. `kept`, the caller's, keeps the texts laid
+  // out on a screen picture for the next surface over it.
+  explicit CChartPainterDC(QPainter& painter, bool printing = false, CChartKeptTexts* kept = nullptr);
   ~CChartPainterDC() override;
 
   bool IsPrinting() const override { return m_printing; }
@@ -121,6 +139,9 @@ class CChartPainterDC : public CChartDC {
   struct FontEntry;
   // The entry of a font, made on first use.
   FontEntry& FontFor(const CChartFont& font);
+  // The kept texts of a font on a picture of the resolution, made on first use.
+  static std::unordered_map<std::string, QStaticText>* KeptTextsFor(CChartKeptTexts& kept, const CChartFont& font,
+                                                                    int dpiX, int dpiY);
   // The picture this surface paints, when it is a plain 32-bit one drawn
   // without transform, opacity or other composition; else null.
   QImage* PlainPicture() const;
@@ -193,11 +214,25 @@ class CChartPainterDC : public CChartDC {
     std::string face;  // the font's own copy of its face name
     QFont qfont;
     QFontMetrics metrics;
+    // Its metrics asked once: every label asks for them.
+    int ascent = 0;
+    int descent = 0;
+    int height = 0;
     std::unordered_map<std::string, int> ownWidths;
     std::unordered_map<std::string, int>* widths = nullptr;  // ownWidths or the kept ones
-    // Texts laid out once and drawn from their glyphs at every redraw.
-    std::unordered_map<std::string, QStaticText> texts;
+    // Texts laid out once and drawn from their glyphs at every redraw:
+    // ownTexts or the kept ones.
+    std::unordered_map<std::string, QStaticText> ownTexts;
+    std::unordered_map<std::string, QStaticText>* texts = nullptr;
   };
+  CChartKeptTexts* m_keptTexts = nullptr;
+  int m_laidOutCount = 0;
+
+ public:
+  // How many texts this surface laid out (the others came laid out).
+  int GetLaidOutCount() const { return m_laidOutCount; }
+
+ private:
   // Places a text of the width by the alignment, fills its background
   // when the text is opaque and draws it in the text colour: `draw` gets
   // the baseline's left end.
