@@ -111,6 +111,7 @@ CChartPainterDC::CChartPainterDC(QPainter& painter, bool printing, CChartKeptTex
 
 CChartPainterDC::~CChartPainterDC() {
   Flush();
+  EnsurePen();
   // The painter goes back to the caller clipped as the surface is, which
   // is as it came when nothing was clipped outside a Save.
   if (!m_painterClipSet) return;
@@ -181,6 +182,7 @@ void CChartPainterDC::DrawLinesByPainter(const CChartPoint* points, size_t count
   for (size_t i = 0; i + 1 < count; i += 2)
     m_qlines.emplace_back(points[i].x, points[i].y, points[i + 1].x, points[i + 1].y);
   SyncClip();
+  EnsurePen();
   m_painter.drawLines(m_qlines.data(), static_cast<int>(m_qlines.size()));
 }
 
@@ -235,6 +237,7 @@ void CChartPainterDC::ApplyPen() {
   pen.setStyle(ToQtStyle(m_state.penStyle));
   pen.setCapStyle(Qt::FlatCap);
   m_painter.setPen(pen);
+  m_penStale = false;
 }
 
 void CChartPainterDC::ApplyBrush() {
@@ -383,6 +386,7 @@ void CChartPainterDC::Restore() {
   }
   m_painter.restore();
   m_painterClipSet = false;
+  m_penStale = true;  // the pen it held at Save, perhaps a text's
   // The painter's font is now the one it had at Save, which need not be the
   // state's (fonts are applied at the first text): apply it again.
   m_fontApplied = false;
@@ -531,6 +535,7 @@ void CChartPainterDC::Polyline(const CChartPoint* points, size_t count) {
   m_points.resize(count);
   for (size_t i = 0; i < count; ++i) m_points[i] = QPoint(points[i].x, points[i].y);
   SyncClip();
+  EnsurePen();
   m_painter.drawPolyline(m_points.data(), static_cast<int>(count));
 }
 
@@ -543,6 +548,7 @@ void CChartPainterDC::Polygon(const CChartPoint* points, size_t count) {
   m_points.resize(count);
   for (size_t i = 0; i < count; ++i) m_points[i] = QPoint(points[i].x, points[i].y);
   SyncClip();
+  EnsurePen();
   m_painter.drawPolygon(m_points.data(), static_cast<int>(count));
 }
 
@@ -556,6 +562,7 @@ void CChartPainterDC::Rectangle(const CChartRect& rect) {
     Flush();
   // The frame lies inside the rectangle, right and bottom excluded.
   SyncClip();
+  EnsurePen();
   m_painter.drawRect(QRect(rect.left, rect.top, rect.Width() - 1, rect.Height() - 1));
 }
 
@@ -639,7 +646,7 @@ void CChartPainterDC::DrawTextAt(int32_t x, int32_t y, int width, Draw&& draw) {
     m_painter.fillRect(QRect(left, baseline - fm.ascent, width, fm.height), ToQColor(m_state.textBack));
   m_painter.setPen(ToQColor(m_state.text));
   draw(QPoint(left, baseline));
-  ApplyPen();
+  m_penStale = true;
 }
 
 CChartSize CChartPainterDC::GetTextExtent(std::string_view text) {
@@ -656,7 +663,7 @@ void CChartPainterDC::DrawUtf8Text(const CChartRect& box, std::string_view text)
   m_painter.setPen(ToQColor(m_state.text));
   SyncClip();
   m_painter.drawText(r, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, s);
-  ApplyPen();
+  m_penStale = true;
 }
 
 namespace {
@@ -703,6 +710,7 @@ void CChartPainterDC::Ellipse(const CChartRect& rect) {
     return;
   }
   SyncClip();
+  EnsurePen();
   m_painter.drawEllipse(QRect(rect.left, rect.top, width, height));
 }
 

@@ -134,6 +134,13 @@ class CChartPainterDC : public CChartDC {
 
  private:
   void ApplyPen();
+  // Texts are drawn with a pen of their colour, which the painter keeps
+  // until it next draws with the state's pen: labels in a row then change
+  // no pen.
+  bool m_penStale = false;
+  void EnsurePen() {
+    if (m_penStale) ApplyPen();
+  }
   void ApplyBrush();
   void ApplyFont();
   struct FontEntry;

@@ -443,6 +443,48 @@ TEST(ChartLineRaster, LinesFarOffThePictureAreCutToIt) {
   }
 }
 
+// A label is drawn with a pen of the text's colour, which the painter
+// keeps until it next draws with the surface's pen: lines, frames, rings
+// and polylines after a label (wide or dashed, so the painter's), also
+// after a Save and Restore round the label, are in the pen's colour.
+TEST(ChartLineRaster, WhatThePainterDrawsAfterALabelTakesThePensColour) {
+  const QRgb pen = qRgb(200, 0, 0);
+  for (const bool direct : {true, false}) {
+    for (const bool saved : {false, true}) {
+      auto draw = [&](CChartDC& dc) {
+        dc.SetPen(ChartRgb(200, 0, 0), 2);
+        dc.SetTextColor(ChartRgb(0, 0, 220));
+        if (saved) dc.Save();
+        dc.TextOut(2, 2, "Ab");
+        if (saved) dc.Restore();
+        dc.DrawLine(0, 30, 119, 30);
+        dc.SetNullBrush();
+        dc.Rectangle({10, 40, 50, 58});
+        dc.TextOut(60, 2, "Cd");
+        dc.Ellipse({60, 36, 90, 58});
+        dc.TextOut(90, 2, "Ef");
+        const CChartPoint corner[3] = {{100, 40}, {115, 40}, {115, 58}};
+        dc.Polyline(corner, 3);
+        dc.TextOut(30, 2, "Gh");
+        dc.SetPen(ChartRgb(200, 0, 0), 1, EChartPenStyle::kDash);
+        dc.DrawLine(0, 34, 119, 34);
+      };
+      const CDrawn drawn = Draw(direct, draw, std::nullopt, QImage::Format_RGB32, QSize(120, 60));
+      const std::string how = std::string(direct ? "direct" : "painter") + (saved ? ", saved" : "");
+      EXPECT_EQ(drawn.image.pixel(60, 30), pen) << how << ": the line";
+      EXPECT_EQ(drawn.image.pixel(10, 50), pen) << how << ": the frame";
+      EXPECT_EQ(drawn.image.pixel(60, 47), pen) << how << ": the ring";
+      EXPECT_EQ(drawn.image.pixel(107, 40), pen) << how << ": the polyline";
+      EXPECT_EQ(drawn.image.pixel(1, 34), pen) << how << ": the dashed line";
+      int blue = 0;
+      for (int y = 28; y < 60; ++y)
+        for (int x = 0; x < 120; ++x)
+          blue += qBlue(drawn.image.pixel(x, y)) > 200 && qRed(drawn.image.pixel(x, y)) < 100;
+      EXPECT_EQ(blue, 0) << how << ": nothing below the labels in the text's colour";
+    }
+  }
+}
+
 TEST(ChartLineRaster, ToolsOfOneColourGoIntoThePictureAsOneBatch) {
   const QSize size(200, 150);
   auto draw = [&](CChartDC& dc) {
