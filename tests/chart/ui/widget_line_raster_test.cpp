@@ -485,6 +485,51 @@ TEST(ChartLineRaster, WhatThePainterDrawsAfterALabelTakesThePensColour) {
   }
 }
 
+// Gann grids of one box laid by several tools repeat one another's lines,
+// which a batch draws once. Each tool here draws a share of one pool of
+// long sloped lines, some turned end for end, in its own order (so a line
+// comes after lines of either direction), under clips that change from
+// tool to tool, with now and then a tool of another colour or a wider pen
+// over them, or a fill, after which a repeated line must show again.
+TEST(ChartLineRaster, LinesRepeatedByToolsMatchThePainter) {
+  const QSize size(260, 330);
+  std::vector<std::pair<CChartPoint, CChartPoint>> pool;
+  for (int k = -60; k < 130; k += 3) {
+    pool.push_back({{k, -1}, {k + 40, 331}});  // a grid's lines and their mirror images
+    pool.push_back({{k + 40, -1}, {k, 331}});
+    pool.push_back({{-1, k * 2}, {261, k * 2 + 90}});  // shallow ones across
+    pool.push_back({{k + 70, 40}, {k + 100, 290}});    // ends inside, where a turn back shows
+    pool.push_back({{40, k + 120}, {220, k + 150}});
+  }
+  const CChartRect clips[] = {{0, 0, 260, 330}, {0, 0, 260, 330}, {30, 20, 200, 300}, {0, 100, 260, 101}};
+  for (const unsigned seed : {1u, 2u, 3u, 4u}) {
+    auto draw = [&](CChartDC& dc) {
+      std::mt19937 random(seed);
+      for (int tool = 0; tool < 30; ++tool) {
+        dc.Save();
+        dc.ClipRect(clips[random() % std::size(clips)]);
+        const int pen = tool % 8;
+        dc.SetPen(pen == 5 ? ChartRgb(30, 30, 200) : ChartRgb(200, 30, 30), pen == 7 ? 2 : 1);
+        std::vector<std::pair<CChartPoint, CChartPoint>> lines;
+        for (const auto& [a, b] : pool) {
+          if (random() % 3 == 0) continue;
+          lines.push_back(random() % 2 ? std::pair{a, b} : std::pair{b, a});
+        }
+        std::shuffle(lines.begin(), lines.end(), random);
+        std::vector<CChartPoint> pairs;
+        for (const auto& [a, b] : lines) pairs.insert(pairs.end(), {a, b});
+        dc.DrawSegments(pairs.data(), pairs.size());
+        if (tool % 10 == 9) dc.FillRect({40, 40, 200, 60}, ChartRgb(0, 160, 0));
+        dc.Restore();
+      }
+    };
+    const CDrawn fast = Draw(true, draw, std::nullopt, QImage::Format_RGB32, size);
+    const CDrawn plain = Draw(false, draw, std::nullopt, QImage::Format_RGB32, size);
+    EXPECT_GT(fast.direct, 0);
+    EXPECT_TRUE(fast.image == plain.image) << "seed " << seed << "\n" << Difference(fast.image, plain.image);
+  }
+}
+
 TEST(ChartLineRaster, ToolsOfOneColourGoIntoThePictureAsOneBatch) {
   const QSize size(200, 150);
   auto draw = [&](CChartDC& dc) {
