@@ -34,12 +34,16 @@ void Transpose64(uint64_t a[64]) {
 // The long sloped lines a batch has drawn, each by its ends and the
 // direction it came after, with the direction it leaves: one table a
 // thread, kept from batch to batch, for the raster that filled it last.
-// A slot is a word (0 free): the top bit set, the four ends (one added,
-// 14 bits each), the direction before and the one after (3 bits each).
+// A line is a word: the top bit set, the four ends (one added, 14 bits
+// each), the direction before and the one after (3 bits each).
 struct CSeenLines {
   static constexpr size_t kSlots = size_t{1} << 14;
-  std::vector<uint64_t> table;
-  std::vector<uint32_t> used;
+  std::vector<uint64_t> lines;  // in the order drawn
+  std::vector<uint32_t> table;  // by hash, an index into lines, one added (0 free)
+  std::vector<uint32_t> used;   // the table's slots in use
+  // The line after the one found last: the grids of one box lay their
+  // lines in the same order, so the next is mostly the one looked for.
+  size_t next = 0;
   uint64_t owner = 0;
   uint64_t turns = 0;
 };
@@ -61,6 +65,8 @@ bool CChartLineRaster::SeenBefore(const CChartPoint& a, const CChartPoint& b) {
     if (seen.table.empty()) seen.table.assign(CSeenLines::kSlots, 0);
     for (const uint32_t i : seen.used) seen.table[i] = 0;
     seen.used.clear();
+    seen.lines.clear();
+    seen.next = 0;
     m_seenTurn = seen.owner = ++seen.turns;
   }
   const auto draw = [&] {
@@ -68,26 +74,31 @@ bool CChartLineRaster::SeenBefore(const CChartPoint& a, const CChartPoint& b) {
     Segment(a.x, a.y, b.x, b.y, false);
   };
   // Kept at most half full, so a probe ends soon at a free slot.
-  if (!fits(a) || !fits(b) || seen.used.size() >= CSeenLines::kSlots / 2) {
+  if (!fits(a) || !fits(b) || seen.lines.size() >= CSeenLines::kSlots / 2) {
     draw();
     return false;
   }
   const auto end = [](int32_t v) { return static_cast<uint64_t>(v + 1); };
   const uint64_t key = uint64_t{1} << 63 | end(a.x) << 49 | end(a.y) << 35 | end(b.x) << 21 | end(b.y) << 7 |
                        DirectionCode(m_lastDir) << 4;
+  const auto found = [&](size_t index) {
+    m_lastDir = DirectionOf(seen.lines[index] & 7);
+    seen.next = index + 1;
+    return true;
+  };
+  if (seen.next < seen.lines.size() && (seen.lines[seen.next] & ~uint64_t{7}) == key) return found(seen.next);
   constexpr size_t kMask = CSeenLines::kSlots - 1;
   for (size_t i = static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 50) & kMask;; i = (i + 1) & kMask) {
-    uint64_t& slot = seen.table[i];
+    uint32_t& slot = seen.table[i];
     if (slot == 0) {
       draw();
-      slot = key | DirectionCode(m_lastDir);
+      seen.lines.push_back(key | DirectionCode(m_lastDir));
+      slot = static_cast<uint32_t>(seen.lines.size());
       seen.used.push_back(static_cast<uint32_t>(i));
+      seen.next = seen.lines.size();
       return false;
     }
-    if ((slot & ~uint64_t{7}) == key) {
-      m_lastDir = DirectionOf(slot & 7);
-      return true;
-    }
+    if ((seen.lines[slot - 1] & ~uint64_t{7}) == key) return found(slot - 1);
   }
 }
 
