@@ -119,7 +119,7 @@ struct CToolChart {
   }
   void Redraw() {
     QPainter painter(&image);
-    CChartPainterDC dc(painter);
+    CChartPainterDC dc(painter, false, &texts);
     chart->Drawing().DrawChart(dc, {0, 0, image.width(), image.height()}, 1);
     dc.Flush();
     putBack += dc.GetPutBackCount();
@@ -160,7 +160,8 @@ struct CToolChart {
   }
   std::unique_ptr<CCorvantiViewChart> chart;
   QImage image;
-  int putBack = 0;  // redraws that put the tools' pixels back
+  CChartKeptTexts texts;  // as the chart window keeps them for its picture
+  int putBack = 0;        // redraws that put the tools' pixels back
 };
 
 void Redraw(benchmark::State& state, int tools) {

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdlib>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -30,7 +31,76 @@ void Transpose64(uint64_t a[64]) {
   }
 }
 
+// The long sloped lines a batch has drawn, each by its ends and the
+// direction it came after, with the direction it leaves: one table a
+// thread, kept from batch to batch, for the raster that filled it last.
+// A line is a word: the top bit set, the four ends (one added, 14 bits
+// each), the direction before and the one after (3 bits each).
+struct CSeenLines {
+  static constexpr size_t kSlots = size_t{1} << 14;
+  std::vector<uint64_t> lines;  // in the order drawn
+  std::vector<uint32_t> table;  // by hash, an index into lines, one added (0 free)
+  std::vector<uint32_t> used;   // the table's slots in use
+  // The line after the one found last: the grids of one box lay their
+  // lines in the same order, so the next is mostly the one looked for.
+  size_t next = 0;
+  uint64_t owner = 0;
+  uint64_t turns = 0;
+};
+thread_local CSeenLines t_seen;
+
+constexpr int32_t kSeenMost = (1 << 14) - 2;  // the largest end a slot holds
+
+uint64_t DirectionCode(uint8_t dir) { return dir == 0 ? 0 : static_cast<uint64_t>(std::countr_zero(dir)) + 1; }
+uint8_t DirectionOf(uint64_t code) { return code == 0 ? 0 : static_cast<uint8_t>(1u << (code - 1)); }
+
 }  // namespace
+
+bool CChartLineRaster::SeenBefore(const CChartPoint& a, const CChartPoint& b) {
+  const auto fits = [](const CChartPoint& p) { return p.x >= -1 && p.y >= -1 && p.x <= kSeenMost && p.y <= kSeenMost; };
+  CSeenLines& seen = t_seen;
+  if (fits(a) && fits(b) && m_seenTurn != 0 && m_seenTurn != seen.owner) m_seenTurn = 0;
+  if (fits(a) && fits(b) && m_seenTurn == 0) {
+    // A new batch or clip, or another raster's lines: forget them.
+    if (seen.table.empty()) seen.table.assign(CSeenLines::kSlots, 0);
+    for (const uint32_t i : seen.used) seen.table[i] = 0;
+    seen.used.clear();
+    seen.lines.clear();
+    seen.next = 0;
+    m_seenTurn = seen.owner = ++seen.turns;
+  }
+  const auto draw = [&] {
+    m_lastX = m_lastY = INT_MIN;
+    Segment(a.x, a.y, b.x, b.y, false);
+  };
+  // Kept at most half full, so a probe ends soon at a free slot.
+  if (!fits(a) || !fits(b) || seen.lines.size() >= CSeenLines::kSlots / 2) {
+    draw();
+    return false;
+  }
+  const auto end = [](int32_t v) { return static_cast<uint64_t>(v + 1); };
+  const uint64_t key = uint64_t{1} << 63 | end(a.x) << 49 | end(a.y) << 35 | end(b.x) << 21 | end(b.y) << 7 |
+                       DirectionCode(m_lastDir) << 4;
+  const auto found = [&](size_t index) {
+    m_lastDir = DirectionOf(seen.lines[index] & 7);
+    seen.next = index + 1;
+    return true;
+  };
+  if (seen.next < seen.lines.size() && (seen.lines[seen.next] & ~uint64_t{7}) == key) return found(seen.next);
+  constexpr size_t kMask = CSeenLines::kSlots - 1;
+  for (size_t i = static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 50) & kMask;; i = (i + 1) & kMask) {
+    uint32_t& slot = seen.table[i];
+    if (slot == 0) {
+      draw();
+      seen.lines.push_back(key | DirectionCode(m_lastDir));
+      slot = static_cast<uint32_t>(seen.lines.size());
+      seen.used.push_back(static_cast<uint32_t>(i));
+      seen.next = seen.lines.size();
+      return false;
+    }
+    if ((seen.lines[slot - 1] & ~uint64_t{7}) == key) return found(slot - 1);
+  }
+}
 
 CChartLineRaster::CChartLineRaster(uint32_t* pixels, int32_t stride, int32_t width, int32_t height,
                                    const CChartRect& clip, uint32_t argb, std::vector<uint64_t>* mask)
@@ -75,6 +145,12 @@ void CChartLineRaster::Lines(const CChartPoint* points, size_t count) {
         std::max(a.y, b.y) + 2 < m_clip.top || std::min(a.y, b.y) - 2 >= m_clip.bottom) {
       const bool steep = std::abs(b.x - a.x) < std::abs(b.y - a.y);
       m_lastDir = steep ? (a.y > b.y ? kBottomToTop : kTopToBottom) : (a.x > b.x ? kRightToLeft : kLeftToRight);
+      continue;
+    }
+    // Long sloped lines are drawn once a batch, however many tools repeat
+    // them (SeenBefore draws a new one).
+    if (a.x != b.x && a.y != b.y && std::max(std::abs(b.x - a.x), std::abs(b.y - a.y)) >= kSeenLength) {
+      SeenBefore(a, b);
       continue;
     }
     m_lastX = m_lastY = INT_MIN;

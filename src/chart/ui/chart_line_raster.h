@@ -52,6 +52,7 @@ class CChartLineRaster {
   // Lines from here on are cut to another rectangle (within the picture).
   void SetClip(const CChartRect& clip) {
     FlushRun();
+    if (!(clip == m_clip)) m_seenTurn = 0;
     m_clip = clip;
   }
 
@@ -67,6 +68,15 @@ class CChartLineRaster {
   // `across` in 16.16 at step `along`, moving by `inc`) to those whose pixel
   // lies in the clip; false when none does.
   bool ClipWalk(bool steep, int64_t along, int64_t across, int64_t inc, int64_t& first, int64_t& last) const;
+  // Gann grids of one box laid by several tools put many lines on the very
+  // same pixels. A long sloped line (kSeenLength pixels along or more)
+  // drawn before in this batch, under this clip and after the same
+  // direction, sets pixels that hold the batch's one colour already: it is
+  // passed over, with the direction it leaves carried on (true). A new one
+  // is drawn and remembered (false).
+  static constexpr int32_t kSeenLength = 32;
+  bool SeenBefore(const CChartPoint& a, const CChartPoint& b);
+  uint64_t m_seenTurn = 0;  // the lines remembered, 0 before the first
   // A lone dot.
   void Plot(int32_t x, int32_t y) {
     if (x < m_clip.left || x >= m_clip.right || y < m_clip.top || y >= m_clip.bottom) return;

@@ -1,6 +1,7 @@
 #include "chart/ui/chart_painter_dc.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include <QtCore/QRect>
@@ -34,7 +35,54 @@ Qt::PenStyle ToQtStyle(EChartPenStyle style) {
 
 }  // namespace
 
-CChartPainterDC::CChartPainterDC(QPainter& painter, bool printing) : m_painter(painter), m_printing(printing) {
+// What widths and laid-out texts kept from paint to paint depend on: the
+// font, the device's resolution and the interface language that turns the
+// bytes into characters.
+struct CKeptFontKey {
+  CChartFont font;
+  std::string face;  // the key's own copy of its face name
+  int dpiX = 0;
+  int dpiY = 0;
+  int language = 0;
+};
+
+namespace {
+
+// The entry of `kept` for the font, made on first use; none once `kept`
+// holds `most`.
+template <class Entry>
+Entry* KeptEntryFor(std::vector<std::unique_ptr<Entry>>& kept, size_t most, const CChartFont& want, int dpiX,
+                    int dpiY) {
+  const int language = GetUiLanguage();
+  for (const std::unique_ptr<Entry>& entry : kept) {
+    const CKeptFontKey& key = entry->key;
+    if (key.font == want && key.dpiX == dpiX && key.dpiY == dpiY && key.language == language) return entry.get();
+  }
+  if (kept.size() >= most) return nullptr;
+  auto entry = std::make_unique<Entry>();
+  CKeptFontKey& key = entry->key;
+  key.font = want;
+  key.face = want.face ? want.face : "";
+  key.font.face = want.face ? key.face.c_str() : nullptr;
+  key.dpiX = dpiX;
+  key.dpiY = dpiY;
+  key.language = language;
+  kept.push_back(std::move(entry));
+  return kept.back().get();
+}
+
+}  // namespace
+
+struct CChartKeptTexts::Font {
+  CKeptFontKey key;
+  std::unordered_map<std::string, QStaticText> texts;
+};
+
+CChartKeptTexts::CChartKeptTexts() = default;
+CChartKeptTexts::~CChartKeptTexts() = default;
+
+CChartPainterDC::CChartPainterDC(QPainter& painter, bool printing, CChartKeptTexts* kept)
+    : m_painter(painter), m_printing(printing), m_keptTexts(printing ? nullptr : kept) {
   // Font names the chart asks for go to installed families.
   InstallFontSubstitutions();
   m_painter.setRenderHint(QPainter::Antialiasing, false);
@@ -52,6 +100,8 @@ CChartPainterDC::CChartPainterDC(QPainter& painter, bool printing) : m_painter(p
     }
     if (plain) {
       m_clipKnown = true;
+      m_deviceWidth = device->width();
+      m_deviceHeight = device->height();
       m_state.clip = {clip.left(), clip.top(), clip.left() + clip.width(), clip.top() + clip.height()};
       m_startClipped = m_painter.hasClipping();
       m_startClip = m_state.clip;
@@ -61,6 +111,7 @@ CChartPainterDC::CChartPainterDC(QPainter& painter, bool printing) : m_painter(p
 
 CChartPainterDC::~CChartPainterDC() {
   Flush();
+  EnsurePen();
   // The painter goes back to the caller clipped as the surface is, which
   // is as it came when nothing was clipped outside a Save.
   if (!m_painterClipSet) return;
@@ -131,6 +182,7 @@ void CChartPainterDC::DrawLinesByPainter(const CChartPoint* points, size_t count
   for (size_t i = 0; i + 1 < count; i += 2)
     m_qlines.emplace_back(points[i].x, points[i].y, points[i + 1].x, points[i + 1].y);
   SyncClip();
+  EnsurePen();
   m_painter.drawLines(m_qlines.data(), static_cast<int>(m_qlines.size()));
 }
 
@@ -185,6 +237,7 @@ void CChartPainterDC::ApplyPen() {
   pen.setStyle(ToQtStyle(m_state.penStyle));
   pen.setCapStyle(Qt::FlatCap);
   m_painter.setPen(pen);
+  m_penStale = false;
 }
 
 void CChartPainterDC::ApplyBrush() {
@@ -200,34 +253,24 @@ namespace {
 // no surface waits for another; plain numbers, so nothing of the window
 // system outlives it.
 struct CKeptWidths {
-  CChartFont font;
-  std::string face;  // the key's own copy of its face name
-  int dpiX = 0;
-  int dpiY = 0;
-  int language = 0;
+  CKeptFontKey key;
   std::unordered_map<std::string, int> widths;
 };
 
 std::unordered_map<std::string, int>* KeptWidthsFor(const CChartFont& want, int dpiX, int dpiY) {
-  constexpr size_t kMaxFonts = 64;
   thread_local std::vector<std::unique_ptr<CKeptWidths>> kept;
-  const int language = GetUiLanguage();
-  for (const std::unique_ptr<CKeptWidths>& entry : kept)
-    if (entry->font == want && entry->dpiX == dpiX && entry->dpiY == dpiY && entry->language == language)
-      return &entry->widths;
-  if (kept.size() >= kMaxFonts) return nullptr;
-  auto entry = std::make_unique<CKeptWidths>();
-  entry->font = want;
-  entry->face = want.face ? want.face : "";
-  entry->font.face = want.face ? entry->face.c_str() : nullptr;
-  entry->dpiX = dpiX;
-  entry->dpiY = dpiY;
-  entry->language = language;
-  kept.push_back(std::move(entry));
-  return &kept.back()->widths;
+  CKeptWidths* entry = KeptEntryFor(kept, 64, want, dpiX, dpiY);
+  return entry ? &entry->widths : nullptr;
 }
 
 }  // namespace
+
+std::unordered_map<std::string, QStaticText>* CChartPainterDC::KeptTextsFor(CChartKeptTexts& kept,
+                                                                            const CChartFont& want, int dpiX,
+                                                                            int dpiY) {
+  CChartKeptTexts::Font* entry = KeptEntryFor(kept.m_fonts, 16, want, dpiX, dpiY);
+  return entry ? &entry->texts : nullptr;
+}
 
 CChartPainterDC::FontEntry& CChartPainterDC::FontFor(const CChartFont& want) {
   for (const std::unique_ptr<FontEntry>& entry : m_fonts)
@@ -237,14 +280,23 @@ CChartPainterDC::FontEntry& CChartPainterDC::FontFor(const CChartFont& want) {
   qfont.setWeight(want.weight >= 700 ? QFont::Bold : QFont::Normal);
   qfont.setItalic(want.italic);
   qfont.setStyleHint(QFont::SansSerif);
-  auto entry = std::unique_ptr<FontEntry>(
-      new FontEntry{want, want.face ? want.face : "", qfont, QFontMetrics(qfont, m_painter.device()), {}, {}, {}});
+  auto entry = std::unique_ptr<FontEntry>(new FontEntry{
+      want, want.face ? want.face : "", qfont, QFontMetrics(qfont, m_painter.device()), 0, 0, 0, {}, {}, {}, {}});
   // The key must not point at the caller's string.
   entry->font.face = entry->face.c_str();
+  entry->ascent = entry->metrics.ascent();
+  entry->descent = entry->metrics.descent();
+  entry->height = entry->metrics.height();
   const QPaintDevice* device = m_painter.device();
   entry->widths = nullptr;
-  if (!m_printing && device && device->devType() == QInternal::Image)
-    entry->widths = KeptWidthsFor(want, device->logicalDpiX(), device->logicalDpiY());
+  entry->texts = &entry->ownTexts;
+  if (!m_printing && device && device->devType() == QInternal::Image) {
+    const int dpiX = device->logicalDpiX();
+    const int dpiY = device->logicalDpiY();
+    entry->widths = KeptWidthsFor(want, dpiX, dpiY);
+    if (m_keptTexts) entry->texts = KeptTextsFor(*m_keptTexts, want, dpiX, dpiY);
+  }
+  if (!entry->texts) entry->texts = &entry->ownTexts;
   if (!entry->widths) entry->widths = &entry->ownWidths;
   m_fonts.push_back(std::move(entry));
   return *m_fonts.back();
@@ -334,6 +386,7 @@ void CChartPainterDC::Restore() {
   }
   m_painter.restore();
   m_painterClipSet = false;
+  m_penStale = true;  // the pen it held at Save, perhaps a text's
   // The painter's font is now the one it had at Save, which need not be the
   // state's (fonts are applied at the first text): apply it again.
   m_fontApplied = false;
@@ -400,15 +453,66 @@ bool CChartPainterDC::PenMissesClip(const CChartPoint* points, size_t count) con
   return MissesClip(left - reach, top - reach, right + reach, bottom + reach);
 }
 
+bool CChartPainterDC::CutToPicture(CChartPoint& a, CChartPoint& b) const {
+  if (!m_clipKnown || m_state.penStyle != EChartPenStyle::kSolid) return true;
+  const CChartPoint ends[2] = {a, b};
+  if (CChartLineRaster::Fits(ends, 2, m_deviceWidth, m_deviceHeight)) return true;
+  // The picture's own box rather than the clip: a list played again under
+  // a smaller clip cuts its lines just as it did the first time.
+  const int32_t reach = 1 + std::max(1, m_state.penWidth) / 2;
+  const CChartRect box{-reach, -reach, m_deviceWidth + reach, m_deviceHeight + reach};
+  // The stretch of a + t (b - a), t from 0 to 1, inside the box.
+  const double x0 = a.x;
+  const double y0 = a.y;
+  const double dx = static_cast<double>(b.x) - x0;
+  const double dy = static_cast<double>(b.y) - y0;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {x0 - box.left, box.right - x0, y0 - box.top, box.bottom - y0};
+  double t0 = 0;
+  double t1 = 1;
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] < 0) return false;
+      continue;
+    }
+    const double t = q[i] / p[i];
+    if (p[i] < 0)
+      t0 = std::max(t0, t);
+    else
+      t1 = std::min(t1, t);
+    if (t0 > t1) return false;
+  }
+  const auto at = [&](double t) {
+    return CChartPoint{static_cast<int32_t>(std::lround(x0 + t * dx)), static_cast<int32_t>(std::lround(y0 + t * dy))};
+  };
+  if (t1 < 1) b = at(t1);
+  if (t0 > 0) a = at(t0);
+  return true;
+}
+
 void CChartPainterDC::DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   if (m_state.penStyle == EChartPenStyle::kNone) return;
-  m_lines.push_back({x1, y1});
-  m_lines.push_back({x2, y2});
+  CChartPoint a{x1, y1};
+  CChartPoint b{x2, y2};
+  if (!CutToPicture(a, b)) return;
+  m_lines.push_back(a);
+  m_lines.push_back(b);
 }
 
 void CChartPainterDC::DrawSegments(const CChartPoint* points, size_t count) {
   if (!points || m_state.penStyle == EChartPenStyle::kNone) return;
-  m_lines.insert(m_lines.end(), points, points + (count & ~size_t{1}));
+  count &= ~size_t{1};
+  if (!m_clipKnown || CChartLineRaster::Fits(points, count, m_deviceWidth, m_deviceHeight)) {
+    m_lines.insert(m_lines.end(), points, points + count);
+    return;
+  }
+  for (size_t i = 0; i < count; i += 2) {
+    CChartPoint a = points[i];
+    CChartPoint b = points[i + 1];
+    if (!CutToPicture(a, b)) continue;
+    m_lines.push_back(a);
+    m_lines.push_back(b);
+  }
 }
 
 void CChartPainterDC::Polyline(const CChartPoint* points, size_t count) {
@@ -431,6 +535,7 @@ void CChartPainterDC::Polyline(const CChartPoint* points, size_t count) {
   m_points.resize(count);
   for (size_t i = 0; i < count; ++i) m_points[i] = QPoint(points[i].x, points[i].y);
   SyncClip();
+  EnsurePen();
   m_painter.drawPolyline(m_points.data(), static_cast<int>(count));
 }
 
@@ -443,6 +548,7 @@ void CChartPainterDC::Polygon(const CChartPoint* points, size_t count) {
   m_points.resize(count);
   for (size_t i = 0; i < count; ++i) m_points[i] = QPoint(points[i].x, points[i].y);
   SyncClip();
+  EnsurePen();
   m_painter.drawPolygon(m_points.data(), static_cast<int>(count));
 }
 
@@ -456,6 +562,7 @@ void CChartPainterDC::Rectangle(const CChartRect& rect) {
     Flush();
   // The frame lies inside the rectangle, right and bottom excluded.
   SyncClip();
+  EnsurePen();
   m_painter.drawRect(QRect(rect.left, rect.top, rect.Width() - 1, rect.Height() - 1));
 }
 
@@ -469,15 +576,15 @@ void CChartPainterDC::FillRect(const CChartRect& rect, ChartColor color) {
 void CChartPainterDC::TextOut(int32_t x, int32_t y, std::string_view text) {
   if (text.empty()) return;
   ApplyFont();
-  const QFontMetrics& fm = m_font->metrics;
+  const FontEntry& fm = *m_font;
   if (m_directLines && m_clipKnown) {
     // Glyphs may overhang their advance and the ascent: a font height of
     // room on every side covers any of them.
     const int width = TextWidth(text, QString());
     const QPoint origin = TextOrigin(x, y, width);
-    const int32_t room = fm.height();
-    if (MissesClip(origin.x() - room, origin.y() - fm.ascent() - room, origin.x() + width + room,
-                   origin.y() + fm.descent() + room))
+    const int32_t room = fm.height;
+    if (MissesClip(origin.x() - room, origin.y() - fm.ascent - room, origin.x() + width + room,
+                   origin.y() + fm.descent + room))
       return;
   }
   if (m_state.opaqueText)
@@ -495,54 +602,56 @@ void CChartPainterDC::TextOut(int32_t x, int32_t y, std::string_view text) {
   }
   // A bound on what is kept: labels repeat, free texts need not.
   constexpr size_t kMaxTexts = 4096;
-  auto laid = m_font->texts.find(std::string(text));
-  if (laid == m_font->texts.end()) {
+  std::unordered_map<std::string, QStaticText>& texts = *m_font->texts;
+  auto laid = texts.find(std::string(text));
+  if (laid == texts.end()) {
     QStaticText fresh(UiText(text));
     fresh.setTextFormat(Qt::PlainText);
     fresh.setPerformanceHint(QStaticText::AggressiveCaching);
     fresh.prepare(QTransform(), m_font->qfont);
-    if (m_font->texts.size() >= kMaxTexts) m_font->texts.clear();
-    laid = m_font->texts.emplace(std::string(text), std::move(fresh)).first;
+    ++m_laidOutCount;
+    if (texts.size() >= kMaxTexts) texts.clear();
+    laid = texts.emplace(std::string(text), std::move(fresh)).first;
   }
   const QStaticText& laidOut = laid->second;
   DrawTextAt(x, y, TextWidth(text, laidOut.text()), [&](QPoint baseline) {
-    m_painter.drawStaticText(QPoint(baseline.x(), baseline.y() - fm.ascent()), laidOut);
+    m_painter.drawStaticText(QPoint(baseline.x(), baseline.y() - fm.ascent), laidOut);
   });
 }
 
 QPoint CChartPainterDC::TextOrigin(int32_t x, int32_t y, int width) const {
-  const QFontMetrics& fm = m_font->metrics;
+  const FontEntry& fm = *m_font;
   const int align = m_state.align;
   int left = x;
   if ((align & kTextCenter) == kTextCenter)
     left = x - width / 2;
   else if (align & kTextRight)
     left = x - width;
-  int baseline = y + fm.ascent();
+  int baseline = y + fm.ascent;
   if ((align & kTextBaseline) == kTextBaseline)
     baseline = y;
   else if (align & kTextBottom)
-    baseline = y - fm.descent();
+    baseline = y - fm.descent;
   return {left, baseline};
 }
 
 template <class Draw>
 void CChartPainterDC::DrawTextAt(int32_t x, int32_t y, int width, Draw&& draw) {
-  const QFontMetrics& fm = m_font->metrics;
+  const FontEntry& fm = *m_font;
   const QPoint origin = TextOrigin(x, y, width);
   const int left = origin.x();
   const int baseline = origin.y();
   SyncClip();
   if (m_state.opaqueText)
-    m_painter.fillRect(QRect(left, baseline - fm.ascent(), width, fm.height()), ToQColor(m_state.textBack));
+    m_painter.fillRect(QRect(left, baseline - fm.ascent, width, fm.height), ToQColor(m_state.textBack));
   m_painter.setPen(ToQColor(m_state.text));
   draw(QPoint(left, baseline));
-  ApplyPen();
+  m_penStale = true;
 }
 
 CChartSize CChartPainterDC::GetTextExtent(std::string_view text) {
   ApplyFont();
-  return {TextWidth(text, QString()), m_font->metrics.height()};
+  return {TextWidth(text, QString()), m_font->height};
 }
 
 void CChartPainterDC::DrawUtf8Text(const CChartRect& box, std::string_view text) {
@@ -554,7 +663,7 @@ void CChartPainterDC::DrawUtf8Text(const CChartRect& box, std::string_view text)
   m_painter.setPen(ToQColor(m_state.text));
   SyncClip();
   m_painter.drawText(r, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, s);
-  ApplyPen();
+  m_penStale = true;
 }
 
 namespace {
@@ -575,7 +684,7 @@ CChartSize CChartPainterDC::GetUtf8TextExtent(std::string_view text) {
 CChartSize CChartPainterDC::GetTextExtentIn(const CChartFont& font, std::string_view text, bool utf8) {
   FontEntry& entry = FontFor(font);
   if (utf8) return Utf8Extent(entry.metrics, text);
-  return {TextWidthIn(entry, text, QString()), entry.metrics.height()};
+  return {TextWidthIn(entry, text, QString()), entry.height};
 }
 
 // ---- shapes and marks of the studies ----
@@ -601,6 +710,7 @@ void CChartPainterDC::Ellipse(const CChartRect& rect) {
     return;
   }
   SyncClip();
+  EnsurePen();
   m_painter.drawEllipse(QRect(rect.left, rect.top, width, height));
 }
 

@@ -30,11 +30,29 @@ QColor ToQColor(ChartColor color);
 // A chart rectangle as a Qt one; a negative width or height becomes 0.
 QRect ToQRect(const CChartRect& r);
 
+// The texts a screen picture's surfaces laid out, kept by the picture's
+// owner from one paint to the next: a redraw draws the same labels as the
+// one before, and laying one out (shaping it) costs many times drawing it.
+// By font, resolution and interface language; a bounded number.
+class CChartKeptTexts {
+ public:
+  CChartKeptTexts();
+  ~CChartKeptTexts();
+  CChartKeptTexts(const CChartKeptTexts&) = delete;
+  CChartKeptTexts& operator=(const CChartKeptTexts&) = delete;
+
+ private:
+  friend class CChartPainterDC;
+  struct Font;
+  std::vector<std::unique_ptr<Font>> m_fonts;
+};
+
 class CChartPainterDC : public CChartDC {
  public:
   // The painter stays the caller's; pending lines are flushed on
-  // destruction at the latest.
-  explicit CChartPainterDC(QPainter& painter, bool printing = false);
+  // destruction at the latest. `kept`, the caller's, keeps the texts laid
+  // out on a screen picture for the next surface over it.
+  explicit CChartPainterDC(QPainter& painter, bool printing = false, CChartKeptTexts* kept = nullptr);
   ~CChartPainterDC() override;
 
   bool IsPrinting() const override { return m_printing; }
@@ -116,11 +134,21 @@ class CChartPainterDC : public CChartDC {
 
  private:
   void ApplyPen();
+  // Texts are drawn with a pen of their colour, which the painter keeps
+  // until it next draws with the state's pen: labels in a row then change
+  // no pen.
+  bool m_penStale = false;
+  void EnsurePen() {
+    if (m_penStale) ApplyPen();
+  }
   void ApplyBrush();
   void ApplyFont();
   struct FontEntry;
   // The entry of a font, made on first use.
   FontEntry& FontFor(const CChartFont& font);
+  // The kept texts of a font on a picture of the resolution, made on first use.
+  static std::unordered_map<std::string, QStaticText>* KeptTextsFor(CChartKeptTexts& kept, const CChartFont& font,
+                                                                    int dpiX, int dpiY);
   // The picture this surface paints, when it is a plain 32-bit one drawn
   // without transform, opacity or other composition; else null.
   QImage* PlainPicture() const;
@@ -155,6 +183,14 @@ class CChartPainterDC : public CChartDC {
   bool MissesClip(int32_t left, int32_t top, int32_t right, int32_t bottom) const;
   // The box a pen of the current width may mark around the points.
   bool PenMissesClip(const CChartPoint* points, size_t count) const;
+  // On the screen a solid line that leaves the picture is cut to it (a
+  // pixel outside it, half the pen more) before it is drawn, its ends
+  // rounded to whole pixels: the painter walks, pixel by pixel, the whole
+  // stretch of a line it has to bend at the picture's edge, where a line
+  // kept within the picture is written into it directly. The tools' rays
+  // and extended lines reach far beyond it. False: the line misses the
+  // picture and is left out.
+  bool CutToPicture(CChartPoint& a, CChartPoint& b) const;
   // The clip lies wholly in the hole of an ellipse's outline (inside the
   // rectangle, right and bottom included).
   bool ClipInsideRing(const CChartRect& rect) const;
@@ -185,11 +221,25 @@ class CChartPainterDC : public CChartDC {
     std::string face;  // the font's own copy of its face name
     QFont qfont;
     QFontMetrics metrics;
+    // Its metrics asked once: every label asks for them.
+    int ascent = 0;
+    int descent = 0;
+    int height = 0;
     std::unordered_map<std::string, int> ownWidths;
     std::unordered_map<std::string, int>* widths = nullptr;  // ownWidths or the kept ones
-    // Texts laid out once and drawn from their glyphs at every redraw.
-    std::unordered_map<std::string, QStaticText> texts;
+    // Texts laid out once and drawn from their glyphs at every redraw:
+    // ownTexts or the kept ones.
+    std::unordered_map<std::string, QStaticText> ownTexts;
+    std::unordered_map<std::string, QStaticText>* texts = nullptr;
   };
+  CChartKeptTexts* m_keptTexts = nullptr;
+  int m_laidOutCount = 0;
+
+ public:
+  // How many texts this surface laid out (the others came laid out).
+  int GetLaidOutCount() const { return m_laidOutCount; }
+
+ private:
   // Places a text of the width by the alignment, fills its background
   // when the text is opaque and draws it in the text colour: `draw` gets
   // the baseline's left end.
@@ -209,6 +259,8 @@ class CChartPainterDC : public CChartDC {
   // the screen picture's clip at the start met with every ClipRect since.
   // A printer page (or a clip of another shape) is left to the painter.
   bool m_clipKnown = false;
+  int32_t m_deviceWidth = 0;  // the picture's size, while the clip is known
+  int32_t m_deviceHeight = 0;
   // With the clip known and the quick ways, Save, Restore and ClipRect
   // change this surface's state alone, not the painter's, which costs a
   // copy of its whole state each time: the painter takes the clip when it

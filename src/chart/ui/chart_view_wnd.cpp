@@ -363,8 +363,9 @@ void CChartViewWnd::RenderPicture() {
   if (m_picture.isNull()) return;
   const CChartRect client = ClientRect();
   QPainter painter(&m_picture);
+  if (!m_keptTexts) m_keptTexts = std::make_unique<CChartKeptTexts>();
   {
-    CChartPainterDC dc(painter);
+    CChartPainterDC dc(painter, false, m_keptTexts.get());
     if (!m_fontMeasured) {
       m_chart->UpdateChartFont(dc);
       m_fontMeasured = true;
@@ -400,7 +401,7 @@ void CChartViewWnd::PaintLiveBar(int slot) {
   bool painted = false;
   {
     QPainter painter(&m_picture);
-    CChartPainterDC dc(painter);
+    CChartPainterDC dc(painter, false, m_keptTexts.get());
     painted = m_chart->PaintLiveBar(dc, last, slot, kAllLiveChanges, false, regions);
   }
   // The model asked for the whole picture instead.

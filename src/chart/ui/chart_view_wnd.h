@@ -19,6 +19,7 @@
 #include "shell/ui/view/gadget_hosted_view.h"
 
 class CChartCommentEditUi;
+class CChartKeptTexts;
 class CChartViewWnd;
 class CPriceBar;
 class IChartHost;
@@ -285,6 +286,8 @@ class CChartViewWnd : public CCorvantiView, public CGadgetHostedView, public IQu
   IChartBarForward* m_forward = nullptr;
   IChartWindowCommands* m_commandHandler = nullptr;
   QImage m_picture;
+  // The labels laid out on the picture, for the next redraw of it.
+  std::unique_ptr<CChartKeptTexts> m_keptTexts;
   bool m_pictureStale = true;
   bool m_fontMeasured = false;
   bool m_rescale = true;

@@ -376,6 +376,160 @@ TEST(ChartLineRaster, CrowdsOfLinesAcrossToolsMatchThePainter) {
   }
 }
 
+// Lines that leave the picture by far, as the tools' rays and extended
+// lines do, are cut to it and written into it directly, the painter's
+// picture of them the same; they show where the painter showed the whole
+// line, bent at the picture's edge: every pixel of either lies within a
+// pixel of the other's. Those that miss the picture draw nothing.
+TEST(ChartLineRaster, LinesFarOffThePictureAreCutToIt) {
+  const QSize size(340, 240);
+  const CChartRect plot{6, 14, 330, 230};
+  struct CFar {
+    CChartPoint a, b;
+    bool shows;
+  };
+  const std::vector<CFar> lines = {
+      {{40, 200}, {330, -161377}, true},    // a Gann ray, nearly upright
+      {{38, 214}, {330, -604111}, true},    // a Fibonacci fan line
+      {{47, 178}, {90000, 10000}, true},    // shallow, off to the right
+      {{-9000, 300}, {9000, -100}, true},   // in from the left, out at the right
+      {{24, -693}, {22, 200}, true},        // a pitchfork's tine from far above
+      {{5, 120}, {1000000000, 120}, true},  // a level extended right
+      {{9000, -40}, {-9000, -40}, false},   // above the picture
+      {{55, -1129}, {58, -2436}, false},    // far above it
+      {{-100, 200}, {-5000, 3000}, false},  // off to the left
+  };
+  for (const CFar& line : lines) {
+    const std::string name = PointsText({line.a, line.b});
+    const auto draw = [&](CChartDC& dc) {
+      dc.Save();
+      dc.ClipRect(plot);
+      dc.SetPen(ChartRgb(200, 0, 0));
+      dc.DrawLine(line.a.x, line.a.y, line.b.x, line.b.y);
+      dc.Restore();
+    };
+    const CDrawn fast = Draw(true, draw, std::nullopt, QImage::Format_RGB32, size);
+    const CDrawn plain = Draw(false, draw, std::nullopt, QImage::Format_RGB32, size);
+    EXPECT_EQ(fast.direct, line.shows ? 1 : 0) << name;
+    EXPECT_TRUE(fast.image == plain.image) << name << "\n" << Difference(fast.image, plain.image);
+    // The whole line through the painter alone.
+    QImage whole(size, QImage::Format_RGB32);
+    whole.fill(QColor(250, 250, 250));
+    {
+      QPainter painter(&whole);
+      painter.setClipRect(ToQRect(plot));
+      painter.setPen(QColor(200, 0, 0));
+      painter.drawLine(line.a.x, line.a.y, line.b.x, line.b.y);
+    }
+    const auto set = [](const QImage& image, int x, int y) {
+      return x >= 0 && y >= 0 && x < image.width() && y < image.height() && image.pixel(x, y) != 0xFFFAFAFA;
+    };
+    const auto near = [&](const QImage& image, int x, int y) {
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+          if (set(image, x + dx, y + dy)) return true;
+      return false;
+    };
+    int shown = 0;
+    int strays = 0;
+    for (int y = 0; y < size.height(); ++y) {
+      for (int x = 0; x < size.width(); ++x) {
+        shown += set(fast.image, x, y);
+        if ((set(fast.image, x, y) && !near(whole, x, y)) || (set(whole, x, y) && !near(fast.image, x, y))) ++strays;
+      }
+    }
+    EXPECT_EQ(shown > 100, line.shows) << name;
+    EXPECT_EQ(strays, 0) << name;
+  }
+}
+
+// A label is drawn with a pen of the text's colour, which the painter
+// keeps until it next draws with the surface's pen: lines, frames, rings
+// and polylines after a label (wide or dashed, so the painter's), also
+// after a Save and Restore round the label, are in the pen's colour.
+TEST(ChartLineRaster, WhatThePainterDrawsAfterALabelTakesThePensColour) {
+  const QRgb pen = qRgb(200, 0, 0);
+  for (const bool direct : {true, false}) {
+    for (const bool saved : {false, true}) {
+      auto draw = [&](CChartDC& dc) {
+        dc.SetPen(ChartRgb(200, 0, 0), 2);
+        dc.SetTextColor(ChartRgb(0, 0, 220));
+        if (saved) dc.Save();
+        dc.TextOut(2, 2, "Ab");
+        if (saved) dc.Restore();
+        dc.DrawLine(0, 30, 119, 30);
+        dc.SetNullBrush();
+        dc.Rectangle({10, 40, 50, 58});
+        dc.TextOut(60, 2, "Cd");
+        dc.Ellipse({60, 36, 90, 58});
+        dc.TextOut(90, 2, "Ef");
+        const CChartPoint corner[3] = {{100, 40}, {115, 40}, {115, 58}};
+        dc.Polyline(corner, 3);
+        dc.TextOut(30, 2, "Gh");
+        dc.SetPen(ChartRgb(200, 0, 0), 1, EChartPenStyle::kDash);
+        dc.DrawLine(0, 34, 119, 34);
+      };
+      const CDrawn drawn = Draw(direct, draw, std::nullopt, QImage::Format_RGB32, QSize(120, 60));
+      const std::string how = std::string(direct ? "direct" : "painter") + (saved ? ", saved" : "");
+      EXPECT_EQ(drawn.image.pixel(60, 30), pen) << how << ": the line";
+      EXPECT_EQ(drawn.image.pixel(10, 50), pen) << how << ": the frame";
+      EXPECT_EQ(drawn.image.pixel(60, 47), pen) << how << ": the ring";
+      EXPECT_EQ(drawn.image.pixel(107, 40), pen) << how << ": the polyline";
+      EXPECT_EQ(drawn.image.pixel(1, 34), pen) << how << ": the dashed line";
+      int blue = 0;
+      for (int y = 28; y < 60; ++y)
+        for (int x = 0; x < 120; ++x)
+          blue += qBlue(drawn.image.pixel(x, y)) > 200 && qRed(drawn.image.pixel(x, y)) < 100;
+      EXPECT_EQ(blue, 0) << how << ": nothing below the labels in the text's colour";
+    }
+  }
+}
+
+// Gann grids of one box laid by several tools repeat one another's lines,
+// which a batch draws once. Each tool here draws a share of one pool of
+// long sloped lines, some turned end for end, in its own order (so a line
+// comes after lines of either direction), under clips that change from
+// tool to tool, with now and then a tool of another colour or a wider pen
+// over them, or a fill, after which a repeated line must show again.
+TEST(ChartLineRaster, LinesRepeatedByToolsMatchThePainter) {
+  const QSize size(260, 330);
+  std::vector<std::pair<CChartPoint, CChartPoint>> pool;
+  for (int k = -60; k < 130; k += 3) {
+    pool.push_back({{k, -1}, {k + 40, 331}});  // a grid's lines and their mirror images
+    pool.push_back({{k + 40, -1}, {k, 331}});
+    pool.push_back({{-1, k * 2}, {261, k * 2 + 90}});  // shallow ones across
+    pool.push_back({{k + 70, 40}, {k + 100, 290}});    // ends inside, where a turn back shows
+    pool.push_back({{40, k + 120}, {220, k + 150}});
+  }
+  const CChartRect clips[] = {{0, 0, 260, 330}, {0, 0, 260, 330}, {30, 20, 200, 300}, {0, 100, 260, 101}};
+  for (const unsigned seed : {1u, 2u, 3u, 4u}) {
+    auto draw = [&](CChartDC& dc) {
+      std::mt19937 random(seed);
+      for (int tool = 0; tool < 30; ++tool) {
+        dc.Save();
+        dc.ClipRect(clips[random() % std::size(clips)]);
+        const int pen = tool % 8;
+        dc.SetPen(pen == 5 ? ChartRgb(30, 30, 200) : ChartRgb(200, 30, 30), pen == 7 ? 2 : 1);
+        std::vector<std::pair<CChartPoint, CChartPoint>> lines;
+        for (const auto& [a, b] : pool) {
+          if (random() % 3 == 0) continue;
+          lines.push_back(random() % 2 ? std::pair{a, b} : std::pair{b, a});
+        }
+        std::shuffle(lines.begin(), lines.end(), random);
+        std::vector<CChartPoint> pairs;
+        for (const auto& [a, b] : lines) pairs.insert(pairs.end(), {a, b});
+        dc.DrawSegments(pairs.data(), pairs.size());
+        if (tool % 10 == 9) dc.FillRect({40, 40, 200, 60}, ChartRgb(0, 160, 0));
+        dc.Restore();
+      }
+    };
+    const CDrawn fast = Draw(true, draw, std::nullopt, QImage::Format_RGB32, size);
+    const CDrawn plain = Draw(false, draw, std::nullopt, QImage::Format_RGB32, size);
+    EXPECT_GT(fast.direct, 0);
+    EXPECT_TRUE(fast.image == plain.image) << "seed " << seed << "\n" << Difference(fast.image, plain.image);
+  }
+}
+
 TEST(ChartLineRaster, ToolsOfOneColourGoIntoThePictureAsOneBatch) {
   const QSize size(200, 150);
   auto draw = [&](CChartDC& dc) {

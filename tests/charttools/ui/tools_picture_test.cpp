@@ -148,11 +148,14 @@ struct ToolsPicture : ::testing::Test {
   // `putBack` and `redrawn` get how often the tools' pixels came back from
   // the redraw before, and how often they were drawn again round changes;
   // `kept` how often they were kept for the next redraw.
-  QImage Paint(bool quick, int* putBack = nullptr, int* redrawn = nullptr, int* kept = nullptr) {
+  // `texts` keeps the labels laid out for the next paint, as the chart
+  // window does; `laidOut` gets how many this paint laid out.
+  QImage Paint(bool quick, int* putBack = nullptr, int* redrawn = nullptr, int* kept = nullptr,
+               CChartKeptTexts* texts = nullptr, int* laidOut = nullptr) {
     QImage image(900, 560, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
-    CChartPainterDC dc(painter);
+    CChartPainterDC dc(painter, false, texts);
     dc.SetDirectLines(quick);
     chart.UpdateChartFont(dc);
     EXPECT_TRUE(chart.Drawing().DrawChart(dc, {0, 0, image.width(), image.height()}, 1));
@@ -161,6 +164,7 @@ struct ToolsPicture : ::testing::Test {
     if (putBack) *putBack = dc.GetPutBackCount();
     if (redrawn) *redrawn = dc.GetRedrawnRoundChangesCount();
     if (kept) *kept = dc.GetKeptCount();
+    if (laidOut) *laidOut = dc.GetLaidOutCount();
     return image;
   }
 
@@ -251,6 +255,39 @@ TEST_F(ToolsPicture, SelectedToolsInvertTheirHandlesTheSameWayOnBothPaths) {
 // Tools far off the plot, labels above and below it, and rings whose hole
 // holds the whole plot are left out by the quick way: nothing of them
 // would show. Zoomed in, most tools run off the plot.
+// The labels laid out in one paint are kept for the next: the Fibonacci
+// percentages and prices, the time zones' numbers, the trend lines'
+// prices and the chart's own texts, in the tools' colours. A paint from
+// kept texts lays none out and draws the pixels of one that lays them all
+// out afresh, also after the chart's font changed size (the texts of the
+// other size are not taken) and after the bars moved on (new prices).
+TEST_F(ToolsPicture, LabelsKeptFromTheLastPaintDrawTheSamePixelsAsLaidOutAfresh) {
+  AddTools(90);
+  CChartKeptTexts texts;
+  int laidOut = 0;
+  Paint(true, nullptr, nullptr, nullptr, &texts, &laidOut);
+  EXPECT_GT(laidOut, 20);
+  const auto expectSame = [&](const char* step, bool allKept) {
+    int again = -1;
+    const QImage fromKept = Paint(true, nullptr, nullptr, nullptr, &texts, &again);
+    const QImage afresh = Paint(true);
+    if (allKept) {
+      EXPECT_EQ(again, 0) << step;
+    }
+    EXPECT_TRUE(fromKept == afresh) << step << ": " << FirstDifference(fromKept, afresh);
+    EXPECT_TRUE(fromKept == Paint(false)) << step;
+  };
+  expectSame("the same chart", true);
+  chart.Drawing().IncreaseFont();
+  chart.Drawing().IncreaseFont();
+  int larger = 0;
+  Paint(true, nullptr, nullptr, nullptr, &texts, &larger);
+  EXPECT_GT(larger, 0) << "the larger font's texts are laid out anew";
+  expectSame("a larger font", true);
+  Show(100, 400);
+  expectSame("other bars", false);
+}
+
 TEST_F(ToolsPicture, ToolsOffThePlotAndRingsRoundItDrawTheSamePixelsByTheQuickWay) {
   AddEllipse(5, kBars - 5, 60, 140, false);
   AddEllipse(290, 310, 99, 101, true);
