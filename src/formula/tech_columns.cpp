@@ -2617,7 +2617,7 @@ void CTechProgram::Average(const CNode& node, const CColumn* args, const uint8_t
   // one another alone: with a fixed period not too long, they run as a
   // linear recurrence.
   size_t regular = count;
-  if (first && !n.v && !mv) regular = AfterLastRaised(last.f, entered, count);
+  if (first && !n.v && !mv) regular = last.f == m_pZeros && !entered ? 0 : AfterLastRaised(last.f, entered, count);
   double a = 0.0, b = 0.0;
   if (sma) {
     a = (nFixed - mFixed) / nFixed;

@@ -119,6 +119,8 @@ CV_WIDE_FUNCTION inline void ChainTreeStep(const CTechChainTree& t, size_t j, CC
   raised |= ChainFlags(t.flags, j);
 }
 
+constexpr size_t kChainAhead = 128;
+
 template <bool kOneInput>
 CV_WIDE_FUNCTION size_t ChainSteps(CTechChain& ch, size_t j, size_t to) {
   __m256d ka[6], kb[6], kc[6];
@@ -145,6 +147,12 @@ CV_WIDE_FUNCTION size_t ChainSteps(CTechChain& ch, size_t j, size_t to) {
   CChainPair ya{}, yb{}, yc{};
   uint64_t raised = 0;
   for (; j + 8 <= to; j += 8) {
+    // The columns written, a stretch ahead asked for first: on a long run
+    // the stores would otherwise wait on memory.
+    __builtin_prefetch(combined + j + kChainAhead, 1, 3);
+    if (hasOver) __builtin_prefetch(over + j + kChainAhead, 1, 3);
+    if (trees > 0) __builtin_prefetch(t0.out + j + kChainAhead, 1, 3);
+    if (trees > 1) __builtin_prefetch(t1.out + j + kChainAhead, 1, 3);
     const CChainInputs in = ChainLoad(xa + j);
     ya = ChainStep(ka, pa, in);
     yb = ChainStep(kb, pb, kOneInput ? in : ChainLoad(xb + j));
