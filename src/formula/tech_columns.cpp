@@ -2302,12 +2302,14 @@ CTechProgram::CColumn CTechProgram::Arithmetic(int32_t n, const uint8_t* fin, co
     if (sinkBlocks) sink->Take(b0, len, target);
     if (followers) followers->Take(b0 + len);
   };
-  // Two averages and the operator between them (a MACD's difference) run
-  // with what follows them in one pass past the first blocks.
+  // Two averages and the operator between them (a MACD's difference), the
+  // operator's own sides and nothing else, run with what follows them in
+  // one pass past the first blocks.
   const CNode& root = m_nodes[static_cast<size_t>(n)];
+  auto call = [&](int32_t a) { return m_nodes[static_cast<size_t>(root.arg[a])].op == ENode::kCall; };
   bool chain = wide && !post && !sink && !zero && windows.empty() && !shifts && choiceZero.empty() &&
                leaves.size() == 2 && leafAverage[0] && leafAverage[1] && !leafZero[0] && !leafZero[1] &&
-               root.op == ENode::kBinary && TechChainOperator(root.code);
+               root.op == ENode::kBinary && TechChainOperator(root.code) && call(0) && call(1);
   for (size_t b0 = 0; b0 < count; b0 += kBlock) {
     block(b0, true);
     if (!chain) continue;

@@ -662,6 +662,9 @@ TEST(TechCompiledTest, ChainedAveragesMadeInOnePassGiveTheBitsOfTheBlocks) {
       "D:EMA(CLOSE-OPEN,5)/EMA(CLOSE-OPEN,3);F:D*2;G:(D+F)-1;",
       // No average follows; a name between the lead and its followers.
       "D:EMA(CLOSE,4)-EMA(OPEN,9);",
+      // Two averages in a tree of more than their operator: left to the blocks.
+      "D:EMA(CLOSE,4)*2-EMA(OPEN,9);E:EMA(D,3);F:E-D;",
+      "D:-EMA(CLOSE,4)+EMA(OPEN,9);E:EMA(D,3);F:E-D;",
       "D:EMA(CLOSE,4)-EMA(OPEN,9);X:=D*2;E:EMA(D,3);F:E-X;",
       // The mark met inside the pass: by an average (and so the lead), by a
       // tree (every value the mark itself), and values far below it.
@@ -700,7 +703,7 @@ TEST(TechCompiledTest, ChainedAveragesMadeInOnePassGiveTheBitsOfTheBlocks) {
         // The interpreter's own order differs from the recurrences' by a few
         // units of the last place: held to it where no difference of values
         // near the mark's size makes those count.
-        if (length == 2566 && &text < &formulas[6]) {
+        if (length == 2566 && &text < &formulas[8]) {
           Computed ref(lib, false, bars.bars, text, {});
           ASSERT_TRUE(ref.ok) << what;
           ExpectSameRecords(result[0], ref.result, what, true);
