@@ -32,6 +32,7 @@
 #endif
 
 #include "formula/tech_binary.h"
+#include "formula/tech_columns_chain.h"
 #include "formula/tech_columns_choose.h"
 #include "formula/tech_formula.h"
 #include "formula/tech_function_ids.h"
@@ -1978,6 +1979,121 @@ CTechProgram::CColumn CTechProgram::Col(int32_t n, const uint8_t* fin, const uin
   return CColumn{buf.v, f};
 }
 
+size_t CTechProgram::RunChain(int32_t n, CLaterAverage& a, CLaterAverage& b, CFollowers* followers, CBuffer buf,
+                              bool* finish, size_t next, size_t block) {
+  constexpr size_t kStep = CTechRecurrence::kStep;
+  const size_t count = m_nColumnBars;
+  CTechRecurrence& ra = a.rec;
+  CTechRecurrence& rb = b.rec;
+  // Both averages past their first blocks, in their rings, at the same step.
+  if (!a.kept || !b.kept) return next < count ? 0 : next;
+  if (a.streamed || b.streamed || ra.next != rb.next || ra.xbase || rb.xbase || ra.next < next) return next;
+  const size_t from = ra.next;
+  // The pass ends at the first step at or past the last block's start, the
+  // last block made as usual.
+  size_t last = (count - 1) / block * block;
+  auto end = [&] { return from + (last - std::min(last, from) + kStep - 1) / kStep * kStep; };
+  if (end() > count) last -= block;
+  if (last < next + block || last <= from) return next;
+  const size_t to = end();
+  // The lead's values up to the pass, then what follows up to there.
+  const int32_t code = m_nodes[static_cast<size_t>(n)].code;
+  for (size_t k = next; k < from; ++k) buf.v[k] = TechBinary(code, ra.Y(k), rb.Y(k));
+  if (finish) *finish |= FinishValues(buf.v + next, buf.v + next, buf.f + next, from - next);
+  if (followers) followers->Take(from);
+  CTechChain ch;
+  ch.xa = ra.x;
+  ch.xb = rb.x;
+  ch.a.c = ra.c;
+  ch.b.c = rb.c;
+  for (size_t k = 0; k < 4; ++k) {
+    ch.a.last[4 + k] = ra.Y(from - 4 + k);
+    ch.b.last[4 + k] = rb.Y(from - 4 + k);
+  }
+  ch.combine = code;
+  ch.combined = buf.v;
+  ch.flags = buf.f;
+  // The average of the lead's values, at the pass's step, and operators
+  // over the lead and it.
+  CFollowers::CFollower* over = nullptr;
+  CFollowers::CFollower* fused[2] = {};
+  if (followers)
+    for (CFollowers::CFollower& fo : followers->list) {
+      if (!fo.valid) continue;
+      if (fo.average) {
+        const CTechRecurrence& rc = fo.rec;
+        if (!over && fo.reads[0] == followers->leadVar && fo.inRecurrence && rc.next == from && !rc.base && !rc.xbase &&
+            rc.x == buf.v)
+          over = &fo;
+        continue;
+      }
+      if (ch.treeCount == std::size(ch.trees) || fo.done != from) continue;
+      CTechChainTree& tree = ch.trees[ch.treeCount];
+      tree = CTechChainTree{};
+      // Operands: the lead's name, the average's, or a number.
+      auto operand = [&](int32_t at, CTechChainTree::COperand& o) {
+        const CNode& node = m_nodes[static_cast<size_t>(at)];
+        if (node.op == ENode::kNumber)
+          o = {CTechChainTree::EOperand::kNumber, node.number};
+        else if (node.op == ENode::kVariable && node.var == followers->leadVar)
+          o = {CTechChainTree::EOperand::kCombined, 0.0};
+        else if (node.op == ENode::kVariable && over && node.var == over->var)
+          o = {CTechChainTree::EOperand::kOver, 0.0};
+        else
+          return false;
+        return true;
+      };
+      auto binary = [&](int32_t at) -> const CNode* {
+        const CNode& node = m_nodes[static_cast<size_t>(at)];
+        return node.op == ENode::kBinary && TechChainOperator(node.code) ? &node : nullptr;
+      };
+      const CNode* top = binary(m_statements[fo.index].root);
+      if (!top) continue;
+      bool ok = false;
+      if (operand(top->arg[0], tree.x) && operand(top->arg[1], tree.y)) {
+        tree.op = top->code;
+        ok = true;
+      } else if (const CNode* l = binary(top->arg[0])) {
+        tree.op = l->code;
+        tree.op2 = top->code;
+        ok = operand(l->arg[0], tree.x) && operand(l->arg[1], tree.y) && operand(top->arg[1], tree.z);
+      } else if (const CNode* r = binary(top->arg[1])) {
+        tree.op = r->code;
+        tree.op2 = top->code;
+        tree.right = true;
+        ok = operand(top->arg[0], tree.x) && operand(r->arg[0], tree.y) && operand(r->arg[1], tree.z);
+      }
+      if (!ok) continue;
+      tree.out = fo.v;
+      tree.flags = fo.f;
+      fused[ch.treeCount++] = &fo;
+    }
+  if (over) {
+    ch.hasOver = true;
+    ch.c.c = over->rec.c;
+    ch.over = over->rec.y;
+    for (size_t k = 0; k < 4; ++k) ch.c.last[4 + k] = over->rec.y[from - 4 + k];
+  }
+  RunTechChain(ch, from, to);
+  // A raised flag or a value within the mark's reach leaves the bars to the
+  // blocks, which make them again.
+  if (ch.raised) return next;
+  auto settle = [&](CTechRecurrence& rec, const CTechChainRecurrence& made) {
+    rec.base = to - kStep;
+    std::copy(made.last, made.last + kStep, rec.y);
+    rec.next = to;
+  };
+  settle(ra, ch.a);
+  settle(rb, ch.b);
+  if (over) {
+    over->rec.next = to;
+    over->done = to;
+  }
+  for (size_t t = 0; t < ch.treeCount; ++t) fused[t]->done = to;
+  if (followers) followers->Take(to);
+  return last;
+}
+
 // An operator tree: its other nodes first, each as a column, in the order
 // a run reads them (each entered with the flags the one before left), then
 // the operators over a block of bars at a time, so that the values between
@@ -2343,7 +2459,22 @@ CTechProgram::CColumn CTechProgram::Arithmetic(int32_t n, const uint8_t* fin, co
       followers->Take(b0 + len);
     }
   };
-  for (size_t b0 = 0; b0 < count; b0 += kBlock) block(b0, true);
+  // Two averages and the operator between them (a MACD's difference), the
+  // operator's own sides and nothing else, run with what follows them in
+  // one pass past the first blocks.
+  const CNode& root = m_nodes[static_cast<size_t>(n)];
+  auto call = [&](int32_t a) { return m_nodes[static_cast<size_t>(root.arg[a])].op == ENode::kCall; };
+  bool chain = wide && !post && !sink && !zero && windows.empty() && !shifts && choiceZero.empty() &&
+               leaves.size() == 2 && leafAverage[0] && leafAverage[1] && !leafZero[0] && !leafZero[1] &&
+               root.op == ENode::kBinary && TechChainOperator(root.code) && call(0) && call(1);
+  for (size_t b0 = 0; b0 < count; b0 += kBlock) {
+    block(b0, true);
+    if (!chain) continue;
+    if (const size_t go = RunChain(n, *leafAverage[0], *leafAverage[1], followers, buf, finish, b0 + kBlock, kBlock)) {
+      chain = false;
+      b0 = go - kBlock;
+    }
+  }
   // An average that met the mark comes out in its own order: the blocks
   // read it again.
   bool again = false;
@@ -2645,7 +2776,7 @@ void CTechProgram::Average(const CNode& node, const CColumn* args, const uint8_t
   // one another alone: with a fixed period not too long, they run as a
   // linear recurrence.
   size_t regular = count;
-  if (first && !n.v && !mv) regular = AfterLastRaised(last.f, entered, count);
+  if (first && !n.v && !mv) regular = last.f == m_pZeros && !entered ? 0 : AfterLastRaised(last.f, entered, count);
   double a = 0.0, b = 0.0;
   if (sma) {
     a = (nFixed - mFixed) / nFixed;

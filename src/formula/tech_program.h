@@ -418,6 +418,14 @@ class CTechProgram {
   // their room made; null when none follows.
   std::unique_ptr<CFollowers> Follow(size_t lead, const std::vector<int32_t>& lineOf,
                                      const std::vector<int32_t>& aliasOf, CBuffer into);
+  // Past the first blocks of operator tree n (two averages and an operator,
+  // its values and flags to `buf`, the blocks below `next` made), its
+  // averages, the average that follows over its values and the operators
+  // over both that follow made in one pass. Gives the block the blocks go on
+  // from (`next` where the pass met what it does not make), or 0 when it
+  // cannot run yet.
+  size_t RunChain(int32_t n, CLaterAverage& a, CLaterAverage& b, CFollowers* followers, CBuffer buf, bool* finish,
+                  size_t next, size_t block);
   std::vector<int32_t> m_keyUses;  // per key: the calls written with it
   std::vector<CTechFormula::CSeries*> m_keySeries;
   std::vector<CTechFormula::CSeries*> m_varSeries;

@@ -675,6 +675,77 @@ TEST(TechCompiledTest, StatementsMadeInTheBlocksBeforeThemGiveTheBitsOfTheirOwnR
   }
 }
 
+// Two averages and the operator between them, the average of what they
+// combine to and operators over both (a MACD) are made in one pass past the
+// first blocks of a long run: the same records and variable series to the
+// bit as the narrower registers give (the blocks alone), and the
+// interpreter's, over runs that end round the pass's steps and blocks; also
+// where a value at or below the mark's reach inside the pass leaves its bars
+// to the blocks, where an average starts late (at the pass's step or
+// between), and where what follows has a shape the pass does not make.
+TEST(TechCompiledTest, ChainedAveragesMadeInOnePassGiveTheBitsOfTheBlocks) {
+  formulatest::Library lib;
+  const std::string formulas[] = {
+      "DIF:EMA(CLOSE,12)-EMA(CLOSE,26);DEA:EMA(DIF,9);MACD:(DIF-DEA)*2;",
+      // Two inputs, an SMA, trees of each shape (numbers on either side, a
+      // division by values near zero), two trees and then one the pass
+      // leaves to the blocks.
+      "D:SMA(HIGH,5,2)+EMA(LOW,7);E:EMA(D,4);F:2*(D-E);G:D/(E*0.00000001);H:E*D-3;K:D>E;",
+      "D:EMA(CLOSE,3)*EMA(OPEN,4);E:SMA(D,6,1);F:D-E/2;G:E+D;",
+      "D:EMA(CLOSE-OPEN,5)/EMA(CLOSE-OPEN,3);F:D*2;G:(D+F)-1;",
+      // No average follows; a name between the lead and its followers.
+      "D:EMA(CLOSE,4)-EMA(OPEN,9);",
+      // Two averages in a tree of more than their operator: left to the blocks.
+      "D:EMA(CLOSE,4)*2-EMA(OPEN,9);E:EMA(D,3);F:E-D;",
+      "D:-EMA(CLOSE,4)+EMA(OPEN,9);E:EMA(D,3);F:E-D;",
+      "D:EMA(CLOSE,4)-EMA(OPEN,9);X:=D*2;E:EMA(D,3);F:E-X;",
+      // The mark met inside the pass: by an average (and so the lead), by a
+      // tree (every value the mark itself), and values far below it.
+      "A:=SUM(1,0);DIF:EMA(IF(A>2300 AND A<2400,-999999.9,CLOSE),3)-EMA(CLOSE,26);DEA:EMA(DIF,9);"
+      "MACD:(DIF-DEA)*2;",
+      "DIF:EMA(CLOSE,12)-EMA(CLOSE,26);DEA:EMA(DIF,9);MACD:(DIF*0)-999999.9;",
+      "DIF:EMA(VOL,3)*EMA(VOL,5);DEA:EMA(DIF,9);MACD:(DEA-DIF)*2-DIF;",
+      // Averages that start late: at the pass's step, and four bars off it.
+      "DIF:EMA(REF(CLOSE,1608),12)-EMA(CLOSE,26);DEA:EMA(DIF,9);MACD:(DIF-DEA)*2;",
+      "DIF:EMA(REF(CLOSE,1604),12)-EMA(CLOSE,26);DEA:EMA(DIF,9);MACD:(DIF-DEA)*2;",
+  };
+  const char* names[] = {"DIF", "DEA", "MACD", "D", "E", "F", "G", "H", "K", "X"};
+  for (const size_t length : {2200, 2561, 2565, 2566, 3077, 4100}) {
+    for (const RandomBars& b : {RandomBars(length, 83, false), ColumnBars(length, 89)}) {
+      auto series = formulatest::Series(b, b.size());
+      const SeriesBars bars(*series, b.size());
+      for (const std::string& text : formulas) {
+        const std::string what = text + " over " + std::to_string(length);
+        CTechFormula got[2] = {CTechFormula(&lib.lib), CTechFormula(&lib.lib)};
+        CTechResult result[2];
+        for (int w = 0; w < 2; ++w) {
+          CTechProgram::AllowWideRegisters(w == 0);
+          ASSERT_TRUE(got[w].ComputeColumns(*series, text, nullptr, &result[w])) << what;
+          got[w].AttachBars(bars.bars);
+        }
+        CTechProgram::AllowWideRegisters(true);
+        if (!SameBytes(result[0], result[1])) ExpectSameRecords(result[0], result[1], what + " wide against narrow");
+        for (const char* name : names)
+          for (int32_t k = 0; k < static_cast<int32_t>(b.size()); ++k) {
+            double x = 0.0, y = 0.0;
+            const bool has = got[0].GetVariable(name, x, k);
+            if (has == got[1].GetVariable(name, y, k) && (!has || Same(x, y))) continue;
+            ADD_FAILURE() << what << " " << name << " bar " << k << ": " << x << " vs " << y;
+            break;
+          }
+        // The interpreter's own order differs from the recurrences' by a few
+        // units of the last place: held to it where no difference of values
+        // near the mark's size makes those count.
+        if (length == 2566 && &text < &formulas[8]) {
+          Computed ref(lib, false, bars.bars, text, {});
+          ASSERT_TRUE(ref.ok) << what;
+          ExpectSameRecords(result[0], ref.result, what, true);
+        }
+      }
+    }
+  }
+}
+
 // Averages and windows that operators read, over runs long enough that
 // their values are made a block at a time and not kept past it (windows
 // longer than a block too): the records equal the interpreter's (also
