@@ -798,7 +798,8 @@ struct CTechBlockArgument {
     const double* column = nullptr;
     double number = 0.0;
     // A name that is a field `back` bars back: the field read shifted (it is
-    // in the cache where other leaves read it), the name's own values below.
+    // in the cache where other leaves read it), the name's own values below
+    // (null: the mark).
     size_t back = 0;
     const double* own = nullptr;
   };
@@ -845,7 +846,8 @@ struct CTechBlockArgument {
             stack[sp] = CValue{it.column + (j0 - it.back), 0.0};
           } else {
             double* o2 = room(sp);
-            for (size_t i = 0; i < len; ++i) o2[i] = j0 + i < it.back ? it.own[j0 + i] : it.column[j0 + i - it.back];
+            for (size_t i = 0; i < len; ++i)
+              o2[i] = j0 + i >= it.back ? it.column[j0 + i - it.back] : it.own ? it.own[j0 + i] : kTechNoValue;
             stack[sp] = CValue{o2, 0.0};
           }
           ++sp;
@@ -1677,6 +1679,7 @@ void CTechProgram::RunColumns(CTechFormula& owner, const double* const* fields, 
   m_pendingCalls.clear();
   m_varColumn.assign(m_varNames.size(), CColumn{});
   m_varPlain.assign(m_varNames.size(), 0);
+  m_varShifted.assign(m_varNames.size(), CShiftedName{});
   m_keyStored.assign(m_keys.size(), 0);
   m_nTemp = 0;
   m_nTempFlags = 0;
@@ -1727,6 +1730,7 @@ void CTechProgram::RunColumns(CTechFormula& owner, const double* const* fields, 
       ReleaseColumn();
       continue;
     }
+    if (lineOf[index] < 0 && RunShiftedName(index)) continue;
     const auto var = static_cast<size_t>(st.var);
     const CBuffer buf = TakeColumn();
     // A line's values go into its output (its series is filled from there
@@ -1864,7 +1868,7 @@ CTechProgram::CColumn CTechProgram::Col(int32_t n, const uint8_t* fin, const uin
     case ENode::kPrice: return CColumn{m_pFields[node.code - 1], flags};
     case ENode::kVariable: {
       // Its values hold the mark where its statement had no value.
-      const CColumn x = m_varColumn[static_cast<size_t>(node.var)];
+      const CColumn x = NameColumn(node.var);
       if (m_varPlain[static_cast<size_t>(node.var)]) {
         if (!fin) return x;
         OrFlags(buf.f, fin, x.f, count);
@@ -1982,6 +1986,7 @@ CTechProgram::CColumn CTechProgram::Arithmetic(int32_t n, const uint8_t* fin, co
   struct CShift {
     const double* x = nullptr;
     size_t back = 0;
+    bool mark = false;  // a name's REF: the mark short of the reach
   };
   std::vector<CShift> leafShift;
   size_t shifts = 0;  // lone flag columns the REFs hold till done
@@ -2014,6 +2019,23 @@ CTechProgram::CColumn CTechProgram::Arithmetic(int32_t n, const uint8_t* fin, co
       leafWindow.push_back(nullptr);
       leafAverage.push_back(nullptr);
       leafZero.push_back(zero ? f : nullptr);
+      leaves.push_back(CColumn{nullptr, f});
+      flags = f;
+      return;
+    }
+    // A name that is a field some bars back reads the field shifted, with
+    // the flags it is entered with and its own.
+    if (size_t back = 0; node.op == ENode::kVariable && ShiftedField(node.var, back)) {
+      const CBuffer room = TakeColumn();
+      const uint8_t* f = m_varColumn[static_cast<size_t>(node.var)].f;
+      if (flags && flags != m_pZeros) {
+        OrFlags(room.f, flags, f, count);
+        f = room.f;
+      }
+      leafShift.push_back(CShift{ShiftedField(node.var, back), back, true});
+      leafWindow.push_back(nullptr);
+      leafAverage.push_back(nullptr);
+      leafZero.push_back(nullptr);
       leaves.push_back(CColumn{nullptr, f});
       flags = f;
       return;
@@ -2122,8 +2144,10 @@ CTechProgram::CColumn CTechProgram::Arithmetic(int32_t n, const uint8_t* fin, co
           if (b0 >= sh.back) {
             x = sh.x + (b0 - sh.back);
           } else {
-            // Short of its reach a REF holds its argument's own value.
-            for (size_t i = 0; i < len; ++i) out[i] = sh.x[b0 + i < sh.back ? b0 + i : b0 + i - sh.back];
+            // Short of its reach a REF holds its argument's own value (a
+            // name that is one, the mark).
+            for (size_t i = 0; i < len; ++i)
+              out[i] = b0 + i >= sh.back ? sh.x[b0 + i - sh.back] : sh.mark ? kTechNoValue : sh.x[b0 + i];
             x = out;
           }
         }
@@ -2591,9 +2615,18 @@ bool CTechProgram::BlockArgument(int32_t n, CLaterAverage& later) {
       case ENode::kVariable: {
         const auto var = static_cast<size_t>(node.var);
         const CColumn& c = m_varColumn[var];
-        if (!m_varPlain[var] || !c.v || (flags && flags != c.f) || reach) return false;
+        size_t shift = 0;
+        const double* shifted = ShiftedField(node.var, shift);
+        if (!m_varPlain[var] || !(c.v || shifted) || (flags && flags != c.f) || reach) return false;
         it.column = c.v;
         flags = c.f;
+        if (shifted) {
+          // Short of the reach it holds the mark (`own` null).
+          it.kind = CTechBlockArgument::EItem::kShifted;
+          it.column = shifted;
+          it.back = shift;
+          break;
+        }
         // A name that is REF of a field at a fixed reach holds the field's
         // values shifted where it has values (none of them the mark).
         int32_t definition = -1, definitions = 0;

@@ -211,6 +211,8 @@ class CTechProgram {
   // the steps read them gives the run back.
   void RunBars(int32_t first, int32_t last, CTechResult* result);
   bool Linked(int32_t k) const;
+  // The bar's member that holds the price field of function `id`.
+  static double CTechBar::*PriceField(int32_t id);
   void Forget(int32_t k);
   // ---- column runs (tech_columns.cpp) ----
   // A column of values and one of flags, for every bar of the run: room
@@ -297,6 +299,29 @@ class CTechProgram {
   bool WindowFinishesInPlace(const CStatement& st) const;
   CColumn WindowFromFirst(int32_t n, const uint8_t* fin, CBuffer out);
   void Mark(const CStatement& st, CTechOutput* out);
+  // ---- names that are a price field some bars back (tech_columns_frsi.cpp) ----
+  // A name whose one statement is REF of a price field at a fixed reach
+  // holds the field shifted: its readers take the field itself, and its
+  // values are written out only where something reads them whole (else
+  // into its series when the bars are attached). Per name: the field's
+  // function id (0: not such a name), the reach, and whether its values
+  // are written out.
+  struct CShiftedName {
+    int32_t code = 0;
+    size_t back = 0;
+    bool made = false;
+  };
+  std::vector<CShiftedName> m_varShifted;
+  // Runs statement `index` so where it is such a name whose values hold no
+  // mark of their own; false leaves it to its own run.
+  bool RunShiftedName(size_t index);
+  // The field such a name reads and its reach, or null.
+  const double* ShiftedField(int32_t var, size_t& back) const;
+  // A name's values and flags as its statement left them, written out first
+  // where they wait.
+  CColumn NameColumn(int32_t var);
+  // The series of such names whose values were never written out.
+  void AttachShiftedNames(const std::vector<CTechBar*>& bars);
 
   std::vector<CNode> m_nodes;
   std::vector<CStep> m_steps;

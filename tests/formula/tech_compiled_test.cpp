@@ -471,6 +471,15 @@ const ColumnCase kColumnCases[] = {
     {"X:SMA(MAX(CLOSE-REF(CLOSE,1),0),6,1)/SMA(ABS(CLOSE-REF(CLOSE,1)),6,1)*100;"
      "Y:EMA(REF(HIGH,2)-REF(LOW,5)+OPEN,4)-1;A:=CLOSE*2;Z:SMA(A-REF(OPEN,1),3,1)*2;",
      true},
+    // Names that are a field some bars back: read by operators after a REF
+    // that raised the flag, by an average's argument, by a window, a REF and
+    // a mark (their values written out whole), read by nothing, reaching
+    // past some runs, read only by the line after them, and over a field
+    // that holds the mark itself (made as they stand).
+    {"LC:=REF(CLOSE,1);B:=REF(OPEN,2);D:=REF(HIGH,1.5);E:=REF(LOW,45);F:=REF(LOW,1);G:=REF(CLOSE,2);W:G;"
+     "X:REF(VOL,3)+CLOSE-LC*2+E;Y:SMA(MAX(CLOSE-LC,0),4,1)+MA(D,3)+REF(D,2);Z:B-OPEN;"
+     "DRAWTEXT(CLOSE>LC,LC,\"up\");",
+     true},
     // An average's argument written more than once: made for the average
     // before the other reads, read where they made it after them.
     {"Y:SMA(MAX(CLOSE-OPEN,0),3,1)+1;X:MAX(CLOSE-OPEN,0)*2+SMA(MAX(CLOSE-OPEN,0),4,1)-EMA(ABS(OPEN-LOW),3);"
