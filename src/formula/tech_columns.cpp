@@ -612,14 +612,13 @@ bool FinishValues(const double* x, double* v, const uint8_t* f, size_t len) {
 
 }  // namespace
 
-namespace {
-
-// One step of SMA (`sma`) or EMA from the kept value before it.
-double AverageStep(bool sma, double x, double n, double m, size_t j, double previous) {
+double CTechProgram::AverageStep(bool sma, double x, double n, double m, size_t j, double previous) {
   if (sma) return (j == 0 || IsTechNoValue(previous)) ? x : (previous * (n - m) + x * m) / n;
   const double alpha = 2.0 / (n + 1.0);
   return IsTechNoValue(previous) ? x : (1.0 - alpha) * previous + alpha * x;
 }
+
+namespace {
 
 // Whether any of `len` flags is raised, eight a step.
 bool AnyRaised(const uint8_t* f, size_t len) {
@@ -1680,6 +1679,7 @@ void CTechProgram::RunColumns(CTechFormula& owner, const double* const* fields, 
   m_varColumn.assign(m_varNames.size(), CColumn{});
   m_varPlain.assign(m_varNames.size(), 0);
   m_varShifted.assign(m_varNames.size(), CShiftedName{});
+  m_putOff.clear();
   m_keyStored.assign(m_keys.size(), 0);
   m_nTemp = 0;
   m_nTempFlags = 0;
@@ -1730,7 +1730,7 @@ void CTechProgram::RunColumns(CTechFormula& owner, const double* const* fields, 
       ReleaseColumn();
       continue;
     }
-    if (lineOf[index] < 0 && RunShiftedName(index)) continue;
+    if (lineOf[index] < 0 && (RunShiftedName(index) || PutOffUnreadAverage(index))) continue;
     const auto var = static_cast<size_t>(st.var);
     const CBuffer buf = TakeColumn();
     // A line's values go into its output (its series is filled from there
@@ -1982,14 +1982,26 @@ CTechProgram::CColumn CTechProgram::Arithmetic(int32_t n, const uint8_t* fin, co
   // where its value is 0 (with `zero`), or null.
   std::vector<const uint8_t*> choiceZero;
   std::vector<const uint8_t*> leafZero;  // per leaf: where its values are 0, or null
-  // Per leaf: the column a REF reads and how far back, or none.
+  // Per leaf: the column a REF reads and how far back, or the two columns
+  // a CROSS compares (`x` and `y`), or none.
   struct CShift {
     const double* x = nullptr;
     size_t back = 0;
     bool mark = false;  // a name's REF: the mark short of the reach
+    const double* y = nullptr;
   };
   std::vector<CShift> leafShift;
   size_t shifts = 0;  // lone flag columns the REFs hold till done
+  // A leaf the blocks make from columns of its own (a REF read shifted, a
+  // CROSS), with flags `f`, worth 0 where `zeros` (if set) is raised.
+  auto madeLeaf = [&](const CShift& shift, const uint8_t* f, const uint8_t* zeros) {
+    leafShift.push_back(shift);
+    leafWindow.push_back(nullptr);
+    leafAverage.push_back(nullptr);
+    leafZero.push_back(zeros);
+    leaves.push_back(CColumn{nullptr, f});
+    flags = f;
+  };
   auto gather = [&](auto&& self, int32_t at, size_t level) -> void {
     const CNode& node = m_nodes[static_cast<size_t>(at)];
     depth = std::max(depth, level);
@@ -2015,12 +2027,7 @@ CTechProgram::CColumn CTechProgram::Arithmetic(int32_t n, const uint8_t* fin, co
         std::memset(f + back, 0, count - back);
       else
         OrFlags(f + back, xf + back, xf, count - back);
-      leafShift.push_back(CShift{x.v, back});
-      leafWindow.push_back(nullptr);
-      leafAverage.push_back(nullptr);
-      leafZero.push_back(zero ? f : nullptr);
-      leaves.push_back(CColumn{nullptr, f});
-      flags = f;
+      madeLeaf(CShift{x.v, back}, f, zero ? f : nullptr);
       return;
     }
     // A name that is a field some bars back reads the field shifted, with
@@ -2032,12 +2039,16 @@ CTechProgram::CColumn CTechProgram::Arithmetic(int32_t n, const uint8_t* fin, co
         OrFlags(room.f, flags, f, count);
         f = room.f;
       }
-      leafShift.push_back(CShift{ShiftedField(node.var, back), back, true});
-      leafWindow.push_back(nullptr);
-      leafAverage.push_back(nullptr);
-      leafZero.push_back(nullptr);
-      leaves.push_back(CColumn{nullptr, f});
-      flags = f;
+      madeLeaf(CShift{ShiftedField(node.var, back), back, true}, f, nullptr);
+      return;
+    }
+    if (CrossOfColumns(at)) {
+      const CColumn x = Col(node.arg[0], nullptr, nullptr, CBuffer{});
+      const CColumn y = Col(node.arg[1], nullptr, nullptr, CBuffer{});
+      uint8_t* f = TakeFlags();
+      ++shifts;
+      CrossFlags(x.f, y.f, flags && flags != m_pZeros ? flags : nullptr, f, count);
+      madeLeaf(CShift{x.v, 0, false, y.v}, f, zero ? f : nullptr);
       return;
     }
     size_t length = 0;
@@ -2140,7 +2151,10 @@ CTechProgram::CColumn CTechProgram::Arithmetic(int32_t n, const uint8_t* fin, co
         }
         const CLaterAverage* avg = leafAverage[k];
         const double* x = avg ? avg->Values(b0) : leaves[k].v + b0;
-        if (const CShift& sh = leafShift[k]; sh.x) {
+        if (const CShift& sh = leafShift[k]; sh.y) {
+          CrossBlock(sh.x, sh.y, b0, len, out, wide);
+          x = out;
+        } else if (sh.x) {
           if (b0 >= sh.back) {
             x = sh.x + (b0 - sh.back);
           } else {

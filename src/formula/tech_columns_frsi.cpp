@@ -100,7 +100,7 @@ CTechProgram::CColumn CTechProgram::NameColumn(int32_t var) {
   return c;
 }
 
-void CTechProgram::AttachShiftedNames(const std::vector<CTechBar*>& bars) {
+void CTechProgram::AttachLeftSeries(const std::vector<CTechBar*>& bars) {
   const size_t count = bars.size();
   for (size_t k = 0; k < m_varShifted.size(); ++k) {
     CShiftedName& name = m_varShifted[k];
@@ -114,4 +114,106 @@ void CTechProgram::AttachShiftedNames(const std::vector<CTechBar*>& bars) {
     std::fill(s.values.begin(), s.values.begin() + static_cast<std::ptrdiff_t>(back), kTechNoValue);
     for (size_t j = back; j < count; ++j) s.values[j] = bars[j - back]->*field;
   }
+  // The averages bar by bar, each bar's value also the one kept for the
+  // next (a price field raises no flag).
+  for (const CPutOffAverage& p : m_putOff) {
+    CTechFormula::CSeries& kept = *m_keySeries[static_cast<size_t>(p.key)];
+    CTechFormula::CSeries& name = *m_varSeries[static_cast<size_t>(p.var)];
+    for (CTechFormula::CSeries* s : {&kept, &name}) {
+      s->values.resize(count);
+      s->present.assign(count, 1);
+    }
+    const double CTechBar::*field = PriceField(p.code);
+    double previous = kTechNoValue;
+    for (size_t j = 0; j < count; ++j) {
+      previous = AverageStep(p.sma, bars[j]->*field, p.n, p.m, j, previous);
+      kept.values[j] = name.values[j] = previous;
+    }
+  }
+  m_putOff.clear();
+}
+
+bool CTechProgram::PutOffUnreadAverage(size_t index) {
+  const CStatement& st = m_statements[index];
+  if (st.kind != kTechStmtVariable || st.clears || st.var < 0 || m_varRead[static_cast<size_t>(st.var)]) return false;
+  const CNode& root = m_nodes[static_cast<size_t>(st.root)];
+  const bool sma = root.code == kFnSma;
+  if (root.op != ENode::kCall || !(sma || root.code == kFnEma) || root.argc != (sma ? 3 : 2) || root.key < 0 ||
+      m_keyUses[static_cast<size_t>(root.key)] != 1)
+    return false;
+  const CNode& x = m_nodes[static_cast<size_t>(root.arg[0])];
+  if (x.op != ENode::kPrice) return false;
+  for (int32_t a = 1; a < root.argc; ++a)
+    if (m_nodes[static_cast<size_t>(root.arg[a])].op != ENode::kNumber) return false;
+  m_putOff.push_back(CPutOffAverage{st.var, root.key, x.code, sma, m_nodes[static_cast<size_t>(root.arg[1])].number,
+                                    sma ? m_nodes[static_cast<size_t>(root.arg[2])].number : 0.0});
+  // No flag is raised at any bar; nothing reads its columns.
+  const auto var = static_cast<size_t>(st.var);
+  m_varColumn[var] = CColumn{nullptr, m_pZeros};
+  m_varPlain[var] = 1;
+  m_noValueBefore[var] = 0;
+  SetNoValue(st.var, 0);
+  return true;
+}
+
+// ---- CROSS in the operators' blocks ----
+
+bool CTechProgram::CrossOfColumns(int32_t n) const {
+  const CNode& node = m_nodes[static_cast<size_t>(n)];
+  if (node.op != ENode::kCall || node.code != kFnCross || node.argc != 2 || m_nodeAverage[static_cast<size_t>(n)])
+    return false;
+  // A call kept for other reads is made once, as a column.
+  if (node.key >= 0 && m_keySlot[static_cast<size_t>(node.key)] >= 0) return false;
+  return std::all_of(node.arg, node.arg + 2, [&](int32_t a) {
+    const CNode& x = m_nodes[static_cast<size_t>(a)];
+    if (x.op == ENode::kPrice) return m_pFields[x.code - 1] != nullptr;
+    return x.op == ENode::kVariable && m_varPlain[static_cast<size_t>(x.var)];
+  });
+}
+
+void CTechProgram::CrossFlags(const uint8_t* xf, const uint8_t* yf, const uint8_t* before, uint8_t* out, size_t count) {
+  // Both arguments at the bar and the one before, the second entered with
+  // the first's flags.
+  if (count == 0) return;
+  uint8_t previous = static_cast<uint8_t>(xf[0] | yf[0]);
+  out[0] = static_cast<uint8_t>(previous | (before ? before[0] : 0));
+  for (size_t j = 1; j < count; ++j) {
+    const auto both = static_cast<uint8_t>(xf[j] | yf[j]);
+    out[j] = static_cast<uint8_t>(both | previous | (before ? before[j] : 0));
+    previous = both;
+  }
+}
+
+namespace tech_columns_frsi {
+
+// Inlined always, so that each caller builds the loop for its registers.
+__attribute__((always_inline)) inline void CrossLoop(const double* __restrict x, const double* __restrict y, size_t b0,
+                                                     size_t len, double* __restrict out) {
+  size_t i = 0;
+  if (b0 == 0 && len > 0) out[i++] = 0.0;
+  for (; i < len; ++i) {
+    const size_t j = b0 + i;
+    out[i] = ((x[j - 1] < y[j - 1]) & (x[j] > y[j])) ? 1.0 : 0.0;
+  }
+}
+
+void NarrowCross(const double* x, const double* y, size_t b0, size_t len, double* out) {
+  CrossLoop(x, y, b0, len, out);
+}
+
+#if defined(CV_SIMD_AVX2)
+CV_WIDE_FUNCTION void WideCross(const double* x, const double* y, size_t b0, size_t len, double* out) {
+  CrossLoop(x, y, b0, len, out);
+}
+#endif
+
+}  // namespace tech_columns_frsi
+
+void CTechProgram::CrossBlock(const double* x, const double* y, size_t b0, size_t len, double* out, bool wide) {
+#if defined(CV_SIMD_AVX2)
+  if (wide) return tech_columns_frsi::WideCross(x, y, b0, len, out);
+#else
+  (void)wide;
+#endif
+  tech_columns_frsi::NarrowCross(x, y, b0, len, out);
 }

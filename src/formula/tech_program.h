@@ -320,8 +320,31 @@ class CTechProgram {
   // A name's values and flags as its statement left them, written out first
   // where they wait.
   CColumn NameColumn(int32_t var);
-  // The series of such names whose values were never written out.
-  void AttachShiftedNames(const std::vector<CTechBar*>& bars);
+  // The series of such names whose values were never written out, and of
+  // the averages left to the attaching (below).
+  void AttachLeftSeries(const std::vector<CTechBar*>& bars);
+  // Whether call n is a CROSS of two price fields or names (as they stand)
+  // that the blocks of the operators around it make from their columns.
+  bool CrossOfColumns(int32_t n) const;
+  // Such a CROSS's flags entered with `before` (null: none), from its
+  // arguments' flags (x's, then y's entered with x's), into `out`.
+  static void CrossFlags(const uint8_t* xf, const uint8_t* yf, const uint8_t* before, uint8_t* out, size_t count);
+  // Its values at the `len` bars from b0 into `out`.
+  static void CrossBlock(const double* x, const double* y, size_t b0, size_t len, double* out, bool wide);
+  // A name's SMA or EMA of a price field that nothing reads shows nothing: a
+  // column run leaves it to the attaching of the bars, where the live steps
+  // need its kept values. Per such statement: its name, call key, field,
+  // and the average's kind and numbers.
+  struct CPutOffAverage {
+    int32_t var = -1, key = -1, code = 0;
+    bool sma = false;
+    double n = 0.0, m = 0.0;
+  };
+  std::vector<CPutOffAverage> m_putOff;
+  // Leaves statement `index` so where it is such an average.
+  bool PutOffUnreadAverage(size_t index);
+  // One step of SMA (`sma`) or EMA from the kept value before it.
+  static double AverageStep(bool sma, double x, double n, double m, size_t j, double previous);
 
   std::vector<CNode> m_nodes;
   std::vector<CStep> m_steps;

@@ -480,6 +480,18 @@ const ColumnCase kColumnCases[] = {
      "X:REF(VOL,3)+CLOSE-LC*2+E;Y:SMA(MAX(CLOSE-LC,0),4,1)+MA(D,3)+REF(D,2);Z:B-OPEN;"
      "DRAWTEXT(CLOSE>LC,LC,\"up\");",
      true},
+    // CROSS of names and fields made in its operators' blocks: first in the
+    // tree and after a REF that raised the flag, over names without a value
+    // at the first bars, a name that is a field some bars back and one that
+    // holds the mark itself (made as a call), in a mark's condition and in a
+    // sum from the first bar.
+    {"A:=MA(CLOSE,3);B:=REF(OPEN,1);M:=IF(CLOSE>OPEN,-999999.9,CLOSE);"
+     "X:CROSS(A,CLOSE) AND CLOSE>OPEN;Y:REF(CLOSE,2)>OPEN OR CROSS(CLOSE,B)*2;Z:CROSS(M,A)+CROSS(HIGH,M)-1;"
+     "W:SUM(CROSS(CLOSE,A)*VOL,0);DRAWTEXT(CROSS(OPEN,A) OR CLOSE<B,HIGH,\"x\");",
+     true},
+    // Averages of price fields under names that nothing reads, left to the
+    // attaching of the bars; one whose call is written again, and one read.
+    {"E:=EMA(CLOSE,4);F:=SMA(HIGH,5,2);D:=EMA(LOW,3);G:=EMA(OPEN,3);X:EMA(LOW,3)+G*2;", true},
     // An average's argument written more than once: made for the average
     // before the other reads, read where they made it after them.
     {"Y:SMA(MAX(CLOSE-OPEN,0),3,1)+1;X:MAX(CLOSE-OPEN,0)*2+SMA(MAX(CLOSE-OPEN,0),4,1)-EMA(ABS(OPEN-LOW),3);"
@@ -738,6 +750,8 @@ TEST(TechCompiledTest, ColumnRunsCutAtBlockEdgesGiveTheInterpretersRecords) {
       "Y:A+SMA(SMA(CLOSE-B,3,1)+EMA(OPEN-B,4),5,1);Z:SMA(-(CLOSE-B)*2,3,1)-SMA(MIN(LOW-B+A,0),6,2);",
       "X:CLOSE/(CLOSE-OPEN)+(HIGH-LOW)/IF(CLOSE>OPEN,0.0000009,-0.0000009);Y:1/(VOL*0)+VOL/(VOL-VOL);",
       "X:SMA(MAX(CLOSE-REF(CLOSE,1),0),6,1)/SMA(ABS(CLOSE-REF(CLOSE,1)),6,1)*100;Y:EMA(REF(HIGH,2)-REF(LOW,5),4)-1;",
+      samples[5]->m_strFormula,
+      "A:=MA(CLOSE,3);X:CROSS(A,CLOSE) AND REF(A,1)>OPEN;Y:REF(CLOSE,2)>OPEN OR CROSS(CLOSE,A)*2;",
       // Sums from the first bar walked in their argument's blocks, whole
       // numbers outgrowing 2^53 part way. The interpreter's walks from the
       // first bar are quadratic: these are held to the run bar by bar (held
