@@ -168,32 +168,17 @@ CV_WIDE_FUNCTION size_t WideStdFromMean(const double* x, size_t period, size_t m
   return b;
 }
 
-// Whether any of `n` values is a zero (of either sign).
-CV_WIDE_FUNCTION bool WideHoldsZero(const double* x, size_t n) {
-  const __m256d zero = _mm256_setzero_pd();
-  // Four registers, so that no step waits for the one before.
-  __m256d any[4] = {zero, zero, zero, zero};
-  size_t j = 0;
-  for (; j + 16 <= n; j += 16)
-    for (size_t t = 0; t < 4; ++t)
-      any[t] = _mm256_or_pd(any[t], _mm256_cmp_pd(_mm256_loadu_pd(x + j + 4 * t), zero, _CMP_EQ_OQ));
-  for (; j + 4 <= n; j += 4) any[0] = _mm256_or_pd(any[0], _mm256_cmp_pd(_mm256_loadu_pd(x + j), zero, _CMP_EQ_OQ));
-  bool held = _mm256_movemask_pd(_mm256_or_pd(_mm256_or_pd(any[0], any[1]), _mm256_or_pd(any[2], any[3]))) != 0;
-  for (; j < n; ++j) held = held || x[j] == 0.0;
-  return held;
-}
-
 // The same windows four bars to a register where the processor has the
 // wider ones: the same operations in the same order on each bar, so the
 // same values to the bit. `kOp` 0 sums (divided by `divisor` unless 0), 1
 // keeps the highest, 2 the lowest; 3 is STD over `divisor` values. Eight
 // registers of sums keep both adders busy; STD needs two sets, so four.
 // 4 and 5 keep the highest and lowest by the processor's own maximum and
-// minimum of each new value and the running one: that keeps the running
-// value where the new one is NaN or equal, as the walk back does; equal
-// values differ in their bits only as zeros of two signs, where the walk
-// takes the new one, so over values that hold no zero they give the walk's
-// values to the bit.
+// minimum, walking the window oldest first: each newer value replaces the
+// running one only where it is strictly higher (lower), never where it is
+// NaN or equal, so the oldest of the highest values stands, which is what
+// the walk back newest first keeps (an older equal value replaces there),
+// to the bit, zeros of either sign included.
 template <int kOp>
 CV_WIDE_FUNCTION size_t WideWindowBlock(const double* x, size_t period, size_t m, double* out, double init,
                                         double divisor) {
@@ -206,7 +191,7 @@ CV_WIDE_FUNCTION size_t WideWindowBlock(const double* x, size_t period, size_t m
     __m256d a[kRegs];
     for (size_t t = 0; t < kRegs; ++t) a[t] = start;
     for (size_t i = 0; i < period; ++i) {
-      const double* src = x + b - i;
+      const double* src = x + b - (kOp == 4 || kOp == 5 ? period - 1 - i : i);
       for (size_t t = 0; t < kRegs; ++t) {
         const __m256d v = _mm256_loadu_pd(src + 4 * t);
         if constexpr (kOp == 0 || kOp == 3)
@@ -2745,17 +2730,11 @@ void CTechProgram::WindowValues(int32_t id, const double* x, size_t length, doub
   if (wide) {
     const double divisor = id == kFnMa || id == kFnStd ? period : 0.0;
     size_t done = 0;
-    // The extremes by the processor's own where the values hold no zero.
-    const bool extreme = id == kFnHhv || id == kFnLlv;
-    const bool plain = extreme && !WideHoldsZero(xs - (length - 1), m + length - 1);
-    if (plain && id == kFnHhv)
+    // The extremes by the processor's own maximum and minimum.
+    if (id == kFnHhv)
       done = WideWindowBlock<4>(xs, length, m, acc, -DBL_MAX, divisor);
-    else if (plain)
-      done = WideWindowBlock<5>(xs, length, m, acc, DBL_MAX, divisor);
-    else if (id == kFnHhv)
-      done = WideWindowBlock<1>(xs, length, m, acc, -DBL_MAX, divisor);
     else if (id == kFnLlv)
-      done = WideWindowBlock<2>(xs, length, m, acc, DBL_MAX, divisor);
+      done = WideWindowBlock<5>(xs, length, m, acc, DBL_MAX, divisor);
     else if (id == kFnStd)
       done = WideWindowBlock<3>(xs, length, m, acc, 0.0, divisor);
     else

@@ -427,6 +427,8 @@ const ColumnCase kColumnCases[] = {
     {"X:HHV(CLOSE-REF(CLOSE,1),5);Y:LLV(CLOSE-REF(CLOSE,1),40)+HHV(HIGH,33);Z:LLV(IF(CLOSE>OPEN,-0*VOL,0),6);"
      "W:HHV(IF(CLOSE>OPEN,-0*VOL,0),6);V:HHV(IF(CLOSE>OPEN,-0*VOL,LOW-HIGH),3)+LLV(IF(CLOSE>OPEN,0,HIGH-LOW),3);",
      true},
+    // ... and over NaN and infinite values, which the walk never takes.
+    {"U:HHV(SQRT(CLOSE-OPEN),4)+LLV(-SQRT(OPEN-CLOSE),5);S:LLV(-VOL,3)+HHV(VOL,6)-HHV(-0*SQRT(CLOSE-OPEN),35);", true},
     // Marks whose price and shape are numbers, entered with the flag a REF
     // raised (they take it as it stands), and shapes read from the data: a
     // call entered with the flag raised gives shape 0 there.
