@@ -170,32 +170,17 @@ CV_WIDE_FUNCTION size_t WideStdFromMean(const double* x, size_t period, size_t m
   return b;
 }
 
-// Whether any of `n` values is a zero (of either sign).
-CV_WIDE_FUNCTION bool WideHoldsZero(const double* x, size_t n) {
-  const __m256d zero = _mm256_setzero_pd();
-  // Four registers, so that no step waits for the one before.
-  __m256d any[4] = {zero, zero, zero, zero};
-  size_t j = 0;
-  for (; j + 16 <= n; j += 16)
-    for (size_t t = 0; t < 4; ++t)
-      any[t] = _mm256_or_pd(any[t], _mm256_cmp_pd(_mm256_loadu_pd(x + j + 4 * t), zero, _CMP_EQ_OQ));
-  for (; j + 4 <= n; j += 4) any[0] = _mm256_or_pd(any[0], _mm256_cmp_pd(_mm256_loadu_pd(x + j), zero, _CMP_EQ_OQ));
-  bool held = _mm256_movemask_pd(_mm256_or_pd(_mm256_or_pd(any[0], any[1]), _mm256_or_pd(any[2], any[3]))) != 0;
-  for (; j < n; ++j) held = held || x[j] == 0.0;
-  return held;
-}
-
 // The same windows four bars to a register where the processor has the
 // wider ones: the same operations in the same order on each bar, so the
 // same values to the bit. `kOp` 0 sums (divided by `divisor` unless 0), 1
 // keeps the highest, 2 the lowest; 3 is STD over `divisor` values. Eight
 // registers of sums keep both adders busy; STD needs two sets, so four.
 // 4 and 5 keep the highest and lowest by the processor's own maximum and
-// minimum of each new value and the running one: that keeps the running
-// value where the new one is NaN or equal, as the walk back does; equal
-// values differ in their bits only as zeros of two signs, where the walk
-// takes the new one, so over values that hold no zero they give the walk's
-// values to the bit.
+// minimum, walking the window oldest first: each newer value replaces the
+// running one only where it is strictly higher (lower), never where it is
+// NaN or equal, so the oldest of the highest values stands, which is what
+// the walk back newest first keeps (an older equal value replaces there),
+// to the bit, zeros of either sign included.
 template <int kOp>
 CV_WIDE_FUNCTION size_t WideWindowBlock(const double* x, size_t period, size_t m, double* out, double init,
                                         double divisor) {
@@ -208,7 +193,7 @@ CV_WIDE_FUNCTION size_t WideWindowBlock(const double* x, size_t period, size_t m
     __m256d a[kRegs];
     for (size_t t = 0; t < kRegs; ++t) a[t] = start;
     for (size_t i = 0; i < period; ++i) {
-      const double* src = x + b - i;
+      const double* src = x + b - (kOp == 4 || kOp == 5 ? period - 1 - i : i);
       for (size_t t = 0; t < kRegs; ++t) {
         const __m256d v = _mm256_loadu_pd(src + 4 * t);
         if constexpr (kOp == 0 || kOp == 3)
@@ -567,14 +552,13 @@ bool FinishValues(const double* x, double* v, const uint8_t* f, size_t len) {
 
 }  // namespace
 
-namespace {
-
-// One step of SMA (`sma`) or EMA from the kept value before it.
-double AverageStep(bool sma, double x, double n, double m, size_t j, double previous) {
+double CTechProgram::AverageStep(bool sma, double x, double n, double m, size_t j, double previous) {
   if (sma) return (j == 0 || IsTechNoValue(previous)) ? x : (previous * (n - m) + x * m) / n;
   const double alpha = 2.0 / (n + 1.0);
   return IsTechNoValue(previous) ? x : (1.0 - alpha) * previous + alpha * x;
 }
+
+namespace {
 
 // Whether any of `len` flags is raised, eight a step.
 bool AnyRaised(const uint8_t* f, size_t len) {
@@ -753,7 +737,8 @@ struct CTechBlockArgument {
     const double* column = nullptr;
     double number = 0.0;
     // A name that is a field `back` bars back: the field read shifted (it is
-    // in the cache where other leaves read it), the name's own values below.
+    // in the cache where other leaves read it), the name's own values below
+    // (null: the mark).
     size_t back = 0;
     const double* own = nullptr;
   };
@@ -800,7 +785,8 @@ struct CTechBlockArgument {
             stack[sp] = CValue{it.column + (j0 - it.back), 0.0};
           } else {
             double* o2 = room(sp);
-            for (size_t i = 0; i < len; ++i) o2[i] = j0 + i < it.back ? it.own[j0 + i] : it.column[j0 + i - it.back];
+            for (size_t i = 0; i < len; ++i)
+              o2[i] = j0 + i >= it.back ? it.column[j0 + i - it.back] : it.own ? it.own[j0 + i] : kTechNoValue;
             stack[sp] = CValue{o2, 0.0};
           }
           ++sp;
@@ -1723,6 +1709,8 @@ void CTechProgram::RunColumns(CTechFormula& owner, const double* const* fields, 
   m_pendingCalls.clear();
   m_varColumn.assign(m_varNames.size(), CColumn{});
   m_varPlain.assign(m_varNames.size(), 0);
+  m_varShifted.assign(m_varNames.size(), CShiftedName{});
+  m_putOff.clear();
   m_keyStored.assign(m_keys.size(), 0);
   m_nTemp = 0;
   m_nTempFlags = 0;
@@ -1785,6 +1773,7 @@ void CTechProgram::RunColumns(CTechFormula& owner, const double* const* fields, 
       ReleaseColumn();
       continue;
     }
+    if (lineOf[index] < 0 && (RunShiftedName(index) || PutOffUnreadAverage(index))) continue;
     const auto var = static_cast<size_t>(st.var);
     const CBuffer buf = TakeColumn();
     // A line's values go into its output (its series is filled from there
@@ -1934,7 +1923,7 @@ CTechProgram::CColumn CTechProgram::Col(int32_t n, const uint8_t* fin, const uin
     case ENode::kPrice: return CColumn{m_pFields[node.code - 1], flags};
     case ENode::kVariable: {
       // Its values hold the mark where its statement had no value.
-      const CColumn x = m_varColumn[static_cast<size_t>(node.var)];
+      const CColumn x = NameColumn(node.var);
       if (m_varPlain[static_cast<size_t>(node.var)]) {
         if (!fin) return x;
         OrFlags(buf.f, fin, x.f, count);
@@ -2171,14 +2160,30 @@ CTechProgram::CColumn CTechProgram::Arithmetic(int32_t n, const uint8_t* fin, co
   std::vector<const uint8_t*> choiceZero;
   std::vector<const uint8_t*> leafZero;            // per leaf: where its values are 0, or null
   std::vector<size_t> choiceZeroEnd, leafZeroEnd;  // and their flagsEnd
-  // Per leaf: the column a REF reads and how far back, or none.
+  // Per leaf: the column a REF reads and how far back, or the two columns
+  // a CROSS compares (`x` and `y`), or none.
   struct CShift {
     const double* x = nullptr;
     size_t back = 0;
+    bool mark = false;  // a name's REF: the mark short of the reach
+    const double* y = nullptr;
   };
   std::vector<CShift> leafShift;
   size_t shifts = 0;                        // lone flag columns the REFs hold till done
   std::vector<const uint8_t*> inlineFlags;  // per name made in place: the flags after it
+  // A leaf the blocks make from columns of its own (a REF read shifted, a
+  // CROSS), with flags `f`, worth 0 where `zeros` (if set) is raised, and
+  // no flag raised from bar `end` on.
+  auto madeLeaf = [&](const CShift& shift, const uint8_t* f, const uint8_t* zeros, size_t end) {
+    leafShift.push_back(shift);
+    leafWindow.push_back(nullptr);
+    leafAverage.push_back(nullptr);
+    leafZero.push_back(zeros);
+    flagsEnd = end;
+    leafZeroEnd.push_back(flagsEnd);
+    leaves.push_back(CColumn{nullptr, f});
+    flags = f;
+  };
   auto gather = [&](auto&& self, int32_t at, size_t level) -> void {
     const CNode& node = m_nodes[static_cast<size_t>(at)];
     depth = std::max(depth, level);
@@ -2213,14 +2218,28 @@ CTechProgram::CColumn CTechProgram::Arithmetic(int32_t n, const uint8_t* fin, co
         std::memset(f + back, 0, count - back);
       else
         OrFlags(f + back, xf + back, xf, count - back);
-      leafShift.push_back(CShift{x.v, back});
-      leafWindow.push_back(nullptr);
-      leafAverage.push_back(nullptr);
-      leafZero.push_back(zero ? f : nullptr);
-      flagsEnd = xf == m_pZeros ? std::max(flagsEnd, back) : count;
-      leafZeroEnd.push_back(flagsEnd);
-      leaves.push_back(CColumn{nullptr, f});
-      flags = f;
+      madeLeaf(CShift{x.v, back}, f, zero ? f : nullptr, xf == m_pZeros ? std::max(flagsEnd, back) : count);
+      return;
+    }
+    // A name that is a field some bars back reads the field shifted, with
+    // the flags it is entered with and its own.
+    if (size_t back = 0; node.op == ENode::kVariable && ShiftedField(node.var, back)) {
+      const CBuffer room = TakeColumn();
+      const uint8_t* f = m_varColumn[static_cast<size_t>(node.var)].f;
+      if (flags && flags != m_pZeros) {
+        OrFlags(room.f, flags, f, count);
+        f = room.f;
+      }
+      madeLeaf(CShift{ShiftedField(node.var, back), back, true}, f, nullptr, count);
+      return;
+    }
+    if (CrossOfColumns(at)) {
+      const CColumn x = Col(node.arg[0], nullptr, nullptr, CBuffer{});
+      const CColumn y = Col(node.arg[1], nullptr, nullptr, CBuffer{});
+      uint8_t* f = TakeFlags();
+      ++shifts;
+      CrossFlags(x.f, y.f, flags && flags != m_pZeros ? flags : nullptr, f, count);
+      madeLeaf(CShift{x.v, 0, false, y.v}, f, zero ? f : nullptr, count);
       return;
     }
     size_t length = 0;
@@ -2387,12 +2406,17 @@ CTechProgram::CColumn CTechProgram::Arithmetic(int32_t n, const uint8_t* fin, co
         }
         const CLaterAverage* avg = leafAverage[k];
         const double* x = avg ? avg->Values(b0) : leaves[k].v + b0;
-        if (const CShift& sh = leafShift[k]; sh.x) {
+        if (const CShift& sh = leafShift[k]; sh.y) {
+          CrossBlock(sh.x, sh.y, b0, len, out, wide);
+          x = out;
+        } else if (sh.x) {
           if (b0 >= sh.back) {
             x = sh.x + (b0 - sh.back);
           } else {
-            // Short of its reach a REF holds its argument's own value.
-            for (size_t i = 0; i < len; ++i) out[i] = sh.x[b0 + i < sh.back ? b0 + i : b0 + i - sh.back];
+            // Short of its reach a REF holds its argument's own value (a
+            // name that is one, the mark).
+            for (size_t i = 0; i < len; ++i)
+              out[i] = b0 + i >= sh.back ? sh.x[b0 + i - sh.back] : sh.mark ? kTechNoValue : sh.x[b0 + i];
             x = out;
           }
         }
@@ -2879,9 +2903,18 @@ bool CTechProgram::BlockArgument(int32_t n, CLaterAverage& later) {
       case ENode::kVariable: {
         const auto var = static_cast<size_t>(node.var);
         const CColumn& c = m_varColumn[var];
-        if (!m_varPlain[var] || !c.v || (flags && flags != c.f) || reach) return false;
+        size_t shift = 0;
+        const double* shifted = ShiftedField(node.var, shift);
+        if (!m_varPlain[var] || !(c.v || shifted) || (flags && flags != c.f) || reach) return false;
         it.column = c.v;
         flags = c.f;
+        if (shifted) {
+          // Short of the reach it holds the mark (`own` null).
+          it.kind = CTechBlockArgument::EItem::kShifted;
+          it.column = shifted;
+          it.back = shift;
+          break;
+        }
         // A name that is REF of a field at a fixed reach holds the field's
         // values shifted where it has values (none of them the mark).
         int32_t definition = -1, definitions = 0;
@@ -2986,17 +3019,11 @@ void CTechProgram::WindowValues(int32_t id, const double* x, size_t length, doub
   if (wide) {
     const double divisor = id == kFnMa || id == kFnStd ? period : 0.0;
     size_t done = 0;
-    // The extremes by the processor's own where the values hold no zero.
-    const bool extreme = id == kFnHhv || id == kFnLlv;
-    const bool plain = extreme && !WideHoldsZero(xs - (length - 1), m + length - 1);
-    if (plain && id == kFnHhv)
+    // The extremes by the processor's own maximum and minimum.
+    if (id == kFnHhv)
       done = WideWindowBlock<4>(xs, length, m, acc, -DBL_MAX, divisor);
-    else if (plain)
-      done = WideWindowBlock<5>(xs, length, m, acc, DBL_MAX, divisor);
-    else if (id == kFnHhv)
-      done = WideWindowBlock<1>(xs, length, m, acc, -DBL_MAX, divisor);
     else if (id == kFnLlv)
-      done = WideWindowBlock<2>(xs, length, m, acc, DBL_MAX, divisor);
+      done = WideWindowBlock<5>(xs, length, m, acc, DBL_MAX, divisor);
     else if (id == kFnStd)
       done = WideWindowBlock<3>(xs, length, m, acc, 0.0, divisor);
     else

@@ -507,6 +507,7 @@ void CTechProgram::AttachBars(const std::vector<CTechBar*>& bars) {
     s.present.assign(m_nColumnBars, 1);
   }
   m_pendingLines.clear();
+  AttachLeftSeries(bars);
 }
 
 bool CTechProgram::CanRunLast(const CTechBar* bar, bool add, const TechParameters* params) const {

@@ -211,6 +211,8 @@ class CTechProgram {
   // the steps read them gives the run back.
   void RunBars(int32_t first, int32_t last, CTechResult* result);
   bool Linked(int32_t k) const;
+  // The bar's member that holds the price field of function `id`.
+  static double CTechBar::*PriceField(int32_t id);
   void Forget(int32_t k);
   // ---- column runs (tech_columns.cpp) ----
   // A column of values and one of flags, for every bar of the run: room
@@ -316,6 +318,52 @@ class CTechProgram {
   std::vector<int32_t> m_inlineVar;     // per name: its statement while it is made in place, or -1
   std::vector<size_t> m_deferredNames;  // statements whose names' series wait for AttachBars
   bool m_bInlineStray = false;          // a name made in place held the mark where it has a value
+  // ---- names that are a price field some bars back (tech_columns_shifted.cpp) ----
+  // A name whose one statement is REF of a price field at a fixed reach
+  // holds the field shifted: its readers take the field itself, and its
+  // values are written out only where something reads them whole (else
+  // into its series when the bars are attached). Per name: the field's
+  // function id (0: not such a name), the reach, and whether its values
+  // are written out.
+  struct CShiftedName {
+    int32_t code = 0;
+    size_t back = 0;
+    bool made = false;
+  };
+  std::vector<CShiftedName> m_varShifted;
+  // Runs statement `index` so where it is such a name whose values hold no
+  // mark of their own; false leaves it to its own run.
+  bool RunShiftedName(size_t index);
+  // The field such a name reads and its reach, or null.
+  const double* ShiftedField(int32_t var, size_t& back) const;
+  // A name's values and flags as its statement left them, written out first
+  // where they wait.
+  CColumn NameColumn(int32_t var);
+  // The series of such names whose values were never written out, and of
+  // the averages left to the attaching (below).
+  void AttachLeftSeries(const std::vector<CTechBar*>& bars);
+  // Whether call n is a CROSS of two price fields or names (as they stand)
+  // that the blocks of the operators around it make from their columns.
+  bool CrossOfColumns(int32_t n) const;
+  // Such a CROSS's flags entered with `before` (null: none), from its
+  // arguments' flags (x's, then y's entered with x's), into `out`.
+  static void CrossFlags(const uint8_t* xf, const uint8_t* yf, const uint8_t* before, uint8_t* out, size_t count);
+  // Its values at the `len` bars from b0 into `out`.
+  static void CrossBlock(const double* x, const double* y, size_t b0, size_t len, double* out, bool wide);
+  // A name's SMA or EMA of a price field that nothing reads shows nothing: a
+  // column run leaves it to the attaching of the bars, where the live steps
+  // need its kept values. Per such statement: its name, call key, field,
+  // and the average's kind and numbers.
+  struct CPutOffAverage {
+    int32_t var = -1, key = -1, code = 0;
+    bool sma = false;
+    double n = 0.0, m = 0.0;
+  };
+  std::vector<CPutOffAverage> m_putOff;
+  // Leaves statement `index` so where it is such an average.
+  bool PutOffUnreadAverage(size_t index);
+  // One step of SMA (`sma`) or EMA from the kept value before it.
+  static double AverageStep(bool sma, double x, double n, double m, size_t j, double previous);
 
   std::vector<CNode> m_nodes;
   std::vector<CStep> m_steps;

@@ -100,7 +100,9 @@ EStep BinaryStep(int32_t token, EForm left, EForm right) {
   return static_cast<EStep>(base + form);
 }
 
-double CTechBar::*PriceField(int32_t id) {
+}  // namespace
+
+double CTechBar::*CTechProgram::PriceField(int32_t id) {
   switch (id) {
     case kFnClose: return &CTechBar::close;
     case kFnOpen: return &CTechBar::open;
@@ -110,6 +112,8 @@ double CTechBar::*PriceField(int32_t id) {
     default: return &CTechBar::turnover;
   }
 }
+
+namespace {
 
 EStep CallStep(int32_t id) {
   if (IsTechWindowFunction(id)) return kStepWindow;

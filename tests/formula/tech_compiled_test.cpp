@@ -445,6 +445,8 @@ const ColumnCase kColumnCases[] = {
     {"X:HHV(CLOSE-REF(CLOSE,1),5);Y:LLV(CLOSE-REF(CLOSE,1),40)+HHV(HIGH,33);Z:LLV(IF(CLOSE>OPEN,-0*VOL,0),6);"
      "W:HHV(IF(CLOSE>OPEN,-0*VOL,0),6);V:HHV(IF(CLOSE>OPEN,-0*VOL,LOW-HIGH),3)+LLV(IF(CLOSE>OPEN,0,HIGH-LOW),3);",
      true},
+    // ... and over NaN and infinite values, which the walk never takes.
+    {"U:HHV(SQRT(CLOSE-OPEN),4)+LLV(-SQRT(OPEN-CLOSE),5);S:LLV(-VOL,3)+HHV(VOL,6)-HHV(-0*SQRT(CLOSE-OPEN),35);", true},
     // Marks whose price and shape are numbers, entered with the flag a REF
     // raised (they take it as it stands), and shapes read from the data: a
     // call entered with the flag raised gives shape 0 there.
@@ -489,6 +491,27 @@ const ColumnCase kColumnCases[] = {
     {"X:SMA(MAX(CLOSE-REF(CLOSE,1),0),6,1)/SMA(ABS(CLOSE-REF(CLOSE,1)),6,1)*100;"
      "Y:EMA(REF(HIGH,2)-REF(LOW,5)+OPEN,4)-1;A:=CLOSE*2;Z:SMA(A-REF(OPEN,1),3,1)*2;",
      true},
+    // Names that are a field some bars back: read by operators after a REF
+    // that raised the flag, by an average's argument, by a window, a REF and
+    // a mark (their values written out whole), read by nothing, reaching
+    // past some runs, read only by the line after them, and over a field
+    // that holds the mark itself (made as they stand).
+    {"LC:=REF(CLOSE,1);B:=REF(OPEN,2);D:=REF(HIGH,1.5);E:=REF(LOW,45);F:=REF(LOW,1);G:=REF(CLOSE,2);W:G;"
+     "X:REF(VOL,3)+CLOSE-LC*2+E;Y:SMA(MAX(CLOSE-LC,0),4,1)+MA(D,3)+REF(D,2);Z:B-OPEN;"
+     "DRAWTEXT(CLOSE>LC,LC,\"up\");",
+     true},
+    // CROSS of names and fields made in its operators' blocks: first in the
+    // tree and after a REF that raised the flag, over names without a value
+    // at the first bars, a name that is a field some bars back and one that
+    // holds the mark itself (made as a call), in a mark's condition and in a
+    // sum from the first bar.
+    {"A:=MA(CLOSE,3);B:=REF(OPEN,1);M:=IF(CLOSE>OPEN,-999999.9,CLOSE);"
+     "X:CROSS(A,CLOSE) AND CLOSE>OPEN;Y:REF(CLOSE,2)>OPEN OR CROSS(CLOSE,B)*2;Z:CROSS(M,A)+CROSS(HIGH,M)-1;"
+     "W:SUM(CROSS(CLOSE,A)*VOL,0);DRAWTEXT(CROSS(OPEN,A) OR CLOSE<B,HIGH,\"x\");",
+     true},
+    // Averages of price fields under names that nothing reads, left to the
+    // attaching of the bars; one whose call is written again, and one read.
+    {"E:=EMA(CLOSE,4);F:=SMA(HIGH,5,2);D:=EMA(LOW,3);G:=EMA(OPEN,3);X:EMA(LOW,3)+G*2;", true},
     // An average's argument written more than once: made for the average
     // before the other reads, read where they made it after them.
     {"Y:SMA(MAX(CLOSE-OPEN,0),3,1)+1;X:MAX(CLOSE-OPEN,0)*2+SMA(MAX(CLOSE-OPEN,0),4,1)-EMA(ABS(OPEN-LOW),3);"
@@ -837,6 +860,8 @@ TEST(TechCompiledTest, ColumnRunsCutAtBlockEdgesGiveTheInterpretersRecords) {
       // second there (as in the BOLL sample above), over an argument that
       // raises the flag at its first bars.
       "M:=MA(REF(CLOSE,2)-OPEN,12);U:M+STD(REF(CLOSE,2)-OPEN,12)*2;L:M-2*STD(REF(CLOSE,2)-OPEN,12);W:U-L;",
+      samples[5]->m_strFormula,
+      "A:=MA(CLOSE,3);X:CROSS(A,CLOSE) AND REF(A,1)>OPEN;Y:REF(CLOSE,2)>OPEN OR CROSS(CLOSE,A)*2;",
       // Sums from the first bar walked in their argument's blocks, whole
       // numbers outgrowing 2^53 part way. The interpreter's walks from the
       // first bar are quadratic: these are held to the run bar by bar (held
