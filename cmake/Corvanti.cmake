@@ -30,6 +30,9 @@ function(cv_apply_build_options)
     add_compile_options(-fsanitize=${_sanitizers} -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
     add_link_options(-fsanitize=${_sanitizers} -fno-sanitize-recover=undefined)
   endif()
+  if(CV_SANITIZE)
+    _cv_use_lld()
+  endif()
   if(CV_WERROR)
     add_compile_options(-Werror)
     if(CV_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
@@ -39,6 +42,21 @@ function(cv_apply_build_options)
       # inlined. The release builds still report both.
       add_compile_options(-Wno-maybe-uninitialized -Wno-mismatched-new-delete)
     endif()
+  endif()
+endfunction()
+
+# The sanitizer build links with lld where the compiler can use it: its ~40
+# executables carry the sanitizers' runtime and debug information, which
+# lld links in a fraction of the default linker's time. Without lld the
+# default linker does it (slower, the same programs). The release and
+# thread-sanitizer builds keep the default linker.
+function(_cv_use_lld)
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX -fuse-ld=lld CV_HAVE_LLD)
+  if(CV_HAVE_LLD)
+    add_link_options(-fuse-ld=lld)
+  else()
+    message(STATUS "lld not found: the sanitizer build links with the default linker")
   endif()
 endfunction()
 
@@ -367,7 +385,13 @@ function(cv_add_fuzz_target name src)
     endif()
     add_dependencies(fuzz_targets ${name})
   else()
-    add_executable(${name} ${src} ${PROJECT_SOURCE_DIR}/tests/fuzz/replay_main.cpp)
+    # The replaying main() is compiled once for every target.
+    if(NOT TARGET cv_fuzz_replay_main)
+      add_library(cv_fuzz_replay_main OBJECT ${PROJECT_SOURCE_DIR}/tests/fuzz/replay_main.cpp)
+      _cv_test_flags(cv_fuzz_replay_main)
+    endif()
+    add_executable(${name} ${src})
+    target_link_libraries(${name} PRIVATE cv_fuzz_replay_main)
     _cv_test_flags(${name})
     add_test(NAME ${name}.replay COMMAND ${name} ${CMAKE_CURRENT_SOURCE_DIR}/corpus/${name})
     set_tests_properties(${name}.replay PROPERTIES ENVIRONMENT "TZ=Asia/Hong_Kong;LC_ALL=C")

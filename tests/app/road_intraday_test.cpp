@@ -107,7 +107,8 @@ class IntradayRoadTest : public roadtest::ProgramTest {
       gmtime_r(&t, &tm);
     }
     day = tm.tm_mday;
-    char text[32];
+    // Room for any value of the fields, so no build sees a truncation.
+    char text[48];
     std::snprintf(text, sizeof text, "%04d-%02d-%02dT10:30:00", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
     return text;
   }
