@@ -196,6 +196,27 @@ function(cv_compute_heavy_sources target)
   endforeach()
 endfunction()
 
+# CTest counts its slots four to a core (scripts/test runs `ctest --parallel`
+# at four times its jobs; by hand: `ctest -j` at four times the cores). A
+# test that computes takes a whole core, every test's default; one that
+# mostly waits (on the server's replies, a soak step's reading time) takes
+# the share of a core it was measured to use (CPU-seconds against its wall
+# time on two cores), rounded up, so that waiting tests run beside the
+# computing ones instead of each holding a core that idles.
+set(CV_TEST_CORE_SLOTS 4)
+# cv_test_slots(<slots> <test>...): the share of a core the tests use, in
+# CTest's slots; tests of the current folder.
+function(cv_test_slots slots)
+  set_tests_properties(${ARGN} PROPERTIES PROCESSORS ${slots})
+endfunction()
+# cv_suite_slots(<suite> <slots>): the same for every process of a suite.
+function(cv_suite_slots name slots)
+  math(EXPR _last "${CV_TEST_SHARDS} - 1")
+  foreach(_i RANGE ${_last})
+    cv_test_slots(${slots} ${name}.${_i})
+  endforeach()
+endfunction()
+
 # A test executable runs as a few processes, each taking its share of the
 # tests (GoogleTest's shards), registered as <name>.0 ... <name>.<n-1>.
 # Under the sanitizers starting a test process costs about half a second,
@@ -207,7 +228,8 @@ function(_cv_add_test_shards name env)
   foreach(_i RANGE ${_last})
     add_test(NAME ${name}.${_i} COMMAND ${name})
     set_tests_properties(${name}.${_i} PROPERTIES
-      ENVIRONMENT "${env};GTEST_TOTAL_SHARDS=${CV_TEST_SHARDS};GTEST_SHARD_INDEX=${_i}")
+      ENVIRONMENT "${env};GTEST_TOTAL_SHARDS=${CV_TEST_SHARDS};GTEST_SHARD_INDEX=${_i}"
+      PROCESSORS ${CV_TEST_CORE_SLOTS})
   endforeach()
 endfunction()
 
@@ -394,7 +416,8 @@ function(cv_add_fuzz_target name src)
     target_link_libraries(${name} PRIVATE cv_fuzz_replay_main)
     _cv_test_flags(${name})
     add_test(NAME ${name}.replay COMMAND ${name} ${CMAKE_CURRENT_SOURCE_DIR}/corpus/${name})
-    set_tests_properties(${name}.replay PROPERTIES ENVIRONMENT "TZ=Asia/Hong_Kong;LC_ALL=C")
+    set_tests_properties(${name}.replay PROPERTIES ENVIRONMENT "TZ=Asia/Hong_Kong;LC_ALL=C"
+      PROCESSORS ${CV_TEST_CORE_SLOTS})
   endif()
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})

@@ -27,6 +27,7 @@
 #include "link/ports/sock_port.h"
 #include "platform/log.h"
 #include "store/items/quote_item_table.h"
+#include "support/child_process.h"
 
 namespace clienttest {
 
@@ -45,9 +46,12 @@ class ServerProcess {
   unsigned Start(const std::vector<std::string>& args, const std::string& env, const std::string& logPath) {
     int out[2];
     if (::pipe(out) != 0) return 0;
+    const pid_t parent = ::getpid();
     m_pid = ::fork();
     if (m_pid < 0) return 0;
     if (m_pid == 0) {
+      // A server of a killed test stops with it, not after --max-seconds.
+      testsupport::EndWithParent(parent, SIGTERM);
       ::dup2(out[1], 1);
       const int err = ::open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       if (err >= 0) ::dup2(err, 2);

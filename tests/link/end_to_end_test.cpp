@@ -2,7 +2,10 @@
 // login, symbol records, watched fields with their first values and live
 // updates, the server clock (also against the computer's clock), daily bars
 // and transactions through the reply router, and the disconnect.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -258,6 +261,52 @@ TEST_F(EndToEndTest, UserTimeFollowsTheComputersClock) {
     EXPECT_LE(std::llabs(userSeconds - localSeconds), 60);
   }
   EXPECT_EQ(ServerComplaints(), std::vector<std::string>{});
+}
+
+// Whether something accepts a connection on the loopback port.
+bool Accepts(unsigned port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (fd < 0) return false;
+  sockaddr_in at{};
+  at.sin_family = AF_INET;
+  at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  at.sin_port = htons(static_cast<uint16_t>(port));
+  const bool accepted = ::connect(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0;
+  ::close(fd);
+  return accepted;
+}
+
+// A test process killed outright (a time-out, a crash) takes its server
+// with it, instead of leaving it serving to its --max-seconds.
+TEST(ServerProcessTest, EndsWithTheTestProcessThatStartedIt) {
+  int pipeFds[2];
+  ASSERT_EQ(::pipe(pipeFds), 0);
+  const pid_t test = ::fork();
+  ASSERT_GE(test, 0);
+  if (test == 0) {
+    // The killed test: starts its server, names the port, and waits.
+    ::close(pipeFds[0]);
+    auto* server = new ServerProcess;  // never ends: the process is killed
+    const unsigned port =
+        server->Start({"--port", "0", "--seed", QS_SEED, "--max-seconds", "120", "--tick-ms", "0"}, "", "/dev/null");
+    (void)!::write(pipeFds[1], &port, sizeof port);
+    for (;;) ::pause();
+  }
+  ::close(pipeFds[1]);
+  unsigned port = 0;
+  pollfd named{pipeFds[0], POLLIN, 0};
+  const bool told = ::poll(&named, 1, 20000) == 1 && ::read(pipeFds[0], &port, sizeof port) == sizeof port;
+  ::close(pipeFds[0]);
+  ::kill(test, SIGKILL);
+  ::waitpid(test, nullptr, 0);
+  ASSERT_TRUE(told && port > 0) << "the server did not start";
+  const auto deadline = E2EClock::now() + 10s;
+  bool listens = Accepts(port);
+  while (listens && E2EClock::now() < deadline) {
+    std::this_thread::sleep_for(20ms);
+    listens = Accepts(port);
+  }
+  EXPECT_FALSE(listens) << "the server of the killed test still listens on port " << port;
 }
 
 }  // namespace CV_TEST_NS

@@ -14,6 +14,7 @@
 #include <utime.h>
 #include <zlib.h>
 
+#include "support/child_process.h"
 #include "support/hex.h"
 
 #include <chrono>
@@ -175,9 +176,12 @@ class ServerProcess {
     int out[2];
     ASSERT_EQ(::pipe(out), 0);
     stderr_path_ = stderr_path;
+    const pid_t parent = ::getpid();
     pid_ = ::fork();
     ASSERT_GE(pid_, 0);
     if (pid_ == 0) {
+      // A server of a killed test run stops with it.
+      testsupport::EndWithParent(parent, SIGTERM);
       ::dup2(out[1], 1);
       const int err = ::open(stderr_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       if (err >= 0) ::dup2(err, 2);

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "explorer.h"
+#include "support/child_process.h"
 
 namespace soak {
 
@@ -74,10 +75,14 @@ ChildResult RunChild(const RunSettings& settings, const Case& c) {
                                    "--soak-log",     logPath,
                                    "--soak-hang-ms", std::to_string(settings.hangMs),
                                    "--soak-live-ms", std::to_string(settings.liveMs)};
+  const pid_t parent = ::getpid();
   const pid_t pid = ::fork();
   if (pid == 0) {
-    // Its own process group, so that a timeout ends its server as well.
+    // Its own process group, so that a timeout ends its server as well; and
+    // it ends with the explorer (a run killed from outside leaves no child
+    // run walking on; its server then ends with it).
     ::setpgid(0, 0);
+    testsupport::EndWithParent(parent, SIGKILL);
     const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (out >= 0) {
       ::dup2(out, 1);
