@@ -974,7 +974,7 @@ struct CTechProgram::CFollowers {
     // A window call it reads that the lead makes in its blocks (its key), or -1.
     int32_t window = -1;
     const CNode* windowNode = nullptr;
-    size_t done = 0;                 // its bars made
+    size_t done = 0;  // its bars made
     bool valid = true, used = false, stray = false;
     // An average: its steps, the bars it makes one by one from the first,
     // the kept values and the recurrence past them.
