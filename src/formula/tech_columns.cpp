@@ -1383,12 +1383,14 @@ std::unique_ptr<CTechProgram::CFollowers> CTechProgram::Follow(size_t lead, cons
   }
   // A window read past the group stays a column of its own: the group ends
   // before its first follower that reads it.
-  for (const auto& [key, uses] : leadWindows)
-    if (uses + g.WindowUses(key) != m_keyLiveUses[static_cast<size_t>(key)]) {
+  for (const auto& window : leadWindows) {
+    const int32_t key = window.first;
+    if (window.second + g.WindowUses(key) != m_keyLiveUses[static_cast<size_t>(key)]) {
       const auto it =
           std::find_if(g.list.begin(), g.list.end(), [&](const CFollowers::CFollower& fo) { return fo.window == key; });
       g.list.erase(it, g.list.end());
     }
+  }
   if (g.list.empty()) return nullptr;
   g.scratch.resize((depth + 1) * kColumnBlock);
   // Their room, as their statements make it.

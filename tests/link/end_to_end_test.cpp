@@ -300,7 +300,9 @@ TEST(ServerProcessTest, EndsWithTheTestProcessThatStartedIt) {
   ::kill(test, SIGKILL);
   ::waitpid(test, nullptr, 0);
   ASSERT_TRUE(told && port > 0) << "the server did not start";
-  const auto deadline = E2EClock::now() + 10s;
+  // A server built with a sanitizer may take long to wind down on a busy
+  // machine; without the signal it would serve on to its 120 s.
+  const auto deadline = E2EClock::now() + 60s;
   bool listens = Accepts(port);
   while (listens && E2EClock::now() < deadline) {
     std::this_thread::sleep_for(20ms);
