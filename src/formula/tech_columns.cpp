@@ -172,15 +172,15 @@ CV_WIDE_FUNCTION size_t WideStdFromMean(const double* x, size_t period, size_t m
 
 // The same windows four bars to a register where the processor has the
 // wider ones: the same operations in the same order on each bar, so the
-// same values to the bit. `kOp` 0 sums (divided by `divisor` unless 0), 1
-// keeps the highest, 2 the lowest; 3 is STD over `divisor` values. Eight
-// registers of sums keep both adders busy; STD needs two sets, so four.
-// 4 and 5 keep the highest and lowest by the processor's own maximum and
-// minimum, walking the window oldest first: each newer value replaces the
-// running one only where it is strictly higher (lower), never where it is
-// NaN or equal, so the oldest of the highest values stands, which is what
-// the walk back newest first keeps (an older equal value replaces there),
-// to the bit, zeros of either sign included.
+// same values to the bit. `kOp` 0 sums (divided by `divisor` unless 0), 3
+// is STD over `divisor` values: eight registers of sums keep both adders
+// busy; STD needs two sets, so four. 1 and 2 keep the highest and lowest by
+// the processor's own maximum and minimum, walking the window oldest first:
+// each newer value replaces the running one only where it is strictly
+// higher (lower), never where it is NaN or equal, so the oldest of the
+// highest values stands, which is what the walk back newest first keeps (an
+// older equal value replaces there), to the bit, zeros of either sign
+// included.
 template <int kOp>
 CV_WIDE_FUNCTION size_t WideWindowBlock(const double* x, size_t period, size_t m, double* out, double init,
                                         double divisor) {
@@ -193,16 +193,12 @@ CV_WIDE_FUNCTION size_t WideWindowBlock(const double* x, size_t period, size_t m
     __m256d a[kRegs];
     for (size_t t = 0; t < kRegs; ++t) a[t] = start;
     for (size_t i = 0; i < period; ++i) {
-      const double* src = x + b - (kOp == 4 || kOp == 5 ? period - 1 - i : i);
+      const double* src = x + b - (kOp == 1 || kOp == 2 ? period - 1 - i : i);
       for (size_t t = 0; t < kRegs; ++t) {
         const __m256d v = _mm256_loadu_pd(src + 4 * t);
         if constexpr (kOp == 0 || kOp == 3)
           a[t] = _mm256_add_pd(a[t], v);
         else if constexpr (kOp == 1)
-          a[t] = _mm256_blendv_pd(a[t], v, _mm256_cmp_pd(a[t], v, _CMP_LE_OQ));
-        else if constexpr (kOp == 2)
-          a[t] = _mm256_blendv_pd(a[t], v, _mm256_cmp_pd(a[t], v, _CMP_GE_OQ));
-        else if constexpr (kOp == 4)
           a[t] = _mm256_max_pd(v, a[t]);
         else
           a[t] = _mm256_min_pd(v, a[t]);
@@ -3023,9 +3019,9 @@ void CTechProgram::WindowValues(int32_t id, const double* x, size_t length, doub
     size_t done = 0;
     // The extremes by the processor's own maximum and minimum.
     if (id == kFnHhv)
-      done = WideWindowBlock<4>(xs, length, m, acc, -DBL_MAX, divisor);
+      done = WideWindowBlock<1>(xs, length, m, acc, -DBL_MAX, divisor);
     else if (id == kFnLlv)
-      done = WideWindowBlock<5>(xs, length, m, acc, DBL_MAX, divisor);
+      done = WideWindowBlock<2>(xs, length, m, acc, DBL_MAX, divisor);
     else if (id == kFnStd)
       done = WideWindowBlock<3>(xs, length, m, acc, 0.0, divisor);
     else
