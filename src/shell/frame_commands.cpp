@@ -152,6 +152,8 @@ CCommandState QueryCommandState(int command, const CFrameUiState& state) {
     case kStatusBar: check(state.statusBarVisible); break;
     case kFullScreen: check(state.fullScreen); break;
     case kLockToolbar: check(state.barsLocked); break;
+    // Nothing to arrange while every band is in its first place.
+    case kAutoArrange: result.enabled = !state.bandsArranged; break;
     case kHideChartScrollBar: check(state.hideChartScrollBars); break;
     case kDualMonitor: check(state.dualMonitor); break;
     default: result.handled = false; break;

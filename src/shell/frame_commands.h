@@ -80,6 +80,7 @@ struct CFrameUiState {
   bool statusBarVisible = false;
   bool fullScreen = false;
   bool barsLocked = false;
+  bool bandsArranged = false;  // every shown band in its first place
   bool hideChartScrollBars = false;
   bool dualMonitor = false;
   // Visibility of each band, by band number.

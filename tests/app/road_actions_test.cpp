@@ -6,7 +6,9 @@
 
 #include <algorithm>
 
+#include <QtCore/QHash>
 #include <QtCore/QPointer>
+#include <QtGui/QImage>
 #include <QtGui/QWindow>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMdiArea>
@@ -31,46 +33,11 @@ namespace CV_TEST_NS {
 using roadtest::ProgramTest;
 
 // Actions that still do nothing, each with why, named "<view kind>:
-// <menu or bar>/<text or command>". The View band does not yet disable what
-// the active page lacks; when it does, or the page gains the feature, the
-// entry goes (the test says so).
+// <menu or bar>/<text or command>". None is left: the bars disable what the
+// active page lacks. The table only shrinks; an entry that acts or is met
+// only disabled goes (the test says so).
 const std::map<std::string, std::string>& StillSilent() {
-  static const std::string kNoZoom = "this page has nothing to zoom; the View band does not disable it yet";
-  static const std::string kNoFont = "this page keeps no font of its own (the monitor and text pages will)";
-  static const std::string kNothingToSend = "this page subscribes nothing to send again";
-  static const std::string kNoFile = "this page has no page file to save";
-  static const std::string kArranged = "the bars are still in their first places: nothing to arrange";
-  static const std::string kOnlyPane = "a tab's only pane cannot be removed; the band does not disable it yet";
-  static const std::string kOnePane =
-      "a tab of one pane has no splitter window to zoom; the band does not disable it yet";
-  static const std::map<std::string, std::string> table = {
-      {"CCorvantiView: ToolBar View/10655", kNoZoom},
-      {"CCorvantiView: ToolBar View/10656", kNoZoom},
-      {"CCorvantiView: ToolBar View/10657", kNoZoom},
-      {"CCorvantiView: ToolBar View/10658", kNoFont},
-      {"CCorvantiView: ToolBar View/10659", kNoFont},
-      {"CCorvantiView: ToolBar View/10660", kNothingToSend},
-      {"CCorvantiView: ToolBar View/10807", kNoFile},
-      {"CCorvantiView: ToolBar View/33150", kOnlyPane},
-      {"CCorvantiView: View/ToolBar/Auto Arrange", kArranged},
-      {"CCorvantiViewChart: ToolBar View/10657", kOnePane},
-      {"CCorvantiViewChart: ToolBar View/33150", kOnlyPane},
-      {"CCorvantiViewMonitor: ToolBar View/10655", kNoZoom},
-      {"CCorvantiViewMonitor: ToolBar View/10656", kNoZoom},
-      {"CCorvantiViewMonitor: ToolBar View/10657", kOnePane},
-      {"CCorvantiViewMonitor: ToolBar View/10660", "the monitor page's retransmission is not built yet"},
-      {"CCorvantiViewMonitor: ToolBar View/33150", kOnlyPane},
-      {"CCorvantiViewMonitor: View/ToolBar/Auto Arrange", kArranged},
-      {"CCorvantiViewMessage: ToolBar View/10655", kNoZoom},
-      {"CCorvantiViewMessage: ToolBar View/10656", kNoZoom},
-      {"CCorvantiViewMessage: ToolBar View/10657", kNoZoom},
-      {"CCorvantiViewMessage: ToolBar View/10658", kNoFont},
-      {"CCorvantiViewMessage: ToolBar View/10659", kNoFont},
-      {"CCorvantiViewMessage: ToolBar View/10660", kNothingToSend},
-      {"CCorvantiViewMessage: ToolBar View/10807", kNoFile},
-      {"CCorvantiViewMessage: ToolBar View/33150", kOnlyPane},
-      {"CCorvantiViewMessage: View/ToolBar/Auto Arrange", kArranged},
-  };
+  static const std::map<std::string, std::string> table = {};
   return table;
 }
 
@@ -115,6 +82,7 @@ struct Seen {
   int views = 0;
   std::vector<int> viewState;                            // the active view's own: font size, zoom, chart range
   std::vector<std::pair<std::string, long long>> files;  // the program folder's, with their write times
+  size_t picture = 0;                                    // the active view as drawn
   bool operator==(const Seen&) const = default;
 };
 
@@ -123,8 +91,12 @@ class ActionsTest : public ProgramTest, public ::testing::WithParamInterface<int
   Seen Look(const std::vector<NamedAction>& actions) {
     Seen s;
     s.status = Frame().statusBar()->currentMessage().toStdString();
+    // The date and time panes tick by themselves: an action is credited
+    // only for what it changed.
+    const QLabel* clock[] = {Frame().Pane(CMainFrame::kDatePane), Frame().Pane(CMainFrame::kTimePane)};
     for (const QLabel* label : Frame().statusBar()->findChildren<QLabel*>())
-      s.status += "|" + label->text().toStdString();
+      if (std::find(std::begin(clock), std::end(clock), label) == std::end(clock))
+        s.status += "|" + label->text().toStdString();
     s.messages = Prompts().messages.size();
     s.questions = Prompts().questions.size();
     s.fileQuestions = Prompts().fileQuestions.size();
@@ -155,6 +127,12 @@ class ActionsTest : public ProgramTest, public ::testing::WithParamInterface<int
     std::error_code error;
     for (const auto& file : std::filesystem::directory_iterator(home->Path(), error))
       s.files.emplace_back(file.path().filename().string(), file.last_write_time(error).time_since_epoch().count());
+    // Prices stand still in this run, so the active page's picture changes
+    // only for what an action did to it.
+    if (CCorvantiView* view = ActiveView()) {
+      const QImage picture = view->grab().toImage();
+      s.picture = qHash(QByteArrayView(picture.constBits(), picture.sizeInBytes()));
+    }
     if (auto* chart = qobject_cast<CChartViewWnd*>(ActiveView())) {
       s.viewState.insert(s.viewState.end(),
                          {chart->GetChart().GetBarsOnScreen(), chart->GetChart().GetFirstVisibleBar(),
@@ -188,7 +166,7 @@ class ActionsTest : public ProgramTest, public ::testing::WithParamInterface<int
 constexpr int kKindGroups = 4;
 
 TEST_P(ActionsTest, EveryEnabledActionOfEveryMenuAndToolBarDoesSomething) {
-  ASSERT_NO_FATAL_FAILURE(StartServer());
+  ASSERT_NO_FATAL_FAILURE(StartServer("2025-03-14T10:30:00", {"--tick-ms", "0"}));
   ASSERT_NO_FATAL_FAILURE(Start(true));
   ASSERT_TRUE(WaitOnline());
   // Questions are answered No and dialogs cancelled: nothing is connected,
@@ -240,10 +218,9 @@ TEST_P(ActionsTest, EveryEnabledActionOfEveryMenuAndToolBarDoesSomething) {
       ASSERT_TRUE(ShowKind(kind)) << "no pane of " << kind << " before " << entry.name;
       Frame().UpdateCommandUi();
       const std::string key = kind + ": " + entry.name;
-      // A listed action met disabled is not silent either (Auto Arrange
-      // is enabled only while some bar is out of its first place).
-      if (StillSilent().count(key)) seenSilentTable.insert(key);
+      // A disabled action is not silent: it says it cannot be used here.
       if (!entry.action || !entry.action->isEnabled()) continue;
+      if (StillSilent().count(key)) seenSilentTable.insert(key);
       const Seen before = Look(actions);
       const int opened = dialogs.accepted;
       entry.action->trigger();
@@ -288,7 +265,7 @@ TEST_P(ActionsTest, EveryEnabledActionOfEveryMenuAndToolBarDoesSomething) {
   for (const auto& [name, reason] : StillSilent()) {
     const std::string kind = name.substr(0, name.find(':'));
     if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end()) continue;
-    EXPECT_TRUE(seenSilentTable.count(name)) << name << " was not met: take it off the table";
+    EXPECT_TRUE(seenSilentTable.count(name)) << name << " was not met enabled: take it off the table";
   }
   std::string list;
   for (const std::string& s : silent) list += "  " + s + "\n";

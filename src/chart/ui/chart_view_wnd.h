@@ -112,6 +112,9 @@ class CChartViewWnd : public CCorvantiView, public CGadgetHostedView, public IQu
   void ApplyLanguage() override;
   void IncreaseFont() override;
   void DecreaseFont() override;
+  bool CanZoom() const override { return true; }
+  bool HasOwnFont() const override { return true; }
+  bool CanRetransmit() const override { return true; }
   // The chart-type and insert-study commands go to the handler the study
   // windows install (the chart does not know the studies).
   bool OnViewCommand(int commandId) override;

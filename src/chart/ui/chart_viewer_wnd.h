@@ -25,6 +25,8 @@ class CCorvantiViewChartViewer : public CChartViewWnd {
   // Nothing to request: the bars came from a file.
   void OnAfterOnline() override {}
   void ResetDisplay() override;
+  // Its bars came from a file: there is nothing to ask the server again.
+  bool CanRetransmit() const override { return false; }
 };
 
 // "Symbol Select": one radio button per symbol of a bar file; choosing one

@@ -221,6 +221,8 @@ class CMainFrame : public QMainWindow, public CMainFrameHost, private CMainFrame
   // Whether the active child frame's active view is a full page (its
   // export setting, 33259, is enabled only then).
   bool IsFullPageActive() const;
+  // Whether every shown band is where Auto Arrange puts it.
+  bool AreBandsArranged() const;
   void OnGateway();
   void OnStatusPage();
   // The line trace window over the connection's raw bytes; the trace runs

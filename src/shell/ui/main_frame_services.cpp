@@ -251,6 +251,7 @@ void CMainFrame::UpdateCommandUi() {
   state.statusBarVisible = !statusBar()->isHidden();
   state.fullScreen = m_bFullScreen;
   state.barsLocked = m_rebar.AreBandsLocked();
+  state.bandsArranged = AreBandsArranged();
   state.hideChartScrollBars = m_bHideChartScrollBars != 0;
   state.dualMonitor = m_bDualMonitor != 0;
   for (int band = 0; band < kBandCount; ++band) {
@@ -266,10 +267,16 @@ void CMainFrame::UpdateCommandUi() {
   std::vector<QAction*> actions;
   for (QMenu* menu : menuBar()->findChildren<QMenu*>())
     for (QAction* a : menu->actions()) actions.push_back(a);
-  for (int band = 0; band < kBandCount; ++band)
+  size_t routedFrom = actions.size();  // the bars whose buttons reach the workspace (not the quick bar)
+  for (int band = 0; band < kBandCount; ++band) {
+    if (band == kBandWorkspace) routedFrom = actions.size();
     if (CCVToolBar* bar = m_rebar.GetBand(band))
       for (QAction* a : bar->actions()) actions.push_back(a);
-  for (QAction* a : actions) {
+  }
+  for (QAction* a : m_pSplitBar->actions()) actions.push_back(a);
+  CCorvantiFrame* child = ActiveChildFrame();
+  for (size_t i = 0; i < actions.size(); ++i) {
+    QAction* a = actions[i];
     const QVariant property = a->property(CCVToolBar::kCommandProperty);
     if (!property.isValid()) continue;
     const int command = property.toInt();
@@ -277,7 +284,13 @@ void CMainFrame::UpdateCommandUi() {
     // The full page's export setting: only with a full page in front.
     if (command == framecmd::kExportMenuItem2) a->setEnabled(exportItems && IsFullPageActive());
     const framecmd::CCommandState cmd = framecmd::QueryCommandState(command, state);
-    if (!cmd.handled) continue;
+    if (!cmd.handled) {
+      // A bar's button the frame leaves to the workspace is on while the
+      // active page can carry it out (zoom, fonts, rows...); without a
+      // workspace it stays on and says it is not available.
+      if (i >= routedFrom) a->setEnabled(child == nullptr || child->IsCommandEnabled(command));
+      continue;
+    }
     const QSignalBlocker block(a);
     a->setEnabled(cmd.enabled);
     if (cmd.checkable) {
@@ -285,6 +298,33 @@ void CMainFrame::UpdateCommandUi() {
       a->setChecked(cmd.checked);
     }
   }
+}
+
+bool CMainFrame::AreBandsArranged() const {
+  // Auto Arrange docks the bands at the top: those before the Function band
+  // in the first row, the rest in the next, each row in band order and
+  // packed from the left. A gap of a few pixels is the layout's spacing.
+  constexpr int kSpacing = 8;
+  int rowTop[2] = {-1, -1};
+  const CCVToolBar* previous = nullptr;
+  for (int band = 0; band < kBandCount; ++band) {
+    const CCVToolBar* bar = m_rebar.GetBand(band);
+    if (bar == nullptr || bar->isHidden()) continue;
+    if (bar->isFloating() || toolBarArea(bar) != Qt::TopToolBarArea) return false;
+    const int row = band < kBandFunction ? 0 : 1;
+    const QRect place = bar->geometry();
+    const bool startsRow = rowTop[row] < 0;
+    if (startsRow) {
+      if (row == 1 && rowTop[0] >= 0 && place.top() <= rowTop[0]) return false;
+      rowTop[row] = place.top();
+      if (place.left() > kSpacing) return false;
+    } else if (place.top() != rowTop[row] || place.left() <= previous->geometry().left() ||
+               place.left() > previous->geometry().right() + kSpacing) {
+      return false;
+    }
+    previous = bar;
+  }
+  return true;
 }
 
 // ---- connection ----

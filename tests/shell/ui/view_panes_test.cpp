@@ -269,10 +269,23 @@ TEST_F(ViewPanes, TypedCharactersReachTheSymbolEntryOfTheirPage) {
 TEST_F(ViewPanes, CommandStatesMenusAndTheSpreadsheetLink) {
   PageView view;
   view.SetViewHost(Host());
+  // What the page lacks is off, connected or not: no picture to zoom, no
+  // font of its own, no data to ask for again, no splitter to zoom in.
+  // Its page file kind can be saved.
+  Host().isConnected = [] { return true; };
+  for (const int id : {CCorvantiView::kCmdZoomIn, CCorvantiView::kCmdZoomOut, CCorvantiView::kCmdIncreaseFont,
+                       CCorvantiView::kCmdDecreaseFont, CCorvantiView::kCmdRetransmit, CCorvantiView::kCmdZoomSplitter,
+                       CCorvantiView::kCmdRemoveView})
+    EXPECT_FALSE(view.IsCommandEnabled(id)) << id;
+  EXPECT_TRUE(view.IsCommandEnabled(CCorvantiView::kCmdSaveView));
+  EXPECT_FALSE(PageView("CCorvantiViewChartViewer").IsCommandEnabled(CCorvantiView::kCmdSaveView));
+  view.zooms = view.ownFont = view.retransmits = true;
+  EXPECT_TRUE(view.IsCommandEnabled(CCorvantiView::kCmdZoomIn));
   EXPECT_TRUE(view.IsCommandEnabled(CCorvantiView::kCmdIncreaseFont));
+  EXPECT_TRUE(view.IsCommandEnabled(CCorvantiView::kCmdRetransmit));
+  Host().isConnected = [] { return false; };
   EXPECT_FALSE(view.IsCommandEnabled(CCorvantiView::kCmdRetransmit));
   Host().isConnected = [] { return true; };
-  EXPECT_TRUE(view.IsCommandEnabled(CCorvantiView::kCmdRetransmit));
   view.OnCommand(CCorvantiView::kCmdLockSymbolInput);
   EXPECT_TRUE(view.IsSymbolLocked());
   view.OnCommand(CCorvantiView::kCmdTabZoom);

@@ -34,9 +34,13 @@ class PageView : public CCorvantiView {
   bool IsPageEditMode() const override { return editMode; }
   std::string GetPageFileName() const override { return pageFileName; }
   void SetPageTitle(const std::string& title) override { pageTitle = title; }
+  bool CanZoom() const override { return zooms; }
+  bool HasOwnFont() const override { return ownFont; }
+  bool CanRetransmit() const override { return retransmits; }
 
   std::string className;
   bool editMode = false;
+  bool zooms = false, ownFont = false, retransmits = false;
   std::string pageFileName;
   std::string pageTitle;
   uint16_t ownWord = 0;

@@ -228,20 +228,30 @@ void CCorvantiViewForex::SetCurrentCell(int row, int col) {
   m_col = col;
 }
 
-void CCorvantiViewForex::ReadCurrentCell() {
+std::pair<int, int> CCorvantiViewForex::CommandCell() const {
   const QModelIndex current = m_gridWnd->currentIndex();
-  if (m_row == 0 || m_col == 0) return;  // a header cell was the last one used
-  if (current.isValid()) SetCurrentCell(current.row() + 1, current.column() + 1);
+  if (m_row == 0 || m_col == 0 || !current.isValid()) return {m_row, m_col};
+  return {current.row() + 1, current.column() + 1};
 }
 
-bool CCorvantiViewForex::IsForexCommandEnabled(int id) const {
+void CCorvantiViewForex::ReadCurrentCell() {
+  const std::pair<int, int> cell = CommandCell();
+  SetCurrentCell(cell.first, cell.second);
+}
+
+bool CCorvantiViewForex::IsViewCommandEnabled(int id) const {
+  const std::pair<int, int> cell = CommandCell();
+  return IsCellCommandEnabled(id, cell.first, cell.second);
+}
+
+bool CCorvantiViewForex::IsCellCommandEnabled(int id, int row, int col) const {
   const int rows = m_grid->RowCount();
   switch (id) {
-    case kCmdAddColumn: return rows < CForexGrid::kMaxRows && m_row == 0 && m_col != 0;
-    case kCmdAddRow: return rows < CForexGrid::kMaxRows && m_col == 0 && m_row != 0;
-    case kCmdDeleteRow: return rows > 2 && m_col == 0 && m_row != 0;
-    case kCmdDeleteColumn: return rows > 2 && m_row == 0 && m_col != 0;
-    case kCmdDashBoard: return m_row != 0;
+    case kCmdAddColumn: return rows < CForexGrid::kMaxRows && row == 0 && col != 0;
+    case kCmdAddRow: return rows < CForexGrid::kMaxRows && col == 0 && row != 0;
+    case kCmdDeleteRow: return rows > 2 && col == 0 && row != 0;
+    case kCmdDeleteColumn: return rows > 2 && row == 0 && col != 0;
+    case kCmdDashBoard: return row != 0;
     default: return true;
   }
 }

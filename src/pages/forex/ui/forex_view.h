@@ -8,6 +8,7 @@
 #include <QtCore/QPointer>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "pages/forex/forex_grid.h"
 #include "pages/forex/forex_print.h"
@@ -52,7 +53,9 @@ class CCorvantiViewForex : public CCorvantiView, public CGridStyleTarget, privat
   void SetCurrentCell(int row, int col);
   int CurrentRow() const { return m_row; }
   int CurrentCol() const { return m_col; }
-  bool IsForexCommandEnabled(int id) const;
+  bool IsForexCommandEnabled(int id) const { return IsCellCommandEnabled(id, m_row, m_col); }
+  // The bars' buttons: enabled as the command would find the grid now.
+  bool IsViewCommandEnabled(int id) const override;
   // Runs a page command; false when it is none of the page's.
   bool OnForexCommand(int id);
   // The page's right-button menu for header or inner cell (row, col).
@@ -72,6 +75,9 @@ class CCorvantiViewForex : public CCorvantiView, public CGridStyleTarget, privat
   void SetViewModeFull() override;
   void IncreaseFont() override;
   void DecreaseFont() override;
+  // The text size is the stored row height and column width, which only
+  // the default mode shows: in full mode rows and columns share the window.
+  bool HasOwnFont() const override { return GetViewMode() != 0; }
   bool OnViewCommand(int commandId) override;
   // Printing: bands of columns across, pages of rows down each band.
   int OnBeginPrinting(QPainter& painter, const QRect& pageRect);
@@ -98,6 +104,10 @@ class CCorvantiViewForex : public CCorvantiView, public CGridStyleTarget, privat
 
   void RequestAllSymbols();
   void ReadCurrentCell();
+  // The cell a command uses: the grid's current one, unless a header cell
+  // was the last one used.
+  std::pair<int, int> CommandCell() const;
+  bool IsCellCommandEnabled(int id, int row, int col) const;
   void OpenProperty();
   void OpenDashBoard();
   void CopyToNewTab();

@@ -6,6 +6,7 @@
 #include <QResizeEvent>
 #include <QSignalBlocker>
 
+#include <algorithm>
 #include <utility>
 
 #include "pages/fullpage/item_gadget.h"
@@ -100,6 +101,13 @@ void CCorvantiViewFullpage::ZoomOut() {
   m_nViewMode = 1;
   m_page->zoomPercent = GadgetZoomOut(m_page->zoomPercent);
   SetViewModeDefault();
+}
+
+bool CCorvantiViewFullpage::HasOwnFont() const {
+  const auto filled = [](const auto& lists) {
+    return std::any_of(lists.begin(), lists.end(), [](const auto& list) { return !list.empty(); });
+  };
+  return filled(m_page->objects) || filled(m_page->gadgets);
 }
 
 void CCorvantiViewFullpage::IncreaseFont() {

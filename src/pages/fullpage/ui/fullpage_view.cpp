@@ -310,6 +310,11 @@ void CCorvantiViewFullpage::UnsubscribePage() {
   if (ViewHost().IsConnected()) UnsubscribeAll();
 }
 
+void CCorvantiViewFullpage::ResetDisplay() {
+  UnsubscribePage();
+  SubscribePage();
+}
+
 void CCorvantiViewFullpage::OnItemRecord(uint16_t tag1, uint16_t tag2, CSymbolRecord* record) {
   m_host.OnEntryRecord(*this, tag1, tag2, record);
 }

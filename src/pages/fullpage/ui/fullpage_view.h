@@ -85,6 +85,13 @@ class CCorvantiViewFullpage : public CCorvantiView,
   void ZoomOut() override;
   void IncreaseFont() override;
   void DecreaseFont() override;
+  bool CanZoom() const override { return true; }
+  // The font step sizes the page's gadgets and layout objects: nothing to
+  // size on a page without them.
+  bool HasOwnFont() const override;
+  // Retransmission drops the page's subscriptions and makes them again.
+  void ResetDisplay() override;
+  bool CanRetransmit() const override { return true; }
   void OnPrint(QPainter& painter, const QRect& pageRect, int page) override;
   // The document's title names the workspace and the page (the print
   // header shows it).

@@ -72,6 +72,7 @@ class CCorvantiViewIntraDay : public CCorvantiView, private ITransactionListOwne
   // replayed.
   int ReplayRecordedTicks();
   void ResetDisplay() override;
+  bool CanRetransmit() const override { return true; }
   void GetCaption() override;
   void ApplyLanguage() override;
   // The page part of workspaces and "*.ind" files after the base view's.

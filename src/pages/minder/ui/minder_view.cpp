@@ -311,6 +311,19 @@ void CCorvantiViewMinder::ShowMinderMenu(const QPoint& globalPos) {
 
 // ---------------------------------------------------------------- commands
 
+bool CCorvantiViewMinder::IsViewCommandEnabled(int commandId) const {
+  switch (commandId) {
+    case kCmdDeleteRow:
+    case kCmdRemoveMinder: {
+      const QModelIndex current = m_grid->currentIndex();
+      return current.isValid() && ItemByRow(current.row() + 1) != nullptr;
+    }
+    case kCmdAscending:
+    case kCmdDescending: return m_items.size() > 1;
+    default: return true;
+  }
+}
+
 bool CCorvantiViewMinder::OnViewCommand(int commandId) {
   switch (commandId) {
     case kCmdDeleteRow:

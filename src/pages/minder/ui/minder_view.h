@@ -96,6 +96,8 @@ class CCorvantiViewMinder : public CCorvantiView {
                     const std::string& value) override;
   void OnItemRecord(uint16_t tag1, uint16_t tag2, CSymbolRecord* record) override;
   bool OnViewCommand(int commandId) override;
+  // Deleting needs a minder in the current row; sorting two minders or more.
+  bool IsViewCommandEnabled(int commandId) const override;
   void OnPrint(QPainter& painter, const QRect& pageRect, int page) override;
 
   // ---- the page's own slots ----

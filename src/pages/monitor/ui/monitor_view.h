@@ -108,7 +108,13 @@ class CCorvantiViewMonitor : public CCorvantiView,
   void SetViewModeFull() override;
   void IncreaseFont() override;
   void DecreaseFont() override;
+  bool HasOwnFont() const override { return true; }
   bool OnViewCommand(int commandId) override;
+  // The page's commands on the bars follow its menu: off where the menu
+  // greys them (no current row to add at or delete, a futures page...).
+  bool IsViewCommandEnabled(int commandId) const override {
+    return !IsPageCommandServed(commandId) || IsPageCommandEnabled(commandId);
+  }
   void ApplyGridStyle() override { ApplyColors(); }
   void ApplyColors();
 

@@ -281,6 +281,10 @@ void CCorvantiViewMonitor::SortByColumn(int col, int order) {
     return;
   }
   m_page->SortByColumn(col, order);
+  // Rows already in that order do not move: the status bar says the sort ran.
+  const std::string header(Trim(m_grid->GetValue(0, col)));
+  SetStatusText("Sorted by " + (header.empty() ? "column " + std::to_string(col) : header) +
+                (order == 0 ? ", ascending" : ", descending"));
 }
 
 void CCorvantiViewMonitor::OnViewChart() {

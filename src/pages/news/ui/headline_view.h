@@ -85,8 +85,11 @@ class CCorvantiViewHeadLine : public CCorvantiView,
   // A page shown before the server's time came starts with it.
   void OnServerTime() override;
   void ResetDisplay() override { m_page->ResetDisplay(); }
+  // Refused while the day's pages are still loading.
+  bool CanRetransmit() const override { return !m_page->IsLoading(); }
   void IncreaseFont() override;
   void DecreaseFont() override;
+  bool HasOwnFont() const override { return true; }
   void ApplyLanguage() override;
   void GetCaption() override;
   void OnNewsUpdate(const CNewsRecord* record) override { m_page->OnNewsUpdate(record); }

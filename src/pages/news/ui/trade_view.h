@@ -61,6 +61,8 @@ class CCorvantiViewTrade : public CCorvantiView {
   void OnAfterOnline() override;
   void OnServerTime() override;
   void ResetDisplay() override;
+  // Refused while the days are still loading.
+  bool CanRetransmit() const override { return !m_bLoading; }
   void OnNewsUpdate(const CNewsRecord* record) override;
   void OnRecordList(const CNewsList* list, const std::string& text) override;
   void Serialize(CArchive& ar) override;

@@ -603,6 +603,15 @@ bool CCorvantiViewPortfolio::OnViewCommand(int commandId) {
   }
 }
 
+bool CCorvantiViewPortfolio::IsViewCommandEnabled(int commandId) const {
+  switch (commandId) {
+    case kCmdRemoveTrade: return HoldingAtRow(m_grid->CurrentRow()) != nullptr;
+    case kCmdSortAscending:
+    case kCmdSortDescending: return m_holdings.size() > 1 && m_grid->CurrentCol() != 0;
+    default: return true;
+  }
+}
+
 void CCorvantiViewPortfolio::IncreaseFont() {
   if (m_nFontSize >= 23) return;
   ++m_nFontSize;

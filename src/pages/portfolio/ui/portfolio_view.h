@@ -89,8 +89,12 @@ class CCorvantiViewPortfolio : public CCorvantiView, public CPortfolioGridView {
   void OnAfterOnline() override;
   void IncreaseFont() override;
   void DecreaseFont() override;
+  bool HasOwnFont() const override { return true; }
   void GetCaption() override;
   bool OnViewCommand(int commandId) override;
+  // Removing needs a trade in the current row; sorting a column of two
+  // trades or more.
+  bool IsViewCommandEnabled(int commandId) const override;
   void OnItemRecord(uint16_t tag1, uint16_t tag2, CSymbolRecord* record) override;
   void OnItemUpdate(uint16_t tag1, uint16_t tag2, const std::string& code, uint16_t fieldId, int kind,
                     const std::string& value) override;

@@ -296,6 +296,9 @@ class CCorvantiFrame : public QWidget, public CViewFrameLink, public ISplitExHos
   // Every command of the frame's menus and bars comes here; false when the
   // frame does not handle the id.
   bool OnCommand(int id);
+  // The update handler of a command of the bars: the frame's own commands
+  // are always on; the rest reach the active view, whose rules say.
+  bool IsCommandEnabled(int id) const;
 
   // ---- tab files, the frame's archive block, closing ----
   // A tab file into a new tab or the placeholder tab. An absolute path is

@@ -737,3 +737,29 @@ bool CCorvantiFrame::OnPageCommand(int id) {
     default: return false;
   }
 }
+
+bool CCorvantiFrame::IsCommandEnabled(int id) const {
+  switch (id) {
+    case ID_PREV_TAB:
+    case ID_NEXT_TAB:
+    case ID_NEXT_PANE:
+    case ID_PREV_PANE:
+    case ID_TAB_ADD:
+    case ID_TAB_LOAD:
+    case ID_TAB_SAVE:
+    case ID_TAB_DELETE:
+    case ID_TABMENU_DELETE:
+    case ID_TABMENU_INSERT:
+    case ID_TABMENU_RENAME:
+    case ID_FILE_OPEN_PAGE:
+    case ID_FILE_OPEN_VIEW:
+    case ID_FILE_PRINT_SCREEN:
+    case ID_FILE_OPEN_WORKSPACE: return true;
+    default: break;
+  }
+  if ((id >= kFirstPredefinedPage && id <= kLastPredefinedPage) || FindSplitLayoutCommand(id) != nullptr ||
+      FindPageCommand(id) != nullptr)
+    return true;
+  const CCorvantiView* view = GetActiveView();
+  return view != nullptr && view->IsCommandEnabled(id);
+}

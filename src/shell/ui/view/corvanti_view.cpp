@@ -270,11 +270,10 @@ bool CCorvantiView::AskPageFile(int filterIndex, bool) {
 void CCorvantiView::OnCommandSaveView() { SaveView(); }
 
 bool CCorvantiView::SaveView() {
+  if (!CanSaveView()) return false;
   const std::string className = GetRunTimeClassName();
   const CPageFileKind* kind = FindPageFileKind(className);
-  if (kind == nullptr || !kind->saveView) return false;
   if (className == "CCorvantiViewFullpage") {
-    if (!IsPageEditMode()) return false;
     const std::string name = GetPageFileName();
     // The page names its own file: never a place outside the program folder.
     const auto path = name.empty() ? std::nullopt : ResolvePagePath(GetProgramFolder(), name, EPageName::kNamedByFile);
@@ -655,7 +654,12 @@ bool CCorvantiView::OnCommand(int id) {
     case kCmdZoomPane: OnZoomPane(); return true;
     case kCmdIncreaseFont: IncreaseFont(); return true;
     case kCmdDecreaseFont: DecreaseFont(); return true;
-    case kCmdRetransmit: ResetDisplay(); return true;
+    case kCmdRetransmit:
+      ResetDisplay();
+      // The same data may come again unchanged: the status bar says it was
+      // asked for.
+      SetStatusText(UiBytes(CommandName(kCmdRetransmit)) + ": the page's data is requested again");
+      return true;
     case kCmdSaveView: OnCommandSaveView(); return true;
     case kCmdFileSave: OnFileSave(); return true;
     case kCmdSaveAsView: OnSaveAsView(); return true;
@@ -678,9 +682,14 @@ bool CCorvantiView::OnCommand(int id) {
 
 bool CCorvantiView::IsCommandEnabled(int id) const {
   switch (id) {
-    case kCmdIncreaseFont: return m_nFontSize < 23;
-    case kCmdDecreaseFont: return m_nFontSize > 5;
-    case kCmdRetransmit: return ViewHost().IsConnected();
+    case kCmdZoomOut:
+    case kCmdZoomIn: return CanZoom();
+    case kCmdZoomSplitter:
+    case kCmdZoomPane: return CanZoomPane();
+    case kCmdIncreaseFont: return HasOwnFont() && m_nFontSize < 23;
+    case kCmdDecreaseFont: return HasOwnFont() && m_nFontSize > 5;
+    case kCmdRetransmit: return CanRetransmit() && ViewHost().IsConnected();
+    case kCmdSaveView: return CanSaveView();
     case kCmdRemoveView: return CanRemoveView();
     default: return IsViewCommandEnabled(id);
   }
@@ -703,6 +712,16 @@ bool CCorvantiView::CanRemoveView() const {
   int row = 0, column = 0;
   CSplitExWnd* parent = GetParentSplitter();
   return parent != nullptr && parent->IsChildPane(this, row, column) && !IsTabSingleUnsplit();
+}
+
+bool CCorvantiView::CanZoomPane() const {
+  return GetOutermostSplitter() != nullptr && (m_bPaneZoomed != 0 || !IsTabSingleUnsplit());
+}
+
+bool CCorvantiView::CanSaveView() const {
+  const std::string className = GetRunTimeClassName();
+  const CPageFileKind* kind = FindPageFileKind(className);
+  return kind != nullptr && kind->saveView && (className != "CCorvantiViewFullpage" || IsPageEditMode());
 }
 
 void CCorvantiView::OnRemoveView() {

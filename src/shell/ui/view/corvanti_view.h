@@ -88,6 +88,12 @@ class CCorvantiView : public QWidget, public CViewDataClient {
   virtual void ResetDisplay() {}
   virtual void IncreaseFont() {}
   virtual void DecreaseFont() {}
+  // Whether the kind has a picture to zoom, a font size of its own, or
+  // data to request again: the base's commands are enabled only then, so
+  // the View band never offers what the page would ignore.
+  virtual bool CanZoom() const { return false; }
+  virtual bool HasOwnFont() const { return false; }
+  virtual bool CanRetransmit() const { return false; }
   virtual void GetCaption() {}
   // The view's block of the workspace, tab and page files; every subclass
   // calls the base first and appends its own data.
@@ -217,6 +223,10 @@ class CCorvantiView : public QWidget, public CViewDataClient {
   bool IsCommandChecked(int commandId) const;
   void OnTabZoom();
   bool CanRemoveView() const;
+  // Zooming a pane needs a tab of more than one pane (or one zoomed now).
+  bool CanZoomPane() const;
+  // Save View needs a page file kind (a full page: in editing mode).
+  bool CanSaveView() const;
   void OnRemoveView();
   void OnZoomPane();
   bool IsPaneZoomed() const { return m_bPaneZoomed != 0; }
