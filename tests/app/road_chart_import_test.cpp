@@ -101,8 +101,12 @@ TEST_F(ChartImportRoadTest, ABarFileOpensInAChartViewerThatKeepsItsBars) {
   viewer->OnOffline();
   viewer->OnOnline();
   EXPECT_FALSE(Until([&] { return chart.GetSeries(0) == nullptr || chart.GetSeries(0)->GetBarCount() != 4; }, 1500));
-  // Retransmission, Auto Update and Property say they are not for a viewer.
-  for (int command : {10660, 10966, 11101}) {
+  // Retransmission is off for a viewer; Auto Update and Property say they
+  // are not for one.
+  Frame().UpdateCommandUi();
+  EXPECT_FALSE(viewer->IsCommandEnabled(CCorvantiView::kCmdRetransmit));
+  EXPECT_FALSE(ToolBarButton(CCorvantiView::kCmdRetransmit)->isEnabled());
+  for (int command : {10966, 11101}) {
     Frame().SetStatusText("");
     viewer->OnCommand(command);
     EXPECT_TRUE(StatusText().contains(QStringLiteral("not available in a chart viewer"))) << command;

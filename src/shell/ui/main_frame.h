@@ -379,6 +379,7 @@ class CMainFrame : public QMainWindow, public CMainFrameHost, private CMainFrame
     CMainFrame& m_frame;
   };
   std::unique_ptr<ViewServices> m_pViewServices;
+  bool m_bCommandUiWired = false;  // from WireServices to UnwireServices
   class PageHostOfFrame final : public IFramePageHost {
    public:
     explicit PageHostOfFrame(CMainFrame& frame) : m_frame(frame) {}
@@ -391,6 +392,7 @@ class CMainFrame : public QMainWindow, public CMainFrameHost, private CMainFrame
     bool IsConnected() override;
     void Connect() override;
     void ForgetDialogFolders() override;
+    void ActiveViewChanged() override;
     QString ChooseOpenFile(QWidget* parent, const QString& title, const QString& filters, const QString& folder,
                            const QString& defaultSuffix) override;
     bool OpenUrl(const QUrl& url) override;

@@ -163,6 +163,11 @@ void CMainFrame::PageHostOfFrame::Connect() { m_frame.Connect(); }
 void CMainFrame::PageHostOfFrame::ForgetDialogFolders() {
   ::ForgetDialogFolders(QFile::decodeName(GetProgramFolder().string().c_str()));
 }
+void CMainFrame::PageHostOfFrame::ActiveViewChanged() {
+  // Only while the frame is whole: views are activated while it is built
+  // and torn down too.
+  if (m_frame.m_bCommandUiWired) m_frame.UpdateCommandUi();
+}
 QString CMainFrame::PageHostOfFrame::ChooseOpenFile(QWidget* parent, const QString& title, const QString& filters,
                                                     const QString& folder, const QString& defaultSuffix) {
   return AskOpenFile(parent, title, filters, folder, defaultSuffix);
@@ -211,6 +216,7 @@ void CMainFrame::WireServices() {
   m_pViewServices = std::make_unique<ViewServices>(*this);
   m_pQuickTree = std::make_unique<CQuickWindowTree>();
   UpdateTitle();
+  m_bCommandUiWired = true;
 }
 
 void CMainFrame::InstallQuickBar(std::unique_ptr<IQuickBarHost> host) {
@@ -219,6 +225,7 @@ void CMainFrame::InstallQuickBar(std::unique_ptr<IQuickBarHost> host) {
 }
 
 void CMainFrame::UnwireServices() {
+  m_bCommandUiWired = false;
   if (m_pViewServices && GetViewFrameServices() == m_pViewServices.get()) SetViewFrameServices(nullptr);
   delete m_pSymbolSearch;
   m_pSymbolSearch = nullptr;

@@ -719,6 +719,7 @@ void CCorvantiFrame::SetActiveView(CCorvantiView* view) {
   CSplitExWnd* root = ParentSplitter(view);
   while (CSplitExWnd* up = ParentSplitter(root)) root = up;
   if (root != nullptr && m_pTabWnd->indexOf(root) >= 0) TouchRecentTab(root, false);
+  if (previous != view) m_pages.ActiveViewChanged();
 }
 
 bool CCorvantiFrame::IsActiveView(const CViewDataClient& view) const {

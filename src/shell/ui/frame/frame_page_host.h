@@ -95,6 +95,9 @@ class IFramePageHost {
   virtual bool IsConnected() = 0;
   virtual void Connect() = 0;
   virtual void ForgetDialogFolders() = 0;
+  // The frame's active view changed: the bars' buttons follow the page in
+  // front at once, not at the next update round.
+  virtual void ActiveViewChanged() {}
 
   // ---- dialogs and the desktop ----
   // An existing file chosen by the user; empty when cancelled. `filters` is
