@@ -760,6 +760,8 @@ bool CCorvantiFrame::IsCommandEnabled(int id) const {
   if ((id >= kFirstPredefinedPage && id <= kLastPredefinedPage) || FindSplitLayoutCommand(id) != nullptr ||
       FindPageCommand(id) != nullptr)
     return true;
+  // Without a view (a frame being built) the main frame's own commands
+  // must stay on: what nobody takes then says so when used.
   const CCorvantiView* view = GetActiveView();
-  return view != nullptr && view->IsCommandEnabled(id);
+  return view == nullptr || view->IsCommandEnabled(id);
 }
