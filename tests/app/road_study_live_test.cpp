@@ -106,8 +106,9 @@ TEST_F(StudyLiveRoadTest, AnAverageLongerThanTheSeriesStartsWhenLiveBarsFillItsP
   const int32_t wanted = held + 10;
   ASSERT_TRUE(Until([&] { return chart.GetSeries(0)->GetBarCount() >= wanted; }, 60000))
       << chart.GetSeries(0)->GetBarCount() << " bars";
-  // The lines follow the newest bar on the chart's next update, which a
-  // loaded machine may hold back a moment.
+  // The feed goes quiet (the close, a halted symbol): the lines still reach
+  // the newest bar, once what was on its way has arrived.
+  server.Pause();
   const auto linesAtNewest = [&] {
     const int32_t newest = chart.GetSeries(0)->GetBarCount() - 1;
     for (CStudy* study : made) {
