@@ -250,6 +250,8 @@ void StudyLiveRoadTest::TradesReachTheLines(const QString& menu, int32_t type, c
       EXPECT_TRUE(Until([&] { return static_cast<bool>(LineAtNewestBar(chart, *l.study, l.period, l.weighted)); }))
           << l.name << ": " << LineAtNewestBar(chart, *l.study, l.period, l.weighted).message();
   }
+  // The picture once the window has painted the last trade.
+  EXPECT_TRUE(Until([&] { return !chart.IsLiveBarPending(); }));
   testsupport::GrabToPng(*wnd, picture);
 }
 
