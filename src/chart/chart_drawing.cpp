@@ -195,6 +195,8 @@ bool CChartDrawing::DrawChart(CChartDC& dc, const CChartRect& client, int rescal
   if (client.IsEmpty()) return false;
   rescale = (rescale || m_layout.rescaleFlag) ? 1 : 0;
 
+  // The picture drawn now shows every study's values as they stand.
+  ForgetShownStudyPoints();
   dc.Save();
   dc.FillRect(client, m_elements.GetBackColor());
   dc.SetTextColor(m_elements.GetTextColor());
@@ -1171,6 +1173,12 @@ void CChartDrawing::RestartLoading() {
 
 // ---- live bar ----
 
+void CChartDrawing::ForgetShownStudyPoints() {
+  for (CChartStudyList& list : m_layout.paneStudies)
+    for (const auto& study : list)
+      if (study) study->ForgetShownNewest();
+}
+
 CChartRect CChartDrawing::GetLastBarRegion() const {
   CChartRect region;
   const CChart* chart0 = m_layout.GetPaneChart(0);
@@ -1196,22 +1204,20 @@ bool CChartDrawing::PaintLiveBar(CChartDC& dc, int32_t bar, int series, uint32_t
   dc.Save();
   dc.SetFont(m_layout.drawFont);
   m_layout.liveHighlight = 1;
+  // The studies took the update when it came: the newest segments the
+  // picture shows are erased, the bar drawn, and the new segments over it.
   for (int pane = 0; pane < kChartPanes; ++pane) {
     CChart* chart = m_layout.GetPaneChart(pane);
     if (!chart) continue;
     const bool price = KindCode(m_elements.GetPaneKind(pane)) <= 47;
     if (full) {
-      if (price) {
-        chart->UpdateStudiesLastBar();
-        repaint = true;
-      }
+      repaint = repaint || price;
       continue;
     }
     if (price || chart->IsVolumeChart()) {
       chart->DrawStudiesLastSegments(dc);
       const double high = target->PeekBar(target->GetBarCount() - 1)->GetHigh();
       chart->DrawHighlight(dc, true, high, series);
-      chart->UpdateStudiesLastBar();
       chart->DrawStudiesLastPoints(dc);
     }
     if (m_elements.PaneHasSeries(pane, series)) {
@@ -1222,6 +1228,7 @@ bool CChartDrawing::PaintLiveBar(CChartDC& dc, int32_t bar, int series, uint32_t
   }
   m_layout.liveHighlight = 0;
   dc.Restore();
+  ForgetShownStudyPoints();
   if (repaint) {
     regions.clear();
     m_elements.Redraw(1);

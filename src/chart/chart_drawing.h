@@ -150,6 +150,9 @@ class CChartDrawing {
   void RestartLoading();
 
   // ---- live bar ----
+  // The newest points each study kept for the live paint are no longer
+  // what the picture shows.
+  void ForgetShownStudyPoints();
   // A live update of the newest bar: draws the changed bar and the legend
   // of every pane onto the picture; false when the panes need a full
   // repaint instead. `regions` are what the window must copy to the screen.

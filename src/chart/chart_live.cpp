@@ -160,6 +160,7 @@ void CChartLive::OnTransactionLine(const std::string& value) {
 void CChartLive::StoreLiveRepaint(int n, const CPriceBar& bar, const CPriceBar& reference) {
   m_state.repaint.bar = bar;
   m_state.repaint.reference = reference;
+  FollowNewestBar();
   // The view's 400 ms timer paints the slot's newest bar.
   m_chart.input.liveBarPending = true;
   m_chart.input.liveBarSlot = n;
@@ -264,6 +265,21 @@ void CChartLive::ShowFollowedBar(const CPriceBar& bar) {
   // The newest label group of the time axis takes one more bar.
   std::vector<CChartAxisEntry>& entries = m_chart.layout.axisEntries;
   if (!entries.empty()) ++entries.back().count;
+}
+
+void CChartLive::FollowNewestBar() {
+  // The studies' newest values and the systems' codes follow every update
+  // of the newest bar as it comes, whatever the window does with its
+  // picture (a redraw instead of the live paint, or no paint while hidden):
+  // a quiet feed leaves them right, and the next bar extends them from it.
+  m_chart.layout.ComputeDeferredStudies();
+  for (const std::unique_ptr<CChart>& chart : m_chart.layout.paneCharts) {
+    if (!chart) continue;
+    if (CChartStudyList* studies = chart->GetStudies())
+      for (const auto& study : *studies)
+        if (study) study->KeepShownNewest();
+    chart->UpdateStudiesLastBar();
+  }
 }
 
 void CChartLive::AddBarToStudies(int n, const CPriceBar& bar, int32_t position) {

@@ -282,7 +282,11 @@ class CChartLive {
   // The held value cursor follows what changed.
   void RefreshValueCursor();
   void OnTransactionLine(const std::string& value);
+  // Stores the in-place update for the live paint; the model takes it now.
   void StoreLiveRepaint(int n, const CPriceBar& bar, const CPriceBar& reference);
+  // The newest values of every pane's studies and systems from the newest
+  // bars as they stand.
+  void FollowNewestBar();
   void OnPanelTick(const CPriceBar& bar, const CPriceBar& reference);
   void SnapNewBarKey(const CPriceSeries& series, int32_t type, CPriceBar& bar, const CPriceBar& newest) const;
   void AppendAlignedBar(int n, std::unique_ptr<CPriceBar> bar);

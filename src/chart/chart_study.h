@@ -71,6 +71,12 @@ class CChartStudy {
   virtual int GetFlagParam() const { return 0; }
   virtual void SetStudyData() {}
   virtual void UpdateLastBar() {}
+  // A live update of the newest bar reaches the values when it arrives,
+  // before the window paints it: the study keeps the newest points the
+  // picture shows (at the first update after a paint), so the live paint
+  // erases what the picture holds; each paint forgets them.
+  virtual void KeepShownNewest() {}
+  virtual void ForgetShownNewest() {}
   // A live bar of the study's series at the display position. A study
   // that does not extend itself bar by bar recomputes at its next use.
   virtual void AddBar(const CPriceBar& /*bar*/, int32_t /*position*/) { m_needRecalc = 1; }

@@ -51,6 +51,9 @@
 #include "shell/ui/popup/open_file_wnd.h"
 #include "shell/ui/split/split_ex_wnd.h"
 #include "shell/ui/view/corvanti_view.h"
+#include "store/fields/field_set.h"
+#include "store/items/quote_item_table.h"
+#include "store/symbols/symbol_record.h"
 #include "support/temp_home.h"
 #include "support/view_host_fake.h"
 #include "support/widget_test.h"
@@ -390,6 +393,21 @@ class ProgramTest : public ::testing::Test {
     Start(true);
     if (::testing::Test::HasFatalFailure() || !WaitOnline()) return nullptr;
     return NewSettledChartFromFileMenu(code);
+  }
+
+  // The server has answered the subscriptions of the code's live bars (the
+  // last price, the day's volume and turnover): from now on a trade comes
+  // as an update. One made before the answer comes as the subscription's
+  // first value, which the bars do not take for a trade.
+  static bool LiveBarFieldsAnswered(const std::string& code) {
+    CQuoteItemTable* items = GetQuoteItemTable();
+    if (!items) return false;
+    // Each is computed from the feed character the server sends.
+    for (int field : {133, 147, 148}) {
+      const int index = items->FindField(PadSymbolCode(code), FieldIdToFeedChar(field));
+      if (index < 0 || items->GetCountdown(index) != 0) return false;
+    }
+    return true;
   }
 
   // Waits until a live update changes the newest bar of the chart's series 0

@@ -53,21 +53,6 @@ class SignalRoadTest : public roadtest::ProgramTest {
     return wnd;
   }
 
-  // The server has answered the subscriptions of the code's live bars (the
-  // last price, the day's volume and turnover): from now on a trade comes
-  // as an update. One made before the answer comes as the subscription's
-  // first value, which the bars do not take for a trade.
-  static bool LiveBarFieldsAnswered(const std::string& code) {
-    CQuoteItemTable* items = GetQuoteItemTable();
-    if (!items) return false;
-    // Each is computed from the feed character the server sends.
-    for (int field : {133, 147, 148}) {
-      const int index = items->FindField(PadSymbolCode(code), FieldIdToFeedChar(field));
-      if (index < 0 || items->GetCountdown(index) != 0) return false;
-    }
-    return true;
-  }
-
   // While it lives, the dialog of type D that opens is set by `fill` and
   // closed with OK (or cancelled).
   template <class D>

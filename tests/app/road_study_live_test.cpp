@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -59,6 +61,34 @@ class StudyLiveRoadTest : public roadtest::ProgramTest {
     if (typed != 1) return nullptr;
     return dynamic_cast<CStudy*>(chart.GetPaneStudies(0).back().get());
   }
+
+  // Whether the study's first line ends at the series' newest bar with the
+  // mean of the newest `period` closes there (weighted 1 .. n from the
+  // oldest when `weighted`); what differs, when not.
+  static ::testing::AssertionResult LineAtNewestBar(const CCorvantiViewChart& chart, const CStudy& study, int period,
+                                                    bool weighted) {
+    const CPriceSeries* series = chart.GetSeries(0);
+    if (!series || series->GetBarCount() < period) return ::testing::AssertionFailure() << "too few bars";
+    const int32_t newest = series->GetBarCount() - 1;
+    const CStudyValueArray& line = study.GetValues(0);
+    if (line.empty()) return ::testing::AssertionFailure() << "an empty line, " << newest + 1 << " bars";
+    if (line.back().bar != newest)
+      return ::testing::AssertionFailure()
+             << "the line ends at bar " << line.back().bar << ", the newest is " << newest;
+    double sum = 0, weights = 0;
+    for (int32_t j = 0; j < period; ++j) {
+      const double w = weighted ? j + 1.0 : 1.0;
+      sum += w * series->PeekBar(newest - period + 1 + j)->GetClose();
+      weights += w;
+    }
+    const double mean = sum / weights;
+    if (std::fabs(line.back().value - mean) > 1e-9 * std::fmax(1.0, std::fabs(mean)))
+      return ::testing::AssertionFailure() << "the newest value is " << line.back().value << ", the closes give "
+                                           << mean << " (newest close " << series->PeekBar(newest)->GetClose() << ")";
+    return ::testing::AssertionSuccess();
+  }
+
+  void TradesReachTheLines(const QString& menu, int32_t type, const char* picture);
 };
 
 TEST_F(StudyLiveRoadTest, AnAverageLongerThanTheSeriesStartsWhenLiveBarsFillItsPeriod) {
@@ -106,8 +136,9 @@ TEST_F(StudyLiveRoadTest, AnAverageLongerThanTheSeriesStartsWhenLiveBarsFillItsP
   const int32_t wanted = held + 10;
   ASSERT_TRUE(Until([&] { return chart.GetSeries(0)->GetBarCount() >= wanted; }, 60000))
       << chart.GetSeries(0)->GetBarCount() << " bars";
-  // The lines follow the newest bar on the chart's next update, which a
-  // loaded machine may hold back a moment.
+  // The feed goes quiet (the close, a halted symbol): the lines still reach
+  // the newest bar, once what was on its way has arrived.
+  server.Pause();
   const auto linesAtNewest = [&] {
     const int32_t newest = chart.GetSeries(0)->GetBarCount() - 1;
     for (CStudy* study : made) {
@@ -141,6 +172,95 @@ TEST_F(StudyLiveRoadTest, AnAverageLongerThanTheSeriesStartsWhenLiveBarsFillItsP
       EXPECT_NEAR(value, sum / weights, 1e-9 * std::fmax(1.0, std::fabs(sum / weights))) << "bar " << bar;
     }
   }
+}
+
+// On a still market the test's own trades are the only updates: after each
+// the feed is quiet, and the lines must show the newest bar as it stands,
+// whichever road its update took. On a per-tick chart each trade is a new
+// bar; on a minute chart it updates the forming minute in place, which the
+// window paints alone unless the trade moves the value scale (a new high or
+// low), when it redraws the whole picture instead.
+void StudyLiveRoadTest::TradesReachTheLines(const QString& menu, int32_t type, const char* picture) {
+  const std::string trades = (home->Path() / "trades.txt").string();
+  { std::ofstream(trades) << ""; }
+  // No market delay: a trade's time is the chart's newest minute. A slow
+  // line: the history replies overtake the live bars' subscriptions.
+  ASSERT_NO_FATAL_FAILURE(StartServer("2025-03-14T10:30:00",
+                                      {"--tick-ms", "0", "--trades", trades, "--delay", "", "--item-delay-ms", "400"}));
+  ASSERT_NO_FATAL_FAILURE(Start(true));
+  ASSERT_TRUE(WaitOnline());
+  CChartViewWnd* wnd = NewChartFromFileMenu(QStringLiteral("00005"), 5);
+  ASSERT_NE(wnd, nullptr);
+  ASSERT_TRUE(ChooseFromContextMenu(wnd, menu));
+  CCorvantiViewChart& chart = wnd->GetChart();
+  ASSERT_TRUE(Until(
+      [&] {
+        return chart.GetBarPeriod().GetType() == type && chart.GetSeries(0) && chart.GetSeries(0)->GetBarCount() > 20 &&
+               !chart.HasPendingRequests();
+      },
+      20000));
+  struct Line {
+    const char* name;
+    int command;
+    int period;
+    bool weighted;
+    CStudy* study;
+  };
+  Line lines[] = {{"SMA", 10830, 5, false, nullptr}, {"WMA", 10831, 7, true, nullptr}};
+  for (Line& l : lines) {
+    l.study = InsertWithPeriod(wnd, l.command, l.period);
+    ASSERT_NE(l.study, nullptr) << l.name;
+  }
+  ASSERT_TRUE(Until([] { return LiveBarFieldsAnswered("00005"); }, 20000))
+      << "the live bars' subscriptions were never answered";
+  wnd->EnsurePicture();
+
+  const CPriceSeries& series = *chart.GetSeries(0);
+  const auto newest = [&] { return series.PeekBar(series.GetBarCount() - 1); };
+  // The range of every bar's prices (a per-tick bar has its close only).
+  double high = newest()->GetClose(), low = high;
+  for (int32_t i = 0; i < series.GetBarCount(); ++i) {
+    const CPriceBar& bar = *series.PeekBar(i);
+    high = std::max({high, bar.GetHigh(), bar.GetClose()});
+    low = std::min(low, bar.GetClose());
+    if (bar.GetLow() > 0) low = std::min(low, bar.GetLow());
+  }
+  const auto cents = [](double price) { return static_cast<double>(static_cast<int64_t>(price * 100 + 0.5)) / 100; };
+  struct Trade {
+    const char* name;
+    double price;
+  };
+  // Inside the range first: the window's own partial paint of the newest
+  // bar; then beyond either end of the scale.
+  const Trade made[] = {
+      {"inside the range", cents(low + (high - low) * 0.4)},
+      {"a new high", cents(high * 1.2)},
+      {"a new low", cents(low * 0.8)},
+  };
+  for (const Trade& t : made) {
+    SCOPED_TRACE(t.name);
+    char text[64];
+    std::snprintf(text, sizeof text, "00005 %.2f\n", t.price);
+    { std::ofstream(trades, std::ios::app) << text; }
+    ASSERT_TRUE(Until([&] { return std::fabs(newest()->GetClose() - t.price) < 1e-6; }, 20000))
+        << "the trade at " << t.price << " did not reach the newest bar; its close is " << newest()->GetClose()
+        << "\nthe server's log ends:\n"
+        << ServerLogTail();
+    for (const Line& l : lines)
+      EXPECT_TRUE(Until([&] { return static_cast<bool>(LineAtNewestBar(chart, *l.study, l.period, l.weighted)); }))
+          << l.name << ": " << LineAtNewestBar(chart, *l.study, l.period, l.weighted).message();
+  }
+  // The picture once the window has painted the last trade.
+  EXPECT_TRUE(Until([&] { return !chart.IsLiveBarPending(); }));
+  testsupport::GrabToPng(*wnd, picture);
+}
+
+TEST_F(StudyLiveRoadTest, EachTradeOfAPerTickChartReachesTheLinesWhenTheFeedIsQuiet) {
+  TradesReachTheLines(QStringLiteral("Per Tick Chart"), kPeriodPerTick, "road_study_live_trades_tick");
+}
+
+TEST_F(StudyLiveRoadTest, ATradeInTheFormingMinuteReachesTheLinesWhenTheFeedIsQuiet) {
+  TradesReachTheLines(QStringLiteral("1 Minute Chart"), kPeriod1Minute, "road_study_live_trades_minute");
 }
 
 }  // namespace CV_TEST_NS

@@ -27,6 +27,7 @@
 #include "loopback_test_util.h"
 #include "panes_test_util.h"
 #include "platform/textconv.h"
+#include "recording_dc.h"
 #include "settings/app_settings.h"
 #include "stub_tool.h"
 #include "support/chart_host_fake.h"
@@ -697,6 +698,61 @@ TEST_F(LiveUpdatesTest, NewBarsRefreshSignalsAndRenkoRepaintsAtOnce) {
   redraws.clear();
   NewBar(0, K(2025, 3, 14, 10, 35), 22.0);
   EXPECT_EQ(redraws, std::vector<int>{0});
+}
+
+// A study that notes the newest close of its series at each update of its
+// newest value, and a system that counts its updates of the newest bar.
+class NewestCloseStudy : public panestest::TestStudy {
+ public:
+  NewestCloseStudy(CPriceSeries* series, std::vector<double>* closes) : TestStudy(500, 11), m_closes(closes) {
+    SetSeries(series);
+    m_needRecalc = 0;
+  }
+  void UpdateLastBar() override { m_closes->push_back(m_pSeries->PeekBar(m_pSeries->GetBarCount() - 1)->GetClose()); }
+
+ private:
+  std::vector<double>* m_closes;
+};
+
+class NewestSignal : public CTradeSignal {
+ public:
+  explicit NewestSignal(int* updates) : m_updates(updates) {}
+  void UpdateLast() override { ++*m_updates; }
+
+ private:
+  int* m_updates;
+};
+
+TEST_F(LiveUpdatesTest, InPlaceUpdatesReachTheStudiesAndSystemsWhenTheyArriveOnceEach) {
+  Load(kPeriod5Minutes);
+  view.AddPaneSeries(0, 0);
+  view.CreatePaneChart(0, kPaneCandle);
+  view.CreatePaneChart(1, kPaneVolumeBars);
+  ASSERT_NE(view.GetPaneChart(0), nullptr);
+  ASSERT_NE(view.GetPaneChart(1), nullptr);
+  std::vector<double> price, volume;
+  view.GetPaneStudies(0).push_back(std::make_unique<NewestCloseStudy>(view.GetSeries(0), &price));
+  view.GetPaneStudies(1).push_back(std::make_unique<NewestCloseStudy>(view.GetSeries(0), &volume));
+  int systemUpdates = 0;
+  view.GetPaneChart(0)->AttachSignal(std::make_unique<NewestSignal>(&systemUpdates));
+  systemUpdates = 0;
+
+  // The window paints nothing (it redraws instead, or is hidden): the
+  // studies and the system have each update all the same, in its order.
+  for (double close : {15.0, 15.5, 14.5}) UpdateInPlace(0, close, 700);
+  EXPECT_EQ(price, (std::vector<double>{15.0, 15.5, 14.5}));
+  EXPECT_EQ(volume, price);
+  EXPECT_EQ(systemUpdates, 3);
+  // The timer's paint of the newest bar, and the live paint itself, update
+  // nothing again.
+  view.OnTimer(CCorvantiViewChart::kTimerLiveBar);
+  EXPECT_EQ(paints, std::vector<int>{0});
+  charttest::RecordingDC dc;
+  std::vector<CChartRect> regions;
+  view.PaintLiveBar(dc, 4, 0, CCorvantiViewChart::kLiveHigh, false, regions);
+  EXPECT_EQ(price.size(), 3u);
+  EXPECT_EQ(volume.size(), 3u);
+  EXPECT_EQ(systemUpdates, 3);
 }
 
 TEST_F(LiveUpdatesTest, QuoteNamesAreConvertedForTheSimplifiedInterfaceOnly) {

@@ -93,6 +93,15 @@ class ServerProcess {
     if (m_pid > 0) ::kill(m_pid, SIGUSR1);
   }
 
+  // Holds the server (SIGSTOP): its lines stay open, but nothing more comes
+  // over them, as a market that has gone quiet; Resume lets it go on.
+  void Pause() {
+    if (m_pid > 0) ::kill(m_pid, SIGSTOP);
+  }
+  void Resume() {
+    if (m_pid > 0) ::kill(m_pid, SIGCONT);
+  }
+
   // Kills the server (nothing more reaches it) and waits for it.
   void Stop() {
     if (m_pid > 0) {

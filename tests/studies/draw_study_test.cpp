@@ -463,6 +463,45 @@ TEST_F(StudyDraw, LastSegmentsAreErasedInTheBackgroundColour) {
   EXPECT_TRUE(single.calls.empty());
 }
 
+// Live updates change the newest value when they arrive, ahead of the live
+// paint: the paint erases the segment the picture shows, and draws the one
+// the line holds now.
+TEST_F(StudyDraw, TheLivePaintErasesTheNewestSegmentThePictureShows) {
+  Pane();
+  DrawStudy& s = Add(1);
+  s.SetLine(0, {20, 30, 40});
+  const ChartColor back = view.GetBackColor();
+  const auto erased = [&] {
+    RecordingDC dc;
+    s.DrawLastSegment(dc, 0);
+    const auto lines = dc.Calls(ERecordedKind::kLine);
+    EXPECT_EQ(lines.size(), 1u);
+    if (lines.size() != 1) return std::vector<CChartPoint>{};
+    EXPECT_EQ(lines[0]->state.pen.color, back);
+    return lines[0]->points;
+  };
+  // Two updates before one paint: the first one's keep holds. The second
+  // revises the bar before as well, as some studies do.
+  s.KeepShownNewest();
+  s.Values(0).back().value = 50;
+  s.KeepShownNewest();
+  s.Values(0).back().value = 35;
+  s.Values(0)[1].value = 33;
+  EXPECT_EQ(erased(), (std::vector<CChartPoint>{At(1, 30), At(2, 40)}));
+  RecordingDC drawn;
+  ASSERT_TRUE(s.DrawLastPoint(drawn, 0));
+  ASSERT_EQ(drawn.Count(ERecordedKind::kLine), 1u);
+  EXPECT_EQ(drawn.Calls(ERecordedKind::kLine)[0]->points, (std::vector<CChartPoint>{At(1, 33), At(2, 35)}));
+  // Once painted, the picture shows the line as it stands.
+  s.ForgetShownNewest();
+  EXPECT_EQ(erased(), (std::vector<CChartPoint>{At(1, 33), At(2, 35)}));
+  // A point that came after the keep (a new bar) was never shown: the kept
+  // one belongs to another bar and is not used.
+  s.KeepShownNewest();
+  s.SetLine(0, {20, 30, 35, 45});
+  EXPECT_EQ(erased(), (std::vector<CChartPoint>{At(2, 35), At(3, 45)}));
+}
+
 TEST_F(StudyDraw, LastPointsStopAtTheFirstLineThatLeavesThePlot) {
   Pane();
   DrawStudy& s = Add(3);

@@ -105,6 +105,8 @@ class CStudy : public CChartStudy {
   virtual void Reserved(int, int) {}
   bool DrawLastPoints(CChartDC& dc) override;
   void UpdateLastBar() override {}
+  void KeepShownNewest() override;
+  void ForgetShownNewest() override { m_shownKept = false; }
   void DrawLastSegments(CChartDC& dc) override;
   // Value of a line at a bar; 0.0 when the line does not cover the bar.
   virtual double GetValueAt(int line, int32_t bar) const;
@@ -246,6 +248,14 @@ class CStudy : public CChartStudy {
   void HandOverRange(double minValue, double maxValue);
 
   std::array<CStudyValueArray, kStudyMaxLines> m_values;
+  // The newest two points of each line as the picture shows them, and
+  // how many points the line had (while kept).
+  struct ShownTail {
+    size_t count = 0;
+    CStudyValue before, newest;
+  };
+  std::array<ShownTail, kStudyMaxLines> m_shownTails{};
+  bool m_shownKept = false;
   std::vector<CHorizonLine> m_horizonLines;
   StudyLineStyles m_lineStyles{};
   std::vector<double> m_window;

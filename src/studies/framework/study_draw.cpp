@@ -280,6 +280,18 @@ void CStudy::DrawLegend(CChartDC& dc, int32_t bar, bool useBar, int32_t& x, int3
 
 // ---- live redraws ----
 
+void CStudy::KeepShownNewest() {
+  if (m_shownKept) return;
+  m_shownKept = true;
+  for (size_t line = 0; line < m_values.size(); ++line) {
+    const CStudyValueArray& values = m_values[line];
+    ShownTail& tail = m_shownTails[line];
+    tail.count = values.size();
+    if (tail.count >= 1) tail.newest = values[tail.count - 1];
+    if (tail.count >= 2) tail.before = values[tail.count - 2];
+  }
+}
+
 void CStudy::DrawLastSegments(CChartDC& dc) {
   for (int line = 0; line < m_lineCount && line < kStudyMaxLines; ++line) DrawLastSegment(dc, line);
 }
@@ -298,7 +310,16 @@ void CStudy::DrawLastSegment(CChartDC& dc, int line) {
   if (style.lineType == kTypeHidden) return;
   const ChartColor back = view->GetBackColor();
   const LinePlacer place{*m_pChart, ValueSide(), m_displacement, m_multiplier};
-  const CChartPoint pt = place.At(values[count - 1]);
+  // What the picture shows: the points kept before an update changed
+  // them, unless the line has other points since (a new bar).
+  CStudyValue before = values[count - 2];
+  CStudyValue newest = values[count - 1];
+  const ShownTail& kept = m_shownTails[static_cast<size_t>(line)];
+  if (m_shownKept && kept.count == count && kept.newest.bar == newest.bar) {
+    before = kept.before;
+    newest = kept.newest;
+  }
+  const CChartPoint pt = place.At(newest);
   const int32_t yb = place.Base();
   dc.Save();
   dc.SetPen(back, style.width, EChartPenStyle::kSolid);
@@ -315,8 +336,8 @@ void CStudy::DrawLastSegment(CChartDC& dc, int line) {
       break;
     }
     default: {
-      const CChartPoint before = place.At(values[count - 2]);
-      dc.DrawLine(before.x, before.y, pt.x, pt.y);
+      const CChartPoint from = place.At(before);
+      dc.DrawLine(from.x, from.y, pt.x, pt.y);
       break;
     }
   }
