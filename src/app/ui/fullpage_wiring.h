@@ -1,6 +1,6 @@
 // The full page in the composed program: its view class, the frame's and
 // the quick bar's symbol entry into it, the main frame's opening of a
-// pending page, and the reload of the page-list updates.
+// pending page.
 #pragma once
 
 #include <filesystem>
@@ -11,7 +11,6 @@
 
 class CCorvantiView;
 class CMainFrame;
-class CFullPageReloads;
 class CProgramFullPageHost;
 class CProgramFrameRef;
 
@@ -31,5 +30,4 @@ class CFullPageParts {
   // Made before the view class whose factory hands it to every page.
   std::unique_ptr<CProgramFullPageHost> m_host;
   std::unique_ptr<CScopedViewClass> m_fullPageClass;
-  std::unique_ptr<CFullPageReloads> m_reloads;
 };

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "app/ui/chart_wiring.h"
+#include "app/ui/file_reloads.h"
 #include "app/ui/frame_services.h"
 #include "app/ui/fullpage_wiring.h"
 #include "app/ui/install/install_steps.h"
@@ -336,6 +337,7 @@ class CProgramParts {
                                                         CScopedViewClass::Make<CCorvantiViewBrowser>(m_viewHost));
     m_portfolioPages = std::make_unique<CPortfolioPageParts>(m_viewHost);
     m_fullPages = std::make_unique<CFullPageParts>(m_viewHost, *m_sheets, m_frame);
+    m_fileReloads = std::make_unique<CProgramFileReloads>();
     // The studies: their sheets, the chart's study and chart-type commands,
     // and the indicator classes.
     InstallStudyWindows(ProgramStudySheets());
@@ -389,6 +391,7 @@ class CProgramParts {
   std::unique_ptr<CScopedViewClass> m_browserClass;
   std::unique_ptr<CPortfolioPageParts> m_portfolioPages;
   std::unique_ptr<CFullPageParts> m_fullPages;
+  std::unique_ptr<CProgramFileReloads> m_fileReloads;
 };
 
 CComposedProgram::CComposedProgram() = default;
