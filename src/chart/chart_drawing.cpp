@@ -1185,6 +1185,23 @@ CChartRect CChartDrawing::GetLastBarRegion() const {
   return region;
 }
 
+namespace {
+
+// Price panes follow every live change; volume panes only an in-place one.
+bool UpdatesLive(const CChart& chart, int kind, bool full) {
+  return KindCode(kind) <= 47 || (!full && chart.IsVolumeChart());
+}
+
+}  // namespace
+
+void CChartDrawing::UpdateLiveStudies(bool barAdded) {
+  const bool full = IsTickBased(m_chart.period.GetType()) || barAdded;
+  m_layout.ComputeDeferredStudies();
+  for (int pane = 0; pane < kChartPanes; ++pane)
+    if (CChart* chart = m_layout.GetPaneChart(pane); chart && UpdatesLive(*chart, m_elements.GetPaneKind(pane), full))
+      chart->UpdateStudiesLastBar();
+}
+
 bool CChartDrawing::PaintLiveBar(CChartDC& dc, int32_t bar, int series, uint32_t changeFlags, bool barAdded,
                                  std::vector<CChartRect>& regions) {
   regions.clear();
@@ -1199,15 +1216,15 @@ bool CChartDrawing::PaintLiveBar(CChartDC& dc, int32_t bar, int series, uint32_t
   for (int pane = 0; pane < kChartPanes; ++pane) {
     CChart* chart = m_layout.GetPaneChart(pane);
     if (!chart) continue;
-    const bool price = KindCode(m_elements.GetPaneKind(pane)) <= 47;
+    const bool updates = UpdatesLive(*chart, m_elements.GetPaneKind(pane), full);
     if (full) {
-      if (price) {
+      if (updates) {
         chart->UpdateStudiesLastBar();
         repaint = true;
       }
       continue;
     }
-    if (price || chart->IsVolumeChart()) {
+    if (updates) {
       chart->DrawStudiesLastSegments(dc);
       const double high = target->PeekBar(target->GetBarCount() - 1)->GetHigh();
       chart->DrawHighlight(dc, true, high, series);

@@ -155,6 +155,10 @@ class CChartDrawing {
   // repaint instead. `regions` are what the window must copy to the screen.
   bool PaintLiveBar(CChartDC& dc, int32_t bar, int series, uint32_t changeFlags, bool barAdded,
                     std::vector<CChartRect>& regions);
+  // The studies and trade systems of the panes a live paint updates take
+  // the changed newest bar, without drawing: for a window that repaints
+  // whole instead (a new high or low moves the scale; a stale picture).
+  void UpdateLiveStudies(bool barAdded);
   // The strip of the newest bar in every pane (x from the bar before it to
   // the plot right).
   CChartRect GetLastBarRegion() const;

@@ -380,8 +380,18 @@ void CChartViewWnd::RenderPicture() {
 
 void CChartViewWnd::PaintLiveBar(int slot) {
   const CPriceSeries* series = m_chart->GetSeries(slot);
-  if (m_pictureStale || m_picture.isNull() || !series || series->GetBarCount() == 0) {
+  if (!series || series->GetBarCount() == 0) {
     RequestRedraw(1);
+    return;
+  }
+  // Repainted whole instead, the studies and systems still take the changed
+  // bar first: a breakout on the forming bar is a new high.
+  const auto repaintWhole = [this] {
+    m_chart->Drawing().UpdateLiveStudies(false);
+    RequestRedraw(1);
+  };
+  if (m_pictureStale || m_picture.isNull()) {
+    repaintWhole();
     return;
   }
   // A new high or low moves the value scale: the whole picture then.
@@ -393,7 +403,7 @@ void CChartViewWnd::PaintLiveBar(int slot) {
     const int32_t b = map[static_cast<size_t>(last - 1)];
     const CPriceBar* newest = series->PeekBar(map[static_cast<size_t>(last)]);
     if (newest && (newest->GetHigh() > series->GetHighestHigh(a, b) || newest->GetLow() < series->GetLowestLow(a, b))) {
-      RequestRedraw(1);
+      repaintWhole();
       return;
     }
   }
