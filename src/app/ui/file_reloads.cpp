@@ -7,11 +7,17 @@
 #include "store/fields/field_names.h"
 #include "store/reference/timetable.h"
 
-CProgramFileReloads::CProgramFileReloads() { SetFileReloadHooks(this); }
+CProgramFileReloads::CProgramFileReloads(CProgramNameTables& names) : m_names(names) { SetFileReloadHooks(this); }
 
 CProgramFileReloads::~CProgramFileReloads() {
   if (&GetFileReloadHooks() == this) SetFileReloadHooks(nullptr);
 }
+
+void CProgramFileReloads::ReloadBrokerTable() { m_names.brokers.Load(); }
+
+void CProgramFileReloads::LoadSymbolNameList() { m_names.symbols.Load(); }
+
+void CProgramFileReloads::LoadSymbolNameFile(const std::string& lowerName) { m_names.symbols.LoadFile(lowerName); }
 
 // The pages the new list names that the program folder lacks, or holds
 // older, are fetched, so the page lists show what the network serves.

@@ -1,6 +1,7 @@
 #include "app/ui/fullpage_wiring.h"
 
 #include "app/ui/detail_sheets.h"
+#include "app/ui/file_reloads.h"
 #include "app/ui/page_commands.h"
 #include "pages/fullpage/page_list_updates.h"
 #include "pages/fullpage/ui/fullpage_live.h"
@@ -14,19 +15,28 @@
 // intraday sheet loaded like a monitor page's detail sheet.
 class CProgramFullPageHost : public CFullPageLiveHost {
  public:
-  CProgramFullPageHost(IIntraSheetHost& sheets, const CProgramFrameRef& frame) : m_sheets(sheets), m_frame(frame) {}
+  CProgramFullPageHost(IIntraSheetHost& sheets, const CProgramFrameRef& frame, const CProgramNameTables& names)
+      : m_sheets(sheets), m_frame(frame), m_names(names) {}
   void WireIntradaySheet(CCorvantiViewFullpage& page) override {
     using P = CCorvantiViewFullpage;
     WireDetailSheet(page, page.Intraday(), {P::kIntradayTag, P::kIntradayTag, P::kQueueTag}, m_sheets, m_frame);
+  }
+  std::string GetSymbolName(const std::string& code, char language) const override {
+    return m_names.symbols.GetName(code, language);
+  }
+  std::string GetBrokerText(uint16_t number, int languageIndex) const override {
+    return m_names.brokers.GetBrokerText(number, languageIndex);
   }
 
  private:
   IIntraSheetHost& m_sheets;
   const CProgramFrameRef& m_frame;
+  const CProgramNameTables& m_names;
 };
 
-CFullPageParts::CFullPageParts(IViewHost& viewHost, IIntraSheetHost& sheets, const CProgramFrameRef& frame)
-    : m_host(std::make_unique<CProgramFullPageHost>(sheets, frame)),
+CFullPageParts::CFullPageParts(IViewHost& viewHost, IIntraSheetHost& sheets, const CProgramFrameRef& frame,
+                               const CProgramNameTables& names)
+    : m_host(std::make_unique<CProgramFullPageHost>(sheets, frame, names)),
       m_fullPageClass(std::make_unique<CScopedViewClass>(
           CCorvantiViewFullpage::kClassName, [host = m_host.get(), &viewHost](QWidget* parent) -> CCorvantiView* {
             auto* page = new CCorvantiViewFullpage(parent, host);

@@ -13,15 +13,18 @@ class CCorvantiView;
 class CMainFrame;
 class CProgramFullPageHost;
 class CProgramFrameRef;
+struct CProgramNameTables;
 
 class IIntraSheetHost;
 class IViewHost;
 
 class CFullPageParts {
  public:
-  // The pages ask `viewHost`, and their intraday sheets `sheets` and
-  // `frame`'s receiving display (all outlive the parts).
-  CFullPageParts(IViewHost& viewHost, IIntraSheetHost& sheets, const CProgramFrameRef& frame);
+  // The pages ask `viewHost`, their intraday sheets `sheets` and `frame`'s
+  // receiving display, and their gadgets name by `names` (all outlive the
+  // parts).
+  CFullPageParts(IViewHost& viewHost, IIntraSheetHost& sheets, const CProgramFrameRef& frame,
+                 const CProgramNameTables& names);
   ~CFullPageParts();
   CFullPageParts(const CFullPageParts&) = delete;
   CFullPageParts& operator=(const CFullPageParts&) = delete;
