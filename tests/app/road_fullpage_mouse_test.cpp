@@ -9,6 +9,8 @@
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 
 #include "pages/fullpage/item_gadget.h"
@@ -144,6 +146,55 @@ TEST_F(FullPageMouseRoadTest, ClickingABrokerCellOrACodeEntersItAndThePageFollow
   EXPECT_EQ(entries.front(), "&View Chart");
   EXPECT_EQ(page->Menu().GetContextGadget(), codes);
   EXPECT_EQ(page->GetSymbol().substr(0, 6), "H00700");
+}
+
+// The broker names an open page shows follow the tables the network sends:
+// started without the network, the page names broker 1010 from old copies
+// in the program folder; once connected it shows the name of the copy the
+// login brought, not the old one until the next start.
+TEST_F(FullPageMouseRoadTest, TheBrokerNamesTheLoginBringsReachAnOpenPage) {
+  const auto oldCopy = [&](const char* name, const std::string& text) {
+    const std::filesystem::path path = home->Path() / name;
+    std::ofstream(path, std::ios::binary) << text;
+    std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) - std::chrono::hours(24 * 365 * 20));
+  };
+  oldCopy("broker_e.txt", "1010/3 Old Name Brokers\r\n");
+  oldCopy("broker_c.txt", "1010/3 \xA4\x40\xA4\x40\r\n");
+  ASSERT_NO_FATAL_FAILURE(StartServer());
+  ASSERT_NO_FATAL_FAILURE(Start(false));
+  CCorvantiViewFullpage* page = OpenMousePage();
+  ASSERT_NE(page, nullptr);
+  CItemGadget* brokers = Item(*page, 2);
+  ASSERT_NE(brokers, nullptr);
+  // Names in place of the numbers, as the page's menu switches them.
+  if (!page->GadgetSite().ShowsBrokerNames()) {
+    ASSERT_TRUE(ChooseFromContextMenuAt(page, {page->width() - 20, page->height() - 20},
+                                        QStringLiteral("Switch Broker Number/Name")));
+  }
+  ASSERT_TRUE(page->GadgetSite().ShowsBrokerNames());
+  brokers->SetValue("1010 1020 ");
+  // The names in the cells as the page draws them, English or Chinese.
+  const auto shows = [&](const std::string& english, const std::string& chinese) {
+    page->repaint();
+    const std::string& shown = brokers->GetShownText();
+    return shown.find(english) != std::string::npos || shown.find(chinese) != std::string::npos;
+  };
+  ASSERT_TRUE(Until([&] { return shows("Old Name Brokers", "\xA4\x40\xA4\x40"); })) << brokers->GetShownText();
+
+  QAction* connect = ActionByText(MenuBarMenu(QStringLiteral("File")), QStringLiteral("Connect to network"));
+  ASSERT_NE(connect, nullptr);
+  connect->trigger();
+  ASSERT_TRUE(WaitOnline());
+  const auto installed = [&] {
+    std::ifstream file(home->Path() / "broker_e.txt");
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    return text.find("Yangtze") != std::string::npos;
+  };
+  ASSERT_TRUE(Until(installed, 15000)) << "the login brought no broker names";
+  // The server's names: 1010 is Yangtze Securities (cut to the cell).
+  EXPECT_TRUE(Until([&] { return shows("Yangtze Securities", "\xAA\xF8\xA6\xBF\xC3\xD2\xA8\xE9"); }, 15000))
+      << brokers->GetShownText();
+  testsupport::GrabToPng(*page, "road_fullpage_broker_names");
 }
 
 TEST_F(FullPageMouseRoadTest, TheEditMenuBrowsesTheObjectsOfAnEditedPage) {

@@ -12,6 +12,7 @@
 #include <QtWidgets/QLineEdit>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
@@ -240,6 +241,21 @@ TEST_F(IntradayRoadTest, ASundayStepsBackToFridayAndFollowsNothingLive) {
   ASSERT_TRUE(WaitComplete(*page)) << page->StatusText().toStdString();
   EXPECT_EQ(DaysOf(page->Store()), (std::set<int>{14}));
   EXPECT_EQ(page->GetEndTime(), testsupport::LocalTime(2025, 3, 14, 23, 59, 0));
+  EXPECT_FALSE(page->IsToday());
+}
+
+// The holidays come with the first login's timetable: on New Year's Day the
+// page steps back to the last trading day of the year before, as on a
+// Sunday, instead of asking for a closed day and never completing.
+TEST_F(IntradayRoadTest, NewYearsDayAtTheFirstLoginStepsBackToTheLastTradingDayBefore) {
+  ASSERT_FALSE(std::filesystem::exists(home->Path() / "timetable.conf"));
+  CCorvantiViewIntraDay* page = OpenIntraday("2026-01-01T10:30:00");
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(Until([&] { return std::filesystem::exists(home->Path() / "timetable.conf"); }));
+  TypeSymbol(*page, QStringLiteral("03988"));
+  ASSERT_TRUE(WaitComplete(*page)) << page->StatusText().toStdString();
+  EXPECT_EQ(DaysOf(page->Store()), (std::set<int>{31}));
+  EXPECT_EQ(page->GetEndTime(), testsupport::LocalTime(2025, 12, 31, 23, 59, 0));
   EXPECT_FALSE(page->IsToday());
 }
 

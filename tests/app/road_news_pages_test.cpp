@@ -7,12 +7,16 @@
 
 #include <QtWidgets/QDateEdit>
 #include <QtWidgets/QListView>
+#include <QtWidgets/QToolButton>
+#include <filesystem>
+#include <set>
 
 #include "shell/controls/ui/rich_text_box.h"
 
 #include "pages/news/ui/headline_bar.h"
 #include "pages/news/ui/headline_view.h"
 #include "pages/news/ui/text_view.h"
+#include "platform/ui/ui_text.h"
 #include "road_fixture.h"
 
 namespace CV_TEST_NS {
@@ -61,6 +65,30 @@ TEST_F(NewsPagesRoadTest, NewHeadlineShowsTheDayAndLiveHeadlinesAndTheLockedSymb
   ASSERT_NE(first, nullptr);
   EXPECT_NE(first->GetRelatedCodes().find("00700"), std::string::npos) << first->GetRelatedCodes();
   testsupport::GrabToPng(Frame(), "road_headline_related");
+}
+
+// The news groups' names arrive with the first login's files: the headline
+// bar names its group buttons by them at once, not only after a restart.
+TEST_F(NewsPagesRoadTest, TheFirstLoginsGroupNamesCaptionTheHeadlineBarsGroupButtons) {
+  ASSERT_FALSE(std::filesystem::exists(home->Path() / "newsgroupname.txt"));
+  StartServer();
+  Start(true);
+  ASSERT_TRUE(WaitOnline());
+  ASSERT_TRUE(Until([&] { return std::filesystem::exists(home->Path() / "newsgroupname.txt"); }, 15000));
+  auto* page = OpenFromPaneMenu<CCorvantiViewHeadLine>(QStringLiteral("New HeadLine"));
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(Until([&] { return !page->Page().IsLoading() && page->List()->model()->rowCount() > 0; }, 15000));
+  CHeadLineBar& bar = *page->Bar();
+  ASSERT_GT(bar.GroupButtonCount(), 0);
+  std::set<QString> captions;
+  for (int slot = 0; slot < bar.GroupButtonCount(); ++slot) captions.insert(bar.GroupButton(slot)->text());
+  // The server's groups, in the page's language.
+  const std::set<QString> english{"Market News", "Company News", "Economic News", "Metal Trades"};
+  const std::set<QString> chinese{
+      UiText(std::string("\xA5\xAB\xB3\xF5\xB7\x73\xBB\x44")), UiText(std::string("\xA4\xBD\xA5\x71\xB7\x73\xBB\x44")),
+      UiText(std::string("\xB8\x67\xC0\xD9\xB7\x73\xBB\x44")), UiText(std::string("\xAA\xF7\xC4\xDD\xA5\xE6\xA9\xF6"))};
+  for (const QString& caption : captions)
+    EXPECT_TRUE(english.count(caption) || chinese.count(caption)) << caption.toStdString();
 }
 
 TEST_F(NewsPagesRoadTest, AHeadlinesStoryOpensOnEnter) {

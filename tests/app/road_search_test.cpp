@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QtGui/QMouseEvent>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QTabWidget>
@@ -16,6 +17,7 @@
 #include "pages/monitor/ui/monitor_grid_widget.h"
 #include "pages/monitor/ui/monitor_view.h"
 #include "pages/search/ui/search_sheet.h"
+#include "platform/ui/ui_text.h"
 #include "road_fixture.h"
 #include "shell/controls/ui/draw_combo_box.h"
 
@@ -186,6 +188,25 @@ TEST_F(SearchRoadTest, TheSearchSheetListsTheServersSymbolsAndHolidays) {
 
 // The labels of both search pages ("Market", "Sector", "Search",
 // "Condition", "Region") show whole in the rectangles of the pages' layout.
+// The field names the network sends at the first login are the stock
+// filter's choices at once, beside the built-in ones.
+TEST_F(SearchRoadTest, TheFirstLoginsFieldNamesAreChoicesOfTheStockFilter) {
+  ASSERT_FALSE(std::filesystem::exists(home->Path() / "MonitorDBItem.cfg"));
+  ASSERT_NO_FATAL_FAILURE(StartServer("2025-03-14T10:30:00"));
+  ASSERT_NO_FATAL_FAILURE(Start(true));
+  ASSERT_TRUE(WaitOnline());
+  ASSERT_TRUE(Until([&] { return std::filesystem::exists(home->Path() / "MonitorDBItem.cfg"); }, 20000));
+  CSearchSheet* sheet = OpenSheet();
+  ASSERT_NE(sheet, nullptr);
+  const QComboBox& items = *sheet->StockPage()->ItemCombo();
+  // The server's field 278, in English or in Chinese.
+  const int english = items.findText(QStringLiteral("Effective Gearing"));
+  const int chinese = items.findText(UiText(std::string("\xB9\xEA\xBB\xDA\xBA\x62\xB1\xEC")));
+  const int found = english >= 0 ? english : chinese;
+  ASSERT_GE(found, 0);
+  EXPECT_EQ(items.itemData(found).toInt(), 278);
+}
+
 TEST_F(SearchRoadTest, ThePagesLabelsShowWhole) {
   ASSERT_NO_FATAL_FAILURE(StartWithReferenceFiles());
   CSearchSheet* sheet = OpenSheet();

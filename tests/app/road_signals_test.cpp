@@ -23,13 +23,20 @@
 #include "charttools/swing_trader_system.h"
 #include "charttools/ui/trade_signal_dlgs.h"
 #include "road_fixture.h"
+#include "settings/ui/settings_sheet.h"
 #include "store/fields/field_set.h"
 #include "store/items/quote_item_table.h"
 #include "store/symbols/symbol_record.h"
+#include "studies/framework/study.h"
+#include "studies/framework/study_commands.h"
+#include "studies/framework/ui/param_ma.h"
 
 namespace CV_TEST_NS {
 
 constexpr int kCmdObjectProperty = 33447;
+// The chart menu's simple moving average and its study type.
+constexpr int kSimpleAverageCommand = 10830;
+constexpr int kSimpleAverageType = 501;
 
 class SignalRoadTest : public roadtest::ProgramTest {
  protected:
@@ -51,6 +58,50 @@ class SignalRoadTest : public roadtest::ProgramTest {
             20000))
       return nullptr;
     return wnd;
+  }
+
+  // A one-minute chart on a still market: only the trades appended to
+  // `trades` move the price, so a changed bar is published by the live
+  // bars' timer, not by a second update. Without a market delay a trade's
+  // time is the chart's newest minute. A slow line: the history replies
+  // overtake the live bars' subscriptions. Loaded whole, so the studies and
+  // systems see every bar.
+  CChartViewWnd* OpenStillMinuteChart(const std::string& trades) {
+    { std::ofstream(trades) << ""; }
+    CChartViewWnd* wnd =
+        OpenMinuteChart({"--tick-ms", "0", "--trades", trades, "--delay", "", "--item-delay-ms", "400"});
+    if (!wnd || !wnd->GetChart().IsAutoUpdate() || !wnd->GetChart().GetPaneChart(0)) return nullptr;
+    if (!Until([wnd] { return !wnd->GetChart().HasPendingRequests(); }, 20000)) return nullptr;
+    return wnd;
+  }
+
+  static const CPriceBar* Newest(CCorvantiViewChart& chart) {
+    const CPriceSeries* s = chart.GetSeries(0);
+    return s && s->GetBarCount() > 0 ? s->PeekBar(s->GetBarCount() - 1) : nullptr;
+  }
+
+  // In the market's session the live bars open the forming minute at its
+  // start with the last close: a trade then changes that bar in place.
+  bool FormingMinuteOpened(CCorvantiViewChart& chart) {
+    return Until([&chart] { return Newest(chart) && Newest(chart)->GetLiveState() == 1; }, 20000);
+  }
+
+  // A trade of 00005 well above the two newest bars' highs, once the live
+  // bars' subscriptions are answered; its price (0 when it was not made).
+  double TradeAboveTheNewestHighs(CCorvantiViewChart& chart, const std::string& trades) {
+    const CPriceSeries& series = *chart.GetSeries(0);
+    const int32_t bars = series.GetBarCount();
+    if (bars < 2) return 0;
+    const double high = std::max(series.PeekBar(bars - 1)->GetHigh(), series.PeekBar(bars - 2)->GetHigh());
+    const double target = static_cast<double>(static_cast<int64_t>(high * 1.2 * 100)) / 100;
+    if (!Until([] { return LiveBarFieldsAnswered("00005"); }, 20000)) {
+      ADD_FAILURE() << "the live bars' subscriptions were never answered";
+      return 0;
+    }
+    char line[64];
+    std::snprintf(line, sizeof line, "00005 %.2f\n", target);
+    { std::ofstream(trades, std::ios::app) << line; }
+    return target;
   }
 
   // While it lives, the dialog of type D that opens is set by `fill` and
@@ -151,22 +202,14 @@ TEST_F(SignalRoadTest, TheSwingSystemColoursTheBarsAndItsDialogOpensAgain) {
 
 // A trade the quote server makes reaches the one-minute chart's newest bar
 // as it forms, and the breakout system (windows of one bar, notice window
-// on) announces the breakout through its notice window.
+// on) announces the breakout through its notice window. The trade is a new
+// high, so the window repaints whole instead of the newest bar alone.
 TEST_F(SignalRoadTest, ALiveTradeReachesTheNewestBarAndItsBreakoutIsAnnounced) {
   const std::string trades = (home->Path() / "trades.txt").string();
-  { std::ofstream(trades) << ""; }
-  // A still market: only the test's one trade moves the price, so the bar
-  // is published by the live bars' timer, not by a second update. Without
-  // a market delay the trade's time is the chart's newest minute. A slow
-  // line: the history replies overtake the live bars' subscriptions.
-  CChartViewWnd* wnd = OpenMinuteChart({"--tick-ms", "0", "--trades", trades, "--delay", "", "--item-delay-ms", "400"});
+  CChartViewWnd* wnd = OpenStillMinuteChart(trades);
   ASSERT_NE(wnd, nullptr);
   CCorvantiViewChart& chart = wnd->GetChart();
   auto price = [&chart] { return chart.GetPaneChart(0); };
-  ASSERT_NE(price(), nullptr);
-  ASSERT_TRUE(chart.IsAutoUpdate());
-  // Loaded whole, so the system sees every bar.
-  ASSERT_TRUE(Until([&] { return !chart.HasPendingRequests(); }, 20000));
   {
     AnswerDialog<CF1TraderDlg> answer([](CF1TraderDlg& dialog) {
       dialog.BuyPeriodEdit()->setText(QStringLiteral("1"));
@@ -179,33 +222,70 @@ TEST_F(SignalRoadTest, ALiveTradeReachesTheNewestBarAndItsBreakoutIsAnnounced) {
   ASSERT_EQ(price()->GetSignalCount(), 1);
   auto* f1 = dynamic_cast<CF1TraderSystem*>(price()->GetSignal(0));
   ASSERT_NE(f1, nullptr);
-  const CPriceSeries& series = *chart.GetSeries(0);
-  const int32_t bars = series.GetBarCount();
-  ASSERT_GT(bars, 2);
-  const double high = std::max(series.PeekBar(bars - 1)->GetHigh(), series.PeekBar(bars - 2)->GetHigh());
-  char line[64];
-  const double target = static_cast<double>(static_cast<int64_t>(high * 1.2 * 100)) / 100;
-  std::snprintf(line, sizeof line, "00005 %.2f\n", target);
-  ASSERT_TRUE(Until([] { return LiveBarFieldsAnswered("00005"); }, 20000))
-      << "the live bars' subscriptions were never answered";
-  { std::ofstream(trades, std::ios::app) << line; }
+  ASSERT_TRUE(FormingMinuteOpened(chart)) << "the live bars opened no forming minute";
+  const int32_t bars = chart.GetSeries(0)->GetBarCount();
+  const double target = TradeAboveTheNewestHighs(chart, trades);
+  ASSERT_GT(target, 0);
 
-  const auto newest = [&chart] {
-    const CPriceSeries* s = chart.GetSeries(0);
-    return s && s->GetBarCount() > 0 ? s->PeekBar(s->GetBarCount() - 1) : nullptr;
-  };
-  ASSERT_TRUE(Until([&] { return newest() && std::fabs(newest()->GetClose() - target) < 1e-6; }, 20000))
+  ASSERT_TRUE(Until([&] { return Newest(chart) && std::fabs(Newest(chart)->GetClose() - target) < 1e-6; }, 20000))
       << "the trade at " << target << " did not reach the newest bar; its close is "
-      << (newest() ? newest()->GetClose() : -1.0) << ", bars " << chart.GetSeries(0)->GetBarCount() << " (were " << bars
-      << ")\nthe server's log ends:\n"
+      << (Newest(chart) ? Newest(chart)->GetClose() : -1.0) << ", bars " << chart.GetSeries(0)->GetBarCount()
+      << " (were " << bars << ")\nthe server's log ends:\n"
       << ServerLogTail();
-  EXPECT_GE(newest()->GetHigh(), target);
+  EXPECT_EQ(chart.GetSeries(0)->GetBarCount(), bars) << "the trade opened a bar of its own";
+  EXPECT_GE(Newest(chart)->GetHigh(), target);
   ASSERT_TRUE(Until([&] { return f1->GetNotice() && f1->GetNotice()->GetShownCount() > 0; }, 5000))
       << "no breakout notice";
   EXPECT_EQ(f1->GetSignals().back(), kSignalBuy);
   EXPECT_NE(f1->GetNotice()->GetMessage().find("Buy Signal"), std::string::npos) << f1->GetNotice()->GetMessage();
   chart.Redraw(1);
   testsupport::GrabToPng(Frame(), "road_signal_live_breakout");
+}
+
+// A moving average over the prices follows the forming minute's new high
+// at once: its newest value is the mean of the closes it covers, the trade
+// included, not the value from before the trade.
+TEST_F(SignalRoadTest, TheMovingAveragesNewestValueFollowsALiveNewHigh) {
+  const std::string trades = (home->Path() / "trades.txt").string();
+  CChartViewWnd* wnd = OpenStillMinuteChart(trades);
+  ASSERT_NE(wnd, nullptr);
+  CCorvantiViewChart& chart = wnd->GetChart();
+  QString average;
+  for (const auto& [command, name] : GetStudyMenuCommands())
+    if (command == kSimpleAverageCommand) average = QString::fromStdString(name);
+  ASSERT_FALSE(average.isEmpty());
+  // Five bars on the first line, as a user enters them in the sheet.
+  {
+    AnswerSheets sheet([](CSettingsSheet& opened) {
+      if (auto* page = opened.findChild<CStdMAParaPage*>()) page->PeriodEdit(0)->setText(QStringLiteral("5"));
+      Press(opened, QDialogButtonBox::Ok);
+    });
+    ASSERT_TRUE(ChooseFromContextMenu(wnd, average));
+    ASSERT_EQ(sheet.shown, 1);
+  }
+  ASSERT_TRUE(Until([&] { return !chart.GetPaneStudies(0).empty(); }));
+  auto* sma = dynamic_cast<CStudy*>(chart.GetPaneStudies(0).back().get());
+  ASSERT_NE(sma, nullptr);
+  ASSERT_EQ(sma->GetType(), kSimpleAverageType);
+  // The first line's period (the periods count from 1).
+  const int32_t period = sma->GetPeriod(1);
+  ASSERT_EQ(period, 5);
+  ASSERT_TRUE(FormingMinuteOpened(chart)) << "the live bars opened no forming minute";
+  const double target = TradeAboveTheNewestHighs(chart, trades);
+  ASSERT_GT(target, 0);
+  ASSERT_TRUE(Until([&] { return Newest(chart) && std::fabs(Newest(chart)->GetClose() - target) < 1e-6; }, 20000));
+
+  // The mean of the newest `period` closes, as the series holds them now.
+  const auto expected = [&chart, period] {
+    const CPriceSeries& s = *chart.GetSeries(0);
+    double sum = 0;
+    for (int32_t i = s.GetBarCount() - period; i < s.GetBarCount(); ++i) sum += s.PeekBar(i)->GetClose();
+    return sum / period;
+  };
+  const auto newestValue = [sma] { return sma->GetValues(0).empty() ? 0.0 : sma->GetValues(0).back().value; };
+  EXPECT_TRUE(Until([&] { return std::fabs(newestValue() - expected()) < 1e-6; }, 5000))
+      << "the average's newest value " << newestValue() << ", the closes' mean " << expected();
+  EXPECT_EQ(sma->GetValues(0).back().bar, chart.GetSeries(0)->GetBarCount() - 1);
 }
 
 }  // namespace CV_TEST_NS

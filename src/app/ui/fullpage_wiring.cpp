@@ -1,64 +1,54 @@
 #include "app/ui/fullpage_wiring.h"
 
 #include "app/ui/detail_sheets.h"
+#include "app/ui/file_reloads.h"
 #include "app/ui/page_commands.h"
-#include "link/client/file_updates.h"
-#include "link/client/quote_client.h"
 #include "pages/fullpage/page_list_updates.h"
 #include "pages/fullpage/ui/fullpage_live.h"
 #include "pages/fullpage/ui/fullpage_view.h"
 #include "platform/files.h"
-#include "settings/app_settings.h"
 #include "shell/ui/frame/corvanti_frame.h"
 #include "shell/ui/main_frame.h"
 #include "shell/view/page_file.h"
-
-// The downloaded "UpdatePagelist.txt" is read again once it is installed,
-// and the pages it lists that the program folder lacks, or holds older, are
-// fetched, so the page lists show what the network serves.
-class CFullPageReloads : public CFileReloadHooks {
- public:
-  void ReadPageListUpdates() override {
-    if (!PageListUpdates().Read()) return;
-    CQuoteClient* client = GetQuoteClient();
-    if (client == nullptr) return;
-    for (const std::string& name : PageListUpdates().PagesToFetch(AppSettings().m_nLanguage))
-      client->SendRFV(0, std::string(fileupdates::kProgramFolderPrefix) + name);
-  }
-};
 
 // What every full page of the program asks of it: the live side, and the
 // intraday sheet loaded like a monitor page's detail sheet.
 class CProgramFullPageHost : public CFullPageLiveHost {
  public:
-  CProgramFullPageHost(IIntraSheetHost& sheets, const CProgramFrameRef& frame) : m_sheets(sheets), m_frame(frame) {}
+  CProgramFullPageHost(IIntraSheetHost& sheets, const CProgramFrameRef& frame, const CProgramNameTables& names)
+      : m_sheets(sheets), m_frame(frame), m_names(names) {}
   void WireIntradaySheet(CCorvantiViewFullpage& page) override {
     using P = CCorvantiViewFullpage;
     WireDetailSheet(page, page.Intraday(), {P::kIntradayTag, P::kIntradayTag, P::kQueueTag}, m_sheets, m_frame);
+  }
+  std::string GetSymbolName(const std::string& code, char language) const override {
+    return m_names.symbols.GetName(code, language);
+  }
+  std::string GetBrokerText(uint16_t number, int languageIndex) const override {
+    return m_names.brokers.GetBrokerText(number, languageIndex);
   }
 
  private:
   IIntraSheetHost& m_sheets;
   const CProgramFrameRef& m_frame;
+  const CProgramNameTables& m_names;
 };
 
-CFullPageParts::CFullPageParts(IViewHost& viewHost, IIntraSheetHost& sheets, const CProgramFrameRef& frame)
-    : m_host(std::make_unique<CProgramFullPageHost>(sheets, frame)),
-      m_fullPageClass(
-          std::make_unique<CScopedViewClass>(CCorvantiViewFullpage::kClassName,
-                                             [host = m_host.get(), &viewHost](QWidget* parent) -> CCorvantiView* {
-                                               auto* page = new CCorvantiViewFullpage(parent, host);
-                                               page->SetViewHost(viewHost);
-                                               return page;
-                                             })),
-      m_reloads(std::make_unique<CFullPageReloads>()) {
-  SetFileReloadHooks(m_reloads.get());
+CFullPageParts::CFullPageParts(IViewHost& viewHost, IIntraSheetHost& sheets, const CProgramFrameRef& frame,
+                               const CProgramNameTables& names)
+    : m_host(std::make_unique<CProgramFullPageHost>(sheets, frame, names)),
+      m_fullPageClass(std::make_unique<CScopedViewClass>(
+          CCorvantiViewFullpage::kClassName, [host = m_host.get(), &viewHost](QWidget* parent) -> CCorvantiView* {
+            auto* page = new CCorvantiViewFullpage(parent, host);
+            page->SetViewHost(viewHost);
+            return page;
+          })) {
   // The one list reads the program folder of this composition.
   PageListUpdates().SetFolder(GetProgramFolder());
   PageListUpdates().Read();
 }
 
-CFullPageParts::~CFullPageParts() { SetFileReloadHooks(nullptr); }
+CFullPageParts::~CFullPageParts() = default;
 
 void EnterFullPageSymbol(CCorvantiView* view, const std::string& symbol) {
   if (auto* page = dynamic_cast<CCorvantiViewFullpage*>(view)) page->EnterSymbol(symbol);

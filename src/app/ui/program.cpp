@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "app/ui/chart_wiring.h"
+#include "app/ui/file_reloads.h"
 #include "app/ui/frame_services.h"
 #include "app/ui/fullpage_wiring.h"
 #include "app/ui/install/install_steps.h"
@@ -335,7 +336,8 @@ class CProgramParts {
     m_browserClass = std::make_unique<CScopedViewClass>(CCorvantiViewBrowser::kClassName,
                                                         CScopedViewClass::Make<CCorvantiViewBrowser>(m_viewHost));
     m_portfolioPages = std::make_unique<CPortfolioPageParts>(m_viewHost);
-    m_fullPages = std::make_unique<CFullPageParts>(m_viewHost, *m_sheets, m_frame);
+    m_fullPages = std::make_unique<CFullPageParts>(m_viewHost, *m_sheets, m_frame, *m_names);
+    m_fileReloads = std::make_unique<CProgramFileReloads>(*m_names);
     // The studies: their sheets, the chart's study and chart-type commands,
     // and the indicator classes.
     InstallStudyWindows(ProgramStudySheets());
@@ -356,6 +358,9 @@ class CProgramParts {
   CProgramViewHost m_programViewHost{m_frame};
   // What the views hold: the program's host, or a test's answers over it.
   CViewHostRelay m_viewHost{m_programViewHost};
+  // The broker and symbol names the full pages show, read from the
+  // program folder as the parts are made and kept current by the reloads.
+  std::unique_ptr<CProgramNameTables> m_names = std::make_unique<CProgramNameTables>();
   // What the intraday sheets of charts, monitor and full pages ask.
   std::unique_ptr<IIntraSheetHost> m_sheets = MakeProgramIntraSheetHost(m_frame);
   // What the monitor and futures pages ask of the program.
@@ -389,6 +394,7 @@ class CProgramParts {
   std::unique_ptr<CScopedViewClass> m_browserClass;
   std::unique_ptr<CPortfolioPageParts> m_portfolioPages;
   std::unique_ptr<CFullPageParts> m_fullPages;
+  std::unique_ptr<CProgramFileReloads> m_fileReloads;
 };
 
 CComposedProgram::CComposedProgram() = default;

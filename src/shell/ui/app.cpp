@@ -271,10 +271,20 @@ bool CCorvantiApp::InitInstance() {
   if (AskToConnect()) m_pMainFrame->Connect();
 
   m_pMainFrame->AddMarqueeNewsById(kWelcomeNewsKind, IDS_WELCOME);
-  if (!m_newsGroupNames.Load(m_programFolder / "newsgroupname.txt"))
-    WriteLog("News group names not loaded from newsgroupname.txt.");
+  LoadNewsGroupNames("newsgroupname.txt");
   m_eStart = EStart::kStarted;
   return true;
+}
+
+bool CCorvantiApp::LoadNewsGroupNames(const std::string& fileName) {
+  // A copy that cannot be read leaves the names already shown.
+  CNewsGroupNames names;
+  if (names.Load(m_programFolder / fileName)) {
+    m_newsGroupNames = std::move(names);
+    return true;
+  }
+  WriteLog("News group names not loaded from " + fileName + ".");
+  return false;
 }
 
 void CCorvantiApp::OnSettingsNotSaved(const std::string& reason) {

@@ -146,6 +146,9 @@ class CCorvantiApp : public QObject, private ISettingsSaveReport {
   static std::string GBToBig5(std::string_view text);
   const std::string& GetSystemDescription() const { return m_strSystemDescription; }
   const CNewsGroupNames& GetNewsGroupNames() const { return m_newsGroupNames; }
+  // Reads the news groups' names from `fileName` of the program folder (at
+  // the start, and again when the network sends a new copy).
+  bool LoadNewsGroupNames(const std::string& fileName);
   // Tests and embedded starts: no splash picture.
   void SetShowSplash(bool show) { m_bShowSplash = show; }
   // The Help commands.

@@ -7,6 +7,7 @@
 #include "pages/fullpage/page_file.h"
 #include "pages/fullpage/page_objects.h"
 #include "pages/fullpage/symbol_gadget.h"
+#include "pages/fullpage/ui/fullpage_host.h"
 #include "pages/fullpage/ui/gadget_browser.h"
 #include "pages/fullpage/ui/gadget_dialogs.h"
 #include "pages/fullpage/ui/gadget_window.h"
@@ -20,8 +21,6 @@
 #include "shell/ui/view/gadget_hosted_view.h"
 #include "shell/ui/view/view_registry.h"
 #include "store/common/run_state.h"
-#include "store/reference/broker_table.h"
-#include "store/symbols/symbol_names.h"
 
 namespace {
 
@@ -73,11 +72,12 @@ CCorvantiView* HostedWindowOf(const CGadgetViewObj& object) {
   return hosted ? hosted->View() : nullptr;
 }
 
-CFullPageGadgetSite::CFullPageGadgetSite(CCorvantiView& view, IFullPageGadgetOwner& owner,
+CFullPageGadgetSite::CFullPageGadgetSite(CCorvantiView& view, IFullPageGadgetOwner& owner, const IFullPageHost& names,
                                          const std::unique_ptr<CFullPage>& page, const int& language,
                                          const bool& editMode)
     : m_view(view),
       m_owner(owner),
+      m_names(names),
       m_page(page),
       m_language(language),
       m_editMode(editMode),
@@ -330,16 +330,12 @@ void CFullPageGadgetSite::ShowGadgetTip(CGadgetPoint viewPoint, const std::strin
 void CFullPageGadgetSite::TakeViewFocus() { m_view.setFocus(Qt::MouseFocusReason); }
 
 std::string CFullPageGadgetSite::GetSymbolName(const std::string& code, char language) const {
-  // The program folder's name files, read when a tip first needs a name.
-  static CSymbolNameList names;
-  return names.GetName(code, language);
+  return m_names.GetSymbolName(code, language);
 }
 
 std::string CFullPageGadgetSite::GetBrokerText(int number, int languageIndex) const {
   if (number < 0 || number > 0xFFFF) return {};
-  // The program folder's broker files, read when a page first shows a name.
-  static CBrokerTable table;
-  return table.GetBrokerText(static_cast<uint16_t>(number), languageIndex);
+  return m_names.GetBrokerText(static_cast<uint16_t>(number), languageIndex);
 }
 
 std::vector<CGadgetProperties*> CFullPageGadgetSite::GetLanguageGadgets() const {

@@ -19,6 +19,7 @@ struct CFullPage;
 class CGadgetItemObj;
 class CItemGadget;
 class CItemMouseAreas;
+class IFullPageHost;
 class CSymbolGadget;
 
 // What the site passes on to the rest of the page.
@@ -42,8 +43,9 @@ class CFullPageGadgetSite : public CGadgetHost {
   // `view` is the window the objects are drawn on and their windows are
   // children of; `page`, `language` and `editMode` are read at each use
   // (the view replaces its page and changes its language).
-  CFullPageGadgetSite(CCorvantiView& view, IFullPageGadgetOwner& owner, const std::unique_ptr<CFullPage>& page,
-                      const int& language, const bool& editMode);
+  // The gadgets' names come from `names`.
+  CFullPageGadgetSite(CCorvantiView& view, IFullPageGadgetOwner& owner, const IFullPageHost& names,
+                      const std::unique_ptr<CFullPage>& page, const int& language, const bool& editMode);
   ~CFullPageGadgetSite() override;
   CFullPageGadgetSite(const CFullPageGadgetSite&) = delete;
   CFullPageGadgetSite& operator=(const CFullPageGadgetSite&) = delete;
@@ -157,6 +159,7 @@ class CFullPageGadgetSite : public CGadgetHost {
  private:
   CCorvantiView& m_view;
   IFullPageGadgetOwner& m_owner;
+  const IFullPageHost& m_names;
   const std::unique_ptr<CFullPage>& m_page;
   const int& m_language;
   const bool& m_editMode;

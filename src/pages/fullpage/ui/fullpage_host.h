@@ -26,6 +26,19 @@ class IFullPageHost {
   // Gives the page's intraday loader its sheet and data requests (on the
   // first Intraday Data).
   virtual void WireIntradaySheet(CCorvantiViewFullpage& page) = 0;
+  // The names the gadgets show, from the program's reference tables: a
+  // code's ('e' English, 'c' Chinese) and a broker's fixed-width text
+  // (language index 0 English, else Chinese). Empty when not known.
+  virtual std::string GetSymbolName(const std::string& code, char language) const {
+    (void)code;
+    (void)language;
+    return {};
+  }
+  virtual std::string GetBrokerText(uint16_t number, int languageIndex) const {
+    (void)number;
+    (void)languageIndex;
+    return {};
+  }
 };
 
 class CNullFullPageHost : public IFullPageHost {
@@ -39,5 +52,10 @@ class CNullFullPageHost : public IFullPageHost {
   static CNullFullPageHost& Instance() {
     static CNullFullPageHost host;
     return host;
+  }
+  // `host`, or the null host for none.
+  static IFullPageHost& Or(IFullPageHost* host) {
+    if (host != nullptr) return *host;
+    return Instance();
   }
 };

@@ -36,10 +36,10 @@
 
 CCorvantiViewFullpage::CCorvantiViewFullpage(QWidget* parent, IFullPageHost* host)
     : CCorvantiView(parent),
-      m_site(std::make_unique<CFullPageGadgetSite>(*this, static_cast<IFullPageGadgetOwner&>(*this), m_page,
-                                                   m_nLanguage, m_bEditMode)),
+      m_site(std::make_unique<CFullPageGadgetSite>(*this, static_cast<IFullPageGadgetOwner&>(*this),
+                                                   CNullFullPageHost::Or(host), m_page, m_nLanguage, m_bEditMode)),
       m_zoom(m_site->Zoom()),
-      m_host(host != nullptr ? *host : CNullFullPageHost::Instance()),
+      m_host(CNullFullPageHost::Or(host)),
       m_page(std::make_unique<CFullPage>()),
       m_nLanguage(GetUiLanguage()) {
   m_editing = std::make_unique<CFullPageEditing>(*this, *m_site, m_page, m_bEditMode);
