@@ -2233,7 +2233,12 @@ CTechProgram::CColumn CTechProgram::Arithmetic(int32_t n, const uint8_t* fin, co
       ++shifts;
       std::memset(f, 1, back);
       const uint8_t* xf = x.f;
-      if (before)
+      if (before && xf == m_pZeros) {
+        // Only the flags before it, raised short of flagsEnd at most.
+        const size_t end = std::max(flagsEnd, back);
+        std::memcpy(f + back, before + back, end - back);
+        std::memset(f + end, 0, count - end);
+      } else if (before)
         OrFlags(f + back, before + back, xf + back, xf, count - back);
       else if (xf == m_pZeros)
         std::memset(f + back, 0, count - back);

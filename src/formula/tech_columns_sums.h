@@ -25,12 +25,11 @@ CV_WIDE_FUNCTION inline __m256d TechWidePrefix(__m256d v) {
 // The sums of a stretch, eight bars a step: out[i] = (0.0 + v[i]) + the sum
 // before it, divided by `divisor` with `divide`, its flag cleared.
 struct CTechWideExactSums {
-  __m256d whole, top, magLo, magHi, carry, d;
+  __m256d whole, magLo, magHi, carry, d;
   bool divide;
 
   CV_WIDE_FUNCTION CTechWideExactSums(double sum, double divisor, bool divideBy)
       : whole(_mm256_castsi256_pd(_mm256_set1_epi64x(-1))),
-        top(_mm256_setzero_pd()),
         magLo(_mm256_setzero_pd()),
         magHi(_mm256_setzero_pd()),
         carry(_mm256_set1_pd(sum)),
@@ -43,8 +42,6 @@ struct CTechWideExactSums {
                                                _mm256_cmp_pd(_mm256_round_pd(hi, kTrunc), hi, _CMP_EQ_OQ)));
     const __m256d sign = _mm256_set1_pd(-0.0);
     const __m256d al = _mm256_andnot_pd(sign, lo), ah = _mm256_andnot_pd(sign, hi);
-    // A NaN fails the test above; the largest is looked at once, after.
-    top = _mm256_max_pd(top, _mm256_max_pd(al, ah));
     magLo = _mm256_add_pd(magLo, al);
     magHi = _mm256_add_pd(magHi, ah);
     const __m256d pl = TechWidePrefix(lo), ph = TechWidePrefix(hi);
@@ -61,16 +58,17 @@ struct CTechWideExactSums {
   }
 
   // Whether the stretch passed the test, `magnitude` before it; then
-  // `sum` and `magnitude` go on past it.
+  // `sum` and `magnitude` go on past it. The magnitudes are held below
+  // 2^52, so that every value is below 2^52 with no look at the largest (a
+  // stretch between 2^52 and 2^53 goes step by step, to the same bits).
   CV_WIDE_FUNCTION bool Taken(double& sum, double& magnitude) const {
     // The magnitudes in another order: exact while below 2^53, and at
-    // least 2^53 otherwise (none is negative), which is all the test needs.
+    // least 2^52 where the exact total is (none is negative), which is all
+    // the test needs.
     const __m256d both = _mm256_add_pd(magLo, magHi);
     const __m128d pair = _mm_add_pd(_mm256_castpd256_pd128(both), _mm256_extractf128_pd(both, 1));
-    const __m128d most = _mm_max_pd(_mm256_castpd256_pd128(top), _mm256_extractf128_pd(top, 1));
     const double total = magnitude + _mm_cvtsd_f64(_mm_add_sd(pair, _mm_unpackhi_pd(pair, pair)));
-    const double largest = _mm_cvtsd_f64(_mm_max_sd(most, _mm_unpackhi_pd(most, most)));
-    if (_mm256_movemask_pd(whole) != 15 || !(largest < kTechExactSums / 2) || !(total < kTechExactSums)) return false;
+    if (_mm256_movemask_pd(whole) != 15 || !(total < kTechExactSums / 2)) return false;
     sum = _mm256_cvtsd_f64(carry);
     magnitude = total;
     return true;
