@@ -34,6 +34,7 @@
 #include "formula/tech_binary.h"
 #include "formula/tech_columns_chain.h"
 #include "formula/tech_columns_choose.h"
+#include "formula/tech_columns_sums.h"
 #include "formula/tech_formula.h"
 #include "formula/tech_function_ids.h"
 #include "formula/tech_program.h"
@@ -436,13 +437,6 @@ inline bool ExactSumStep(const double* x, double* out, double& sum, double& magn
 }
 
 #if defined(CV_TECH_AVX2)
-// The running sums of four values in a register, oldest first.
-CV_WIDE_FUNCTION inline __m256d WidePrefix(__m256d v) {
-  const __m256d one = _mm256_blend_pd(_mm256_permute4x64_pd(v, _MM_SHUFFLE(2, 1, 0, 0)), _mm256_setzero_pd(), 1);
-  const __m256d u = _mm256_add_pd(v, one);
-  return _mm256_add_pd(u, _mm256_permute2f128_pd(u, u, 0x08));
-}
-
 // Whole below 2^52 (`unit`): adding 2^52 and taking it off again leaves
 // the magnitude `a`.
 CV_WIDE_FUNCTION inline __m256d WideWhole(__m256d a, __m256d unit) {
@@ -455,16 +449,45 @@ CV_WIDE_FUNCTION inline double WideLast(__m256d v) {
   return _mm_cvtsd_f64(_mm_unpackhi_pd(h, h));
 }
 
+// The `n` bars from `x` (whole steps of eight) as ExactSumStep makes them,
+// taken only if every step would be (the test made once, after); else
+// `sum` and `magnitude` are as they were and the bars are to be made again.
+CV_WIDE_FUNCTION bool WideExactRun(const double* x, double* out, uint8_t* outFlags, size_t n, double& sum,
+                                   double& magnitude, double divisor, bool divide) {
+  CTechWideExactSums sums(sum, divisor, divide);
+  for (size_t j = 0; j < n; j += 8)
+    sums.Step(_mm256_loadu_pd(x + j), _mm256_loadu_pd(x + j + 4), out + j, outFlags + j);
+  return sums.Taken(sum, magnitude);
+}
+
 // ExactSumStep over as many eight-bar steps of the `m` bars from `x` as take
 // it, none of them raised (`f`), four bars to a register: every sum is
 // exact, so the order they are made in changes no bit, and a step is taken
 // or left on the same test. Gives the bars made, whole steps.
 CV_WIDE_FUNCTION size_t WideExactSums(const double* x, const uint8_t* f, double* out, uint8_t* outFlags, size_t m,
                                       double& sum, double& magnitude, double divisor, bool divide) {
+  // Stretches of bars not raised, a few blocks' worth at a time, taken
+  // whole where they can be; the first that cannot goes step by step.
+  constexpr size_t kStretch = 2048;
+  size_t j = 0;
+  while (j + 8 <= m) {
+    const size_t limit = std::min(m - j, kStretch) & ~size_t{7};
+    size_t n = 0;
+    for (; n + 32 <= limit; n += 32) {
+      const __m256i raised = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(f + j + n));
+      if (!_mm256_testz_si256(raised, raised)) break;
+    }
+    for (uint64_t raised = 0; n < limit; n += 8) {
+      std::memcpy(&raised, f + j + n, 8);
+      if (raised) break;
+    }
+    if (n == 0 || !WideExactRun(x + j, out + j, outFlags + j, n, sum, magnitude, divisor, divide)) break;
+    j += n;
+    if (n < limit) return j;
+  }
   constexpr double kUnit = kExactSums / 2;
   const __m256d unit = _mm256_set1_pd(kUnit), sign = _mm256_set1_pd(-0.0), d = _mm256_set1_pd(divisor);
   double s = sum, total = magnitude;
-  size_t j = 0;
   for (; j + 8 <= m; j += 8) {
     uint64_t raised = 0;
     std::memcpy(&raised, f + j, 8);
@@ -477,7 +500,7 @@ CV_WIDE_FUNCTION size_t WideExactSums(const double* x, const uint8_t* f, double*
     const __m128d pair = _mm_add_pd(_mm256_castpd256_pd128(both), _mm256_extractf128_pd(both, 1));
     const double mag = _mm_cvtsd_f64(_mm_add_sd(pair, _mm_unpackhi_pd(pair, pair)));
     if (!(total + mag < kExactSums)) break;
-    const __m256d pl = WidePrefix(lo), ph = WidePrefix(hi);
+    const __m256d pl = TechWidePrefix(lo), ph = TechWidePrefix(hi);
     // Only the step's whole sum waits for the step before.
     const double first = WideLast(pl), mid = s + first;
     __m256d vl = _mm256_add_pd(pl, _mm256_set1_pd(s)), vh = _mm256_add_pd(ph, _mm256_set1_pd(mid));
@@ -2210,7 +2233,12 @@ CTechProgram::CColumn CTechProgram::Arithmetic(int32_t n, const uint8_t* fin, co
       ++shifts;
       std::memset(f, 1, back);
       const uint8_t* xf = x.f;
-      if (before)
+      if (before && xf == m_pZeros) {
+        // Only the flags before it, raised short of flagsEnd at most.
+        const size_t end = std::max(flagsEnd, back);
+        std::memcpy(f + back, before + back, end - back);
+        std::memset(f + end, 0, count - end);
+      } else if (before)
         OrFlags(f + back, before + back, xf + back, xf, count - back);
       else if (xf == m_pZeros)
         std::memset(f + back, 0, count - back);
@@ -2318,6 +2346,14 @@ CTechProgram::CColumn CTechProgram::Arithmetic(int32_t n, const uint8_t* fin, co
       for (CLaterAverage& avg : later) avg.Step(b0, len, kBlock);
     size_t leaf = 0, choice = 0, choiceRoom = 0, inlined = 0;
     int32_t nearAt = -1;  // the IF that looks for values within the mark's reach
+    // The root IF offered to the sink: its sides made, not the choice.
+    struct CDescribedChoice {
+      CTechSummedChoice choice;
+      alignas(32) double numbers[4][4];
+      const uint8_t* zero = nullptr;
+      bool* near = nullptr;
+    } offered;
+    CDescribedChoice* describe = nullptr;
     // Node `at` over the block, into `out`; gives where its values are.
     auto eval = [&](auto&& self, int32_t at, size_t level, double* out) -> const double* {
       const CNode& node = m_nodes[static_cast<size_t>(at)];
@@ -2329,7 +2365,11 @@ CTechProgram::CColumn CTechProgram::Arithmetic(int32_t n, const uint8_t* fin, co
         // The condition's comparison is made in the choice's loop; each side
         // is made in a room of its own, as no later side may overwrite it.
         double* const rooms = blocks.data() + (depth + 2 + 4 * choiceRoom++) * kBlock;
-        alignas(32) double numbers[4][4];
+        // Described for the sum's loop instead of made here: its sides only.
+        CDescribedChoice* const own = describe;
+        describe = nullptr;
+        alignas(32) double local[4][4];
+        double(*numbers)[4] = own ? own->numbers : local;
         auto side = [&](int32_t arg, size_t lvl, size_t s, bool turn) {
           CTechChoiceSide c;
           while (turn && m_nodes[static_cast<size_t>(arg)].op == ENode::kNegate) {
@@ -2369,7 +2409,14 @@ CTechProgram::CColumn CTechProgram::Arithmetic(int32_t n, const uint8_t* fin, co
         const size_t end = choiceZeroEnd[choice];
         const uint8_t* z = choiceZero[choice++];
         z = z && b0 < end && AnyRaised(z + b0, std::min(len, end - b0)) ? z + b0 : nullptr;
-        TechChooseBy(test, a, b, x, y, z, out, len, wide, at == nearAt ? &m_bInlineStray : nullptr);
+        bool* const near = at == nearAt ? &m_bInlineStray : nullptr;
+        if (own) {
+          own->choice = CTechSummedChoice{test, a, b, x, y};
+          own->zero = z;
+          own->near = near;
+          return out;
+        }
+        TechChooseBy(test, a, b, x, y, z, out, len, wide, near);
         return out;
       }
       if (node.op == ENode::kVariable && m_inlineVar[static_cast<size_t>(node.var)] >= 0) {
@@ -2450,6 +2497,17 @@ CTechProgram::CColumn CTechProgram::Arithmetic(int32_t n, const uint8_t* fin, co
       return out;
     };
     double* target = sinkBlocks ? blocks.data() + (depth + 1) * kBlock : buf.v + b0;
+    if (sinkBlocks && !post && !finish && wide && BlockCall(n)) {
+      // The sink may make the IF in its own loop; else it is made here.
+      describe = &offered;
+      eval(eval, n, 0, target);
+      const CTechSummedChoice& c = offered.choice;
+      if (offered.zero || offered.near || !sink->TakeChoice(b0, len, c, b0 < flagsEnd)) {
+        TechChooseBy(c.test, c.a, c.b, c.x, c.y, offered.zero, target, len, wide, offered.near);
+        sink->Take(b0, len, target);
+      }
+      return;
+    }
     const double* v = eval(eval, n, 0, target);
     if (sinkBlocks && !post && !finish) {
       sink->Take(b0, len, v);
@@ -3340,12 +3398,31 @@ CTechProgram::CColumn CTechProgram::WindowFromFirst(int32_t n, const uint8_t* fi
     }
     checkedFrom = checkedTo = 0;
   };
+  // A block of an IF's values made in the sum's own loop where every sum
+  // there is exact, as the eight-bar steps make them: none is within the
+  // mark's reach then, and none raised.
+  auto fused = [&](size_t b0, size_t len, const CTechSummedChoice& choice, bool raised) {
+    if ((id != kFnSum && id != kFnMa) || !wideSums || b0 == 0 || stretch.empty || !stretch.exact ||
+        (raised && AnyRaised(now.f + b0, len)))
+      return false;
+    double sum = stretch.sum, magnitude = stretch.magnitude;
+    if (!TechExactSumOfChoice(choice, out.v + b0, out.f + b0, len, sum, magnitude, period, id == kFnMa)) return false;
+    stretch.sum = sum;
+    stretch.magnitude = magnitude;
+    stretch.wide = static_cast<long double>(sum);
+    return true;
+  };
   if (inBlocks) {
     struct CWalkSink final : CBlockSink {
       decltype(run)* walker = nullptr;
+      decltype(fused)* fuser = nullptr;
       void Take(size_t b0, size_t len, const double* v) override { (*walker)(b0, b0 + len, v); }
+      bool TakeChoice(size_t b0, size_t len, const CTechSummedChoice& choice, bool raised) override {
+        return (*fuser)(b0, len, choice, raised);
+      }
     } sink;
     sink.walker = &run;
+    sink.fuser = &fused;
     m_pBlockSink = &sink;
     Col(node.arg[0], fin, nullptr, column, true);
     m_pBlockSink = nullptr;

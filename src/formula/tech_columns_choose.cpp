@@ -3,6 +3,7 @@
 // routes give the same bits as a comparison's column and a choose. And the
 // names a column run makes where the next statement's choice reads them.
 #include "formula/tech_columns_choose.h"
+#include "formula/tech_columns_sums.h"
 
 #include <algorithm>
 #include <cmath>
@@ -68,6 +69,13 @@ CV_WIDE_FUNCTION void WideChooseBy(const CTechChoiceSide& a, const CTechChoiceSi
   __m256d mark = _mm256_setzero_pd();
   size_t i = 0;
   for (; i + 4 <= len; i += 4) {
+    // The same bars of the next block, so that columns read from memory
+    // arrive while the operations after this choice make this block.
+    if ((i & 4) == 0) {
+      if (ma) _mm_prefetch(reinterpret_cast<const char*>(pa + i + len), _MM_HINT_T0);
+      if (mx) _mm_prefetch(reinterpret_cast<const char*>(px + i + len), _MM_HINT_T0);
+      if (my && py != px) _mm_prefetch(reinterpret_cast<const char*>(py + i + len), _MM_HINT_T0);
+    }
     const __m256d holds = WideHolds<kTest>(_mm256_loadu_pd(pa + (i & ma)), _mm256_loadu_pd(pb + (i & mb)));
     const __m256d yes = _mm256_xor_pd(_mm256_loadu_pd(px + (i & mx)), sx);
     const __m256d no = _mm256_xor_pd(_mm256_loadu_pd(py + (i & my)), sy);
@@ -84,6 +92,51 @@ CV_WIDE_FUNCTION void WideChooseBy(const CTechChoiceSide& a, const CTechChoiceSi
   }
   if (kNear && _mm256_movemask_pd(mark)) *near = true;
   ChooseTail<kTest>(i, a, b, x, y, zero, out, len, near);
+}
+
+// The IF's values at bars i to i + 3.
+template <ETechTest kTest>
+CV_WIDE_FUNCTION inline __m256d WideChosen(const CTechChoiceSide& a, const CTechChoiceSide& b, const CTechChoiceSide& x,
+                                           const CTechChoiceSide& y, __m256d sx, __m256d sy, size_t i) {
+  const __m256d holds = WideHolds<kTest>(_mm256_loadu_pd(a.p + (i & a.mask)), _mm256_loadu_pd(b.p + (i & b.mask)));
+  const __m256d yes = _mm256_xor_pd(_mm256_loadu_pd(x.p + (i & x.mask)), sx);
+  const __m256d no = _mm256_xor_pd(_mm256_loadu_pd(y.p + (i & y.mask)), sy);
+  return _mm256_blendv_pd(no, yes, holds);
+}
+
+template <ETechTest kTest>
+CV_WIDE_FUNCTION bool WideSumOfChoice(const CTechSummedChoice& c, double* out, uint8_t* outFlags, size_t len,
+                                      double& sum, double& magnitude, double divisor, bool divide) {
+  // Held here, where the stores to `out` cannot touch them.
+  const CTechChoiceSide a = c.a, b = c.b, x = c.x, y = c.y;
+  const __m256d sx = _mm256_castsi256_pd(_mm256_set1_epi64x(static_cast<long long>(x.sign)));
+  const __m256d sy = _mm256_castsi256_pd(_mm256_set1_epi64x(static_cast<long long>(y.sign)));
+  CTechWideExactSums sums(sum, divisor, divide);
+  size_t i = 0;
+  for (; i + 8 <= len; i += 8) {
+    // The same bars of the next block, as the choices' loop reads them.
+    if (a.mask) _mm_prefetch(reinterpret_cast<const char*>(a.p + i + len), _MM_HINT_T0);
+    if (x.mask) _mm_prefetch(reinterpret_cast<const char*>(x.p + i + len), _MM_HINT_T0);
+    if (y.mask && y.p != x.p) _mm_prefetch(reinterpret_cast<const char*>(y.p + i + len), _MM_HINT_T0);
+    sums.Step(WideChosen<kTest>(a, b, x, y, sx, sy, i), WideChosen<kTest>(a, b, x, y, sx, sy, i + 4), out + i,
+              outFlags + i);
+  }
+  double s = sum, total = magnitude;
+  if (!sums.Taken(s, total)) return false;
+  // The last bars one at a time, on the serial sum's own test.
+  for (; i < len; ++i) {
+    const double yes = Turn(x.p[i & x.mask], x.sign), no = Turn(y.p[i & y.mask], y.sign);
+    const double v = Holds<kTest>(a.p[i & a.mask], b.p[i & b.mask]) ? yes : no, m = std::fabs(v);
+    if (!(m < kTechExactSums / 2) || m != std::trunc(m) || !(total + m < kTechExactSums)) return false;
+    const double r = (0.0 + v) + s;
+    out[i] = divide ? r / divisor : r;
+    outFlags[i] = 0;
+    s += v;
+    total += m;
+  }
+  sum = s;
+  magnitude = total;
+  return true;
 }
 #endif
 
@@ -124,6 +177,23 @@ void TechChooseBy(ETechTest test, const CTechChoiceSide& a, const CTechChoiceSid
     case ETechTest::kAtLeast: ChooseBy<ETechTest::kAtLeast>(a, b, x, y, zero, out, len, wide, near); break;
     case ETechTest::kEqual: ChooseBy<ETechTest::kEqual>(a, b, x, y, zero, out, len, wide, near); break;
   }
+}
+
+bool TechExactSumOfChoice(const CTechSummedChoice& c, double* out, uint8_t* outFlags, size_t len, double& sum,
+                          double& magnitude, double divisor, bool divide) {
+#if defined(CV_SIMD_AVX2)
+  switch (c.test) {
+    case ETechTest::kAbove:
+      return WideSumOfChoice<ETechTest::kAbove>(c, out, outFlags, len, sum, magnitude, divisor, divide);
+    case ETechTest::kAtLeast:
+      return WideSumOfChoice<ETechTest::kAtLeast>(c, out, outFlags, len, sum, magnitude, divisor, divide);
+    case ETechTest::kEqual:
+      return WideSumOfChoice<ETechTest::kEqual>(c, out, outFlags, len, sum, magnitude, divisor, divide);
+  }
+#else
+  (void)c, (void)out, (void)outFlags, (void)len, (void)sum, (void)magnitude, (void)divisor, (void)divide;
+#endif
+  return false;
 }
 
 // ---- names made where they are read ----

@@ -25,3 +25,21 @@ enum class ETechTest : uint8_t { kAbove, kAtLeast, kEqual };
 void TechChooseBy(ETechTest test, const CTechChoiceSide& a, const CTechChoiceSide& b, const CTechChoiceSide& x,
                   const CTechChoiceSide& y, const uint8_t* zero, double* out, size_t len, bool wide,
                   bool* near = nullptr);
+
+// ---- an IF made in the loop of the exact sum from the first bar that
+// takes it: no column of its values written and read back.
+
+// One IF: test(a, b) ? x : y.
+struct CTechSummedChoice {
+  ETechTest test = ETechTest::kAbove;
+  CTechChoiceSide a, b, x, y;
+};
+
+// out[i] = (0.0 + v[i]) + (`sum` and the values before bar i), divided by
+// `divisor` with `divide`, and outFlags[i] = 0, for the IF's values v over
+// `len` bars, on the wide route only. Taken only when every value is whole
+// below 2^52 and `magnitude` plus their magnitudes stays below 2^53 (every
+// sum exact: the serial sum's bits); gives whether it was, and then `sum`
+// and `magnitude` go on past the bars.
+bool TechExactSumOfChoice(const CTechSummedChoice& c, double* out, uint8_t* outFlags, size_t len, double& sum,
+                          double& magnitude, double divisor, bool divide);

@@ -27,6 +27,7 @@
 #include "formula/tech_records.h"
 
 class CTechLibrary;
+struct CTechSummedChoice;
 
 // Columns lent to the column runs of one runner, kept from run to run so
 // that their pages stay mapped.
@@ -448,6 +449,13 @@ class CTechProgram {
   // their column.
   struct CBlockSink {
     virtual void Take(size_t b0, size_t len, const double* v) = 0;
+    // A block whose values are an IF's: the sink may make them in its own
+    // loop from the IF's sides (gives whether it did), else they are made
+    // and handed to Take. Without `raised`, no flag of the block is.
+    virtual bool TakeChoice(size_t b0, size_t len, const CTechSummedChoice& choice, bool raised) {
+      (void)b0, (void)len, (void)choice, (void)raised;
+      return false;
+    }
 
    protected:
     ~CBlockSink() = default;

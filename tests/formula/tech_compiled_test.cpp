@@ -905,6 +905,69 @@ TEST(TechCompiledTest, ColumnRunsCutAtBlockEdgesGiveTheInterpretersRecords) {
   }
 }
 
+// Sums from the first bar of an IF, made a block at a time in the sum's
+// own loop where every value is whole and every sum below 2^53 (the test
+// made once a stretch), give the bits of the eight-bar steps (the narrow
+// route) and the run bar by bar's values, past the first blocks: over NaN
+// and infinite prices there, a fraction, volumes just below and at 2^52,
+// volumes that take the sums past 2^53 inside a block, an infinite volume,
+// flags raised part way, negative zeros, a name holding the mark where the
+// sum's IF takes 0, and a last block not a whole number of steps.
+TEST(TechCompiledTest, SumsOfAnIfMadeInTheSumsLoopGiveTheBitsOfTheSteps) {
+  formulatest::Library lib;
+  const auto samples = MakeSampleTechniques();
+  const std::string formulas[] = {
+      samples[2]->m_strFormula,
+      "X:SUM(IF(CLOSE>OPEN,VOL,-VOL),0);Y:MA(IF(CLOSE>=OPEN,VOL,-VOL*2),0);Z:SUM(IFN(CLOSE<OPEN,-0*VOL,VOL),0);",
+      "A:=IF(CLOSE>REF(CLOSE,1),VOL,-999999.9);X:SUM(IF(CLOSE<=REF(CLOSE,1),0,A),0);",
+      "X:SUM(IF(CLOSE>OPEN,REF(VOL,IF(VOL>4500,1500,1)),-VOL),0);Y:SUM(IF(HIGH>=LOW+1,VOL*3000000000,-VOL),0);",
+  };
+  constexpr double kTwo52 = 4503599627370496.0;
+  auto bars = [](unsigned seed, auto&& change) {
+    RandomBars b(2100, seed, false);
+    change(b);
+    return b;
+  };
+  const RandomBars data[] = {
+      bars(71,
+           [](RandomBars& b) {
+             b.close[700] = NAN;
+             b.close[1300] = NAN;
+             b.high[1100] = INFINITY;
+             b.volume[900] = 0.0;
+           }),
+      bars(73, [](RandomBars& b) { b.volume[1500] = 37.5; }),
+      bars(79,
+           [&](RandomBars& b) {
+             b.volume[1200] = kTwo52 - 2;
+             b.volume[1700] = kTwo52;
+           }),
+      bars(83,
+           [&](RandomBars& b) {
+             for (size_t j = 1030; j < 1038; ++j) b.volume[j] = kTwo52 / 4;
+             b.volume[1800] = INFINITY;
+           }),
+  };
+  for (const RandomBars& b : data) {
+    auto series = formulatest::Series(b, b.size());
+    const SeriesBars bars(*series, b.size());
+    for (const std::string& text : formulas) {
+      const std::string what = text + " over bars " + std::to_string(&b - data);
+      Computed ref(lib, true, bars.bars, text, {});
+      ASSERT_TRUE(ref.ok) << what;
+      CTechResult got[2];
+      for (int w = 0; w < 2; ++w) {
+        CTechProgram::AllowWideRegisters(w != 0);
+        CTechFormula fast(&lib.lib);
+        ASSERT_TRUE(fast.ComputeColumns(*series, text, nullptr, &got[w])) << what;
+      }
+      CTechProgram::AllowWideRegisters(true);
+      ExpectSameRecords(got[1], ref.result, what + " wide", true);
+      if (!SameBytes(got[1], got[0])) ExpectSameRecords(got[1], got[0], what + " wide against narrow");
+    }
+  }
+}
+
 // A period read from the data that is 0 at some bar gives the column run
 // back: the line made before it is taken back, and the manager's result is
 // the run bar by bar, whole.
