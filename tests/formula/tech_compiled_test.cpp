@@ -860,6 +860,10 @@ TEST(TechCompiledTest, ColumnRunsCutAtBlockEdgesGiveTheInterpretersRecords) {
       // second there (as in the BOLL sample above), over an argument that
       // raises the flag at its first bars.
       "M:=MA(REF(CLOSE,2)-OPEN,12);U:M+STD(REF(CLOSE,2)-OPEN,12)*2;L:M-2*STD(REF(CLOSE,2)-OPEN,12);W:U-L;",
+      // Bands over a jump to a high flat level: windows across the jump put
+      // the lower band near 0 beside a large STD, and the flat windows after
+      // it have none.
+      "A:=IF(CLOSE>21,1000000.1,CLOSE);M:MA(A,20);U:M+2*STD(A,20);L:M-2*STD(A,20);",
       samples[5]->m_strFormula,
       "A:=MA(CLOSE,3);X:CROSS(A,CLOSE) AND REF(A,1)>OPEN;Y:REF(CLOSE,2)>OPEN OR CROSS(CLOSE,A)*2;",
       // Sums from the first bar walked in their argument's blocks, whole
