@@ -35,6 +35,7 @@
 #include "formula/tech_columns_bits.h"
 #include "formula/tech_columns_chain.h"
 #include "formula/tech_columns_choose.h"
+#include "formula/tech_columns_extremes.h"
 #include "formula/tech_formula.h"
 #include "formula/tech_function_ids.h"
 #include "formula/tech_program.h"
@@ -3115,6 +3116,13 @@ void CTechProgram::WindowValues(int32_t id, const double* x, size_t length, doub
     return;
   }
 #if defined(CV_TECH_AVX2)
+  if (wide && (id == kFnHhv || id == kFnLlv)) {
+    // Long extremes from the extremes of pairs, the rest as below.
+    const size_t paired = TechPairedExtremes(id == kFnHhv, xs, length, m, acc);
+    xs += paired;
+    acc += paired;
+    m -= paired;
+  }
   if (wide) {
     const double divisor = id == kFnMa || id == kFnStd ? period : 0.0;
     size_t done = 0;

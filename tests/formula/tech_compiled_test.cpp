@@ -445,6 +445,11 @@ const ColumnCase kColumnCases[] = {
     {"X:HHV(CLOSE-REF(CLOSE,1),5);Y:LLV(CLOSE-REF(CLOSE,1),40)+HHV(HIGH,33);Z:LLV(IF(CLOSE>OPEN,-0*VOL,0),6);"
      "W:HHV(IF(CLOSE>OPEN,-0*VOL,0),6);V:HHV(IF(CLOSE>OPEN,-0*VOL,LOW-HIGH),3)+LLV(IF(CLOSE>OPEN,0,HIGH-LOW),3);",
      true},
+    // ... over windows long enough to be walked in pairs, odd and even, the
+    // longest so walked among them ...
+    {"X:HHV(IF(CLOSE>OPEN,-0*VOL,0),8);Y:LLV(IF(CLOSE>OPEN,0,-0*VOL),9);"
+     "Z:HHV(SQRT(CLOSE-OPEN)-SQRT(OPEN-CLOSE),12)+LLV(-0*SQRT(OPEN-CLOSE),17);W:HHV(HIGH,256)-LLV(LOW,31);",
+     true},
     // ... and over NaN and infinite values, which the walk never takes.
     {"U:HHV(SQRT(CLOSE-OPEN),4)+LLV(-SQRT(OPEN-CLOSE),5);S:LLV(-VOL,3)+HHV(VOL,6)-HHV(-0*SQRT(CLOSE-OPEN),35);", true},
     // Marks whose price and shape are numbers, entered with the flag a REF
