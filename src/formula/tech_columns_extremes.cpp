@@ -72,7 +72,7 @@ CV_WIDE_FUNCTION size_t PairedExtremes(const double* x, size_t length, size_t m,
 
 size_t TechPairedExtremes(bool high, const double* x, size_t length, size_t m, double* out) {
   // Short windows save too little for the pass over the pairs.
-  if (length < 8 || length > kLongest) return 0;
+  if (length < 12 || length > kLongest) return 0;
   return high ? PairedExtremes<true>(x, length, m, out) : PairedExtremes<false>(x, length, m, out);
 }
 

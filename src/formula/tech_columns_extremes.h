@@ -1,4 +1,4 @@
-// HHV and LLV of a fixed length on the wider registers from the extremes of
+// HHV and LLV of 12 to 256 bars on the wider registers from the extremes of
 // neighbouring pairs: a window's values walked oldest first, each newer one
 // taken only where strictly higher (lower) and never a NaN, keep the oldest
 // of the highest, which is the same value to the bit however the walk is
