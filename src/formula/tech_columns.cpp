@@ -32,8 +32,10 @@
 #endif
 
 #include "formula/tech_binary.h"
+#include "formula/tech_columns_bits.h"
 #include "formula/tech_columns_chain.h"
 #include "formula/tech_columns_choose.h"
+#include "formula/tech_columns_extremes.h"
 #include "formula/tech_columns_sums.h"
 #include "formula/tech_formula.h"
 #include "formula/tech_function_ids.h"
@@ -1732,6 +1734,8 @@ void CTechProgram::RunColumns(CTechFormula& owner, const double* const* fields, 
   m_varPlain.assign(m_varNames.size(), 0);
   m_varShifted.assign(m_varNames.size(), CShiftedName{});
   m_putOff.clear();
+  m_varCondition.assign(m_varNames.size(), nullptr);
+  m_pendingMarks.clear();
   m_keyStored.assign(m_keys.size(), 0);
   m_nTemp = 0;
   m_nTempFlags = 0;
@@ -1795,6 +1799,8 @@ void CTechProgram::RunColumns(CTechFormula& owner, const double* const* fields, 
       continue;
     }
     if (lineOf[index] < 0 && (RunShiftedName(index) || PutOffUnreadAverage(index))) continue;
+    // A name a follower group makes in its lead's blocks is left to it.
+    if (!(followers && followers->Room(index)) && RunMarkedName(index)) continue;
     const auto var = static_cast<size_t>(st.var);
     const CBuffer buf = TakeColumn();
     // A line's values go into its output (its series is filled from there
@@ -2122,6 +2128,10 @@ CTechProgram::CColumn CTechProgram::Arithmetic(int32_t n, const uint8_t* fin, co
   m_pBlockSink = nullptr;
   CFollowers* const followers = m_pFollowers;
   m_pFollowers = nullptr;
+  uint8_t* const conditions = m_pConditionInto;
+  m_pConditionInto = nullptr;
+  const std::vector<CMoreRoot>* const more = conditions ? m_pMoreRoots : nullptr;
+  m_pMoreRoots = nullptr;
   std::vector<CColumn> leaves;
   std::deque<CLaterAverage> later;
   std::vector<CLaterAverage*> leafAverage;  // per leaf: the average left to the blocks, if it is one
@@ -2161,6 +2171,8 @@ CTechProgram::CColumn CTechProgram::Arithmetic(int32_t n, const uint8_t* fin, co
       ++it->second;
   };
   if (!zero) countKeys(countKeys, n);
+  if (more && !zero)
+    for (const CMoreRoot& r : *more) countKeys(countKeys, r.root);
   auto sharedHere = [&](int32_t key) {
     if (key < 0) return false;
     const auto k = static_cast<size_t>(key);
@@ -2332,6 +2344,13 @@ CTechProgram::CColumn CTechProgram::Arithmetic(int32_t n, const uint8_t* fin, co
   };
   gather(gather, n, 0);
   std::memcpy(buf.f, flags ? flags : m_pZeros, count);
+  if (more)
+    for (const CMoreRoot& r : *more) {
+      flags = nullptr;
+      flagsEnd = 0;
+      gather(gather, r.root, 0);
+      std::memcpy(r.flags, flags ? flags : m_pZeros, count);
+    }
   const bool wide = Wide();
   // Blocks handed on as they are made (no average waits to be read again)
   // are made past the operators' scratch, not in the column.
@@ -2340,6 +2359,13 @@ CTechProgram::CColumn CTechProgram::Arithmetic(int32_t n, const uint8_t* fin, co
   // Past the operators' scratch and the handed-on block: four rooms per IF.
   const size_t roomCount = depth + 2 + 4 * choiceZero.size();
   if (blocks.size() < roomCount * kBlock) blocks.resize(roomCount * kBlock);
+  // A comparison, AND or OR at the root that finishes its values, or makes
+  // a mark's conditions, is made as bits and written once.
+  bool bitsRoot = BitsNode(n) && !post && !sinkBlocks && (conditions || finish);
+  if (more)
+    for (const CMoreRoot& r : *more) bitsRoot = bitsRoot && BitsNode(r.root);
+  constexpr size_t kBitWords = tech_bits::Words(kBlock);
+  std::vector<uint64_t> bitRooms((depth + 2) * kBitWords);
   auto block = [&](size_t b0, bool step) {
     const size_t len = std::min(kBlock, count - b0);
     if (step)
@@ -2354,6 +2380,62 @@ CTechProgram::CColumn CTechProgram::Arithmetic(int32_t n, const uint8_t* fin, co
       bool* near = nullptr;
     } offered;
     CDescribedChoice* describe = nullptr;
+    // Comparison, AND or OR node `at` over the block as bits, in the bits room
+    // of its level; the values it reads are made by `values` (the blocks'
+    // own walk), each where that walk makes it.
+    auto evalBits = [&](auto&& self, auto&& values, int32_t at, size_t level) -> const uint64_t* {
+      const CNode& node = m_nodes[static_cast<size_t>(at)];
+      uint64_t* const into = bitRooms.data() + level * kBitWords;
+      const size_t words = tech_bits::Words(len);
+      if (node.code == kTokAnd || node.code == kTokOr) {
+        const uint64_t* side[2] = {};
+        for (size_t a = 0; a < 2; ++a) {
+          const int32_t arg = node.arg[a];
+          const size_t lvl = level + 1 + a;
+          if (BitsNode(arg)) {
+            side[a] = self(self, values, arg, lvl);
+            continue;
+          }
+          uint64_t* const room = bitRooms.data() + lvl * kBitWords;
+          side[a] = room;
+          const CNode& x = m_nodes[static_cast<size_t>(arg)];
+          if (x.op == ENode::kNumber) {
+            std::fill(room, room + words, x.number != 0.0 ? ~uint64_t{0} : 0);
+          } else if (x.op == ENode::kCall && x.code == kFnCross && leaf < leafShift.size() && leafShift[leaf].y &&
+                     !leafZero[leaf]) {
+            // A CROSS of columns, the leaf the walk would make next.
+            const CShift& sh = leafShift[leaf++];
+            tech_bits::Cross(sh.x, sh.y, b0, len, room, wide);
+          } else {
+            const double* v = values(values, arg, lvl, blocks.data() + lvl * kBlock);
+            tech_bits::Compare(tech_bits::ETest::kNonZero, {v}, {v}, len, room, wide);
+          }
+        }
+        if (node.code == kTokAnd)
+          for (size_t w = 0; w < words; ++w) into[w] = side[0][w] & side[1][w];
+        else
+          for (size_t w = 0; w < words; ++w) into[w] = side[0][w] | side[1][w];
+        return into;
+      }
+      alignas(32) double numbers[2][4];
+      tech_bits::CSide sides[2];
+      for (size_t a = 0; a < 2; ++a) {
+        const int32_t arg = node.arg[a];
+        if (const CNode& x = m_nodes[static_cast<size_t>(arg)]; x.op == ENode::kNumber) {
+          std::fill(numbers[a], numbers[a] + 4, x.number);
+          sides[a] = tech_bits::CSide{numbers[a], 0};
+        } else {
+          sides[a].p = values(values, arg, level + 1 + a, blocks.data() + (level + 1 + a) * kBlock);
+        }
+      }
+      const int32_t code = node.code;
+      if (code == kTokLess || code == kTokLessEqual) std::swap(sides[0], sides[1]);
+      const tech_bits::ETest test = code == kTokEqual                         ? tech_bits::ETest::kEqual
+                                    : code == kTokGreater || code == kTokLess ? tech_bits::ETest::kAbove
+                                                                              : tech_bits::ETest::kAtLeast;
+      tech_bits::Compare(test, sides[0], sides[1], len, into, wide);
+      return into;
+    };
     // Node `at` over the block, into `out`; gives where its values are.
     auto eval = [&](auto&& self, int32_t at, size_t level, double* out) -> const double* {
       const CNode& node = m_nodes[static_cast<size_t>(at)];
@@ -2478,6 +2560,10 @@ CTechProgram::CColumn CTechProgram::Arithmetic(int32_t n, const uint8_t* fin, co
         BlockOperator(kNegateOperator, COperands{x, nullptr, 0.0, 1}, out, len, wide);
         return out;
       }
+      if (node.code == kTokAnd || node.code == kTokOr) {
+        tech_bits::ToValues(evalBits(evalBits, self, at, level), nullptr, len, out, wide);
+        return out;
+      }
       const CNode& left = m_nodes[static_cast<size_t>(node.arg[0])];
       const CNode& right = m_nodes[static_cast<size_t>(node.arg[1])];
       COperands o;
@@ -2497,6 +2583,22 @@ CTechProgram::CColumn CTechProgram::Arithmetic(int32_t n, const uint8_t* fin, co
       return out;
     };
     double* target = sinkBlocks ? blocks.data() + (depth + 1) * kBlock : buf.v + b0;
+    if (bitsRoot) {
+      // 0 or 1, never within the mark's reach: the mark only where raised.
+      const uint64_t* bits = evalBits(evalBits, eval, n, 0);
+      if (conditions)
+        tech_bits::ToConditions(bits, buf.f + b0, len, conditions + b0);
+      else
+        tech_bits::ToValues(bits, buf.f + b0, len, target, wide);
+      if (more)
+        for (const CMoreRoot& r : *more)
+          tech_bits::ToConditions(evalBits(evalBits, eval, r.root, 0), r.flags + b0, len, r.conditions + b0);
+      if (followers) {
+        followers->windowFrom = b0;
+        followers->Take(b0 + len);
+      }
+      return;
+    }
     if (sinkBlocks && !post && !finish && wide && BlockCall(n)) {
       // The sink may make the IF in its own loop; else it is made here.
       describe = &offered;
@@ -2570,7 +2672,7 @@ CTechProgram::CColumn CTechProgram::Arithmetic(int32_t n, const uint8_t* fin, co
   for (size_t k = 0; k < shifts; ++k) ReleaseFlags();
   for (const CLaterAverage& avg : later)
     for (size_t k = 0; k < avg.columns; ++k) ReleaseColumn();
-  return CColumn{buf.v, buf.f};
+  return CColumn{bitsRoot && conditions ? nullptr : buf.v, buf.f};
 }
 
 CTechProgram::CColumn CTechProgram::CallColumns(int32_t n, const uint8_t* entered, CBuffer buf) {
@@ -3072,6 +3174,13 @@ void CTechProgram::WindowValues(int32_t id, const double* x, size_t length, doub
     return;
   }
 #if defined(CV_TECH_AVX2)
+  if (wide && (id == kFnHhv || id == kFnLlv)) {
+    // Long extremes from the extremes of pairs, the rest as below.
+    const size_t paired = TechPairedExtremes(id == kFnHhv, xs, length, m, acc);
+    xs += paired;
+    acc += paired;
+    m -= paired;
+  }
   if (wide) {
     const double divisor = id == kFnMa || id == kFnStd ? period : 0.0;
     size_t done = 0;
@@ -3445,6 +3554,10 @@ void CTechProgram::Mark(const CStatement& st, CTechOutput* out) {
   // entered with), not made a column.
   double number[3] = {};
   int32_t taken = 0;
+  // A shape's condition that is a comparison, AND or OR is read as the
+  // conditions it is made as (0 where the flag is raised), not as values.
+  const uint8_t* condition = nullptr;
+  bool madeCondition = false;
   for (int32_t a = 0; a < root.argc; ++a) {
     const uint8_t* fin = a ? args[a - 1].f : nullptr;
     const CNode& arg = m_nodes[static_cast<size_t>(root.arg[a])];
@@ -3452,6 +3565,23 @@ void CTechProgram::Mark(const CStatement& st, CTechOutput* out) {
       number[a] = arg.number;
       args[a] = CColumn{nullptr, fin ? fin : m_pZeros};
       continue;
+    }
+    if (a == 0 && out && st.kind == kTechStmtShape) {
+      if (arg.op == ENode::kVariable && m_varCondition[static_cast<size_t>(arg.var)]) {
+        condition = m_varCondition[static_cast<size_t>(arg.var)];
+        args[0] = CColumn{nullptr, m_varColumn[static_cast<size_t>(arg.var)].f};
+        continue;
+      }
+      if (BitsNode(root.arg[0])) {
+        uint8_t* const made = TakeFlags();
+        madeCondition = true;
+        ++taken;
+        m_pConditionInto = made;
+        args[0] = Col(root.arg[0], nullptr, nullptr, TakeColumn(), false);
+        m_pConditionInto = nullptr;
+        if (!args[0].v) condition = made;
+        continue;
+      }
     }
     ++taken;
     // A shape read from a call entered with the flag raised is the call's
@@ -3483,12 +3613,19 @@ void CTechProgram::Mark(const CStatement& st, CTechOutput* out) {
       int32_t* __restrict shapes = out->m_shapes.data() + at;
       const uint8_t* __restrict flags = args[2].f;
       with(1, [&](auto p) {
-        for (size_t j = 0; j < count; ++j) {
-          // Flagged: no mark, and the call is worth 0.
-          const uint8_t f = flags[j];
-          conditions[j] = (c[j] != 0.0) & (f == 0) & !IsTechNoValue(c[j]);
-          values[j] = f ? 0.0 : p(j);
-        }
+        if (const uint8_t* __restrict made = condition)
+          for (size_t j = 0; j < count; ++j) {
+            const uint8_t f = flags[j];
+            conditions[j] = static_cast<uint8_t>(made[j] & (f == 0));
+            values[j] = f ? 0.0 : p(j);
+          }
+        else
+          for (size_t j = 0; j < count; ++j) {
+            // Flagged: no mark, and the call is worth 0.
+            const uint8_t f = flags[j];
+            conditions[j] = (c[j] != 0.0) & (f == 0) & !IsTechNoValue(c[j]);
+            values[j] = f ? 0.0 : p(j);
+          }
       });
       std::memcpy(none, flags, count);
       if (const double* kind = args[2].v)
@@ -3508,4 +3645,5 @@ void CTechProgram::Mark(const CStatement& st, CTechOutput* out) {
     }
   }
   for (int32_t a = 0; a < taken; ++a) ReleaseColumn();
+  if (madeCondition) ReleaseFlags();
 }

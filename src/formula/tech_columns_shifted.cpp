@@ -175,13 +175,16 @@ void CTechProgram::CrossFlags(const uint8_t* xf, const uint8_t* yf, const uint8_
   // Both arguments at the bar and the one before, the second entered with
   // the first's flags.
   if (count == 0) return;
-  uint8_t previous = static_cast<uint8_t>(xf[0] | yf[0]);
-  out[0] = static_cast<uint8_t>(previous | (before ? before[0] : 0));
-  for (size_t j = 1; j < count; ++j) {
-    const auto both = static_cast<uint8_t>(xf[j] | yf[j]);
-    out[j] = static_cast<uint8_t>(both | previous | (before ? before[j] : 0));
-    previous = both;
-  }
+  out[0] = static_cast<uint8_t>(xf[0] | yf[0] | (before ? before[0] : 0));
+  // Each bar from its own flags and the bar before's read again, so that no
+  // bar waits for the one before and the loop runs many bars to a register.
+  const uint8_t* __restrict x = xf;
+  const uint8_t* __restrict y = yf;
+  uint8_t* __restrict o = out;
+  if (const uint8_t* __restrict b = before)
+    for (size_t j = 1; j < count; ++j) o[j] = static_cast<uint8_t>(x[j] | y[j] | x[j - 1] | y[j - 1] | b[j]);
+  else
+    for (size_t j = 1; j < count; ++j) o[j] = static_cast<uint8_t>(x[j] | y[j] | x[j - 1] | y[j - 1]);
 }
 
 namespace tech_columns_shifted {

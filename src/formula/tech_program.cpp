@@ -493,6 +493,7 @@ void CTechProgram::AttachBars(const std::vector<CTechBar*>& bars) {
   m_pendingCalls.clear();
   if (m_nColumnBars == 0 || bars.size() != m_nColumnBars) return;
   MakeDeferredNames(bars);
+  AttachMarkedNames();
   if (m_pOwner && m_pOwner->m_pColumnPool) m_bars.swap(m_pOwner->m_pColumnPool->bars);
   m_bars.assign(bars.begin(), bars.end());
   for (CMemo& m : m_memos) {

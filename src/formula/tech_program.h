@@ -39,6 +39,8 @@ struct CTechColumnPool {
   std::vector<std::vector<uint8_t>> loneFlags;
   std::vector<uint8_t> zeros;
   std::vector<std::vector<uint8_t>> varFlags;
+  // Per name made as a mark's conditions: those conditions.
+  std::vector<std::vector<uint8_t>> conditions;
   std::vector<double> blocks;
   // The bars of a run bar by bar, lent from program to program.
   std::vector<const CTechBar*> bars;
@@ -365,6 +367,38 @@ class CTechProgram {
   bool PutOffUnreadAverage(size_t index);
   // One step of SMA (`sma`) or EMA from the kept value before it.
   static double AverageStep(bool sma, double x, double n, double m, size_t j, double previous);
+
+  // ---- comparisons, AND and OR as bits (tech_columns_bits.cpp) ----
+  // Whether node n is a comparison, AND or OR (its values 0 or 1), which the
+  // operators' blocks make as bits.
+  bool BitsNode(int32_t n) const;
+  // A name whose statement is such a node, read only as the first argument
+  // of a shape mark whose price and shape are numbers, is made as that
+  // mark's conditions (its 0s and 1s, 0 where its flags are raised) and
+  // flags, never as a column of values; its series is made from the mark's
+  // records when the bars are attached. Runs statement `index` so where it
+  // is such a name, with the such names right after it in the same blocks
+  // (what they read is read once from memory).
+  bool RunMarkedName(size_t index);
+  // The mark statement that makes statement `index` such a name, or SIZE_MAX.
+  size_t MarkOf(size_t index) const;
+  void AttachMarkedNames();
+  // The roots made in the blocks of the one m_pConditionInto is set for,
+  // each after it, entered without the flag, into flags and conditions of
+  // their own.
+  struct CMoreRoot {
+    int32_t root = -1;
+    uint8_t* flags = nullptr;
+    uint8_t* conditions = nullptr;
+  };
+  const std::vector<CMoreRoot>* m_pMoreRoots = nullptr;
+  // Per name: the conditions it is made as this run, or null.
+  std::vector<const uint8_t*> m_varCondition;
+  // The names so made and their marks' statements.
+  std::vector<std::pair<int32_t, size_t>> m_pendingMarks;
+  // Set for an operator root made as a mark's conditions into these bytes
+  // (the column it gives then has no values).
+  uint8_t* m_pConditionInto = nullptr;
 
   std::vector<CNode> m_nodes;
   std::vector<CStep> m_steps;

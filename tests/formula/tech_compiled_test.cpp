@@ -445,6 +445,11 @@ const ColumnCase kColumnCases[] = {
     {"X:HHV(CLOSE-REF(CLOSE,1),5);Y:LLV(CLOSE-REF(CLOSE,1),40)+HHV(HIGH,33);Z:LLV(IF(CLOSE>OPEN,-0*VOL,0),6);"
      "W:HHV(IF(CLOSE>OPEN,-0*VOL,0),6);V:HHV(IF(CLOSE>OPEN,-0*VOL,LOW-HIGH),3)+LLV(IF(CLOSE>OPEN,0,HIGH-LOW),3);",
      true},
+    // ... over windows long enough to be walked in pairs, odd and even, the
+    // longest so walked among them ...
+    {"X:HHV(IF(CLOSE>OPEN,-0*VOL,0),8);Y:LLV(IF(CLOSE>OPEN,0,-0*VOL),9);"
+     "Z:HHV(SQRT(CLOSE-OPEN)-SQRT(OPEN-CLOSE),12)+LLV(-0*SQRT(OPEN-CLOSE),17);W:HHV(HIGH,256)-LLV(LOW,31);",
+     true},
     // ... and over NaN and infinite values, which the walk never takes.
     {"U:HHV(SQRT(CLOSE-OPEN),4)+LLV(-SQRT(OPEN-CLOSE),5);S:LLV(-VOL,3)+HHV(VOL,6)-HHV(-0*SQRT(CLOSE-OPEN),35);", true},
     // Marks whose price and shape are numbers, entered with the flag a REF
@@ -508,6 +513,21 @@ const ColumnCase kColumnCases[] = {
     {"A:=MA(CLOSE,3);B:=REF(OPEN,1);M:=IF(CLOSE>OPEN,-999999.9,CLOSE);"
      "X:CROSS(A,CLOSE) AND CLOSE>OPEN;Y:REF(CLOSE,2)>OPEN OR CROSS(CLOSE,B)*2;Z:CROSS(M,A)+CROSS(HIGH,M)-1;"
      "W:SUM(CROSS(CLOSE,A)*VOL,0);DRAWTEXT(CROSS(OPEN,A) OR CLOSE<B,HIGH,\"x\");",
+     true},
+    // Comparisons, AND and OR made as bits: over a name without a value at
+    // the first bars and REFs of it (none short of the reach), CROSS from the
+    // first bar, NaN and infinite sides (NaN is not 0 to AND and OR, and
+    // fails every comparison), ties, numbers on either side; names read only
+    // by a shape mark (made as its conditions, their series from its records),
+    // one whose mark reads its price from the data, one read twice, one that
+    // reads a name holding the mark itself, and a mark whose condition is such
+    // a tree itself.
+    {"A:=MA(CLOSE,3);X:=REF(A,1)>OPEN AND REF(CLOSE,2)<A AND CROSS(A,CLOSE);"
+     "Y:=CLOSE>=OPEN OR A<=REF(A,1) OR HIGH=LOW;DRAWSHAPE(X,90,2);DRAWSHAPE(Y,10,1);"
+     "W:SQRT(CLOSE-OPEN) AND VOL OR 0;B:=SQRT(OPEN-CLOSE)>0.1 OR 2<HIGH-LOW AND 1;DRAWSHAPE(B,LOW,1);"
+     "D:=CROSS(CLOSE,OPEN) OR CLOSE=REF(CLOSE,1);E:D AND HIGH>0;DRAWSHAPE(D,20,3);"
+     "M:=IF(CLOSE>OPEN,-999999.9,CLOSE);G:=M>20 AND CLOSE<=OPEN;DRAWSHAPE(G,5,1);"
+     "DRAWSHAPE(CLOSE>OPEN AND (REF(A,2)<CLOSE OR CROSS(OPEN,A)),80,4);",
      true},
     // Averages of price fields under names that nothing reads, left to the
     // attaching of the bars; one whose call is written again, and one read.
@@ -968,6 +988,49 @@ TEST(TechCompiledTest, SumsOfAnIfMadeInTheSumsLoopGiveTheBitsOfTheSteps) {
       CTechProgram::AllowWideRegisters(true);
       ExpectSameRecords(got[1], ref.result, what + " wide", true);
       if (!SameBytes(got[1], got[0])) ExpectSameRecords(got[1], got[0], what + " wide against narrow");
+    }
+  }
+}
+
+// Comparisons, AND and OR made as bits in the operators' blocks, and names
+// made as a shape mark's conditions, over runs cut round the words of bits
+// and the blocks, with holes and without: the interpreter's records on both
+// register widths and, once the bars are attached, its series of those names.
+TEST(TechCompiledTest, ConditionsMadeAsBitsGiveTheInterpretersRecordsAndSeries) {
+  formulatest::Library lib;
+  const std::string formulas[] = {
+      MakeSampleTechniques()[5]->m_strFormula,
+      "A:=MA(CLOSE,3);X:=REF(A,1)>OPEN AND CROSS(A,CLOSE) OR HIGH-LOW<0.5;DRAWSHAPE(X,90,2);"
+      "Y:CROSS(CLOSE,A) AND REF(CLOSE,1)<=A;DRAWSHAPE(CLOSE>OPEN OR CROSS(OPEN,A),80,1);"
+      "M:=IF(CLOSE>OPEN,-999999.9,CLOSE);Z:=M>20 AND CLOSE=REF(CLOSE,1);DRAWSHAPE(Z,5,1);",
+  };
+  for (const size_t length : {1, 2, 63, 64, 65, 511, 512, 513, 1025, 2051}) {
+    for (const RandomBars& b : {RandomBars(length, 97, false), ColumnBars(length, 101)}) {
+      auto series = formulatest::Series(b, b.size());
+      const SeriesBars bars(*series, b.size());
+      for (const std::string& text : formulas) {
+        const std::string what = text + " over " + std::to_string(length);
+        Computed ref(lib, false, bars.bars, text, {});
+        ASSERT_TRUE(ref.ok) << what;
+        for (const bool wide : {true, false}) {
+          CTechProgram::AllowWideRegisters(wide);
+          CTechFormula fast(&lib.lib);
+          CTechResult result;
+          ASSERT_TRUE(fast.ComputeColumns(*series, text, nullptr, &result)) << what;
+          ExpectSameRecords(result, ref.result, what + (wide ? " wide" : " narrow"), true);
+          fast.AttachBars(bars.bars);
+          for (const char* name : {"TOP", "BOTTOM", "X", "Y", "Z"})
+            for (int32_t k = 0; k < static_cast<int32_t>(length); ++k) {
+              double x = 0.0, y = 0.0;
+              const bool has = fast.GetVariable(name, x, k);
+              ASSERT_EQ(has, ref.formula.GetVariable(name, y, k)) << what << " " << name << " bar " << k;
+              if (has) {
+                EXPECT_TRUE(Same(x, y)) << what << " " << name << " bar " << k << ": " << x << " vs " << y;
+              }
+            }
+        }
+        CTechProgram::AllowWideRegisters(true);
+      }
     }
   }
 }
