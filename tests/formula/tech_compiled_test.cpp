@@ -3,6 +3,7 @@
 // gaps in their values, and live steps against whole computations.
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <map>
 #include <random>
 
@@ -68,6 +69,21 @@ void ExpectSameRecords(const CTechResult& got, const CTechResult& want, const st
       EXPECT_EQ(g.Shape(k), w.Shape(k)) << at;
     }
   }
+}
+
+// The series of each named variable over the first `bars` bars, as the
+// reference formula holds them: bit for bit, or (with `near`) within 1e-12.
+void ExpectSameSeries(const CTechFormula& got, const CTechFormula& want, std::initializer_list<const char*> names,
+                      int32_t bars, const std::string& what, bool near) {
+  for (const char* name : names)
+    for (int32_t k = 0; k < bars; ++k) {
+      double x = 0.0, y = 0.0;
+      const bool has = got.GetVariable(name, x, k);
+      ASSERT_EQ(has, want.GetVariable(name, y, k)) << what << " " << name << " bar " << k;
+      if (has) {
+        EXPECT_TRUE(Close(x, y, near)) << what << " " << name << " bar " << k << ": " << x << " vs " << y;
+      }
+    }
 }
 
 struct Case {
@@ -588,16 +604,10 @@ TEST(TechCompiledTest, ColumnRunsGiveTheInterpretersRecords) {
         // The variable series, complete once the bars the live steps build on
         // are attached.
         fast.AttachBars(bars.bars);
-        for (const char* name :
-             {"A", "B", "X", "Y", "W", "RSV", "K", "VA", "LC", "DIF", "S", "MYMA", "DEA", "D", "E", "F", "G"})
-          for (int32_t k = 0; k < static_cast<int32_t>(b.size()); ++k) {
-            double x = 0.0, y = 0.0;
-            const bool has = fast.GetVariable(name, x, k);
-            ASSERT_EQ(has, ref.formula.GetVariable(name, y, k)) << what << " " << name << " bar " << k;
-            if (has) {
-              EXPECT_TRUE(Close(x, y, true)) << what << " " << name << " bar " << k;
-            }
-          }
+        ASSERT_NO_FATAL_FAILURE(ExpectSameSeries(
+            fast, ref.formula,
+            {"A", "B", "X", "Y", "W", "RSV", "K", "VA", "LC", "DIF", "S", "MYMA", "DEA", "D", "E", "F", "G"},
+            static_cast<int32_t>(b.size()), what, true));
       }
     }
   }
@@ -913,15 +923,8 @@ TEST(TechCompiledTest, ColumnRunsCutAtBlockEdgesGiveTheInterpretersRecords) {
           ExpectSameRecords(result, ref.result, what + (wide ? " wide" : " narrow"), true);
           // A name made where it is read gets its series when the bars come.
           fast.AttachBars(bars.bars);
-          for (const char* name : {"A", "VA"})
-            for (int32_t k = 0; k < static_cast<int32_t>(length); ++k) {
-              double x = 0.0, y = 0.0;
-              const bool has = fast.GetVariable(name, x, k);
-              ASSERT_EQ(has, ref.formula.GetVariable(name, y, k)) << what << " " << name << " bar " << k;
-              if (has) {
-                EXPECT_TRUE(Close(x, y, true)) << what << " " << name << " bar " << k;
-              }
-            }
+          ASSERT_NO_FATAL_FAILURE(
+              ExpectSameSeries(fast, ref.formula, {"A", "VA"}, static_cast<int32_t>(length), what, true));
         }
         CTechProgram::AllowWideRegisters(true);
       }
@@ -1019,15 +1022,8 @@ TEST(TechCompiledTest, ConditionsMadeAsBitsGiveTheInterpretersRecordsAndSeries) 
           ASSERT_TRUE(fast.ComputeColumns(*series, text, nullptr, &result)) << what;
           ExpectSameRecords(result, ref.result, what + (wide ? " wide" : " narrow"), true);
           fast.AttachBars(bars.bars);
-          for (const char* name : {"TOP", "BOTTOM", "X", "Y", "Z"})
-            for (int32_t k = 0; k < static_cast<int32_t>(length); ++k) {
-              double x = 0.0, y = 0.0;
-              const bool has = fast.GetVariable(name, x, k);
-              ASSERT_EQ(has, ref.formula.GetVariable(name, y, k)) << what << " " << name << " bar " << k;
-              if (has) {
-                EXPECT_TRUE(Same(x, y)) << what << " " << name << " bar " << k << ": " << x << " vs " << y;
-              }
-            }
+          ASSERT_NO_FATAL_FAILURE(ExpectSameSeries(fast, ref.formula, {"TOP", "BOTTOM", "X", "Y", "Z"},
+                                                   static_cast<int32_t>(length), what, false));
         }
         CTechProgram::AllowWideRegisters(true);
       }
